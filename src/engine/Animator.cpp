@@ -1,0 +1,117 @@
+#include "engine/Animator.h"
+
+#include <algorithm>
+
+#include "engine/Time.h"
+
+namespace pinfall {
+
+const AnimatorState* AnimatorController::Find(const std::string& name) const {
+    for (auto& s : states)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+Animator::Animator(std::shared_ptr<const AnimatorController> controller)
+    : controller_(std::move(controller)) {}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    triggers_.clear();
+    if (controller_) Enter(controller_->entry, 0);
+}
+
+void Animator::Awake() {
+    if (controller_ && state_.empty()) Enter(controller_->entry, 0);
+}
+
+void Animator::SetTrigger(const std::string& name) {
+    if (std::find(triggers_.begin(), triggers_.end(), name) == triggers_.end()) triggers_.push_back(name);
+}
+void Animator::ResetTrigger(const std::string& name) {
+    triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), name), triggers_.end());
+}
+
+float Animator::GetFloat(const std::string& name) const {
+    auto it = floats_.find(name);
+    return it == floats_.end() ? 0.0f : it->second;
+}
+
+void Animator::Play(const std::string& state, float normalizedTime) {
+    Enter(state, normalizedTime);
+}
+
+int Animator::AddEventListener(EventListener l) {
+    int id = nextListener_++;
+    listeners_[id] = std::move(l);
+    return id;
+}
+void Animator::RemoveEventListener(int id) {
+    listeners_.erase(id);
+}
+
+void Animator::Enter(const std::string& state, float t) {
+    state_ = state;
+    time_ = t;
+    if (controller_)
+        if (auto* s = controller_->Find(state_); s && s->sample && gameObject())
+            s->sample(*gameObject(), time_);
+}
+
+void Animator::ConsumeTriggers() {
+    if (!controller_) return;
+    // A set trigger stays set until a transition uses it.
+    for (auto& tr : controller_->transitions) {
+        if (!tr.from.empty() && tr.from != state_) continue;
+        auto it = std::find(triggers_.begin(), triggers_.end(), tr.trigger);
+        if (it == triggers_.end()) continue;
+        triggers_.erase(it);
+        Enter(tr.to, 0);
+        return;
+    }
+}
+
+void Animator::Update() {
+    Advance(Time::deltaTime());
+}
+
+void Animator::Advance(float dt) {
+    if (!controller_) return;
+    ConsumeTriggers();
+    const AnimatorState* s = controller_->Find(state_);
+    if (!s) return;
+    float sp = speed * (s->speedParameter.empty() ? 1.0f : GetFloat(s->speedParameter));
+    float len = std::max(s->length, 1e-4f);
+    float prev = time_;
+    float next = time_ + dt * sp / len;
+    // Events are copied out first: a listener may change the state.
+    std::vector<std::string> fired;
+    auto collect = [&](float a, float b) {
+        for (auto& e : s->events)
+            if ((e.normalizedTime > a || (a == 0 && e.normalizedTime == 0)) && e.normalizedTime <= b)
+                fired.push_back(e.function);
+    };
+    std::string enterNext;
+    if (next >= 1.0f) {
+        if (s->loop) {
+            collect(prev, 1.0f);
+            next = std::fmod(next, 1.0f);
+            collect(0.0f, next);
+        } else {
+            collect(prev, 1.0f);
+            next = 1.0f;
+            if (prev < 1.0f && !s->next.empty()) enterNext = s->next;
+        }
+    } else {
+        collect(prev, next);
+    }
+    time_ = next;
+    if (s->sample && gameObject()) s->sample(*gameObject(), time_);
+    std::string before = state_;
+    auto listeners = listeners_;
+    for (auto& f : fired)
+        for (auto& [id, l] : listeners) l(f);
+    if (!enterNext.empty() && state_ == before) Enter(enterNext, 0);
+}
+
+}  // namespace pinfall

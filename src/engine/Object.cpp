@@ -1,0 +1,437 @@
+#include "engine/Object.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace pinfall {
+
+// ---------------------------------------------------------------- Transform
+
+Transform* Transform::parent() const {
+    return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
+}
+
+void Transform::MarkChanged() {
+    hasChanged = true;
+    for (auto& c : owner_->children_) c->transform_.MarkChanged();
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    MarkChanged();
+}
+void Transform::SetLocalEulerAngles(Vec3 e) {
+    localEuler_ = e;
+    MarkChanged();
+}
+void Transform::SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    MarkChanged();
+}
+
+Affine3 Transform::LocalToWorld() const {
+    Affine3 m = LocalMatrix();
+    for (const GameObject* p = owner_->parent_; p; p = p->parent_) m = p->transform_.LocalMatrix() * m;
+    return m;
+}
+
+void Transform::SetPosition(Vec3 world) {
+    if (auto* p = parent()) {
+        SetLocalPosition(p->WorldToLocal().Apply(world));
+    } else {
+        SetLocalPosition(world);
+    }
+}
+
+float Transform::rotationZ() const {
+    float z = 0;
+    for (const GameObject* o = owner_; o; o = o->parent_) z += o->transform_.localEuler_.z;
+    return z;
+}
+
+void Transform::SetRotationZ(float worldDegrees) {
+    float parentZ = parent() ? parent()->rotationZ() : 0.0f;
+    localEuler_.z = worldDegrees - parentZ;
+    MarkChanged();
+}
+
+Vec3 Transform::eulerAngles() const {
+    Vec3 e;
+    for (const GameObject* o = owner_; o; o = o->parent_) e += o->transform_.localEuler_;
+    return e;
+}
+
+void Transform::SetEulerAngles(Vec3 worldEuler) {
+    Vec3 parentE = parent() ? parent()->eulerAngles() : Vec3{};
+    localEuler_ = worldEuler - parentE;
+    MarkChanged();
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const GameObject* p = owner_->parent_; p; p = p->parent_)
+        s = Vec3::Scale(s, p->transform_.localScale_);
+    return s;
+}
+
+void Transform::RotateAround(Vec2 pivot, float degrees) {
+    Vec3 p = position();
+    float c = std::cos(degrees * kDeg2Rad), s = std::sin(degrees * kDeg2Rad);
+    Vec2 d = p.xy() - pivot;
+    Vec2 r{d.x * c - d.y * s, d.x * s + d.y * c};
+    SetPosition(Vec3(pivot + r, p.z));
+    SetRotationZ(rotationZ() + degrees);
+}
+
+Vec3 Transform::up() const {
+    Vec3 v = LocalToWorld().ApplyVector({0, 1, 0});
+    float l = v.Length();
+    return l > 0 ? v / l : Vec3{0, 1, 0};
+}
+Vec3 Transform::right() const {
+    Vec3 v = LocalToWorld().ApplyVector({1, 0, 0});
+    float l = v.Length();
+    return l > 0 ? v / l : Vec3{1, 0, 0};
+}
+
+static std::vector<std::unique_ptr<GameObject>>* SiblingsOf(GameObject* o) {
+    if (o->parent()) return const_cast<std::vector<std::unique_ptr<GameObject>>*>(&o->parent()->children());
+    Scene* s = o->scene();
+    return s ? const_cast<std::vector<std::unique_ptr<GameObject>>*>(&s->roots()) : nullptr;
+}
+
+int Transform::childCount() const {
+    return static_cast<int>(owner_->children_.size());
+}
+Transform* Transform::GetChild(int i) const {
+    return &owner_->children_.at(i)->transform_;
+}
+
+int Transform::GetSiblingIndex() const {
+    auto* sib = SiblingsOf(owner_);
+    if (!sib) return 0;
+    for (size_t i = 0; i < sib->size(); ++i)
+        if ((*sib)[i].get() == owner_) return static_cast<int>(i);
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto* sib = SiblingsOf(owner_);
+    if (!sib) return;
+    int cur = GetSiblingIndex();
+    auto self = std::move((*sib)[cur]);
+    sib->erase(sib->begin() + cur);
+    index = std::clamp(index, 0, static_cast<int>(sib->size()));
+    sib->insert(sib->begin() + index, std::move(self));
+}
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
+
+// ---------------------------------------------------------------- Component
+
+Component::~Component() {
+    if (auto* e = Engine::Current()) {
+        e->UnregisterUpdate(this);
+        e->StopRoutines(this);
+    }
+}
+
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+namespace {
+void DeliverEnable(Component* c);
+void DeliverDisable(Component* c);
+}  // namespace
+
+void Component::SetEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed_) return;
+    if (e) {
+        DeliverEnable(this);
+    } else {
+        DeliverDisable(this);
+    }
+}
+
+RoutineHandle Component::StartRoutine(Routine r) {
+    auto* e = Engine::Current();
+    if (!e) return {};
+    if (!gameObject_ || !gameObject_->activeInHierarchy()) {
+        Log::Warning("Routine not started: object \"{}\" is inactive",
+                     gameObject_ ? gameObject_->name() : "");
+        return {};
+    }
+    return e->StartRoutine(this, std::move(r));
+}
+
+void Component::StopRoutine(RoutineHandle& h) {
+    if (auto* e = Engine::Current()) e->StopRoutine(h);
+    h = {};
+}
+
+void Component::StopAllRoutines() {
+    if (auto* e = Engine::Current()) e->StopRoutines(this);
+}
+
+// Small friend shims so the free helpers can reach the private flags.
+struct ComponentAccess {
+    static void Enable(Component* c) {
+        if (c->enabledCalled_ || c->destroyed_) return;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+            if (!c->enabled_ || !c->gameObject_->activeInHierarchy()) return;
+        }
+        c->enabledCalled_ = true;
+        if (auto* e = Engine::Current()) e->RegisterUpdate(c);
+        c->OnEnable();
+    }
+    static void Disable(Component* c) {
+        if (!c->enabledCalled_) return;
+        c->enabledCalled_ = false;
+        if (auto* e = Engine::Current()) e->UnregisterUpdate(c);
+        c->OnDisable();
+    }
+    static void Awake(Component* c) {
+        if (c->awoken_) return;
+        c->awoken_ = true;
+        c->Awake();
+    }
+    static void Destroy(Component* c) {
+        if (c->destroyed_) return;
+        Disable(c);
+        c->destroyed_ = true;
+        if (auto* e = Engine::Current()) e->StopRoutines(c);
+        if (c->awoken_) c->OnDestroy();
+    }
+};
+
+namespace {
+void DeliverEnable(Component* c) {
+    ComponentAccess::Enable(c);
+}
+void DeliverDisable(Component* c) {
+    ComponentAccess::Disable(c);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {}
+
+GameObject::~GameObject() {
+    // Components go before children (member order), both already notified by NotifyDestroy.
+    components_.clear();
+    children_.clear();
+}
+
+GameObject* GameObject::Create(std::string name, GameObject* parent) {
+    std::unique_ptr<GameObject> obj(new GameObject(std::move(name)));
+    GameObject* raw = obj.get();
+    if (parent) {
+        raw->parent_ = parent;
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
+        parent->children_.push_back(std::move(obj));
+    } else {
+        Engine& e = Engine::Get();
+        Scene* s = e.scenes.active();
+        raw->scene_ = s;
+        s->roots_.push_back(std::move(obj));
+    }
+    return raw;
+}
+
+Scene* GameObject::scene() const {
+    const GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o->scene_;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    if (activeInHierarchy_) {
+        ComponentAccess::Awake(raw);
+        if (raw->enabled_ && activeInHierarchy_ && !raw->destroyed_) ComponentAccess::Enable(raw);
+    }
+}
+
+void GameObject::RemoveComponent(Component* c) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (components_[i].get() == c) {
+            ComponentAccess::Destroy(c);
+            components_.erase(components_.begin() + i);
+            return;
+        }
+    }
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+    bool now = parentActive && activeSelf_ && !destroyPending_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    // Index loops: callbacks may add components or children.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (now) {
+            if (c->enabled_) {
+                ComponentAccess::Enable(c);
+            } else {
+                ComponentAccess::Awake(c);
+            }
+        } else {
+            ComponentAccess::Disable(c);
+            if (auto* e = Engine::Current()) e->StopRoutines(c);
+        }
+        if (activeInHierarchy_ != now) return;  // a callback flipped us again
+    }
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+}
+
+void GameObject::NotifyDestroy() {
+    // Disable the whole subtree first, then deliver OnDestroy, children before parents.
+    if (activeInHierarchy_) {
+        for (size_t i = 0; i < components_.size(); ++i) ComponentAccess::Disable(components_[i].get());
+    }
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyDestroy();
+    for (size_t i = 0; i < components_.size(); ++i) ComponentAccess::Destroy(components_[i].get());
+    activeInHierarchy_ = false;
+}
+
+std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
+    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+    if (parent_) {
+        list = &parent_->children_;
+    } else if (scene_) {
+        list = &scene_->roots_;
+    }
+    if (!list) return nullptr;
+    for (size_t i = 0; i < list->size(); ++i) {
+        if ((*list)[i].get() == this) {
+            auto own = std::move((*list)[i]);
+            list->erase(list->begin() + i);
+            return own;
+        }
+    }
+    return nullptr;
+}
+
+void GameObject::Destroy(GameObject* obj) {
+    if (!obj || obj->destroyPending_) return;
+    obj->destroyPending_ = true;
+    if (auto* e = Engine::Current()) {
+        e->QueueDestroy(obj);
+    } else {
+        obj->destroyPending_ = false;
+        DestroyImmediate(obj);
+    }
+}
+
+void GameObject::DestroyImmediate(GameObject* obj) {
+    if (!obj) return;
+    obj->destroyPending_ = true;
+    obj->NotifyDestroy();
+    auto own = obj->DetachFromOwner();
+    own.reset();
+}
+
+static GameObject* FindIn(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view name) {
+    for (auto& o : list) {
+        if (!o->activeInHierarchy()) continue;
+        if (o->name() == name) return o.get();
+        if (auto* f = FindIn(o->children(), name)) return f;
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+    auto* e = Engine::Current();
+    if (!e) return nullptr;
+    if (e->scenes.active())
+        if (auto* f = FindIn(e->scenes.active()->roots(), name)) return f;
+    return FindIn(e->scenes.survivors()->roots(), name);
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (auto& c : cur->children_)
+            if (c->name_ == part) {
+                next = c.get();
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+bool GameObject::SendMessage(std::string_view method, std::string_view text) {
+    bool handled = false;
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (components_[i]->OnMessage(method, text)) handled = true;
+    return handled;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
+    if (newParent == parent_) return;
+    for (GameObject* p = newParent; p; p = p->parent_)
+        if (p == this) return;  // no cycles
+    Vec3 worldPos = transform_.position();
+    float worldRot = transform_.rotationZ();
+    Scene* oldScene = scene();
+    auto own = DetachFromOwner();
+    if (!own) return;
+    parent_ = newParent;
+    if (newParent) {
+        scene_ = nullptr;
+        newParent->children_.push_back(std::move(own));
+    } else {
+        scene_ = oldScene ? oldScene : Engine::Get().scenes.active();
+        scene_->roots_.push_back(std::move(own));
+    }
+    if (keepWorldPose) {
+        transform_.SetPosition(worldPos);
+        transform_.SetRotationZ(worldRot);
+    }
+    transform_.MarkChanged();
+    UpdateActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true);
+}
+
+void GameObject::DontDestroyOnLoad() {
+    GameObject* root = this;
+    while (root->parent_) root = root->parent_;
+    Engine& e = Engine::Get();
+    if (root->scene_ == e.scenes.survivors()) return;
+    auto own = root->DetachFromOwner();
+    if (!own) return;
+    root->scene_ = e.scenes.survivors();
+    root->scene_->roots_.push_back(std::move(own));
+}
+
+}  // namespace pinfall

@@ -1,0 +1,242 @@
+#pragma once
+// Scene objects and their components.
+//
+// A GameObject has a name, an own active flag, a Transform and owned components; children are owned
+// by their parent, root objects by their scene. An object is active in the hierarchy when it and all
+// its parents are active. Components receive Awake (when their object is first active), OnEnable /
+// OnDisable (when they become active and enabled, or stop being), Start (before their first
+// Update), Update, LateUpdate, FixedUpdate (before each physics step) and OnDestroy.
+// Destroy() is deferred to the end of the frame; DestroyImmediate() is not.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Routine.h"
+
+namespace pinfall {
+
+class GameObject;
+class Scene;
+class Collider2D;
+class Rigidbody2D;
+struct ComponentAccess;
+
+// Position in board units, rotation as Euler angles in degrees (applied about z, then x, then y),
+// scale as factors. World values are derived through the parents.
+class Transform {
+    friend class GameObject;
+
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+
+    GameObject* gameObject() const { return owner_; }
+    Transform* parent() const;
+
+    Vec3 localPosition() const { return localPosition_; }
+    Vec3 localEulerAngles() const { return localEuler_; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalPosition(Vec3 p);
+    void SetLocalEulerAngles(Vec3 e);
+    void SetLocalScale(Vec3 s);
+
+    Vec3 position() const { return LocalToWorld().Translation(); }
+    void SetPosition(Vec3 world);
+    // World rotation about z (the board plane), in degrees. Parents are assumed not to tilt the
+    // board plane (rotations about x / y only mirror).
+    float rotationZ() const;
+    void SetRotationZ(float worldDegrees);
+    Vec3 eulerAngles() const;
+    void SetEulerAngles(Vec3 worldEuler);
+    Vec3 lossyScale() const;
+    // Turns the object about a world point by an angle about z.
+    void RotateAround(Vec2 worldPivot, float degrees);
+
+    Affine3 LocalMatrix() const { return Affine3::TRS(localPosition_, localEuler_, localScale_); }
+    Affine3 LocalToWorld() const;
+    Affine3 WorldToLocal() const { return LocalToWorld().Inverse(); }
+    Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().Apply(local); }
+    Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocal().Apply(world); }
+    Vec3 up() const;
+    Vec3 right() const;
+
+    // Set when this transform or a parent was moved by code; the physics world reads and clears it.
+    bool hasChanged = true;
+
+    // Number of children and their order (the sibling index is the child's position).
+    int childCount() const;
+    Transform* GetChild(int i) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int i);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+
+private:
+    void MarkChanged();
+    GameObject* owner_;
+    Vec3 localPosition_{};
+    Vec3 localEuler_{};
+    Vec3 localScale_{1, 1, 1};
+};
+
+class Component {
+public:
+    virtual ~Component();
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    template <typename T>
+    T* GetComponent() const;
+
+    RoutineHandle StartRoutine(Routine r);
+    void StopRoutine(RoutineHandle& h);
+    void StopAllRoutines();
+
+    // Messages sent by name (SendMessage); return true when the method was handled.
+    virtual bool OnMessage(std::string_view method, std::string_view text) {
+        (void)method;
+        (void)text;
+        return false;
+    }
+
+    // Trigger reports from the physics world: the other collider and its attached body (or null).
+    virtual void OnTriggerEnter2D(Collider2D* other) { (void)other; }
+    virtual void OnTriggerExit2D(Collider2D* other) { (void)other; }
+
+protected:
+    Component() = default;
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Components that never use Update/LateUpdate/FixedUpdate can say so to stay off the lists.
+    virtual bool WantsUpdate() const { return true; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend struct ComponentAccess;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable delivered without a matching OnDisable
+    bool destroyed_ = false;
+    int updateSlot_ = -1;
+};
+
+class GameObject {
+public:
+    // Creates an object under parent, or at the root of the active scene.
+    static GameObject* Create(std::string name, GameObject* parent = nullptr);
+    // Deferred destruction at the end of the frame; children go with it.
+    static void Destroy(GameObject* obj);
+    static void DestroyImmediate(GameObject* obj);
+    // Finds an active object by name in the loaded scenes (including surviving objects).
+    static GameObject* Find(std::string_view name);
+
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    Transform* transform() { return &transform_; }
+    const Transform* transform() const { return &transform_; }
+    GameObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    Scene* scene() const;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool destroyed() const { return destroyPending_; }
+
+    // Moves this object under a new parent (null: the scene root), keeping the world pose when asked.
+    void SetParent(GameObject* newParent, bool keepWorldPose = false);
+
+    template <typename T, typename... A>
+    T* AddComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <typename T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : children_) {
+            if (!includeInactive && !ch->activeInHierarchy()) continue;
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& ch : children_)
+            if (includeInactive || ch->activeInHierarchy()) ch->GetComponentsInChildren(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    void RemoveComponent(Component* c);
+
+    // Finds a descendant by name ("a/b" walks a path).
+    GameObject* FindChild(std::string_view path) const;
+
+    // Delivers a message to every component; true when one handled it.
+    bool SendMessage(std::string_view method, std::string_view text);
+
+    // Set by the hosting scene; objects that survive scene loads are kept by the engine.
+    void DontDestroyOnLoad();
+
+private:
+    friend class Scene;
+    friend class Engine;
+    friend class Transform;
+    explicit GameObject(std::string name);
+    void Attach(std::unique_ptr<Component> c);
+    void UpdateActiveInHierarchy(bool parentActive);
+    void NotifyDestroy();
+    std::unique_ptr<GameObject> DetachFromOwner();
+
+    std::string name_;
+    Transform transform_;
+    GameObject* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyPending_ = false;
+};
+
+template <typename T>
+T* Component::GetComponent() const {
+    return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
+}
+
+}  // namespace pinfall

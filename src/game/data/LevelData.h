@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "game/data/ContentTypes.h"
+#include "game/data/PUPrice.h"
+#include "game/data/StageData.h"
+
+namespace pinfall {
+
+// One authored level: its stages in play order and its rewards. The three counts are written by the level
+// checker (tools/levelgen) and never read by the game:
+// - presentHolesCount: base holes of the level, summed over its stages;
+// - requiredHolesCount: over all stages, the largest number of distinct base holes one solution of that
+//   stage puts a screw into (start holes included); 0 when a stage has no solution;
+// - invalidStageIndex: index of the first stage the checker cannot solve, -1 when every stage is solvable.
+struct LevelData {
+    std::vector<StageData> stages;
+    int invalidStageIndex = 0;
+    int presentHolesCount = 0;
+    int requiredHolesCount = 0;
+    bool useInRandomizer = true;
+    OptionalInt overrideLevelReward;
+    std::vector<PUPrice> powerUpsReward;
+
+    std::vector<StageData>& Stages() { return stages; }
+    const std::vector<StageData>& Stages() const { return stages; }
+    bool UseInRandomizer() const { return useInRandomizer; }
+    OptionalInt OverrideLevelReward() const { return overrideLevelReward; }
+    const std::vector<PUPrice>& PowerUpsReward() const { return powerUpsReward; }
+
+    friend bool operator==(const LevelData&, const LevelData&) = default;
+};
+
+}  // namespace pinfall
