@@ -1,0 +1,1 @@
+// framework placeholder so the library has a source before its parts land
