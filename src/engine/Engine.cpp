@@ -229,13 +229,7 @@ void Engine::Compact() {
     renderers_.erase(std::remove(renderers_.begin(), renderers_.end(), nullptr), renderers_.end());
 }
 
-void Engine::QueueDestroy(GameObject* obj) {
-    if (inFrame_) {
-        destroyQueue_.push_back(obj);
-    } else {
-        GameObject::DestroyImmediate(obj);
-    }
-}
+void Engine::QueueDestroy(GameObject* obj) { destroyQueue_.push_back(obj); }
 
 void Engine::FlushDestroyQueue() {
     while (!destroyQueue_.empty()) {

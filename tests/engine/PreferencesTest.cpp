@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+
+using namespace pinfall;
+
+namespace {
+std::string TempPath(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / ("pinfall-prefs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+}  // namespace
+
+TEST(PreferencesTest, ValuesSurviveReopeningAndDeleteAllEmptiesTheFile) {
+    std::string path = TempPath("prefs.json");
+    {
+        Preferences p(path);
+        p.SetInt("CameraScalerWidth", 1080);
+        p.SetFloat("volume", 0.25f);
+        p.SetString("name", "板");
+    }
+    Preferences q(path);
+    EXPECT_EQ(q.GetInt("CameraScalerWidth"), 1080);
+    EXPECT_FLOAT_EQ(q.GetFloat("volume"), 0.25f);
+    EXPECT_EQ(q.GetString("name"), "板");
+    EXPECT_EQ(q.GetInt("missing", 7), 7);
+    EXPECT_EQ(q.GetInt("name", 3), 3) << "a value of another type reads as the fallback";
+
+    q.DeleteAll();
+    EXPECT_FALSE(q.HasKey("CameraScalerWidth"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(Preferences(path).HasKey("volume"));
+}
+
+TEST(PreferencesTest, AFileThatDoesNotParseStartsEmptyWithAWarning) {
+    std::string path = TempPath("broken.json");
+    ASSERT_TRUE(WriteFileAtomically(path, "{\"CameraScalerWidth\": 10"));
+    LogCapture capture;
+    Preferences p(path);
+    EXPECT_FALSE(p.HasKey("CameraScalerWidth"));
+    EXPECT_TRUE(capture.Contains("does not parse", LogLevel::Warning));
+}
