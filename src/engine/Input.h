@@ -6,6 +6,9 @@
 
 namespace pinfall {
 
+// Key codes the desktop host feeds through Input::FeedKey; 0 means no key this frame.
+inline constexpr int kKeyF1 = 1;
+
 class Input {
 public:
     // Action "Point".

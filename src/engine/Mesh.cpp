@@ -116,6 +116,99 @@ Mesh Polygon(const std::vector<Vec2>& points) {
     return FromLoop(points);
 }
 
+Mesh PolygonWithHoles(const std::vector<Vec2>& outerIn, const std::vector<std::vector<Vec2>>& holesIn) {
+    if (holesIn.empty()) return FromLoop(outerIn);
+    Mesh m;
+    std::vector<Vec2> outer = outerIn;
+    if (SignedArea(outer) < 0) std::reverse(outer.begin(), outer.end());
+    // Positions: the outer loop, then each hole (clockwise).
+    m.positions = outer;
+    std::vector<std::uint32_t> outerLoop(outer.size());
+    for (size_t i = 0; i < outer.size(); ++i) outerLoop[i] = static_cast<std::uint32_t>(i);
+    m.outlines.push_back(outerLoop);
+    std::vector<std::uint32_t> poly = outerLoop;  // the joined path as position indices
+    std::vector<std::vector<std::uint32_t>> holeLoops;
+    for (auto hole : holesIn) {
+        if (hole.size() < 3) continue;
+        if (SignedArea(hole) > 0) std::reverse(hole.begin(), hole.end());
+        auto base = static_cast<std::uint32_t>(m.positions.size());
+        std::vector<std::uint32_t> loop;
+        for (size_t i = 0; i < hole.size(); ++i) {
+            m.positions.push_back(hole[i]);
+            loop.push_back(base + static_cast<std::uint32_t>(i));
+        }
+        m.outlines.push_back(loop);
+        holeLoops.push_back(loop);
+    }
+    // Join holes rightmost first: from the hole's rightmost point to the nearest path point to its
+    // right whose join does not cross the path.
+    auto maxX = [&](const std::vector<std::uint32_t>& loop) {
+        float x = -1e30f;
+        for (auto i : loop) x = std::max(x, m.positions[i].x);
+        return x;
+    };
+    std::sort(holeLoops.begin(), holeLoops.end(), [&](auto& a, auto& b) { return maxX(a) > maxX(b); });
+    auto crosses = [&](Vec2 p, Vec2 q) {
+        for (size_t k = 0; k < poly.size(); ++k) {
+            Vec2 a = m.positions[poly[k]], b = m.positions[poly[(k + 1) % poly.size()]];
+            if (a == p || b == p || a == q || b == q) continue;
+            float d1 = Vec2::Cross(q - p, a - p), d2 = Vec2::Cross(q - p, b - p);
+            float d3 = Vec2::Cross(b - a, p - a), d4 = Vec2::Cross(b - a, q - a);
+            if (((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0))) return true;
+        }
+        return false;
+    };
+    for (auto& loop : holeLoops) {
+        size_t mi = 0;
+        for (size_t i = 1; i < loop.size(); ++i)
+            if (m.positions[loop[i]].x > m.positions[loop[mi]].x) mi = i;
+        Vec2 mp = m.positions[loop[mi]];
+        size_t best = 0;
+        float bestD = 1e30f;
+        for (size_t k = 0; k < poly.size(); ++k) {
+            Vec2 p = m.positions[poly[k]];
+            float d = (p - mp).SqrLength();
+            if (p.x >= mp.x - 1e-6f && d < bestD && !crosses(mp, p)) {
+                bestD = d;
+                best = k;
+            }
+        }
+        std::vector<std::uint32_t> joined(poly.begin(), poly.begin() + static_cast<long>(best) + 1);
+        for (size_t i = 0; i <= loop.size(); ++i) joined.push_back(loop[(mi + i) % loop.size()]);
+        joined.insert(joined.end(), poly.begin() + static_cast<long>(best), poly.end());
+        poly = std::move(joined);
+    }
+    std::vector<Vec2> pts;
+    pts.reserve(poly.size());
+    for (auto i : poly) pts.push_back(m.positions[i]);
+    for (auto i : Triangulate(pts)) m.indices.push_back(poly[i]);
+    m.ComputeBounds();
+    return m;
+}
+
+std::vector<Vec2> Inset(const std::vector<Vec2>& path, float distance) {
+    size_t n = path.size();
+    std::vector<Vec2> out(path);
+    if (n < 3) return out;
+    bool ccw = SignedArea(path) > 0;
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 prev = path[(i + n - 1) % n], cur = path[i], next = path[(i + 1) % n];
+        Vec2 e1 = (cur - prev).Normalized(), e2 = (next - cur).Normalized();
+        // Inward is to the left of a counter-clockwise edge.
+        Vec2 n1{-e1.y, e1.x}, n2{-e2.y, e2.x};
+        if (!ccw) {
+            n1 = -n1;
+            n2 = -n2;
+        }
+        Vec2 bis = (n1 + n2).Normalized();
+        float c = Vec2::Dot(bis, n1);
+        float len = c > 1e-3f ? distance / c : distance;
+        len = std::min(len, distance * 3.0f);
+        out[i] = cur + bis * len;
+    }
+    return out;
+}
+
 Mesh Ellipse(float rx, float ry, int segments) {
     if (segments <= 0) segments = SegmentsFor(std::max(rx, ry));
     Mesh m;

@@ -40,6 +40,12 @@ Mesh Capsule(Vec2 a, Vec2 b, float halfWidth, int capSegments = 12);
 Mesh Stroke(const std::vector<Vec2>& points, float width, bool closed);
 // Circle points on a radius, counter-clockwise from angle 0.
 std::vector<Vec2> CirclePoints(Vec2 centre, float radius, int segments);
+// A polygon with cut-outs (the outer path and hole paths, any winding), triangulated by joining
+// each hole to the outer path. Outlines keep the original loops.
+Mesh PolygonWithHoles(const std::vector<Vec2>& outer, const std::vector<std::vector<Vec2>>& holes);
+// Moves every point of a closed path inwards (into the filled side) by distance, with mitred
+// corners limited to three times the distance.
+std::vector<Vec2> Inset(const std::vector<Vec2>& path, float distance);
 // Triangulates a simple polygon; returns indices into points (empty on failure).
 std::vector<std::uint32_t> Triangulate(const std::vector<Vec2>& points);
 float SignedArea(const std::vector<Vec2>& points);

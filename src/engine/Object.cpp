@@ -83,7 +83,12 @@ void Transform::RotateAround(Vec2 pivot, float degrees) {
     Vec2 d = p.xy() - pivot;
     Vec2 r{d.x * c - d.y * s, d.x * s + d.y * c};
     SetPosition(Vec3(pivot + r, p.z));
-    SetRotationZ(rotationZ() + degrees);
+    // In a mirror (a 180° turn about x or y here or above, or a parent's negative scale) the own
+    // rotation about z turns the object the other way in the world.
+    Affine2 w = LocalToWorld().To2D();
+    bool mirrored = (w.Determinant() < 0) != (localScale_.x * localScale_.y < 0);
+    localEuler_.z += mirrored ? -degrees : degrees;
+    MarkChanged();
 }
 
 Vec3 Transform::up() const {
