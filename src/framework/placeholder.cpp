@@ -1,1 +1,0 @@
-// framework placeholder so the library has a source before its parts land

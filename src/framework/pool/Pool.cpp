@@ -1,0 +1,125 @@
+#include "framework/pool/Pool.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+
+namespace pinfall {
+
+namespace {
+std::vector<Pool*>& Registry() {
+    static std::vector<Pool*> pools;
+    return pools;
+}
+
+// True while the object or one of its parents is on its way out (a scene unload, a destroyed
+// parent): that teardown frees it, and queueing it again would leave a stale entry behind.
+bool InDestroyedTree(const GameObject* o) {
+    for (; o; o = o->parent())
+        if (o->destroyed()) return true;
+    return false;
+}
+}  // namespace
+
+Pool::Pool(std::string name, ObjectTemplate objectTemplate, GameObject* container)
+    : name_(std::move(name)), template_(std::move(objectTemplate)), container_(container) {
+    if (container_) {
+        containerLink_ = container_->AddComponent<PoolContainerLink>();
+        containerLink_->pool_ = this;
+    }
+    Registry().push_back(this);
+}
+
+Pool::~Pool() {
+    auto& reg = Registry();
+    reg.erase(std::remove(reg.begin(), reg.end(), this), reg.end());
+    Clear();
+    if (containerLink_) {
+        containerLink_->pool_ = nullptr;
+        if (container_) container_->RemoveComponent(containerLink_);
+    }
+}
+
+Pool* Pool::Find(const std::string& name) {
+    auto& reg = Registry();
+    for (auto it = reg.rbegin(); it != reg.rend(); ++it)
+        if ((*it)->name_ == name) return *it;
+    return nullptr;
+}
+
+GameObject* Pool::GetPooledObject() {
+    for (GameObject* o : objects_) {
+        if (!o->activeSelf() && !InDestroyedTree(o)) {
+            o->SetActive(true);
+            return o;
+        }
+    }
+    GameObject* o = Build();
+    if (o) o->SetActive(true);
+    return o;
+}
+
+void Pool::Prewarm(size_t count) {
+    while (objects_.size() < count) {
+        GameObject* o = Build();
+        if (!o) return;
+        o->SetActive(false);
+    }
+}
+
+GameObject* Pool::Build() {
+    if (!template_) {
+        Log::Warning("[Pool]: pool \"{}\" has no template", name_);
+        return nullptr;
+    }
+    GameObject* o = template_(container_);
+    if (!o) {
+        Log::Warning("[Pool]: the template of pool \"{}\" made no object", name_);
+        return nullptr;
+    }
+    auto* member = o->AddComponent<PoolMember>();
+    member->pool_ = this;
+    objects_.push_back(o);
+    return o;
+}
+
+void Pool::ReturnToPoolEverything() {
+    // Index loop: an OnDisable handler may take another object from this pool.
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->SetActive(false);
+}
+
+void Pool::Clear() {
+    auto objects = std::move(objects_);
+    objects_.clear();
+    for (GameObject* o : objects) {
+        if (auto* m = o->GetComponent<PoolMember>()) m->pool_ = nullptr;
+        if (InDestroyedTree(o)) continue;
+        // Off at once so nothing of the pool is updated or drawn for the rest of the frame.
+        o->SetActive(false);
+        GameObject::Destroy(o);
+    }
+}
+
+size_t Pool::activeCount() const {
+    size_t n = 0;
+    for (GameObject* o : objects_) n += o->activeSelf() && !InDestroyedTree(o);
+    return n;
+}
+
+void Pool::Forget(GameObject* obj) {
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), obj), objects_.end());
+}
+
+PoolMember::~PoolMember() {
+    if (pool_) pool_->Forget(gameObject());
+    pool_ = nullptr;
+}
+
+PoolContainerLink::~PoolContainerLink() {
+    if (!pool_) return;
+    pool_->container_ = nullptr;
+    pool_->containerLink_ = nullptr;
+    pool_ = nullptr;
+}
+
+}  // namespace pinfall

@@ -1,0 +1,99 @@
+#pragma once
+// A pool of objects made from one template. GetPooledObject hands out the first object whose own
+// active flag is off, activating it, or builds a new one from the template when every object is in
+// use. An object goes back to the pool by being deactivated. The pool owns its objects: destroying
+// the pool destroys them (at the end of the frame, like GameObject::Destroy). Objects that something
+// else destroys first (a scene unload, a parent going away) simply leave the pool.
+//
+// Handing out is allocation free once the pool has grown to the size a stage needs.
+//
+// Pools are found by name (Pool::Find) while they live; the name registry holds no ownership.
+// If the container is destroyed before the pool, later objects are built at the scene root.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace pinfall {
+
+// Builds a new object tree under parent (null: the root of the active scene). The result may be
+// active or inactive; the pool activates it when it hands it out.
+using ObjectTemplate = std::function<GameObject*(GameObject* parent)>;
+
+class Pool {
+public:
+    // Objects are created under container (not owned; null means the scene root).
+    Pool(std::string name, ObjectTemplate objectTemplate, GameObject* container = nullptr);
+    ~Pool();
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    const std::string& name() const { return name_; }
+    GameObject* container() const { return container_; }
+
+    // The first inactive object, activated, or a new one; null when the template makes nothing.
+    GameObject* GetPooledObject();
+    template <typename T>
+    T* GetPooledComponent() {
+        GameObject* o = GetPooledObject();
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+
+    // Builds objects until the pool holds count of them (they stay inactive).
+    void Prewarm(size_t count);
+    // Deactivates every object, returning all of them at once.
+    void ReturnToPoolEverything();
+    // Destroys every object; the pool stays usable.
+    void Clear();
+
+    size_t size() const { return objects_.size(); }
+    size_t activeCount() const;
+    const std::vector<GameObject*>& objects() const { return objects_; }
+
+    // A live pool by name, or null. With two live pools of one name, the newer one answers.
+    static Pool* Find(const std::string& name);
+
+private:
+    friend class PoolMember;
+    friend class PoolContainerLink;
+    GameObject* Build();
+    void Forget(GameObject* obj);
+
+    std::string name_;
+    ObjectTemplate template_;
+    GameObject* container_;
+    class PoolContainerLink* containerLink_ = nullptr;
+    std::vector<GameObject*> objects_;
+};
+
+// Marks an object as belonging to a pool, so the pool hears when something else destroys it.
+// (The destructor reports, not OnDestroy: an object that was never active gets no OnDestroy.)
+class PoolMember : public Component {
+public:
+    ~PoolMember() override;
+    Pool* pool() const { return pool_; }
+
+protected:
+    bool WantsUpdate() const override { return false; }
+
+private:
+    friend class Pool;
+    Pool* pool_ = nullptr;
+};
+
+// Sits on a pool's container so the pool hears when the container goes away.
+class PoolContainerLink : public Component {
+public:
+    ~PoolContainerLink() override;
+
+protected:
+    bool WantsUpdate() const override { return false; }
+
+private:
+    friend class Pool;
+    Pool* pool_ = nullptr;
+};
+
+}  // namespace pinfall

@@ -1,0 +1,249 @@
+#include "framework/save/SaveStore.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Time.h"
+
+namespace pinfall {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kFormat = 1;
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::string Dump(const nlohmann::json& j) {
+    // Replace rather than throw on a string that is not valid UTF-8.
+    return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+}  // namespace
+
+SaveStore* SaveStore::instance_ = nullptr;
+
+void LogSaveError(const std::string& key, const char* why) {
+    Log::Error("[Save]: record \"{}\" will not be saved: {}", key, why);
+}
+
+SaveStore::SaveStore(SaveStoreSettings settings) : settings_(std::move(settings)) {
+    if (instance_) Log::Warning("[Save]: a second save store replaces the first");
+    instance_ = this;
+    Load();
+}
+
+SaveStore::~SaveStore() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+bool SaveStore::Parse(const std::string& text, nlohmann::json& out) const {
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return false;
+    auto format = doc.find("format");
+    auto records = doc.find("records");
+    if (format == doc.end() || !format->is_number_integer() || format->get<int>() != kFormat) return false;
+    if (records == doc.end() || !records->is_object()) return false;
+    out = std::move(*records);
+    return true;
+}
+
+void SaveStore::Load() {
+    const std::string& path = settings_.path;
+    if (path.empty()) return;
+
+    std::string text;
+    bool mainExists = Exists(path);
+    if (mainExists) {
+        if (ReadFile(path, text) && Parse(text, raw_)) {
+            source_ = Source::File;
+            loadedText_ = text;
+            lastGood_ = text;
+            std::string bak;
+            if (ReadFile(backupPath(), bak)) backupText_ = bak;
+            return;
+        }
+        Log::Warning("[Save]: {} does not parse; it is moved aside and the game starts from the backup",
+                     path);
+        if (!MoveAside(path)) {
+            Log::Error("[Save]: {} could not be moved aside; nothing will be saved this run", path);
+            writesAllowed_ = false;
+        }
+    }
+
+    std::string bak;
+    if (Exists(backupPath())) {
+        if (ReadFile(backupPath(), bak) && Parse(bak, raw_)) {
+            source_ = Source::Backup;
+            if (!mainExists) Log::Warning("[Save]: {} is missing; starting from the backup", path);
+            loadedText_ = bak;
+            backupText_ = bak;
+            // The main file is gone (moved aside or never renamed); the backup is the good copy.
+            lastGood_ = bak;
+            return;
+        }
+        Log::Warning("[Save]: the backup {} does not parse either; it is moved aside", backupPath());
+        if (!MoveAside(backupPath())) {
+            Log::Error("[Save]: {} could not be moved aside; nothing will be saved this run", backupPath());
+            writesAllowed_ = false;
+        }
+    }
+    raw_ = nlohmann::json::object();
+    source_ = Source::Defaults;
+    if (mainExists) Log::Warning("[Save]: starting from defaults");
+}
+
+std::string SaveStore::AsidePath() const {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string base = settings_.path + ".corrupt-" + stamp;
+    std::string candidate = base;
+    for (int n = 1; Exists(candidate); ++n) candidate = base + "-" + std::to_string(n);
+    return candidate;
+}
+
+bool SaveStore::MoveAside(const std::string& file) {
+    std::string target = AsidePath();
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) return false;
+    Log::Warning("[Save]: {} was moved to {}", file, target);
+    return true;
+}
+
+void SaveStore::CopyAside(const std::string& text) {
+    if (copiedAside_ || settings_.path.empty() || text.empty()) return;
+    copiedAside_ = true;
+    std::string target = AsidePath();
+    if (WriteFileAtomically(target, text)) {
+        Log::Warning("[Save]: a copy of the save as read was kept in {}", target);
+    } else {
+        // Without a copy the defaults would replace the only stored version of that record.
+        Log::Error("[Save]: could not keep a copy in {}; nothing will be saved this run", target);
+        writesAllowed_ = false;
+    }
+}
+
+void SaveStore::LoadRecord(save_detail::RecordBase& record, const std::string& key) {
+    auto it = raw_.find(key);
+    if (it == raw_.end()) return;
+    try {
+        record.FromJson(*it);
+    } catch (const std::exception& e) {
+        Log::Warning("[Save]: record \"{}\" has the wrong shape ({}); it starts from its defaults", key,
+                     e.what());
+        CopyAside(loadedText_);
+    }
+    raw_.erase(it);
+}
+
+bool SaveStore::Save(bool force) {
+    saveRequired_ = false;
+    if (deleted_) return false;
+    for (auto& [key, record] : records_) record->Flush();
+    nlohmann::json records = raw_;
+    for (auto& [key, record] : records_) records[key] = record->ToJson();
+    std::string text = Dump(nlohmann::json{{"format", kFormat}, {"records", std::move(records)}});
+    if (!force && text == lastWritten_) return true;
+    if (settings_.path.empty()) {
+        lastWritten_ = std::move(text);
+        return true;
+    }
+    if (!writesAllowed_) return false;
+
+    sinceWrite_ = 0;
+    KeepBackup();
+    if (!WriteFileAtomically(settings_.path, text)) {
+        if (!writeFailing_) Log::Warning("[Save]: could not write {}", settings_.path);
+        writeFailing_ = true;
+        return false;
+    }
+    if (writeFailing_) Log::Info("[Save]: {} is written again", settings_.path);
+    writeFailing_ = false;
+    lastGood_ = text;
+    lastWritten_ = std::move(text);
+    ++writeCount_;
+    return true;
+}
+
+void SaveStore::KeepBackup() {
+    // The main file holds lastGood_ (when it exists); keep it before it is replaced.
+    if (lastGood_.empty() || lastGood_ == backupText_) return;
+    const std::string bak = backupPath();
+    const std::string linkTmp = bak + ".tmp";
+    // A hard link keeps the old file under the backup name without copying it; the rename that
+    // follows only moves the main name to the new file.
+    ::unlink(linkTmp.c_str());
+    if (::link(settings_.path.c_str(), linkTmp.c_str()) == 0) {
+        if (std::rename(linkTmp.c_str(), bak.c_str()) == 0) {
+            backupText_ = lastGood_;
+            return;
+        }
+        ::unlink(linkTmp.c_str());
+    }
+    if (WriteFileAtomically(bak, lastGood_)) {
+        backupText_ = lastGood_;
+    } else {
+        Log::Warning("[Save]: could not write the backup {}", bak);
+    }
+}
+
+void SaveStore::Update() {
+    sinceWrite_ += Time::unscaledDeltaTime();
+    if (settings_.autoSaveInterval <= 0) return;
+    sinceAutoSave_ += Time::unscaledDeltaTime();
+    if (sinceAutoSave_ >= settings_.autoSaveInterval) {
+        sinceAutoSave_ = 0;
+        Save();
+    }
+}
+
+void SaveStore::LateUpdate() {
+    if (saveRequired_ && sinceWrite_ >= settings_.minSaveSpacing) Save();
+}
+
+void SaveStore::OnDestroy() {
+    // Changes someone asked to keep are not dropped when the store goes away before its next frame.
+    if (saveRequired_) Save();
+}
+
+void SaveStore::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus) Save();
+}
+
+void SaveStore::OnApplicationPause(bool paused) {
+    if (paused) Save();
+}
+
+void SaveStore::OnApplicationQuit() {
+    Save();
+}
+
+void SaveStore::DeleteSaveFile() {
+    deleted_ = true;
+    saveRequired_ = false;
+    const std::string& path = settings_.path;
+    if (path.empty()) return;
+    std::error_code ec;
+    for (const std::string& f : {path, backupPath(), path + ".tmp", backupPath() + ".tmp"}) fs::remove(f, ec);
+    fs::path p(path);
+    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    std::string prefix = p.filename().string() + ".corrupt-";
+    for (auto& entry : fs::directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
+    }
+    Log::Info("[Save]: save file deleted");
+}
+
+}  // namespace pinfall

@@ -1,0 +1,221 @@
+#include "framework/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "framework/ui/CanvasGroup.h"
+#include "framework/ui/LayoutGroup.h"
+#include "framework/ui/RectTransform.h"
+#include "framework/ui/SafeArea.h"
+#include "framework/ui/UIInput.h"
+
+namespace pinfall {
+
+namespace {
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+unsigned long long g_enableSeq = 0;
+
+float ScaleFor(CanvasScaleMode mode, Vec2 ref, float match) {
+    Engine* e = Engine::Current();
+    if (!e || ref.x <= 0 || ref.y <= 0) return 1;
+    float w = static_cast<float>(e->screenWidth), h = static_cast<float>(e->screenHeight);
+    if (w <= 0 || h <= 0) return 1;
+    switch (mode) {
+        case CanvasScaleMode::ConstantPixelSize:
+            return 1;
+        case CanvasScaleMode::MatchWidthOrHeight: {
+            float m = Clamp01(match);
+            return std::exp2((1 - m) * std::log2(w / ref.x) + m * std::log2(h / ref.y));
+        }
+        case CanvasScaleMode::Expand:
+            break;
+    }
+    return std::min(w / ref.x, h / ref.y);
+}
+}  // namespace
+
+float DefaultCanvasScale() {
+    return ScaleFor(CanvasScaleMode::Expand, {1080, 1920}, 0.5f);
+}
+
+void Canvas::Awake() {
+    rect_ = EnsureRect(gameObject());
+    RefreshRoot();
+}
+
+RectTransform* Canvas::rectTransform() {
+    if (!rect_) rect_ = EnsureRect(gameObject());
+    return rect_;
+}
+
+void Canvas::OnEnable() {
+    Renderer::OnEnable();
+    enableSeq_ = ++g_enableSeq;
+    Registry().push_back(this);
+    UIInput::EnsureModule();
+}
+
+void Canvas::OnDisable() {
+    Renderer::OnDisable();
+    auto& r = Registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+float Canvas::scaleFactor() const {
+    // Nested canvases take the scale of the canvas that roots them.
+    const Canvas* root = this;
+    for (GameObject* p = gameObject()->parent(); p; p = p->parent())
+        if (auto* c = p->GetComponent<Canvas>()) root = c;
+    return ScaleFor(root->scaleMode, root->referenceResolution, root->matchWidthOrHeight);
+}
+
+Vec2 Canvas::canvasSize() const {
+    Engine* e = Engine::Current();
+    float s = scaleFactor();
+    if (!e || s <= 0) return referenceResolution;
+    return {static_cast<float>(e->screenWidth) / s, static_cast<float>(e->screenHeight) / s};
+}
+
+bool Canvas::drawsItself() const {
+    if (overrideSorting) return true;
+    GameObject* p = gameObject()->parent();
+    return !p || !p->GetComponentInParent<Canvas>();
+}
+
+Canvas* Canvas::drawingCanvas() {
+    Canvas* c = this;
+    while (!c->drawsItself()) c = c->gameObject()->parent()->GetComponentInParent<Canvas>();
+    return c;
+}
+
+int Canvas::layer() {
+    Canvas* d = drawingCanvas();
+    if (d != this) return d->layer();
+    // A nested canvas that overrides sorting still counts its sort order from the layer of UI.
+    return 1000 + sortOrder;
+}
+
+int Canvas::rank() {
+    int l = layer(), n = 0;
+    for (auto* c : Registry())
+        if (c != this && c->drawsItself() && c->layer() == l && c->enableSeq_ < enableSeq_) ++n;
+    return n;
+}
+
+Vec2 Canvas::ScreenToWorld(Vec2 screen) const {
+    float s = scaleFactor();
+    return s > 0 ? screen / s : screen;
+}
+
+Vec2 Canvas::WorldToScreen(Vec2 world) const {
+    return world * scaleFactor();
+}
+
+void Canvas::RefreshRoot() {
+    SafeArea::Refresh();
+    if (gameObject()->parent() && gameObject()->parent()->GetComponentInParent<Canvas>()) return;
+    // A root canvas covers the screen with its bottom-left corner at the world origin.
+    RectTransform* rt = rectTransform();
+    Vec2 size = canvasSize();
+    if (rt->anchorMin() != Vec2{0.5f, 0.5f} || rt->anchorMax() != Vec2{0.5f, 0.5f})
+        rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    if (rt->pivot() != Vec2{0, 0}) rt->SetPivot({0, 0});
+    if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
+    if (rt->anchoredPosition() != Vec2{0, 0}) rt->SetAnchoredPosition({0, 0});
+}
+
+void Canvas::Walk(Visitor& v) {
+    if (!isActiveAndEnabled()) return;
+    RefreshRoot();
+    Engine& e = Engine::Get();
+    float s = scaleFactor();
+    UIDrawState st;
+    st.pixelsPerUnit = s;
+    st.layer = layer();
+    // Groups above a canvas that overrides sorting still apply to it.
+    for (GameObject* p = gameObject()->parent(); p; p = p->parent()) {
+        if (auto* g = p->GetComponent<CanvasGroup>(); g && g->enabled()) {
+            st.alpha *= g->alpha;
+            st.interactable = st.interactable && g->interactable;
+            st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts;
+        }
+    }
+    // Canvas units (y up, origin bottom-left) → pixels (y down, origin top-left).
+    Affine2 toPixels{s, 0, 0, 0, -s, static_cast<float>(e.screenHeight)};
+    Affine2 parent = toPixels;
+    if (auto* p = gameObject()->parent()) {
+        if (auto* prt = p->GetComponent<RectTransform>()) {
+            parent = toPixels * prt->LocalToWorld();
+        } else {
+            parent = toPixels * p->transform()->LocalToWorld().To2D();
+        }
+    }
+    WalkNode(gameObject(), parent, st, v, true);
+}
+
+void Canvas::WalkNode(GameObject* o, const Affine2& parent, UIDrawState st, Visitor& v, bool isRoot) {
+    if (!o->activeInHierarchy()) return;
+    if (!isRoot) {
+        if (auto* c = o->GetComponent<Canvas>(); c && (!c->enabled() || c->overrideSorting)) return;
+    }
+    auto* rt = o->GetComponent<RectTransform>();
+    if (rt) rt->Sync();
+    Affine2 m = parent * o->transform()->LocalMatrix().To2D();
+    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) {
+        st.alpha *= g->alpha;
+        st.interactable = st.interactable && g->interactable;
+        st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts;
+    }
+    if (auto* gr = o->GetComponent<Graphic>(); gr && gr->enabled()) v.Visit(gr, m, st);
+    if (auto* mask = o->GetComponent<RectMask>(); mask && mask->enabled() && rt) {
+        Rect px = PixelBounds(m, rt->rect());
+        st.clipRect = st.clip ? Intersect(st.clipRect, px) : px;
+        st.clip = true;
+    }
+    if (auto* layout = o->GetComponent<LayoutGroup>(); layout && layout->enabled()) layout->Apply();
+    const auto& children = o->children();
+    for (size_t i = 0; i < children.size(); ++i) WalkNode(children[i].get(), m, st, v, false);
+}
+
+namespace {
+struct DrawVisitor : Canvas::Visitor {
+    RenderList* list;
+    int order;
+    void Visit(Graphic* g, const Affine2& toPixels, const UIDrawState& state) override {
+        g->Populate(*list, toPixels, state, order);
+    }
+};
+}  // namespace
+
+void Canvas::Collect(RenderList& list) {
+    if (!drawsItself()) return;
+    DrawVisitor v;
+    v.list = &list;
+    // Canvases on the same layer keep apart by their rank.
+    v.order = rank() << 20;
+    Walk(v);
+}
+
+void Canvas::DrawingCanvasesTopFirst(std::vector<Canvas*>& out) {
+    out.clear();
+    for (auto* c : Registry())
+        if (c->drawsItself()) out.push_back(c);
+    std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        int la = a->layer(), lb = b->layer();
+        if (la != lb) return la > lb;
+        return a->enableSeq_ > b->enableSeq_;
+    });
+}
+
+Canvas* Canvas::Main() {
+    Canvas* best = nullptr;
+    for (auto* c : Registry())
+        if (c->drawsItself() && (!best || c->enableSeq_ < best->enableSeq_)) best = c;
+    return best;
+}
+
+}  // namespace pinfall

@@ -1,0 +1,79 @@
+#pragma once
+// A UI canvas: the root of a tree of UI objects, scaled from the 1080×1920 reference resolution to
+// the screen (Engine::screenWidth / screenHeight).
+//
+// Scaling: Expand (the default, as phone games use) fits the whole reference canvas on the screen and
+// gives the extra room to the longer side, so a tall phone gets a taller canvas and a tablet a wider
+// one; MatchWidthOrHeight blends between fitting the width (0) and the height (1).
+//
+// Drawing: a canvas that is not inside another one (or that overrides sorting) adds its tree's
+// graphics to the render list in hierarchy order (parents before children, siblings in order) on
+// layer 1000 + sortOrder, with order = draw index. A canvas nested inside another draws as part of it;
+// disabling it hides its branch (pages switch their canvases this way). Canvases with the same sort
+// order draw in the order they were enabled.
+#include <vector>
+
+#include "engine/Renderer.h"
+#include "framework/ui/Graphic.h"
+
+namespace pinfall {
+
+class RectTransform;
+
+enum class CanvasScaleMode { Expand, MatchWidthOrHeight, ConstantPixelSize };
+
+class Canvas : public Renderer {
+public:
+    int sortOrder = 0;
+    bool overrideSorting = false;
+    Vec2 referenceResolution{1080, 1920};
+    CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
+    float matchWidthOrHeight = 0.5f;
+
+    // Screen pixels per canvas unit, and the canvas size in canvas units.
+    float scaleFactor() const;
+    Vec2 canvasSize() const;
+    // True when this canvas draws its own tree (no enclosing canvas, or overrideSorting).
+    bool drawsItself() const;
+    // The canvas that draws this one's graphics.
+    Canvas* drawingCanvas();
+    int layer();
+    RectTransform* rectTransform();
+
+    // Screen pixels (origin bottom-left) ↔ UI world space (canvas units, origin bottom-left).
+    Vec2 ScreenToWorld(Vec2 screen) const;
+    Vec2 WorldToScreen(Vec2 world) const;
+
+    void Collect(RenderList& list) override;
+    // Fits a root canvas's rectangle to the screen (done before every draw and layout query).
+    void RefreshRoot();
+
+    // Walks the tree in draw order with the state each graphic is drawn with.
+    struct Visitor {
+        virtual ~Visitor() = default;
+        virtual void Visit(Graphic* g, const Affine2& toPixels, const UIDrawState& state) = 0;
+    };
+    void Walk(Visitor& v);
+
+    // Enabled canvases that draw themselves, topmost first.
+    static void DrawingCanvasesTopFirst(std::vector<Canvas*>& out);
+    // The first enabled root canvas (for conversions when no element is at hand); null when none.
+    static Canvas* Main();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void WalkNode(GameObject* o, const Affine2& parent, UIDrawState state, Visitor& v, bool isRoot);
+    int rank();
+
+    RectTransform* rect_ = nullptr;
+    unsigned long long enableSeq_ = 0;
+};
+
+// Screen pixels per canvas unit for the current screen with the default settings.
+float DefaultCanvasScale();
+
+}  // namespace pinfall

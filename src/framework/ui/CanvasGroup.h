@@ -1,0 +1,26 @@
+#pragma once
+// Opacity and input switches for a whole branch of the UI: alpha multiplies every graphic below;
+// interactable = false turns off the buttons below; blocksRaycasts = false lets taps pass through
+// the graphics below as if they were not there.
+#include "engine/Object.h"
+
+namespace pinfall {
+
+class CanvasGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+
+protected:
+    void OnDestroy() override;
+    bool WantsUpdate() const override { return false; }
+};
+
+// Clips everything below its RectTransform to the rectangle (scroll views use it on their viewport).
+class RectMask : public Component {
+protected:
+    bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace pinfall

@@ -1,0 +1,181 @@
+#include "framework/ui/Text.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "framework/ui/RectTransform.h"
+
+namespace pinfall {
+
+namespace {
+
+bool ParseHexColor(std::string_view s, Color& out) {
+    if (s.size() != 7 && s.size() != 9) return false;
+    if (s[0] != '#') return false;
+    for (size_t i = 1; i < s.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+    std::string hex(s);
+    out = Color::FromHex(hex.c_str());
+    return true;
+}
+
+}  // namespace
+
+std::vector<RichTextRun> ParseRichText(std::string_view text) {
+    std::vector<RichTextRun> runs;
+    std::vector<Color> stack;
+    std::string current;
+    bool breakPending = false;
+    auto flush = [&] {
+        if (current.empty() && !breakPending) return;
+        RichTextRun r;
+        r.text = std::move(current);
+        if (!stack.empty()) r.color = stack.back();
+        r.lineBreakBefore = breakPending;
+        runs.push_back(std::move(r));
+        current.clear();
+        breakPending = false;
+    };
+    auto lineBreak = [&] {
+        // A break with nothing since the previous one leaves an empty line.
+        if (breakPending) flush();
+        flush();
+        breakPending = true;
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        char ch = text[i];
+        if (ch == '\n') {
+            lineBreak();
+            ++i;
+            continue;
+        }
+        if (ch == '<') {
+            size_t close = text.find('>', i);
+            if (close != std::string_view::npos) {
+                std::string_view tag = text.substr(i + 1, close - i - 1);
+                if (tag == "br" || tag == "br/" || tag == "br /") {
+                    lineBreak();
+                    i = close + 1;
+                    continue;
+                }
+                Color c;
+                if (tag.substr(0, 6) == "color=" && ParseHexColor(tag.substr(6), c)) {
+                    if (!current.empty()) flush();  // a pending line break goes to the coloured run
+                    stack.push_back(c);
+                    i = close + 1;
+                    continue;
+                }
+                if (tag == "/color" && !stack.empty()) {
+                    if (!current.empty()) flush();
+                    stack.pop_back();
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        current.push_back(ch);
+        ++i;
+    }
+    flush();
+    if (breakPending) flush();
+    return runs;
+}
+
+void Text::SetText(std::string_view text) {
+    if (text == text_) return;
+    text_ = std::string(text);
+    Rebuild();
+}
+
+void Text::SetRichText(bool on) {
+    if (on == richText_) return;
+    richText_ = on;
+    Rebuild();
+}
+
+void Text::Rebuild() {
+    if (richText_) {
+        parsed_ = ParseRichText(text_);
+    } else {
+        parsed_.clear();
+        // Plain text still honours newlines.
+        size_t start = 0;
+        bool first = true;
+        while (start <= text_.size()) {
+            size_t nl = text_.find('\n', start);
+            RichTextRun r;
+            r.text = text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            r.lineBreakBefore = !first;
+            parsed_.push_back(std::move(r));
+            first = false;
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
+    }
+    runs_.resize(parsed_.size());
+    for (size_t i = 0; i < parsed_.size(); ++i) {
+        runs_[i].text = parsed_[i].text;
+        runs_[i].lineBreakBefore = parsed_[i].lineBreakBefore;
+    }
+    RefreshColors();
+}
+
+void Text::RefreshColors() {
+    // The label's alpha goes on the item, so fades reach coloured parts too.
+    for (size_t i = 0; i < parsed_.size(); ++i)
+        runs_[i].color = parsed_[i].color.value_or(color_.WithAlpha(1));
+}
+
+const std::vector<TextRun>& Text::runs() {
+    RefreshColors();
+    return runs_;
+}
+
+Vec2 Text::PreferredSize() {
+    Engine* e = Engine::Current();
+    if (!e || runs_.empty()) return {0, 0};
+    RenderBackend& backend = e->renderBackend();
+    float width = 0, height = 0, lineWidth = 0, lineHeight = 0;
+    std::string line;
+    auto endLine = [&] {
+        Vec2 m = backend.MeasureText(line, fontSize);
+        lineWidth = m.x;
+        lineHeight = m.y > 0 ? m.y : fontSize * 1.2f;
+        width = std::max(width, lineWidth);
+        height += lineHeight;
+        line.clear();
+    };
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        if (runs_[i].lineBreakBefore && i > 0) endLine();
+        line += runs_[i].text;
+    }
+    endLine();
+    return {width, height};
+}
+
+void Text::Populate(RenderList& list, const Affine2& toPixels, const UIDrawState& state, int& order) {
+    if (runs_.empty()) return;
+    Color c = tint;
+    c.a *= state.alpha * color_.a;
+    if (c.a <= 0.0f) return;
+    Rect r = rectTransform()->rect();
+    RefreshColors();
+    RenderItem item = BaseItem(state, order);
+    item.kind = RenderItem::Kind::Text;
+    item.color = c;
+    item.runs = &runs_;
+    item.toPixels = toPixels;
+    item.box = PixelBounds(toPixels, r);
+    // The glyph size follows the element's scale (pop-in animations grow the text with its box).
+    item.fontPixels = fontSize * std::sqrt(std::fabs(toPixels.Determinant()));
+    item.hAlign = hAlign;
+    item.vAlign = vAlign;
+    item.shadow = shadow;
+    if (item.fontPixels < 0.5f) return;
+    list.Add(item);
+    ++order;
+}
+
+}  // namespace pinfall

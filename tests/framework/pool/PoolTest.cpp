@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "framework/pool/Pool.h"
+
+using namespace pinfall;
+
+namespace {
+
+// Counts how many objects of the template exist.
+struct Alive : Component {
+    explicit Alive(int* count) : count_(count) { ++*count_; }
+    ~Alive() override { --*count_; }
+    int* count_;
+};
+
+struct PoolFixture : ::testing::Test {
+    Engine engine;
+    int built = 0;
+    int alive = 0;
+    ObjectTemplate tmpl = [this](GameObject* parent) {
+        ++built;
+        GameObject* o = GameObject::Create("Screw", parent);
+        o->SetActive(false);
+        o->AddComponent<Alive>(&alive);
+        return o;
+    };
+};
+
+TEST_F(PoolFixture, HandsOutTheFirstInactiveObjectAndBuildsOnlyWhenAllAreInUse) {
+    Pool pool("Screw", tmpl);
+    GameObject* a = pool.GetPooledObject();
+    GameObject* b = pool.GetPooledObject();
+    GameObject* c = pool.GetPooledObject();
+    ASSERT_NE(a, b);
+    EXPECT_EQ(built, 3);
+    EXPECT_TRUE(a->activeSelf() && b->activeSelf() && c->activeSelf());
+
+    // Returning is deactivating; the first inactive one in build order comes back first.
+    c->SetActive(false);
+    b->SetActive(false);
+    EXPECT_EQ(pool.activeCount(), 1u);
+    EXPECT_EQ(pool.GetPooledObject(), b);
+    EXPECT_EQ(pool.GetPooledObject(), c);
+    EXPECT_EQ(built, 3);
+
+    // Everything in use again: a new one.
+    GameObject* d = pool.GetPooledObject();
+    EXPECT_NE(d, a);
+    EXPECT_NE(d, b);
+    EXPECT_NE(d, c);
+    EXPECT_EQ(built, 4);
+
+    pool.ReturnToPoolEverything();
+    EXPECT_EQ(pool.activeCount(), 0u);
+    EXPECT_EQ(pool.GetPooledObject(), a);
+    EXPECT_EQ(Pool::Find("Screw"), &pool);
+}
+
+TEST_F(PoolFixture, DestroyingThePoolDestroysItsObjects) {
+    GameObject* container = GameObject::Create("Pools");
+    {
+        Pool pool("Plank Hole", tmpl, container);
+        pool.GetPooledObject();
+        pool.GetPooledObject()->SetActive(false);
+        pool.Prewarm(4);
+        ASSERT_EQ(alive, 4);
+        EXPECT_EQ(container->children().size(), 4u);
+    }
+    EXPECT_EQ(Pool::Find("Plank Hole"), nullptr);
+    // Off at once, freed at the end of the frame like any destroyed object.
+    for (auto& child : container->children()) EXPECT_FALSE(child->activeSelf());
+    engine.Frame(0.016f);
+    EXPECT_EQ(alive, 0);
+    EXPECT_TRUE(container->children().empty());
+    EXPECT_TRUE(container->components().empty()) << "the pool leaves nothing on its container";
+}
+
+TEST_F(PoolFixture, ObjectsDestroyedElsewhereLeaveThePoolEvenIfTheyWereNeverActive) {
+    GameObject* container = GameObject::Create("Pools");
+    Pool pool("Base Hole", tmpl, container);
+    pool.Prewarm(2);  // never activated, so they never got Awake or OnDestroy
+    pool.GetPooledObject();
+    ASSERT_EQ(pool.size(), 2u);
+
+    GameObject::Destroy(container);
+    engine.Frame(0.016f);
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(pool.size(), 0u);
+
+    // Still usable: the container is gone, so the next object lives at the scene root.
+    GameObject* o = pool.GetPooledObject();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->parent(), nullptr);
+    EXPECT_EQ(pool.size(), 1u);
+}
+
+// A pool owned by a scene component goes in that component's OnDestroy while the scene unloads.
+struct PoolOwner : Component {
+    std::unique_ptr<Pool> pool;
+    void OnDestroy() override { pool.reset(); }
+};
+
+TEST_F(PoolFixture, APoolDestroyedDuringASceneUnloadLeavesNothingBehindToFreeTwice) {
+    engine.scenes.Register("Game", [this](Scene&) {
+        GameObject* root = GameObject::Create("Game");
+        auto* owner = root->AddComponent<PoolOwner>();
+        owner->pool = std::make_unique<Pool>("Screw", tmpl, GameObject::Create("Board", root));
+        owner->pool->GetPooledObject();
+        owner->pool->Prewarm(3);
+    });
+    engine.scenes.Register("Init", [](Scene&) {});
+    engine.LoadSceneNow("Game");
+    ASSERT_EQ(alive, 3);
+
+    engine.scenes.LoadScene("Init");  // now, no frame is running
+    EXPECT_EQ(alive, 0);
+    engine.Frame(0.016f);  // would free the pool's objects again if it had queued them
+    engine.scenes.LoadScene("Game");
+    engine.Frame(0.016f);
+    EXPECT_EQ(alive, 3);
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "framework/save/SaveStore.h"
+
+using namespace pinfall;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A record with a live value that only reaches its stored field in Flush.
+struct Progress {
+    int level = 0;
+    std::string name = "fresh";
+    std::vector<int> stars;
+    int liveCoins = 0;  // not stored; Flush copies it
+    int storedCoins = 0;
+    int flushes = 0;
+    void Flush() {
+        storedCoins = liveCoins;
+        ++flushes;
+    }
+};
+void to_json(nlohmann::json& j, const Progress& p) {
+    j = {{"level", p.level}, {"name", p.name}, {"stars", p.stars}, {"coins", p.storedCoins}};
+}
+void from_json(const nlohmann::json& j, Progress& p) {
+    const Progress d;
+    p.name = j.value("name", d.name);
+    p.level = j.value("level", d.level);
+    p.stars = j.value("stars", d.stars);
+    p.storedCoins = j.value("coins", d.storedCoins);
+    p.liveCoins = p.storedCoins;
+}
+
+// A record without Flush.
+struct Flag {
+    bool on = false;
+};
+void to_json(nlohmann::json& j, const Flag& f) {
+    j = {{"on", f.on}};
+}
+void from_json(const nlohmann::json& j, Flag& f) {
+    f.on = j.value("on", false);
+}
+
+struct SaveStoreFixture : ::testing::Test {
+    Engine engine;
+    fs::path dir;
+    std::string path;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("pinfall-save-" + std::to_string(::getpid())) / info->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "save.json").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A store on its own object, as the module initializer makes it.
+    SaveStore* Boot(float interval = 0) {
+        GameObject* o = GameObject::Create("Initializer");
+        return o->AddComponent<SaveStore>(SaveStoreSettings{path, interval});
+    }
+    void Shutdown(SaveStore* store) { GameObject::DestroyImmediate(store->gameObject()); }
+
+    std::string Read(const std::string& file) {
+        std::string text;
+        ReadFile(file, text);
+        return text;
+    }
+    nlohmann::json Records(const std::string& file) { return nlohmann::json::parse(Read(file))["records"]; }
+    std::vector<fs::path> SetAside() {
+        std::vector<fs::path> out;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("save.json.corrupt-", 0) == 0) out.push_back(e.path());
+        return out;
+    }
+    // Saves a record with the given level as the only change.
+    void SaveLevel(SaveStore* store, int level) {
+        store->Get<Progress>("progress").level = level;
+        ASSERT_TRUE(store->Save());
+    }
+};
+
+TEST_F(SaveStoreFixture, TypedRecordsRoundTripAndOneKeyIsOneObject) {
+    SaveStore* store = Boot();
+    EXPECT_EQ(SaveStore::Instance(), store);
+    EXPECT_EQ(store->source(), SaveStore::Source::Defaults);
+    Progress& p = SaveStore::GetSaveObject<Progress>("progress");
+    EXPECT_EQ(p.name, "fresh") << "a new record has its field defaults";
+    EXPECT_EQ(&SaveStore::GetSaveObject<Progress>("progress"), &p);
+    p.level = 7;
+    p.name = "板";
+    p.stars = {3, 1, 2};
+    SaveStore::GetSaveObject<Flag>("TUTORIAL:FirstLevel").on = true;
+    ASSERT_TRUE(store->Save());
+    Shutdown(store);
+    EXPECT_EQ(SaveStore::Instance(), nullptr) << "the static goes with its owner";
+
+    store = Boot();
+    EXPECT_EQ(store->source(), SaveStore::Source::File);
+    Progress& q = SaveStore::GetSaveObject<Progress>("progress");
+    EXPECT_EQ(q.level, 7);
+    EXPECT_EQ(q.name, "板");
+    EXPECT_EQ(q.stars, (std::vector<int>{3, 1, 2}));
+    EXPECT_TRUE(SaveStore::GetSaveObject<Flag>("TUTORIAL:FirstLevel").on);
+}
+
+TEST_F(SaveStoreFixture, FlushRunsBeforeEveryWrite) {
+    SaveStore* store = Boot();
+    Progress& p = store->Get<Progress>("progress");
+    p.liveCoins = 40;
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(Records(path)["progress"]["coins"], 40);
+    p.liveCoins = 55;
+    SaveStore::MarkAsSaveIsRequired();
+    engine.Frame(1.0f);
+    EXPECT_EQ(Records(path)["progress"]["coins"], 55);
+    EXPECT_EQ(p.flushes, 2);
+}
+
+TEST_F(SaveStoreFixture, RecordsNobodyAsksForThisRunAreWrittenBackUnchanged) {
+    SaveStore* store = Boot();
+    store->Get<Progress>("progress").level = 4;
+    store->Get<Flag>("powerUp_Timer").on = true;
+    ASSERT_TRUE(store->Save());
+    Shutdown(store);
+
+    store = Boot();
+    store->Get<Progress>("progress").level = 5;  // "powerUp_Timer" is not asked for
+    ASSERT_TRUE(store->Save());
+    auto records = Records(path);
+    EXPECT_EQ(records["progress"]["level"], 5);
+    EXPECT_EQ(records["powerUp_Timer"], (nlohmann::json{{"on", true}}));
+}
+
+TEST_F(SaveStoreFixture, SavesWhenAskedPeriodicallyOnFocusLossAndOnQuit) {
+    SaveStore* store = Boot(/*interval=*/10);
+    Progress& p = store->Get<Progress>("progress");
+    Time::setTimeScale(0);  // the period runs on unscaled time: a paused game still saves
+
+    p.level = 1;  // changed in place, nobody asks for a save
+    engine.Frame(0.1f);
+    EXPECT_FALSE(fs::exists(path));
+    for (int i = 0; i < 100; ++i) engine.Frame(0.1f);
+    EXPECT_EQ(Records(path)["progress"]["level"], 1);
+    EXPECT_EQ(store->writeCount(), 1);
+
+    for (int i = 0; i < 100; ++i) engine.Frame(0.1f);
+    EXPECT_EQ(store->writeCount(), 1) << "an unchanged save touches no file";
+
+    p.level = 2;
+    SaveStore::MarkAsSaveIsRequired();
+    EXPECT_TRUE(store->saveRequired());
+    engine.Frame(0.1f);
+    EXPECT_FALSE(store->saveRequired());
+    EXPECT_EQ(Records(path)["progress"]["level"], 2);
+
+    // Requests right after a write wait for the spacing, then go out together; none is lost.
+    p.level = 20;
+    SaveStore::MarkAsSaveIsRequired();
+    engine.Frame(0.1f);
+    p.level = 21;
+    SaveStore::MarkAsSaveIsRequired();
+    engine.Frame(0.1f);
+    EXPECT_EQ(Records(path)["progress"]["level"], 2);
+    for (int i = 0; i < 9; ++i) engine.Frame(0.1f);
+    EXPECT_EQ(Records(path)["progress"]["level"], 21);
+    EXPECT_EQ(store->writeCount(), 3);
+
+    p.level = 3;
+    store->OnApplicationFocus(true);
+    EXPECT_EQ(Records(path)["progress"]["level"], 21) << "gaining focus is no reason to save";
+    store->OnApplicationFocus(false);
+    EXPECT_EQ(Records(path)["progress"]["level"], 3);
+    p.level = 4;
+    store->OnApplicationPause(true);
+    EXPECT_EQ(Records(path)["progress"]["level"], 4);
+    p.level = 5;
+    store->OnApplicationQuit();
+    EXPECT_EQ(Records(path)["progress"]["level"], 5);
+}
+
+TEST_F(SaveStoreFixture, ACorruptFileIsMovedAsideAndTheGameStartsFromTheBackup) {
+    SaveStore* store = Boot();
+    SaveLevel(store, 1);
+    SaveLevel(store, 2);  // the file holds 2, the backup 1
+    Shutdown(store);
+    const std::string garbage = "{\"format\": 1, \"records\": {\"progress\": {\"lev";
+    ASSERT_TRUE(WriteFileAtomically(path, garbage));
+
+    LogCapture log;
+    store = Boot();
+    EXPECT_EQ(store->source(), SaveStore::Source::Backup);
+    EXPECT_EQ(store->Get<Progress>("progress").level, 1);
+    EXPECT_TRUE(log.Contains("does not parse", LogLevel::Warning));
+    auto aside = SetAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Read(aside[0].string()), garbage) << "the unreadable file is kept as it was";
+
+    SaveLevel(store, 3);
+    EXPECT_EQ(Records(path)["progress"]["level"], 3);
+    EXPECT_EQ(Records(store->backupPath())["progress"]["level"], 1);
+    EXPECT_EQ(Read(aside[0].string()), garbage);
+}
+
+TEST_F(SaveStoreFixture, WithFileAndBackupBothBadTheGameStartsFromDefaultsAndOverwritesNeither) {
+    ASSERT_TRUE(WriteFileAtomically(path, "not json"));
+    ASSERT_TRUE(WriteFileAtomically(path + ".bak", "{\"format\": 99, \"records\": {}}"));
+    LogCapture log;
+    SaveStore* store = Boot();
+    EXPECT_EQ(store->source(), SaveStore::Source::Defaults);
+    EXPECT_EQ(store->Get<Progress>("progress").name, "fresh");
+    SaveLevel(store, 1);
+    auto aside = SetAside();
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> texts{Read(aside[0].string()), Read(aside[1].string())};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts[0], "not json");
+    EXPECT_EQ(texts[1], "{\"format\": 99, \"records\": {}}");
+}
+
+// A crash during a write leaves a truncated temporary file beside the real ones.
+TEST_F(SaveStoreFixture, AWriteInterruptedMidwayLosesNothing) {
+    struct Case {
+        const char* name;
+        bool mainGone;  // the crash came between keeping the backup and renaming the new file
+        int expectedLevel;
+        SaveStore::Source expectedSource;
+    };
+    const Case cases[] = {
+        {"main file intact", false, 2, SaveStore::Source::File},
+        {"main file missing", true, 1, SaveStore::Source::Backup},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        SaveStore* store = Boot();
+        SaveLevel(store, 1);
+        SaveLevel(store, 2);
+        store->Get<Progress>("progress").level = 3;
+        store->Get<Progress>("progress").Flush();
+        std::string next =
+            nlohmann::json{{"format", 1}, {"records", {{"progress", store->Get<Progress>("progress")}}}}.dump(
+                2);
+        Shutdown(store);
+        std::ofstream(path + ".tmp", std::ios::binary) << next.substr(0, next.size() / 2);
+        if (c.mainGone) fs::remove(path);
+
+        store = Boot();
+        EXPECT_EQ(store->source(), c.expectedSource);
+        EXPECT_EQ(store->Get<Progress>("progress").level, c.expectedLevel);
+        SaveLevel(store, 4);
+        EXPECT_EQ(Records(path)["progress"]["level"], 4);
+        EXPECT_FALSE(fs::exists(path + ".tmp"));
+        Shutdown(store);
+    }
+}
+
+TEST_F(SaveStoreFixture, ARecordOfTheWrongShapeStartsFromDefaultsAndItsDataIsKeptAside) {
+    const std::string text = R"({"format": 1, "records": {
+        "progress": {"level": "three", "name": "kept"},
+        "flag": {"on": true}}})";
+    ASSERT_TRUE(WriteFileAtomically(path, text));
+    LogCapture log;
+    SaveStore* store = Boot();
+    Progress& p = store->Get<Progress>("progress");
+    EXPECT_EQ(p.level, 0);
+    EXPECT_EQ(p.name, "fresh") << "no half-read record";
+    EXPECT_TRUE(store->Get<Flag>("flag").on) << "the other records are read as usual";
+    EXPECT_TRUE(log.Contains("\"progress\" has the wrong shape", LogLevel::Warning));
+
+    SaveLevel(store, 1);
+    auto aside = SetAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Read(aside[0].string()), text);
+}
+
+TEST_F(SaveStoreFixture, DeletingRemovesFileAndBackupAndNothingIsWrittenAfterwards) {
+    SaveStore* store = Boot(/*interval=*/1);
+    SaveLevel(store, 1);
+    SaveLevel(store, 2);
+    ASSERT_TRUE(fs::exists(path) && fs::exists(store->backupPath()));
+    ASSERT_TRUE(WriteFileAtomically(path + ".tmp", "{\"form"));
+
+    store->DeleteSaveFile();
+    EXPECT_TRUE(fs::is_empty(dir));
+    store->Get<Progress>("progress").level = 9;
+    SaveStore::MarkAsSaveIsRequired();
+    for (int i = 0; i < 100; ++i) engine.Frame(0.1f);
+    store->OnApplicationQuit();
+    Shutdown(store);
+    EXPECT_TRUE(fs::is_empty(dir));
+
+    store = Boot();
+    EXPECT_EQ(store->source(), SaveStore::Source::Defaults);
+    EXPECT_EQ(store->Get<Progress>("progress").level, 0);
+}
+
+TEST_F(SaveStoreFixture, MisuseIsLoggedAndNeverCrashes) {
+    {
+        LogCapture log;
+        Progress& p = SaveStore::GetSaveObject<Progress>("progress");  // no store yet
+        p.level = 3;
+        EXPECT_TRUE(log.Contains("no save store", LogLevel::Error));
+    }
+    SaveStore* store = Boot();
+    store->Get<Progress>("progress").level = 6;
+    LogCapture log;
+    Flag& wrongType = store->Get<Flag>("progress");
+    wrongType.on = true;
+    EXPECT_TRUE(log.Contains("another type", LogLevel::Error));
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(Records(path)["progress"]["level"], 6) << "the real record is untouched";
+    SaveStore::RegisterSavePreset("Level 001", "Levels", "Level 1");  // development only
+}
+
+}  // namespace
