@@ -6,7 +6,9 @@
 
 namespace pinfall::solver {
 
-double Length(V2 v) { return std::hypot(v.x, v.y); }
+double Length(V2 v) {
+    return std::hypot(v.x, v.y);
+}
 
 V2 Rotate(V2 v, double angle) {
     const double c = std::cos(angle);
@@ -39,7 +41,8 @@ bool PointInPolygon(V2 p, const std::vector<V2>& polygon) {
     for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
         const V2 a = polygon[i];
         const V2 b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -54,7 +57,9 @@ double PointSegmentDistance(V2 p, V2 a, V2 b) {
 
 namespace {
 
-double Cross(V2 o, V2 a, V2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+double Cross(V2 o, V2 a, V2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 bool SegmentsCross(V2 a0, V2 a1, V2 b0, V2 b1) {
     const double d1 = Cross(b0, b1, a0);
@@ -112,7 +117,9 @@ double Distance(const Piece& piece, V2 p) {
     return core - piece.radius;
 }
 
-double Distance(const Piece& a, const Piece& b) { return CoreDistance(a, b) - a.radius - b.radius; }
+double Distance(const Piece& a, const Piece& b) {
+    return CoreDistance(a, b) - a.radius - b.radius;
+}
 
 double Distance(const Solid& solid, V2 p) {
     double best = std::numeric_limits<double>::max();
@@ -138,7 +145,8 @@ Solid Transform(const Solid& solid, double angle, V2 offset) {
     for (const Piece& piece : solid.pieces) {
         Piece moved{{}, piece.radius};
         moved.points.reserve(piece.points.size());
-        for (V2 p : piece.points) moved.points.push_back({p.x * c - p.y * s + offset.x, p.x * s + p.y * c + offset.y});
+        for (V2 p : piece.points)
+            moved.points.push_back({p.x * c - p.y * s + offset.x, p.x * s + p.y * c + offset.y});
         result.pieces.push_back(std::move(moved));
     }
     result.UpdateBounds();
@@ -146,7 +154,8 @@ Solid Transform(const Solid& solid, double angle, V2 offset) {
 }
 
 std::vector<V2> ConvexHull(std::vector<V2> points) {
-    std::sort(points.begin(), points.end(), [](V2 a, V2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(points.begin(), points.end(),
+              [](V2 a, V2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     if (points.size() < 3) return points;
     std::vector<V2> hull(2 * points.size());
     std::size_t k = 0;

@@ -10,9 +10,15 @@ struct V2 {
     double y = 0;
 };
 
-inline V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
-inline V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
-inline V2 operator*(V2 a, double s) { return {a.x * s, a.y * s}; }
+inline V2 operator+(V2 a, V2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline V2 operator-(V2 a, V2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline V2 operator*(V2 a, double s) {
+    return {a.x * s, a.y * s};
+}
 double Length(V2 v);
 V2 Rotate(V2 v, double angle);
 

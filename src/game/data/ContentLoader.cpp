@@ -21,21 +21,31 @@ ContentError::ContentError(std::string file, std::string jsonPath, std::string p
       jsonPath(std::move(jsonPath)),
       problem(std::move(problem)) {}
 
-std::filesystem::path DefaultContentDir() { return PINFALL_CONTENT_DIR; }
+std::filesystem::path DefaultContentDir() {
+    return PINFALL_CONTENT_DIR;
+}
 
 namespace {
 
 std::string_view TypeName(const json& value) {
     switch (value.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::object: return "an object";
-        case json::value_t::array: return "an array";
-        case json::value_t::string: return "a string";
-        case json::value_t::boolean: return "a boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::boolean:
+            return "a boolean";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "an integer";
-        case json::value_t::number_float: return "a number";
-        default: return "something else";
+        case json::value_t::number_unsigned:
+            return "an integer";
+        case json::value_t::number_float:
+            return "a number";
+        default:
+            return "something else";
     }
 }
 
@@ -210,7 +220,8 @@ PlankLevelData ReadPlank(const Node& node) {
         const Node scale = node.Child("scale");
         plank.scale = scale.Vec3();
         // A zero scale makes the hole offsets (divided by the scale) infinite.
-        if (plank.scale.x == 0 || plank.scale.y == 0 || plank.scale.z == 0) scale.Fail("scale has a zero component");
+        if (plank.scale.x == 0 || plank.scale.y == 0 || plank.scale.z == 0)
+            scale.Fail("scale has a zero component");
     }
     if (node.Has("screwsPositions")) {
         plank.screwsPositions = node.Child("screwsPositions").List([](const Node& n) { return n.Vec3(); });
@@ -241,7 +252,8 @@ LevelData ReadLevel(const Node& node) {
     if (node.Has("presentHolesCount")) level.presentHolesCount = node.Child("presentHolesCount").Int();
     if (node.Has("requiredHolesCount")) level.requiredHolesCount = node.Child("requiredHolesCount").Int();
     if (node.Has("useInRandomizer")) level.useInRandomizer = node.Child("useInRandomizer").Bool();
-    if (node.Has("overrideLevelReward")) level.overrideLevelReward = node.Child("overrideLevelReward").OptInt();
+    if (node.Has("overrideLevelReward"))
+        level.overrideLevelReward = node.Child("overrideLevelReward").OptInt();
     if (node.Has("powerUpsReward") && !node.Child("powerUpsReward").Raw().is_null()) {
         level.powerUpsReward = node.Child("powerUpsReward").List(ReadPUPrice);
     }
@@ -253,7 +265,8 @@ GameData ReadGameDataNode(const Node& node) {
                  "replayingLevelRewardPercent", "replayStageCost", "screwShadowColor", "screwHighlightColor",
                  "highlightSizeMultiplier", "highlightBreathingEffect", "screwMovementDuration",
                  "unscrewAnimationSpeedMultiplier", "screwInAnimationSpeedMultiplier",
-                 "unscrewPUAnimationSpeedMultiplier", "holeVisibleAmountToEnableScrew", "additionalTimerTimeOnFail"});
+                 "unscrewPUAnimationSpeedMultiplier", "holeVisibleAmountToEnableScrew",
+                 "additionalTimerTimeOnFail"});
     GameData data;
     auto readBool = [&](std::string_view key, bool& field) {
         if (node.Has(key)) field = node.Child(key).Bool();
@@ -294,26 +307,26 @@ std::vector<Float2> ReadPath(const Node& node, std::size_t minPoints) {
     return points;
 }
 
-ColliderPiece ReadPiece(const Node& node) {
+PlankColliderPiece ReadPiece(const Node& node) {
     node.Object({"shape", "center", "radius", "size", "angle", "points"});
-    ColliderPiece piece;
+    PlankColliderPiece piece;
     const Node shapeNode = node.Required("shape");
     const std::string shape = shapeNode.String();
     if (shape == "Circle") {
-        piece.kind = ColliderPiece::Kind::Circle;
+        piece.kind = PlankColliderPiece::Kind::Circle;
         piece.center = node.Required("center").Vec2();
         const Node radius = node.Required("radius");
         piece.radius = radius.Float();
         if (piece.radius <= 0) radius.Fail("radius must be positive");
     } else if (shape == "Box") {
-        piece.kind = ColliderPiece::Kind::Box;
+        piece.kind = PlankColliderPiece::Kind::Box;
         piece.center = node.Required("center").Vec2();
         const Node size = node.Required("size");
         piece.size = size.Vec2();
         if (piece.size.x <= 0 || piece.size.y <= 0) size.Fail("box size must be positive");
         if (node.Has("angle")) piece.angle = node.Child("angle").Float();
     } else if (shape == "Polygon") {
-        piece.kind = ColliderPiece::Kind::Polygon;
+        piece.kind = PlankColliderPiece::Kind::Polygon;
         piece.points = ReadPath(node.Required("points"), 3);
     } else {
         shapeNode.Fail(fmt::format("unknown collider shape \"{}\"", shape));
@@ -347,19 +360,32 @@ PlankShapeData ReadShape(const Node& node) {
     } else {
         typeNode.Fail(fmt::format("unknown collider type \"{}\"", colliderType));
     }
-    if (node.Has("holeSlots")) shape.holeSlots = node.Child("holeSlots").List([](const Node& n) { return n.Vec2(); });
+    if (node.Has("holeSlots"))
+        shape.holeSlots = node.Child("holeSlots").List([](const Node& n) { return n.Vec2(); });
     if (node.Has("useInQuickMode")) shape.useInQuickMode = node.Child("useInQuickMode").Bool();
     if (node.Has("quickModeSize")) shape.quickModeSize = node.Child("quickModeSize").Float();
     return shape;
 }
 
 // Floats are written in their shortest exact form, so 1.6f appears as 1.6 and reads back as 1.6f.
-json Number(float value) { return std::stod(fmt::format("{}", value)); }
-json Vec(Float2 v) { return json::array({Number(v.x), Number(v.y)}); }
-json Vec(Float3 v) { return json::array({Number(v.x), Number(v.y), Number(v.z)}); }
-json Vec(ColorRGBA c) { return json::array({Number(c.r), Number(c.g), Number(c.b), Number(c.a)}); }
-json Opt(OptionalInt v) { return json{{"enabled", v.enabled}, {"value", v.value}}; }
-json Opt(OptionalFloat v) { return json{{"enabled", v.enabled}, {"value", Number(v.value)}}; }
+json Number(float value) {
+    return std::stod(fmt::format("{}", value));
+}
+json Vec(Float2 v) {
+    return json::array({Number(v.x), Number(v.y)});
+}
+json Vec(Float3 v) {
+    return json::array({Number(v.x), Number(v.y), Number(v.z)});
+}
+json Vec(ColorRGBA c) {
+    return json::array({Number(c.r), Number(c.g), Number(c.b), Number(c.a)});
+}
+json Opt(OptionalInt v) {
+    return json{{"enabled", v.enabled}, {"value", v.value}};
+}
+json Opt(OptionalFloat v) {
+    return json{{"enabled", v.enabled}, {"value", Number(v.value)}};
+}
 
 json Path(const std::vector<Float2>& points) {
     json result = json::array();
@@ -396,9 +422,13 @@ PlankShapeDatabase ReadPlankShapes(std::string_view text, const std::string& fil
     return database;
 }
 
-GameData LoadGameData(const std::filesystem::path& file) { return ReadGameData(ReadFile(file), file.string()); }
+GameData LoadGameData(const std::filesystem::path& file) {
+    return ReadGameData(ReadFile(file), file.string());
+}
 
-LevelData LoadLevelData(const std::filesystem::path& file) { return ReadLevelData(ReadFile(file), file.string()); }
+LevelData LoadLevelData(const std::filesystem::path& file) {
+    return ReadLevelData(ReadFile(file), file.string());
+}
 
 PlankShapeDatabase LoadPlankShapes(const std::filesystem::path& file) {
     return ReadPlankShapes(ReadFile(file), file.string());
@@ -486,12 +516,12 @@ nlohmann::json PlankShapesToJson(const PlankShapeDatabase& database) {
         if (shape.colliderType == ColliderType::Primitive) {
             entry["colliderType"] = "Primitive";
             json pieces = json::array();
-            for (const ColliderPiece& piece : shape.colliders) {
-                json p{{"shape", ColliderPieceKindName(piece.kind)}};
-                if (piece.kind == ColliderPiece::Kind::Circle) {
+            for (const PlankColliderPiece& piece : shape.colliders) {
+                json p{{"shape", PlankColliderPieceKindName(piece.kind)}};
+                if (piece.kind == PlankColliderPiece::Kind::Circle) {
                     p["center"] = Vec(piece.center);
                     p["radius"] = Number(piece.radius);
-                } else if (piece.kind == ColliderPiece::Kind::Box) {
+                } else if (piece.kind == PlankColliderPiece::Kind::Box) {
                     p["center"] = Vec(piece.center);
                     p["size"] = Vec(piece.size);
                     p["angle"] = Number(piece.angle);
@@ -515,10 +545,46 @@ nlohmann::json PlankShapesToJson(const PlankShapeDatabase& database) {
     return json{{"shapes", shapes}};
 }
 
+namespace {
+
+// Indented JSON, but arrays of plain values (vectors, colours) kept on one line: level files stay short
+// and readable.
+std::string DumpReadable(const nlohmann::json& json) {
+    const std::string text = json.dump(2);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '[') {
+            const std::size_t end = text.find_first_of("[]{}\"", i + 1);
+            if (end != std::string::npos && text[end] == ']') {
+                out += '[';
+                bool space = false;
+                for (std::size_t k = i + 1; k < end; ++k) {
+                    const char c = text[k];
+                    if (c == ' ' || c == '\n') {
+                        space = true;
+                        continue;
+                    }
+                    if (space && out.back() == ',') out += ' ';
+                    space = false;
+                    out += c;
+                }
+                out += ']';
+                i = end;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
 void WriteJsonFile(const std::filesystem::path& file, const nlohmann::json& json) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) throw ContentError(file.string(), "", "cannot open file for writing");
-    out << json.dump(2) << '\n';
+    out << DumpReadable(json) << '\n';
     if (!out.flush()) throw ContentError(file.string(), "", "cannot write file");
 }
 

@@ -16,4 +16,3 @@ std::size_t std::hash<pinfall::HoleData>::operator()(const pinfall::HoleData& ho
     pinfall::HashCombine(seed, std::hash<bool>{}(hole.hasScrew));
     return seed;
 }
-

@@ -28,8 +28,8 @@ int LevelDatabase::GetRandomLevelIndex(int displayLevelNumber, int lastPlayedLev
 
     // With no level marked for the randomizer and no valid last level the draw could never end; then any
     // level will do.
-    const bool anyCandidate =
-        std::any_of(levels.begin(), levels.end(), [](const LevelData& level) { return level.useInRandomizer; });
+    const bool anyCandidate = std::any_of(levels.begin(), levels.end(),
+                                          [](const LevelData& level) { return level.useInRandomizer; });
     const bool lastIsValid = lastPlayedLevelNumber >= 0 && lastPlayedLevelNumber < count;
     if (!anyCandidate && !lastIsValid) return random(0, count);
 

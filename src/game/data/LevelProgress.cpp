@@ -4,7 +4,8 @@
 
 namespace pinfall {
 
-int ResolveLevelIndex(LevelSave& save, const LevelDatabase& database, int displayIndex, const RandomRange& random) {
+int ResolveLevelIndex(LevelSave& save, const LevelDatabase& database, int displayIndex,
+                      const RandomRange& random) {
     int realIndex = -1;
     // A stored index that no longer names a level (the database shrank in an update) gets a fresh draw
     // instead of loading nothing.

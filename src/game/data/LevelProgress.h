@@ -9,7 +9,8 @@ namespace pinfall {
 
 // Resolves displayed level `displayIndex` to a database index and records it in `save`. Replaying the
 // random level that stands behind the current displayed index gives the same level again.
-int ResolveLevelIndex(LevelSave& save, const LevelDatabase& database, int displayIndex, const RandomRange& random);
+int ResolveLevelIndex(LevelSave& save, const LevelDatabase& database, int displayIndex,
+                      const RandomRange& random);
 
 // Moves the progress on after the last stage of the current level is cleared. Returns true when the level
 // was completed for the first time (the furthest reached level went up), which earns first-time rewards.

@@ -6,10 +6,14 @@ namespace pinfall {
 
 std::string_view PUTypeName(PUType type) {
     switch (type) {
-        case PUType::DestroyPlank: return "DestroyPlank";
-        case PUType::AddExtraHole: return "AddExtraHole";
-        case PUType::RemoveScrew: return "RemoveScrew";
-        case PUType::Timer: return "Timer";
+        case PUType::DestroyPlank:
+            return "DestroyPlank";
+        case PUType::AddExtraHole:
+            return "AddExtraHole";
+        case PUType::RemoveScrew:
+            return "RemoveScrew";
+        case PUType::Timer:
+            return "Timer";
     }
     return {};
 }

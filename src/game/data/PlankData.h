@@ -14,7 +14,10 @@ class PlankData {
 public:
     PlankData() = default;
     PlankData(::pinfall::PlankType type, std::string templateName, bool useInQuickMode, float quickModeSize)
-        : type(type), templateName(std::move(templateName)), useInQuickMode(useInQuickMode), quickModeSize(quickModeSize) {}
+        : type(type),
+          templateName(std::move(templateName)),
+          useInQuickMode(useInQuickMode),
+          quickModeSize(quickModeSize) {}
 
     ::pinfall::PlankType Type() const { return type; }
     const std::string& Template() const { return templateName; }

@@ -25,8 +25,8 @@ public:
     std::vector<Float3> screwsPositions;
 
     PlankLevelData() = default;
-    PlankLevelData(::pinfall::PlankType plankType, int plankLayer, Float3 position, Float3 rotation, Float3 scale,
-                   std::vector<Float3> screwsPositions)
+    PlankLevelData(::pinfall::PlankType plankType, int plankLayer, Float3 position, Float3 rotation,
+                   Float3 scale, std::vector<Float3> screwsPositions)
         : plankType(plankType),
           plankLayer(plankLayer),
           position(position),

@@ -5,39 +5,45 @@
 
 namespace pinfall {
 
-std::string_view ColliderPieceKindName(ColliderPiece::Kind kind) {
+std::string_view PlankColliderPieceKindName(PlankColliderPiece::Kind kind) {
     switch (kind) {
-        case ColliderPiece::Kind::Circle: return "Circle";
-        case ColliderPiece::Kind::Box: return "Box";
-        case ColliderPiece::Kind::Polygon: return "Polygon";
+        case PlankColliderPiece::Kind::Circle:
+            return "Circle";
+        case PlankColliderPiece::Kind::Box:
+            return "Box";
+        case PlankColliderPiece::Kind::Polygon:
+            return "Polygon";
     }
     return {};
 }
 
 namespace {
 
-std::vector<Float2> PieceToPolygon(const ColliderPiece& piece, int circleSegments) {
+std::vector<Float2> PieceToPolygon(const PlankColliderPiece& piece, int circleSegments) {
     std::vector<Float2> points;
     switch (piece.kind) {
-        case ColliderPiece::Kind::Circle:
+        case PlankColliderPiece::Kind::Circle:
             for (int i = 0; i < circleSegments; ++i) {
                 const double a = 2.0 * std::numbers::pi * i / circleSegments;
                 points.push_back({piece.center.x + piece.radius * static_cast<float>(std::cos(a)),
                                   piece.center.y + piece.radius * static_cast<float>(std::sin(a))});
             }
             break;
-        case ColliderPiece::Kind::Box: {
+        case PlankColliderPiece::Kind::Box: {
             const double a = piece.angle * std::numbers::pi / 180.0;
             const float c = static_cast<float>(std::cos(a));
             const float s = static_cast<float>(std::sin(a));
             const float hx = piece.size.x / 2;
             const float hy = piece.size.y / 2;
-            for (auto [x, y] : {std::pair{-hx, -hy}, std::pair{hx, -hy}, std::pair{hx, hy}, std::pair{-hx, hy}}) {
+            for (auto [x, y] :
+                 {std::pair{-hx, -hy}, std::pair{hx, -hy}, std::pair{hx, hy}, std::pair{-hx, hy}}) {
                 points.push_back({piece.center.x + x * c - y * s, piece.center.y + x * s + y * c});
             }
             break;
         }
-        case ColliderPiece::Kind::Polygon: points = piece.points; break;
+        case PlankColliderPiece::Kind::Polygon:
+            points = piece.points;
+            break;
     }
     return points;
 }
@@ -59,7 +65,7 @@ void AddPathMoments(const std::vector<Float2>& path, double& area, double& mx, d
 std::vector<std::vector<Float2>> PlankShapeData::ColliderPolygons(int circleSegments) const {
     std::vector<std::vector<Float2>> result;
     if (colliderType == ColliderType::Polygon) return polygonPaths;
-    for (const ColliderPiece& piece : colliders) result.push_back(PieceToPolygon(piece, circleSegments));
+    for (const PlankColliderPiece& piece : colliders) result.push_back(PieceToPolygon(piece, circleSegments));
     return result;
 }
 
@@ -76,8 +82,8 @@ Float2 PlankShapeData::CentreOfMass() const {
             my += sign * y;
         }
     } else {
-        for (const ColliderPiece& piece : colliders) {
-            if (piece.kind == ColliderPiece::Kind::Circle) {
+        for (const PlankColliderPiece& piece : colliders) {
+            if (piece.kind == PlankColliderPiece::Kind::Circle) {
                 const double a = std::numbers::pi * piece.radius * piece.radius;
                 area += a;
                 mx += a * piece.center.x;

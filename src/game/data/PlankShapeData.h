@@ -10,20 +10,20 @@
 namespace pinfall {
 
 // One simple collider piece of a plank, in the plank's local frame (board units at scale 1, degrees).
-struct ColliderPiece {
+struct PlankColliderPiece {
     enum class Kind { Circle, Box, Polygon };
 
     Kind kind = Kind::Circle;
-    Float2 center;                // Circle and Box
-    float radius = 0.0f;          // Circle
-    Float2 size;                  // Box: full width and height
-    float angle = 0.0f;           // Box: turn about its centre
-    std::vector<Float2> points;   // Polygon: convex, counter-clockwise
+    Float2 center;               // Circle and Box
+    float radius = 0.0f;         // Circle
+    Float2 size;                 // Box: full width and height
+    float angle = 0.0f;          // Box: turn about its centre
+    std::vector<Float2> points;  // Polygon: convex, counter-clockwise
 
-    friend bool operator==(const ColliderPiece&, const ColliderPiece&) = default;
+    friend bool operator==(const PlankColliderPiece&, const PlankColliderPiece&) = default;
 };
 
-std::string_view ColliderPieceKindName(ColliderPiece::Kind kind);
+std::string_view PlankColliderPieceKindName(PlankColliderPiece::Kind kind);
 
 // The geometry of one plank shape of the skins: what is drawn, what collides, its natural size and where
 // its picture expects holes. Local frame: the plank's centre at the origin, x along its length, board units
@@ -38,7 +38,7 @@ struct PlankShapeData {
     std::vector<std::vector<Float2>> outline;
     ColliderType colliderType = ColliderType::Primitive;
     // Used when colliderType is Primitive. The pieces do not overlap, so their areas add up to the shape's.
-    std::vector<ColliderPiece> colliders;
+    std::vector<PlankColliderPiece> colliders;
     // Used when colliderType is Polygon: the polygon collider's paths, each a solid closed path.
     std::vector<std::vector<Float2>> polygonPaths;
     // Hole positions the picture is made for; levels put their plank holes on some of these.

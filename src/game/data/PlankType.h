@@ -33,13 +33,26 @@ enum class PlankType : std::int32_t {
 };
 
 inline constexpr std::array<PlankType, 20> ALL_PLANK_TYPES = {
-    PlankType::Normal_size_1,         PlankType::Normal_size_2,           PlankType::Normal_size_3,
-    PlankType::Normal_size_4,         PlankType::Normal_size_5,           PlankType::Normal_size_6,
-    PlankType::Custom_size_C,         PlankType::Custom_size_Circle,      PlankType::Custom_size_Donut,
-    PlankType::Custom_shape_Dot,      PlankType::Custom_shape_Plus,       PlankType::Custom_shape_L,
-    PlankType::Custom_shape_Rect,     PlankType::Custom_shape_Rhombus,    PlankType::Custom_shape_U,
-    PlankType::Custom_shape_Square_big, PlankType::Custom_shape_Square_small, PlankType::Custom_shape_Triangle,
-    PlankType::Custom_shape_E,        PlankType::Custom_shape_Star,
+    PlankType::Normal_size_1,
+    PlankType::Normal_size_2,
+    PlankType::Normal_size_3,
+    PlankType::Normal_size_4,
+    PlankType::Normal_size_5,
+    PlankType::Normal_size_6,
+    PlankType::Custom_size_C,
+    PlankType::Custom_size_Circle,
+    PlankType::Custom_size_Donut,
+    PlankType::Custom_shape_Dot,
+    PlankType::Custom_shape_Plus,
+    PlankType::Custom_shape_L,
+    PlankType::Custom_shape_Rect,
+    PlankType::Custom_shape_Rhombus,
+    PlankType::Custom_shape_U,
+    PlankType::Custom_shape_Square_big,
+    PlankType::Custom_shape_Square_small,
+    PlankType::Custom_shape_Triangle,
+    PlankType::Custom_shape_E,
+    PlankType::Custom_shape_Star,
 };
 
 // The enum name ("Normal_size_1"); pools and content use it.

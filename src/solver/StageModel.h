@@ -1,0 +1,147 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "game/data/PlankShapeData.h"
+#include "game/data/StageData.h"
+#include "solver/Geometry.h"
+
+namespace pinfall::solver {
+
+// The physical sizes and safety margins of the model, in board units and degrees. The defaults follow the
+// game: base-hole colliders of radius 0.36 with the default visible factor 0.9, plank holes as large as
+// base holes, screws of radius 0.34, holes that line up within 0.1.
+struct SolverSettings {
+    double holeColliderRadius = 0.36;
+    double holeVisibleAmount = 0.9;
+    double plankHoleRadius = 0.36;
+    double screwRadius = 0.34;
+    // A screw takes every plank hole this close to its base hole.
+    double attachDistance = 0.1;
+    // A move into a plank hole is trusted only when the hole is this close: a settled swinging plank may
+    // sit a little off the ideal angle.
+    double safeAlignDistance = 0.05;
+    // A plank this much past the hole's test circle may still count as over it in the game.
+    double coverMargin = 0.05;
+    // Gap a moving plank must keep from screws and from planks of its own layer.
+    double clearance = 0.05;
+    // A plank left on one screw is pushed with this torque for one physics step, then swings freely: as
+    // far to the other side as it started plus what the push adds (planks of density 1 under gravity
+    // 9.81), and this margin on top.
+    double pushTorque = 100;
+    double physicsStep = 0.02;
+    double gravity = 9.81;
+    double swingMarginDegrees = 10;
+    // Centre of mass on the pivot: the plank spins and stops at any angle.
+    double balancedDistance = 0.05;
+    // How far a falling plank is followed down (the catcher is about 12 units below the board centre).
+    double fallDepth = 30;
+    // Search limit of the solver, in distinct states.
+    int stateCap = 200000;
+
+    double PhysicsRadius() const { return holeColliderRadius * holeVisibleAmount; }
+};
+
+// A screw move: from the screw's base hole to a free base hole, as indices into the stage's holePositions.
+struct Move {
+    int from = -1;
+    int to = -1;
+
+    friend bool operator==(const Move&, const Move&) = default;
+};
+
+// Discrete model of one stage. Screws sit in base holes; each plank is either gone, at its authored place,
+// hanging still below one screw, or (when held at its centre of mass) spinning at an unknown angle. A
+// move is kept only when its outcome is certain: the target hole takes the screw by the game's move rule
+// with room to spare, and every plank it frees swings and falls without touching a screw or a plank of its
+// own layer. Anything the real physics could decide either way counts as unsafe.
+class StageModel {
+public:
+    struct State {
+        std::vector<std::uint64_t> occupied;  // one bit per base hole
+        std::vector<std::uint8_t> poses;      // per plank: pose index, or GONE
+    };
+    static constexpr std::uint8_t GONE = 0xFF;
+
+    // Builds the model; on a stage it cannot model, returns nullptr and says why in `error`.
+    static std::unique_ptr<StageModel> Build(const StageData& stage, const PlankShapeDatabase& shapes,
+                                             const SolverSettings& settings, std::string& error);
+
+    // The board once the first physics steps have run. Nothing when the authored board is not stable
+    // (a screw inside a plank it does not hold, overlapping planks of one layer, a plank that would not
+    // come free cleanly); `why` says what.
+    std::optional<State> InitialState(std::string& why);
+
+    // Every safe move from `state`, with the state it leads to, in screw-hole then target-hole order.
+    std::vector<std::pair<Move, State>> Successors(const State& state);
+    // The state after `move`, or nothing when the move is not allowed or not safe; `why` says which.
+    std::optional<State> Apply(const State& state, Move move, std::string* why = nullptr);
+
+    bool IsCleared(const State& state) const;
+    bool IsOccupied(const State& state, int hole) const;
+    int HoleCount() const { return static_cast<int>(holes.size()); }
+    int PlankCount() const { return static_cast<int>(planks.size()); }
+    // Layer of the frontmost plank the screw in `hole` holds, or -1.
+    int TopPinnedLayer(const State& state, int hole);
+    std::string Key(const State& state) const;
+
+private:
+    struct Pose {
+        bool spinning = false;
+        double angle = 0;
+        V2 position;
+        Solid solid;
+        std::vector<V2> holes;
+        std::vector<std::pair<int, int>> attached;  // (base hole, plank hole) pairs that line up
+        std::vector<std::int8_t> cover;             // per base hole: -2 unknown, -1 clear, -3 blocked, j hole
+        int fallSweep = -1;
+    };
+    struct Plank {
+        int layer = 0;
+        Solid localSolid;
+        std::vector<V2> localHoles;
+        V2 localCom;
+        double mass = 0;             // area at density 1
+        double inertiaAtOrigin = 0;  // about the plank's centre
+        std::vector<Pose> poses;
+        std::unordered_map<std::uint64_t, int> poseIndex;
+        std::unordered_map<std::uint64_t, std::pair<int, int>> swingCache;  // (pose, hole) -> (pose, sweep)
+    };
+    struct Sweep {
+        std::vector<Solid> samples;
+        Box bounds;
+        std::vector<std::int8_t> hitsScrew;  // per base hole: -1 unknown, 0 no, 1 yes
+        std::unordered_map<std::uint64_t, bool> hitsPlank;
+    };
+
+    int AddPose(Plank& plank, Pose pose);
+    Pose MakePose(const Plank& plank, double angle, V2 position) const;
+    int Cover(int plank, int pose, int hole);
+    std::vector<std::pair<int, int>> Pins(int plank, int pose,
+                                          const std::vector<std::uint64_t>& occupied) const;
+    int FallSweep(int plank, int pose);
+    // Hanging pose and sweep for a plank left on plank hole `hole`; the pose is -1 when it cannot be told.
+    std::pair<int, int> Swing(int plank, int pose, int hole, bool pushed);
+    bool SweepHitsScrew(int sweep, int hole);
+    bool SweepHitsPlank(int sweep, int plank, int pose);
+    using Touched = std::array<bool, 256>;
+    bool SweepIsClear(int sweep, int plank, int pivotHole, const State& after, std::span<const int> movers,
+                      std::span<const int> moverSweeps, std::string* why);
+    std::optional<State> Settle(const State& before, State after, const Touched& touched, bool pushed,
+                                std::string* why);
+
+    SolverSettings settings;
+    std::vector<V2> holes;
+    std::vector<bool> screwAt;
+    std::vector<Plank> planks;
+    std::vector<Sweep> sweeps;
+};
+
+}  // namespace pinfall::solver

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include "game/data/ContentLoader.h"
+#include "solver/LevelCheck.h"
+#include "solver/Solver.h"
+
+namespace pinfall::solver {
+namespace {
+
+// Small boards built by hand, on the shipped plank shapes. Coordinates in board units.
+class SolverTest : public ::testing::Test {
+protected:
+    const PlankShapeDatabase shapes = LoadPlankShapes(DefaultContentDir() / "skins" / "plank_shapes.json");
+
+    static PlankLevelData Straight(int length, int layer, Float3 centre, bool upright = false) {
+        const float half = length / 2.0f;
+        return PlankLevelData(static_cast<PlankType>(length), layer, centre, {0, 0, upright ? 90.0f : 0.0f},
+                              {1, 1, 1}, {{-half, 0, 0}, {half, 0, 0}});
+    }
+    static PlankLevelData Dot(int layer, Float3 centre) {
+        return PlankLevelData(PlankType::Custom_shape_Dot, layer, centre, {}, {1, 1, 1}, {{0, 0, 0}});
+    }
+
+    std::unique_ptr<StageModel> Model(const StageData& stage) {
+        std::string error;
+        auto model = StageModel::Build(stage, shapes, {}, error);
+        EXPECT_TRUE(model) << error;
+        return model;
+    }
+};
+
+TEST_F(SolverTest, FlatPlankComesDownInTwoMoves) {
+    StageData stage;
+    stage.holePositions = {HoleData({0, 2, 0}, false), HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true)};
+    stage.planksData = {Straight(2, 0, {0, 0, 0})};
+    const SolveResult result = SolveStage(stage, shapes);
+    ASSERT_TRUE(result.solvable) << result.reason;
+    EXPECT_EQ(result.moves.size(), 2u);
+    EXPECT_EQ(result.holesUsed, 3);
+
+    // Replaying the answer step by step ends on an empty board.
+    auto model = Model(stage);
+    std::string why;
+    auto state = model->InitialState(why);
+    ASSERT_TRUE(state) << why;
+    for (const Move& move : result.moves) {
+        state = model->Apply(*state, move, &why);
+        ASSERT_TRUE(state) << why;
+    }
+    EXPECT_TRUE(model->IsCleared(*state));
+}
+
+TEST_F(SolverTest, MoveRuleNeedsALinedUpHoleInEveryPlankOverTheTarget) {
+    // An upright plank on layer 1 is held at (0, 1) and (0, -1); a flat plank on layer 0 lies across (0, 0)
+    // with holes at (-1, 0) and (1, 0). The hole at (0, 0) is under both planks and lined up with neither.
+    // A loose screw stands at (-3, -3).
+    StageData stage;
+    stage.holePositions = {HoleData({0, 0, 0}, false), HoleData({0, 1, 0}, true), HoleData({0, -1, 0}, true),
+                           HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true), HoleData({3, 3, 0}, false),
+                           HoleData({-3, -3, 0}, true)};
+    stage.planksData = {Straight(2, 0, {0, 0, 0}), Straight(2, 1, {0, 0, 0}, true)};
+    auto model = Model(stage);
+    std::string why;
+    auto start = model->InitialState(why);
+    ASSERT_TRUE(start) << why;
+    EXPECT_FALSE(model->Apply(*start, {6, 0}, &why));
+    EXPECT_NE(why.find("covers hole 0"), std::string::npos) << why;
+    // The open hole takes the screw; occupied and missing holes do not.
+    EXPECT_TRUE(model->Apply(*start, {6, 5}));
+    EXPECT_FALSE(model->Apply(*start, {6, 1}));
+    EXPECT_FALSE(model->Apply(*start, {6, 99}));
+    // Freeing the bottom of the upright plank lets it sway into the screws beside it: not taken.
+    EXPECT_FALSE(model->Apply(*start, {2, 5}, &why));
+    EXPECT_NE(why.find("could catch on the screw"), std::string::npos) << why;
+}
+
+TEST_F(SolverTest, BoardWithoutASpareHoleIsUnsolvable) {
+    StageData stage;
+    stage.holePositions = {HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true)};
+    stage.planksData = {Straight(2, 0, {0, 0, 0})};
+    const SolveResult result = SolveStage(stage, shapes);
+    EXPECT_FALSE(result.solvable);
+    EXPECT_TRUE(result.moves.empty());
+    EXPECT_NE(result.reason.find("no safe sequence"), std::string::npos) << result.reason;
+}
+
+TEST_F(SolverTest, SpareHoleInTheSwingOfThePlankIsNoHelp) {
+    // Whichever end is freed first, the plank swings down through (0, -2), where the moved screw now
+    // stands: it could catch there, so the model takes neither move.
+    StageData stage;
+    stage.holePositions = {HoleData({0, -2, 0}, false), HoleData({-1, 0, 0}, true),
+                           HoleData({1, 0, 0}, true)};
+    stage.planksData = {Straight(2, 0, {0, 0, 0})};
+    auto model = Model(stage);
+    std::string why;
+    auto start = model->InitialState(why);
+    ASSERT_TRUE(start) << why;
+    EXPECT_FALSE(model->Apply(*start, {1, 0}, &why));
+    EXPECT_NE(why.find("catch on the screw in hole 0"), std::string::npos) << why;
+    EXPECT_FALSE(SolveStage(stage, shapes).solvable);
+}
+
+TEST_F(SolverTest, SwingDecidesWhichEndGoesFirst) {
+    // A screw holding a dot stands to the lower right of the flat plank, inside its swing about the right
+    // end but out of reach of its swing about the left end. So the right screw must go first; the plank
+    // then hangs from its left end and falls clear of everything.
+    StageData stage;
+    stage.holePositions = {HoleData({-3, 3, 0}, false), HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true),
+                           HoleData({2.5f, -1, 0}, true)};
+    stage.planksData = {Straight(2, 0, {0, 0, 0}), Dot(1, {2.5f, -1, 0})};
+    auto model = Model(stage);
+    std::string why;
+    auto start = model->InitialState(why);
+    ASSERT_TRUE(start) << why;
+    EXPECT_FALSE(model->Apply(*start, {1, 0}, &why));
+    EXPECT_NE(why.find("catch on the screw in hole 3"), std::string::npos) << why;
+    auto hanging = model->Apply(*start, {2, 0}, &why);
+    ASSERT_TRUE(hanging) << why;
+    // Hanging below (-1, 0) the plank now covers (-1, -2) and has its other hole there; (1, 0) is open.
+    EXPECT_TRUE(model->Apply(*hanging, {3, 2}));
+
+    const SolveResult result = SolveStage(stage, shapes, {}, {.shortest = true});
+    ASSERT_TRUE(result.solvable) << result.reason;
+    ASSERT_EQ(result.moves.size(), 3u);
+    EXPECT_EQ(result.moves.front(), (Move{2, 0}));
+}
+
+TEST_F(SolverTest, HangingPlankLinesUpItsOtherHoleBelowThePivot) {
+    // Once the left screw has gone, the plank hangs from (1, 0) with its other hole at (1, -2): a screw
+    // can go in there, pinning it again, while (1, -1) is now under the plank with no hole to take it.
+    StageData stage;
+    stage.holePositions = {HoleData({-3, 3, 0}, false), HoleData({-1, 0, 0}, true),
+                           HoleData({1, 0, 0}, true),   HoleData({1, -2, 0}, false),
+                           HoleData({1, -1, 0}, false), HoleData({3, 3, 0}, true)};
+    stage.planksData = {Straight(2, 0, {0, 0, 0}), Dot(1, {3, 3, 0})};
+    auto model = Model(stage);
+    std::string why;
+    auto start = model->InitialState(why);
+    ASSERT_TRUE(start) << why;
+    auto hanging = model->Apply(*start, {1, 0}, &why);
+    ASSERT_TRUE(hanging) << why;
+    EXPECT_FALSE(model->Apply(*hanging, {5, 4}, &why));
+    EXPECT_NE(why.find("covers hole 4"), std::string::npos) << why;
+    EXPECT_EQ(model->TopPinnedLayer(*hanging, 5), 1);
+    auto pinned = model->Apply(*hanging, {5, 3}, &why);
+    ASSERT_TRUE(pinned) << why;
+    // The screw moved from the dot (which fell) into the hanging plank's lower hole.
+    EXPECT_EQ(model->TopPinnedLayer(*pinned, 3), 0);
+    EXPECT_EQ(model->TopPinnedLayer(*pinned, 2), 0);
+}
+
+TEST_F(SolverTest, UnstableStartsAreReported) {
+    struct Case {
+        const char* name;
+        StageData stage;
+        const char* reason;
+    };
+    StageData screwInside;
+    screwInside.holePositions = {HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true),
+                                 HoleData({0, 0, 0}, true)};
+    screwInside.planksData = {Straight(2, 0, {0, 0, 0})};
+    StageData overlapping;
+    overlapping.holePositions = {HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true),
+                                 HoleData({0, -1, 0}, true), HoleData({0, 1, 0}, true)};
+    overlapping.planksData = {Straight(2, 0, {0, 0, 0}), Straight(2, 0, {0, 0, 0}, true)};
+    overlapping.planksData[1].screwsPositions = {{-1, 0, 0}, {1, 0, 0}};
+    StageData unknownShape = screwInside;
+    unknownShape.holePositions.pop_back();
+    const Case cases[] = {
+        {"screw inside a plank", screwInside, "sits inside plank 0"},
+        {"overlapping planks of one layer", overlapping, "overlap"},
+    };
+    for (const Case& c : cases) {
+        const SolveResult result = SolveStage(c.stage, shapes);
+        EXPECT_FALSE(result.solvable) << c.name;
+        EXPECT_NE(result.reason.find(c.reason), std::string::npos) << c.name << ": " << result.reason;
+    }
+    PlankShapeDatabase noShapes;
+    EXPECT_NE(SolveStage(unknownShape, noShapes).reason.find("no shape for plank type \"Normal_size_2\""),
+              std::string::npos);
+}
+
+TEST_F(SolverTest, LevelCheckFillsAuthoringFields) {
+    LevelData level;
+    StageData good;
+    good.holePositions = {HoleData({0, 2, 0}, false), HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true),
+                          HoleData({3, 3, 0}, false)};
+    good.planksData = {Straight(2, 0, {0, 0, 0})};
+    StageData stuck;
+    stuck.holePositions = {HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true)};
+    stuck.planksData = {Straight(2, 0, {0, 0, 0})};
+    level.stages = {good, stuck, good};
+
+    const LevelCheckResult check = CheckLevel(level, shapes);
+    EXPECT_FALSE(check.Valid());
+    FillAuthoringFields(level, check);
+    EXPECT_EQ(level.invalidStageIndex, 1);
+    EXPECT_EQ(level.presentHolesCount, 10);
+    // Each good stage uses its two screw holes and one spare; the stuck stage adds nothing.
+    EXPECT_EQ(level.requiredHolesCount, 6);
+
+    level.stages = {good};
+    FillAuthoringFields(level, CheckLevel(level, shapes));
+    EXPECT_EQ(level.invalidStageIndex, -1);
+}
+
+TEST_F(SolverTest, ShippedTutorialLevelStartsWithTheTaughtMove) {
+    const LevelData first = LoadLevelData(DefaultContentDir() / "levels" / "level_001.json");
+    ASSERT_EQ(first.stages.size(), 1u);
+    auto model = Model(first.stages[0]);
+    std::string why;
+    auto start = model->InitialState(why);
+    ASSERT_TRUE(start) << why;
+    // The first screw stands in the second hole and may go straight into the free first one.
+    EXPECT_TRUE(model->Apply(*start, {1, 0}, &why)) << why;
+    EXPECT_TRUE(SolveStage(first.stages[0], shapes).solvable);
+    EXPECT_TRUE(NaivePlayerClears(first.stages[0], shapes));
+}
+
+}  // namespace
+}  // namespace pinfall::solver
