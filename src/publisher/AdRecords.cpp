@@ -1,0 +1,53 @@
+#include "publisher/AdRecords.h"
+
+namespace pinfall {
+
+namespace {
+
+std::optional<nlohmann::json> ParseObject(std::string_view text) {
+    auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    return j;
+}
+
+}  // namespace
+
+nlohmann::ordered_json ToJson(const RewardAdData& data) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["posId"] = data.posId;
+    return j;
+}
+
+nlohmann::ordered_json ToJson(const InterstitialAdData& data) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["posId"] = data.posId;
+    return j;
+}
+
+nlohmann::ordered_json ToJson(const RewardAdCloseData& data) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["isEnded"] = data.isEnded;
+    j["tag"] = data.tag;
+    return j;
+}
+
+std::optional<RewardAdCloseData> ParseRewardAdCloseData(std::string_view text) {
+    auto j = ParseObject(text);
+    if (!j) return std::nullopt;
+    auto ended = j->find("isEnded");
+    if (ended == j->end() || !ended->is_boolean()) return std::nullopt;
+    RewardAdCloseData data;
+    data.isEnded = ended->get<bool>();
+    if (auto tag = j->find("tag"); tag != j->end() && tag->is_string()) data.tag = tag->get<std::string>();
+    return data;
+}
+
+std::optional<RewardAdData> ParseRewardAdData(std::string_view text) {
+    auto j = ParseObject(text);
+    if (!j) return std::nullopt;
+    auto pos = j->find("posId");
+    if (pos == j->end() || !pos->is_string()) return std::nullopt;
+    return RewardAdData{pos->get<std::string>()};
+}
+
+}  // namespace pinfall

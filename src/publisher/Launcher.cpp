@@ -1,0 +1,11 @@
+#include "publisher/Launcher.h"
+
+#include "engine/Engine.h"
+
+namespace pinfall {
+
+void Launcher::Start() {
+    Engine::Get().scenes.LoadScene(startScene);
+}
+
+}  // namespace pinfall

@@ -1,0 +1,44 @@
+#pragma once
+// The channel and advert parameters of every store, read from content/publisher.json. The boot scene
+// hands them to AndroidChannelSDK and AndroidAdSDK. Top-level keys are the field names of those
+// components ("oppoParams", "honorParams", "huaweiAdParams", "xiaoMiAdParams", "oppoAdParams",
+// "vivoAdParams", "honorAdParams"); each holds an object of text fields. A missing key or field stays
+// empty.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "publisher/AdParams.h"
+#include "publisher/ChannelParams.h"
+
+namespace pinfall {
+
+struct PublisherConfig {
+    OppoParams oppoParams;
+    HonorParams honorParams;
+    BaseAdParams huaweiAdParams;
+    XiaoMiAdParams xiaoMiAdParams;
+    OppoAdParams oppoAdParams;
+    VivoAdParams vivoAdParams;
+    HonorAdParams honorAdParams;
+
+    friend bool operator==(const PublisherConfig&, const PublisherConfig&) = default;
+};
+
+// A publisher.json that cannot be used. what() reads "<file>: <JSON path>: <problem>" (no path for
+// problems with the whole file). Values are never quoted, as they may be secrets.
+class PublisherConfigError : public std::runtime_error {
+public:
+    PublisherConfigError(const std::string& file, const std::string& jsonPath, const std::string& problem);
+};
+
+inline constexpr const char* PUBLISHER_CONFIG_FILE = "publisher.json";
+
+// Loads publisher.json from the content folder. A missing file, a syntax error, an unknown key or a
+// value that is not text throws PublisherConfigError.
+PublisherConfig LoadPublisherConfig(const std::filesystem::path& contentDir);
+// The same from text in memory; fileName is only used in error messages.
+PublisherConfig ReadPublisherConfig(std::string_view text, const std::string& fileName);
+
+}  // namespace pinfall

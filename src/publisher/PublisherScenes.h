@@ -1,0 +1,22 @@
+#pragma once
+// The publisher's scenes. "Init" is the boot scene: the channel and advert SDK objects (created on
+// the first boot only, as they outlive it), a loading indicator, a retry button and InitScene, which
+// opens "Game" once the channel login has succeeded. "Launch" holds only a Launcher that opens
+// "Init". The game registers "Game" itself.
+#include "engine/Scene.h"
+#include "publisher/PublisherConfig.h"
+
+namespace pinfall {
+
+inline constexpr const char* INIT_SCENE = "Init";
+inline constexpr const char* LAUNCH_SCENE = "Launch";
+
+// Registers "Init" and "Launch". The parameters are copied into the scene builder.
+void RegisterPublisherScenes(SceneManager& scenes, const PublisherConfig& config);
+
+// Creates the objects "ChannelSDK" and "AdSDK" in the active scene, unless they exist already: the
+// Android implementations with the given parameters on Android, the do-nothing facades elsewhere.
+// They move to the surviving objects as they wake.
+void EnsurePublisherSDKs(const PublisherConfig& config);
+
+}  // namespace pinfall
