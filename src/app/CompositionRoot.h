@@ -1,0 +1,30 @@
+#pragma once
+// The composition root: the one place that wires the game's layers together for the desktop host
+// and registers the scenes. The host calls ComposeGame once, after the engine and the backends
+// exist and before the first frame.
+#include <functional>
+#include <string>
+
+namespace pinfall {
+
+class Engine;
+
+struct BootContext {
+    std::string contentDir;
+    std::string dataDir;
+    bool headless = false;
+};
+
+struct GameBoot {
+    std::string firstScene;
+    // Run when the player leaves: window closed, Ctrl+C, or the end of --frames / --seconds.
+    // The save store saves here.
+    std::function<void()> saveOnQuit;
+    // Run when the window loses focus (on a phone: the game goes to the background). The save
+    // store saves here too.
+    std::function<void()> saveOnFocusLost;
+};
+
+GameBoot ComposeGame(Engine& engine, const BootContext& context);
+
+}  // namespace pinfall

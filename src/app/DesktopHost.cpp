@@ -1,0 +1,220 @@
+#include "app/DesktopHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "render/SdlAudioBackend.h"
+#include "render/SdlRenderBackend.h"
+
+namespace pinfall {
+
+namespace {
+volatile std::sig_atomic_t gInterrupted = 0;
+extern "C" void OnInterrupt(int) {
+    gInterrupted = 1;
+}
+
+constexpr double kHeadlessStep = 1.0 / 60.0;
+constexpr double kMaxFrameStep = 0.1;  // a stalled window (dragging, a breakpoint) is not a time jump
+}  // namespace
+
+DesktopHost::DesktopHost(HostOptions options) : options_(std::move(options)) {}
+
+DesktopHost::~DesktopHost() {
+    // The engine goes first: components may still talk to the backends while they are destroyed.
+    engine_.reset();
+    audio_.reset();
+    render_.reset();
+    if (sdlStarted_) SDL_Quit();
+}
+
+bool DesktopHost::Start() {
+    if (options_.dataDir.empty()) {
+        Log::Error("host: no data folder: set --data-dir, XDG_DATA_HOME or HOME");
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    if (ec || !std::filesystem::is_directory(options_.dataDir)) {
+        Log::Error("host: cannot create the data folder {}: {}", options_.dataDir, ec.message());
+        return false;
+    }
+    if (!std::filesystem::is_directory(options_.contentDir))
+        Log::Warning("host: content folder {} does not exist", options_.contentDir);
+
+    // Ctrl+C ends the run through the normal quit path, so the save store gets its chance.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    if (SDL_Init(SDL_INIT_TIMER) != 0) {
+        Log::Error("host: SDL failed to start: {}", SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+
+    RenderSettings rs;
+    rs.width = options_.width;
+    rs.height = options_.height;
+    rs.fontPath = options_.fontPath;
+    rs.assetDir = options_.contentDir;
+    render_ =
+        options_.headless ? SdlRenderBackend::CreateOffscreen(rs) : SdlRenderBackend::CreateWindowed(rs);
+    if (!render_) return false;
+    // Headless runs stay silent (the engine's null audio); the window gets sound.
+    if (!options_.headless) audio_ = std::make_unique<SdlAudioBackend>();
+    if (!render_->fontAvailable()) Log::Warning("host: running without text");
+
+    engine_ = std::make_unique<Engine>();
+    engine_->preferences =
+        Preferences((std::filesystem::path(options_.dataDir) / "preferences.json").string());
+    engine_->SetRenderBackend(render_.get());
+    if (audio_ && audio_->open()) engine_->SetAudioBackend(audio_.get());
+    UpdateScreenSize();
+
+    BootContext ctx{options_.contentDir, options_.dataDir, options_.headless};
+    boot_ = ComposeGame(*engine_, ctx);
+    std::string first = options_.scene.empty() ? boot_.firstScene : options_.scene;
+    if (!engine_->scenes.Has(first)) {
+        Log::Error("host: no scene named \"{}\"", first);
+        return false;
+    }
+    engine_->LoadSceneNow(first);
+    Log::Debug("host: {} renderer, {}x{} pixels, data in {}", render_->rendererName(), engine_->screenWidth,
+               engine_->screenHeight, options_.dataDir);
+    return true;
+}
+
+void DesktopHost::UpdateScreenSize() {
+    int w = 0, h = 0;
+    render_->OutputSize(w, h);
+    if (w > 0 && h > 0) {
+        engine_->screenWidth = w;
+        engine_->screenHeight = h;
+    }
+}
+
+Vec2 DesktopHost::WindowToScreen(float x, float y) const {
+    // SDL reports window points, y down; the game wants drawable pixels, y up.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(render_->window(), &ww, &wh);
+    float sx = static_cast<float>(engine_->screenWidth) / static_cast<float>(std::max(1, ww));
+    float sy = static_cast<float>(engine_->screenHeight) / static_cast<float>(std::max(1, wh));
+    return {x * sx, static_cast<float>(engine_->screenHeight) - y * sy};
+}
+
+void DesktopHost::HandleEvent(const SDL_Event& e) {
+    Input& input = engine_->input;
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) OnFocusLost();
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touch is handled as touch
+            input.FeedPoint(WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            input.FeedPoint(WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                input.FeedPress();
+            } else {
+                input.FeedRelease();
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // One finger drives the pointer, as on the phone where the game reads a single touch.
+            if (e.type == SDL_FINGERDOWN && touchFinger_ < 0) touchFinger_ = e.tfinger.fingerId;
+            if (e.tfinger.fingerId != touchFinger_) break;
+            Vec2 p{e.tfinger.x * static_cast<float>(engine_->screenWidth),
+                   (1.0f - e.tfinger.y) * static_cast<float>(engine_->screenHeight)};
+            input.FeedPoint(p);
+            if (e.type == SDL_FINGERDOWN) input.FeedPress();
+            if (e.type == SDL_FINGERUP) {
+                input.FeedRelease();
+                touchFinger_ = -1;
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) input.FeedKey(kKeyF1);
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopHost::OnQuit() {
+    if (boot_.saveOnQuit) boot_.saveOnQuit();
+}
+
+void DesktopHost::OnFocusLost() {
+    if (boot_.saveOnFocusLost) boot_.saveOnFocusLost();
+}
+
+int DesktopHost::Run() {
+    if (!Start()) return 1;
+    const bool headless = options_.headless;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    long long frames = 0;
+    double gameSeconds = 0, workSeconds = 0, worstWork = 0;
+    bool firstFrame = true;
+
+    while (!quit_ && !gInterrupted) {
+        if (!headless) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) HandleEvent(e);
+            if (quit_) break;
+            UpdateScreenSize();
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt =
+            headless || firstFrame ? kHeadlessStep : std::clamp((now - last) / freq, 0.0, kMaxFrameStep);
+        last = now;
+        firstFrame = false;
+
+        engine_->Frame(static_cast<float>(dt));
+        double work = (SDL_GetPerformanceCounter() - now) / freq;
+        workSeconds += work;
+        worstWork = std::max(worstWork, work);
+        ++frames;
+        gameSeconds += dt;
+        if (options_.frames > 0 && frames >= options_.frames) break;
+        if (options_.seconds > 0 && gameSeconds + 1e-9 >= options_.seconds) break;
+        // Without vsync a window would spin the CPU; hold it near 60 frames a second.
+        if (!headless && !render_->vsync()) {
+            double spent = (SDL_GetPerformanceCounter() - now) / freq;
+            if (spent < kHeadlessStep) SDL_Delay(static_cast<Uint32>((kHeadlessStep - spent) * 1000.0));
+        }
+    }
+    if (frames > 0)
+        Log::Debug(
+            "host: {} frames, {:.2f} s of game time; frame work {:.2f} ms on average, {:.2f} ms at worst",
+            frames, gameSeconds, workSeconds / static_cast<double>(frames) * 1000.0, worstWork * 1000.0);
+
+    int code = 0;
+    if (!options_.screenshot.empty()) {
+        if (render_->SaveScreenshot(options_.screenshot)) {
+            Log::Info("host: wrote {}", options_.screenshot);
+        } else {
+            code = 1;
+        }
+    }
+    OnQuit();
+    return code;
+}
+
+}  // namespace pinfall

@@ -1,0 +1,49 @@
+#pragma once
+// The desktop host: stands in for the phone's application layer. It owns the engine and the SDL
+// backends, feeds mouse and touch into the engine's input actions, keeps the screen size in step
+// with the window, and runs frames (real vsync'd frames in a window, fixed 1/60 s frames when
+// headless) until the player quits or the --frames / --seconds budget is spent.
+#include <memory>
+
+#include "app/CompositionRoot.h"
+#include "app/HostOptions.h"
+#include "engine/Math.h"
+
+union SDL_Event;
+
+namespace pinfall {
+
+class Engine;
+class SdlRenderBackend;
+class SdlAudioBackend;
+
+class DesktopHost {
+public:
+    explicit DesktopHost(HostOptions options);
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Runs the game to the end; returns the process exit code.
+    int Run();
+
+private:
+    bool Start();
+    void HandleEvent(const SDL_Event& e);
+    void UpdateScreenSize();
+    Vec2 WindowToScreen(float x, float y) const;
+    // The save store's moments: the player leaves, or the game loses focus.
+    void OnQuit();
+    void OnFocusLost();
+
+    HostOptions options_;
+    std::unique_ptr<SdlRenderBackend> render_;
+    std::unique_ptr<SdlAudioBackend> audio_;
+    std::unique_ptr<Engine> engine_;
+    GameBoot boot_;
+    bool sdlStarted_ = false;
+    bool quit_ = false;
+    long long touchFinger_ = -1;  // the finger that drives the pointer
+};
+
+}  // namespace pinfall

@@ -1,0 +1,67 @@
+#include "app/HostOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace pinfall {
+
+std::string DefaultDataDir() {
+    // Relative values of XDG_DATA_HOME are to be ignored, as for HOME.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return (std::filesystem::path(xdg) / "pinfall").string();
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return (std::filesystem::path(home) / ".local/share/pinfall").string();
+    return {};
+}
+
+namespace {
+// "540x960" → 540, 960; sizes from 64 to 8192 pixels.
+bool ParseWindowSize(const std::string& text, int& w, int& h) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    auto number = [](const std::string& s, int& v) {
+        if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+        v = std::stoi(s);
+        return v >= 64 && v <= 8192;
+    };
+    return number(text.substr(0, x), w) && number(text.substr(x + 1), h);
+}
+}  // namespace
+
+int ParseHostOptions(int argc, char** argv, HostOptions& o) {
+    CLI::App app{"Pinfall, the desktop host"};
+    std::string window;
+    app.add_option("--data-dir", o.dataDir, "Folder for saves and preferences (created if missing)");
+    app.add_option("--content-dir", o.contentDir, "Folder of the game's content files")
+        ->capture_default_str();
+    app.add_option("--window", window, "Window size in pixels, WxH (default 540x960)");
+    app.add_flag("--headless", o.headless, "No window: fixed 1/60 s frames as fast as possible");
+    const CLI::Validator positive(
+        [](std::string& s) {
+            char* end = nullptr;
+            double v = std::strtod(s.c_str(), &end);
+            return end != s.c_str() && *end == 0 && v > 0 ? std::string()
+                                                          : "expected a number above 0, got " + s;
+        },
+        "> 0");
+    app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(positive);
+    app.add_option("--seconds", o.seconds, "Run this much game time, then exit")->check(positive);
+    app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame on exit");
+    app.add_option("--font", o.fontPath, "Font file for all text")->capture_default_str();
+    app.add_option("--scene", o.scene, "Start in this scene");
+    app.add_flag("--verbose", o.verbose, "Print debug lines and frame timings");
+    try {
+        app.parse(argc, argv);
+        if (!window.empty() && !ParseWindowSize(window, o.width, o.height))
+            throw CLI::ValidationError("--window",
+                                       "expected WxH with sizes from 64 to 8192, got \"" + window + "\"");
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    return -1;
+}
+
+}  // namespace pinfall

@@ -1,0 +1,26 @@
+#pragma once
+// Command-line options of the desktop host, which stands in for the phone the game runs on.
+#include <string>
+
+namespace pinfall {
+
+struct HostOptions {
+    std::string dataDir;  // saves and preferences; filled with the default when not given
+    std::string contentDir = PINFALL_CONTENT_DIR;
+    std::string fontPath = PINFALL_DEFAULT_FONT;
+    std::string screenshot;  // PNG of the last frame, written on exit
+    std::string scene;       // first scene instead of the game's own
+    int width = 540, height = 960;
+    bool headless = false;
+    bool verbose = false;
+    long long frames = 0;  // 0: no limit
+    double seconds = 0;    // 0: no limit
+};
+
+// Parses argv. Returns -1 to go on, or the exit code (0 after --help, non-zero for bad options).
+int ParseHostOptions(int argc, char** argv, HostOptions& out);
+
+// $XDG_DATA_HOME/pinfall, else ~/.local/share/pinfall; empty when neither can be found.
+std::string DefaultDataDir();
+
+}  // namespace pinfall

@@ -1,0 +1,192 @@
+#include "render/TextRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/Log.h"
+#include "render/MeshGeometry.h"
+
+namespace pinfall {
+
+namespace {
+// Frames a string may go undrawn before its texture is freed (the countdown makes a new one a second).
+constexpr long long kKeepFrames = 180;
+constexpr int kMaxPixels = 512;
+
+int OutlineFor(int pixels) {
+    return std::clamp(static_cast<int>(std::lround(pixels / 14.0)), 1, 6);
+}
+
+struct Segment {
+    std::string text;
+    Color color;
+    float width = 0;  // pixels
+};
+struct Line {
+    std::vector<Segment> segments;
+    float width = 0;
+};
+}  // namespace
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontPath)
+    : renderer_(renderer), fontPath_(std::move(fontPath)) {}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [key, c] : textures_) SDL_DestroyTexture(c.texture);
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    if (ttfStarted_) TTF_Quit();
+}
+
+bool TextRenderer::fontAvailable() {
+    return Font(16, 0) != nullptr;
+}
+
+TTF_Font* TextRenderer::Font(int pixels, int outline) {
+    if (fontFailed_) return nullptr;
+    pixels = std::clamp(pixels, 1, kMaxPixels);
+    auto key = std::make_pair(pixels, outline);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (!ttfStarted_) {
+        if (TTF_Init() != 0) {
+            Log::Error("text: SDL_ttf failed to start ({}); text will not be drawn", TTF_GetError());
+            fontFailed_ = true;
+            return nullptr;
+        }
+        ttfStarted_ = true;
+    }
+    TTF_Font* font = TTF_OpenFontIndex(fontPath_.c_str(), pixels, 0);
+    if (!font) {
+        Log::Error("text: cannot open font \"{}\" ({}); text will not be drawn", fontPath_, TTF_GetError());
+        fontFailed_ = true;
+        return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(font, outline);
+    fonts_[key] = font;
+    return font;
+}
+
+const TextRenderer::Cached* TextRenderer::Texture(const std::string& text, int pixels, int outline) {
+    std::string key = text;
+    key += '\x1f';
+    key += std::to_string(pixels);
+    key += '/';
+    key += std::to_string(outline);
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    TTF_Font* font = Font(pixels, outline);
+    if (!font) return nullptr;
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) {
+        Log::Warning("text: cannot render \"{}\" ({})", text, TTF_GetError());
+        // Remember the failure so a bad string is not retried and logged every frame.
+        textures_[key] = Cached{nullptr, 0, 0, frame_};
+        return nullptr;
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+    Cached c{tex, surface->w, surface->h, frame_};
+    SDL_FreeSurface(surface);
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return &(textures_[key] = c);
+}
+
+void TextRenderer::EndFrame() {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+Vec2 TextRenderer::Measure(std::string_view utf8, float fontPixels) {
+    int pixels = std::max(1, static_cast<int>(std::lround(fontPixels)));
+    TTF_Font* font = Font(pixels, 0);
+    if (!font) {
+        NullRenderBackend estimate;
+        return estimate.MeasureText(utf8, fontPixels);
+    }
+    int w = 0, h = 0;
+    if (!utf8.empty()) TTF_SizeUTF8(font, std::string(utf8).c_str(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(TTF_FontHeight(font))};
+}
+
+void TextRenderer::DrawImage(SDL_Texture* tex, float x, float y, int w, int h, SDL_Color color) {
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    // Whole pixels keep the glyphs crisp.
+    SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), w, h};
+    SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+}
+
+void TextRenderer::Draw(const RenderItem& item) {
+    if (!item.runs || item.runs->empty() || !(item.fontPixels > 0)) return;
+    // The box and the font size are in screen pixels already (a scaled canvas scales both).
+    const int pixels = std::clamp(static_cast<int>(std::lround(item.fontPixels)), 1, kMaxPixels);
+    TTF_Font* font = Font(pixels, 0);
+    if (!font) return;
+
+    // Runs into lines: a run may start a new line, and '\n' inside a run breaks too.
+    std::vector<Line> lines(1);
+    for (const auto& run : *item.runs) {
+        if (run.lineBreakBefore && !(lines.size() == 1 && lines[0].segments.empty())) lines.emplace_back();
+        size_t start = 0;
+        while (start <= run.text.size()) {
+            size_t nl = run.text.find('\n', start);
+            std::string piece =
+                run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            if (!piece.empty()) {
+                int w = 0, h = 0;
+                TTF_SizeUTF8(font, piece.c_str(), &w, &h);
+                lines.back().segments.push_back({std::move(piece), run.color, static_cast<float>(w)});
+                lines.back().width += static_cast<float>(w);
+            }
+            if (nl == std::string::npos) break;
+            lines.emplace_back();
+            start = nl + 1;
+        }
+    }
+
+    const float lineSkip = static_cast<float>(TTF_FontLineSkip(font));
+    const float fontHeight = static_cast<float>(TTF_FontHeight(font));
+    const float blockHeight = static_cast<float>(lines.size() - 1) * lineSkip + fontHeight;
+    const Rect& box = item.box;
+    float y = box.y;
+    if (item.vAlign == VAlign::Middle) y += (box.h - blockHeight) * 0.5f;
+    if (item.vAlign == VAlign::Bottom) y += box.h - blockHeight;
+
+    const int outline = OutlineFor(pixels);
+    const float drop = std::max(1.0f, std::round(static_cast<float>(outline) * 0.6f));
+    for (int pass = item.shadow ? 0 : 1; pass < 2; ++pass) {
+        float ly = y;
+        for (const auto& line : lines) {
+            float x = box.x;
+            if (item.hAlign == HAlign::Center) x += (box.w - line.width) * 0.5f;
+            if (item.hAlign == HAlign::Right) x += box.w - line.width;
+            for (const auto& seg : line.segments) {
+                Color c = seg.color * item.color;
+                if (pass == 0) {
+                    // The outline of the glyphs, darkened and dropped a little, as a soft shadow.
+                    if (const Cached* t = Texture(seg.text, pixels, outline); t && t->texture) {
+                        SDL_Color shade = ToSdlColor(Color(0.08f, 0.1f, 0.2f, 0.55f * c.a));
+                        DrawImage(t->texture, x - static_cast<float>(outline),
+                                  ly - static_cast<float>(outline) + drop, t->w, t->h, shade);
+                    }
+                } else if (const Cached* t = Texture(seg.text, pixels, 0); t && t->texture) {
+                    DrawImage(t->texture, x, ly, t->w, t->h, ToSdlColor(c));
+                }
+                x += seg.width;
+            }
+            ly += lineSkip;
+        }
+    }
+}
+
+}  // namespace pinfall

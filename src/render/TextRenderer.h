@@ -1,0 +1,57 @@
+#pragma once
+// Draws the text items of the render list with SDL2_ttf: runs of UTF-8 with their own colours,
+// broken into lines, aligned in their box, with an optional soft dark outline. Glyph images are
+// rendered white once per string, pixel size and outline, kept as textures and tinted when drawn;
+// textures unused for a few seconds are dropped. A font that cannot be opened is reported once and
+// text is then skipped (measurements fall back to an estimate). Owned by SdlRenderBackend.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/Math.h"
+#include "engine/RenderList.h"
+
+namespace pinfall {
+
+class TextRenderer {
+public:
+    TextRenderer(SDL_Renderer* renderer, std::string fontPath);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // Draws a Text item: its box and font size are in screen pixels.
+    void Draw(const RenderItem& item);
+    // Size in pixels of one line of text at fontPixels.
+    Vec2 Measure(std::string_view utf8, float fontPixels);
+    // Called once per frame; drops textures of strings not drawn lately.
+    void EndFrame();
+
+    // False once the font failed to open.
+    bool fontAvailable();
+    size_t cachedTextures() const { return textures_.size(); }
+
+private:
+    struct Cached {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        long long lastUsed = 0;
+    };
+    TTF_Font* Font(int pixels, int outline);
+    const Cached* Texture(const std::string& text, int pixels, int outline);
+    void DrawImage(SDL_Texture* tex, float x, float y, int w, int h, SDL_Color color);
+
+    SDL_Renderer* renderer_;
+    std::string fontPath_;
+    bool ttfStarted_ = false;
+    bool fontFailed_ = false;
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    std::unordered_map<std::string, Cached> textures_;
+    long long frame_ = 0;
+};
+
+}  // namespace pinfall

@@ -1,0 +1,470 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Mesh.h"
+#include "engine/RenderList.h"
+#include "render/SdlRenderBackend.h"
+
+using namespace pinfall;
+
+namespace {
+
+const Color kBackground = Color::FromHex("#3B6FB6");
+const Color kRed = Color::FromHex("#E03030");
+const Color kGreen = Color::FromHex("#30C050");
+
+::testing::AssertionResult ColourNear(Color got, Color want, float tolerance = 3.0f / 255.0f) {
+    float d = std::max({std::fabs(got.r - want.r), std::fabs(got.g - want.g), std::fabs(got.b - want.b)});
+    if (d <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got (" << got.r * 255 << ", " << got.g * 255 << ", " << got.b * 255 << ") want ("
+           << want.r * 255 << ", " << want.g * 255 << ", " << want.b * 255 << ")";
+}
+
+// How far got lies from a towards b, by the channel where they differ most (0 = a, 1 = b).
+float MixOf(Color got, Color a, Color b) {
+    float best = 0, t = 0;
+    for (auto [g, x, y] : {std::tuple{got.r, a.r, b.r}, {got.g, a.g, b.g}, {got.b, a.b, b.b}})
+        if (std::fabs(y - x) > best) {
+            best = std::fabs(y - x);
+            t = (g - x) / (y - x);
+        }
+    return t;
+}
+
+std::filesystem::path TempDir() {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("pinfall-render-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// An offscreen backend with a flat background and helpers to place items in pixels.
+class RenderTest : public ::testing::Test {
+protected:
+    static constexpr int kSize = 200;
+
+    void SetUp() override { Open(PINFALL_DEFAULT_FONT); }
+
+    void Open(const std::string& font) {
+        RenderSettings s;
+        s.width = s.height = kSize;
+        s.fontPath = font;
+        backend = SdlRenderBackend::CreateOffscreen(s);
+        ASSERT_TRUE(backend);
+        list.width = list.height = kSize;
+        list.clearTop = list.clearBottom = kBackground;
+    }
+
+    // A mesh centred on a pixel; mirror flips y as the world camera does.
+    RenderItem& AddMesh(const Mesh& mesh, Vec2 centre, Color colour, int order = 0, bool mirror = false) {
+        RenderItem item;
+        item.mesh = &mesh;
+        item.toPixels = {1, 0, centre.x, 0, mirror ? -1.0f : 1.0f, centre.y};
+        item.color = colour;
+        item.order = order;
+        return list.Add(item);
+    }
+
+    RenderItem& AddText(const std::vector<TextRun>& runs, Rect box, float pixels, HAlign h = HAlign::Center,
+                        VAlign v = VAlign::Middle) {
+        RenderItem item;
+        item.kind = RenderItem::Kind::Text;
+        item.runs = &runs;
+        item.box = box;
+        item.fontPixels = pixels;
+        item.hAlign = h;
+        item.vAlign = v;
+        item.color = Color::White();
+        return list.Add(item);
+    }
+
+    void DrawFrame() {
+        list.Sort();
+        backend->Draw(list);
+        ASSERT_TRUE(backend->ReadFrame(frame));
+    }
+
+    Color Px(int x, int y) const { return frame.At(x, y); }
+
+    // Bounds of the pixels that differ from the background.
+    bool InkBounds(SDL_Rect& out) const {
+        int x0 = kSize, y0 = kSize, x1 = -1, y1 = -1;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (!ColourNear(Px(x, y), kBackground, 8.0f / 255.0f)) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        out = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+        return x1 >= 0;
+    }
+
+    std::unique_ptr<SdlRenderBackend> backend;
+    RenderList list;
+    FrameImage frame;
+};
+
+TEST_F(RenderTest, CircleIsFilledInsideWithASmoothEdgeOnTheTrueRadius) {
+    // Drawn both ways up: the world camera mirrors y, which turns the outline loops around.
+    for (bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror ? "mirrored" : "upright");
+        list.Clear();
+        list.clearTop = list.clearBottom = kBackground;
+        Mesh circle = shapes::Circle(40.5f);
+        AddMesh(circle, {100, 100}, kRed, 0, mirror);
+        DrawFrame();
+        EXPECT_TRUE(ColourNear(Px(100, 100), kRed));
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            // Pixel centres 38.5 and 42.5 from the centre: solid, then untouched.
+            int in = dx < 0 || dy < 0 ? 39 : 38, out = dx < 0 || dy < 0 ? 43 : 42;
+            EXPECT_TRUE(ColourNear(Px(100 + dx * in, 100 + dy * in), kRed)) << dx << "," << dy;
+            EXPECT_TRUE(ColourNear(Px(100 + dx * out, 100 + dy * out), kBackground)) << dx << "," << dy;
+        }
+        // The pixel whose centre lies on the radius is a blend, not one colour or the other.
+        float mix = MixOf(Px(140, 100), kBackground, kRed);
+        EXPECT_GT(mix, 0.2f);
+        EXPECT_LT(mix, 0.8f);
+    }
+}
+
+TEST_F(RenderTest, RoundedRectangleHasRoundCornersAndStraightSides) {
+    Mesh rect = shapes::RoundedRect(120, 80, 24);
+    AddMesh(rect, {100, 100}, kGreen);
+    DrawFrame();
+    EXPECT_TRUE(ColourNear(Px(100, 100), kGreen));
+    // The sides are x = 40 and y = 140: pixel centres 1.5 inside and outside.
+    EXPECT_TRUE(ColourNear(Px(41, 100), kGreen));
+    EXPECT_TRUE(ColourNear(Px(100, 138), kGreen));
+    EXPECT_TRUE(ColourNear(Px(38, 100), kBackground));
+    EXPECT_TRUE(ColourNear(Px(100, 141), kBackground));
+    // Inside the bounding box but outside the corner arc.
+    EXPECT_TRUE(ColourNear(Px(42, 62), kBackground));
+    EXPECT_TRUE(ColourNear(Px(157, 137), kBackground));
+    // Inside the arc, off the diagonal.
+    EXPECT_TRUE(ColourNear(Px(52, 72), kGreen));
+}
+
+TEST_F(RenderTest, VertexColoursAreTintedByTheItemColourAndAlphaBlends) {
+    Mesh gradient = shapes::GradientRect(100, 100, 0, Color::White(), Color::Black());
+    // Local y up: flip so the top colour is at the top of the screen.
+    AddMesh(gradient, {60, 100}, Color(1, 0.5f, 0.25f), 0, true);
+    Mesh square = shapes::RoundedRect(40, 40, 0);
+    AddMesh(square, {170, 100}, Color::White().WithAlpha(0.5f));
+    DrawFrame();
+    const Color tint(1, 0.5f, 0.25f);
+    for (int y : {52, 100, 147}) {
+        float fromTop = (static_cast<float>(y) + 0.5f - 50) / 100;
+        EXPECT_TRUE(ColourNear(Px(60, y), Color::Lerp(tint, Color::Black(), fromTop), 4.0f / 255)) << y;
+    }
+    EXPECT_TRUE(ColourNear(Px(170, 100), Color::Lerp(kBackground, Color::White(), 0.5f), 3.0f / 255));
+}
+
+TEST_F(RenderTest, ClearIsAVerticalGradientThatFollowsColourChanges) {
+    list.clearTop = Color::FromHex("#204080");
+    list.clearBottom = Color::FromHex("#80C0FF");
+    DrawFrame();
+    EXPECT_TRUE(ColourNear(Px(10, 0), list.clearTop, 2.0f / 255));
+    EXPECT_TRUE(ColourNear(Px(190, kSize - 1), list.clearBottom, 2.0f / 255));
+    EXPECT_TRUE(ColourNear(Px(100, 100), Color::Lerp(list.clearTop, list.clearBottom, 0.5f), 3.0f / 255));
+    // A new background on the next frame must not be hidden by the previous one.
+    list.clearTop = list.clearBottom = kRed;
+    DrawFrame();
+    EXPECT_TRUE(ColourNear(Px(100, 100), kRed));
+}
+
+TEST_F(RenderTest, ClipRectangleLimitsAnItem) {
+    Mesh square = shapes::RoundedRect(100, 100, 0);
+    RenderItem& item = AddMesh(square, {100, 100}, kRed);
+    item.clip = true;
+    item.clipRect = {50, 50, 50, 100};
+    DrawFrame();
+    EXPECT_TRUE(ColourNear(Px(75, 100), kRed));
+    EXPECT_TRUE(ColourNear(Px(125, 100), kBackground));
+}
+
+// A green square under everything, a circular mask at the centre, and a red square that the mask
+// may hide: the pixel at the centre is inside the mask, (70, 100) is outside it but on the square.
+struct MaskCase {
+    const char* name;
+    MaskInteraction interaction;
+    int order;  // of the red square; the mask covers (10, 20]
+    int maskLayer;
+    Color inside, outside;
+};
+
+TEST_F(RenderTest, MasksHideOrRevealOnlyTheItemsInTheirRange) {
+    const MaskCase cases[] = {
+        {"outside, in range", MaskInteraction::VisibleOutsideMask, 15, 0, kGreen, kRed},
+        {"outside, at the front order", MaskInteraction::VisibleOutsideMask, 20, 0, kGreen, kRed},
+        {"outside, at the back order", MaskInteraction::VisibleOutsideMask, 10, 0, kRed, kRed},
+        {"outside, in front of the range", MaskInteraction::VisibleOutsideMask, 21, 0, kRed, kRed},
+        {"outside, mask on another layer", MaskInteraction::VisibleOutsideMask, 15, 1000, kRed, kRed},
+        {"not masked", MaskInteraction::None, 15, 0, kRed, kRed},
+        {"inside, in range", MaskInteraction::VisibleInsideMask, 15, 0, kRed, kGreen},
+        {"inside, no mask covers it", MaskInteraction::VisibleInsideMask, 25, 0, kGreen, kGreen},
+    };
+    Mesh below = shapes::RoundedRect(160, 160, 0), square = shapes::RoundedRect(100, 100, 0);
+    Mesh hole = shapes::Circle(20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.Clear();
+        list.clearTop = list.clearBottom = kBackground;
+        AddMesh(below, {100, 100}, kGreen, 0);
+        RenderItem& mask = AddMesh(hole, {100, 100}, Color::White(), 10, true);
+        mask.mask = MaskMode::IsMask;
+        mask.maskBack = 10;
+        mask.maskFront = 20;
+        mask.layer = c.maskLayer;
+        AddMesh(square, {100, 100}, kRed, c.order).maskInteraction = c.interaction;
+        DrawFrame();
+        EXPECT_TRUE(ColourNear(Px(100, 100), c.inside));
+        EXPECT_TRUE(ColourNear(Px(70, 100), c.outside));
+        EXPECT_TRUE(ColourNear(Px(5, 5), kBackground));
+    }
+}
+
+TEST_F(RenderTest, MaskEdgeIsSmoothAndShowsWhatWasDrawnBeforeTheMaskedItems) {
+    // Two holes with their own ranges over two stacked planks: each hole hides only its plank,
+    // and shows whatever lay under that plank when it was drawn.
+    Mesh plank = shapes::RoundedRect(180, 60, 0), hole = shapes::Circle(20.5f);
+    const Color kBlue = Color::FromHex("#2040E0");
+    RenderItem& left = AddMesh(hole, {50, 100}, Color::White(), 10);
+    left.mask = MaskMode::IsMask;
+    left.maskBack = 10;
+    left.maskFront = 19;
+    RenderItem& right = AddMesh(hole, {150, 100}, Color::White(), 20);
+    right.mask = MaskMode::IsMask;
+    right.maskBack = 20;
+    right.maskFront = 29;
+    AddMesh(plank, {100, 100}, kRed, 15).maskInteraction = MaskInteraction::VisibleOutsideMask;
+    AddMesh(plank, {100, 100}, kBlue, 25).maskInteraction = MaskInteraction::VisibleOutsideMask;
+    DrawFrame();
+    EXPECT_TRUE(ColourNear(Px(100, 100), kBlue));
+    EXPECT_TRUE(ColourNear(Px(50, 100), kBlue));   // red hidden, blue is not in the left range
+    EXPECT_TRUE(ColourNear(Px(150, 100), kRed));   // blue hidden, red lay under it
+    float mix = MixOf(Px(170, 100), kRed, kBlue);  // centre on the right hole's radius
+    EXPECT_GT(mix, 0.2f);
+    EXPECT_LT(mix, 0.8f);
+}
+
+TEST_F(RenderTest, TextDrawsInsideItsBoxWhereItIsAligned) {
+    ASSERT_TRUE(backend->fontAvailable()) << "the test font is missing: " << PINFALL_DEFAULT_FONT;
+    const std::vector<TextRun> runs{{"Hello", Color::White()}};
+    const Rect box{20, 20, 160, 160};
+    struct Case {
+        HAlign h;
+        VAlign v;
+    };
+    for (Case c : {Case{HAlign::Left, VAlign::Top}, Case{HAlign::Center, VAlign::Middle},
+                   Case{HAlign::Right, VAlign::Bottom}}) {
+        SCOPED_TRACE(static_cast<int>(c.h));
+        list.Clear();
+        list.clearTop = list.clearBottom = kBackground;
+        AddText(runs, box, 32, c.h, c.v);
+        DrawFrame();
+        SDL_Rect ink;
+        ASSERT_TRUE(InkBounds(ink));
+        EXPECT_GE(ink.x, 20);
+        EXPECT_GE(ink.y, 20);
+        EXPECT_LE(ink.x + ink.w, 180);
+        EXPECT_LE(ink.y + ink.h, 180);
+        EXPECT_GT(ink.w, 40);  // five letters at 32 px
+        float cx = ink.x + ink.w * 0.5f, cy = ink.y + ink.h * 0.5f;
+        switch (c.h) {
+            case HAlign::Left:
+                EXPECT_LT(ink.x, 26);
+                break;
+            case HAlign::Center:
+                EXPECT_NEAR(cx, 100, 4);
+                break;
+            case HAlign::Right:
+                EXPECT_GT(ink.x + ink.w, 174);
+                break;
+        }
+        switch (c.v) {
+            case VAlign::Top:
+                EXPECT_LT(ink.y, 34);
+                break;
+            case VAlign::Middle:
+                EXPECT_NEAR(cy, 100, 6);
+                break;
+            case VAlign::Bottom:
+                EXPECT_GT(ink.y + ink.h, 160);
+                break;
+        }
+    }
+}
+
+TEST_F(RenderTest, TextRunsKeepTheirColoursAndBreakLines) {
+    const std::vector<TextRun> runs{{"MMM", kRed}, {"MMM", kGreen, true}};
+    AddText(runs, {0, 0, kSize, kSize}, 40);
+    DrawFrame();
+    int redRows = 0, greenRows = 0, lastRed = -1, firstGreen = kSize;
+    for (int y = 0; y < kSize; ++y) {
+        bool red = false, green = false;
+        for (int x = 0; x < kSize; ++x) {
+            red = red || ColourNear(Px(x, y), kRed, 10.0f / 255);
+            green = green || ColourNear(Px(x, y), kGreen, 10.0f / 255);
+        }
+        if (red) lastRed = y, ++redRows;
+        if (green) firstGreen = std::min(firstGreen, y), ++greenRows;
+    }
+    EXPECT_GT(redRows, 10);
+    EXPECT_GT(greenRows, 10);
+    EXPECT_LT(lastRed, firstGreen) << "the second run should start a line below the first";
+}
+
+TEST_F(RenderTest, ShadowDarkensAroundTheGlyphsOnly) {
+    const std::vector<TextRun> runs{{"Pinfall", Color::White()}};
+    auto darkest = [&] {
+        float lowest = 1;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) lowest = std::min(lowest, Px(x, y).b);
+        return lowest;
+    };
+    AddText(runs, {0, 0, kSize, kSize}, 40);
+    DrawFrame();
+    EXPECT_NEAR(darkest(), kBackground.b, 2.0f / 255);
+    list.items().back().shadow = true;
+    DrawFrame();
+    EXPECT_LT(darkest(), kBackground.b - 0.2f);
+}
+
+TEST_F(RenderTest, MeasureTextMatchesWhatIsDrawn) {
+    Vec2 one = backend->MeasureText("W", 40), three = backend->MeasureText("WWW", 40);
+    EXPECT_GT(one.x, 10);
+    EXPECT_NEAR(three.x, 3 * one.x, 2);
+    EXPECT_GE(one.y, 40);
+    EXPECT_GT(backend->MeasureText("螺丝", 40).x, 60);  // CJK glyphs are about an em wide
+    EXPECT_EQ(backend->MeasureText("", 40).x, 0);
+
+    const std::vector<TextRun> runs{{"LEVEL 12", Color::White()}};
+    AddText(runs, {0, 0, kSize, kSize}, 36);
+    DrawFrame();
+    SDL_Rect ink;
+    ASSERT_TRUE(InkBounds(ink));
+    float width = backend->MeasureText("LEVEL 12", 36).x;
+    EXPECT_LE(ink.w, width + 2);
+    EXPECT_GE(ink.w, width * 0.85f);
+}
+
+TEST_F(RenderTest, MissingFontIsOneClearErrorAndNoText) {
+    LogCapture log;
+    Open("/nonexistent/fonts/missing.ttf");
+    const std::vector<TextRun> big{{"LEVEL 1", Color::White()}}, small{{"x2", Color::White()}};
+    AddText(big, {0, 0, kSize, 100}, 40);
+    AddText(small, {0, 100, kSize, 100}, 20).shadow = true;
+    for (int i = 0; i < 3; ++i) DrawFrame();
+    Vec2 size = backend->MeasureText("LEVEL 1", 40);
+    SDL_Rect ink;
+    EXPECT_FALSE(InkBounds(ink));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("/nonexistent/fonts/missing.ttf", LogLevel::Error));
+    // Layouts still get a usable size.
+    EXPECT_GT(size.x, 0);
+    EXPECT_GT(size.y, 0);
+}
+
+TEST_F(RenderTest, TexturesLoadOnceAndAMissingOneIsReportedOnce) {
+    auto dir = TempDir();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 224, 48, 48, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (dir / "red.png").c_str()), 0);
+    SDL_FreeSurface(s);
+
+    LogCapture log;
+    RenderItem picture;
+    picture.kind = RenderItem::Kind::Texture;
+    std::string redPath = (dir / "red.png").string(), missing = (dir / "missing.png").string();
+    picture.texture = redPath;
+    picture.box = {20, 20, 60, 60};
+    list.Add(picture);
+    picture.texture = missing;
+    picture.box = {120, 20, 60, 60};
+    list.Add(picture);
+    DrawFrame();
+    DrawFrame();
+    EXPECT_TRUE(ColourNear(Px(50, 50), kRed));
+    EXPECT_TRUE(ColourNear(Px(150, 50), kBackground));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("missing.png", LogLevel::Warning));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(RenderTest, TextAndTextureBoxesAreScreenPixelsWhateverTheirTransform) {
+    // UI items carry their canvas transform (scaled, y up) along with a box already in pixels.
+    auto dir = TempDir();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 48, 192, 80, 255));
+    std::string path = (dir / "green.png").string();
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+    const Affine2 canvas{0.5f, 0, 0, 0, -0.5f, kSize};
+
+    RenderItem picture;
+    picture.kind = RenderItem::Kind::Texture;
+    picture.texture = path;
+    picture.box = {20, 20, 40, 40};
+    picture.toPixels = canvas;
+    list.Add(picture);
+    const std::vector<TextRun> runs{{"MM", Color::White()}};
+    AddText(runs, {100, 120, 80, 60}, 30).toPixels = canvas;
+    DrawFrame();
+    EXPECT_TRUE(ColourNear(Px(40, 40), kGreen));
+    EXPECT_TRUE(ColourNear(Px(15, 40), kBackground));
+    EXPECT_TRUE(ColourNear(Px(65, 40), kBackground));
+    int textPixels = 0, stray = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            if (ColourNear(Px(x, y), kBackground, 8.0f / 255) || (x < 70 && y < 70)) continue;
+            bool inBox = x >= 100 && x < 180 && y >= 120 && y < 180;
+            (inBox ? textPixels : stray)++;
+        }
+    EXPECT_GT(textPixels, 50);
+    EXPECT_EQ(stray, 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(RenderTest, ScreenshotWritesTheLastFrameAsPngAndReportsFailure) {
+    LogCapture log;
+    auto dir = TempDir();
+    std::string path = (dir / "shot.png").string();
+    EXPECT_FALSE(backend->SaveScreenshot(path)) << "nothing drawn yet";
+    Mesh circle = shapes::Circle(30);
+    AddMesh(circle, {60, 140}, kRed);
+    DrawFrame();
+    ASSERT_TRUE(backend->SaveScreenshot(path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_EQ(rgba->w, kSize);
+    ASSERT_EQ(rgba->h, kSize);
+    FrameImage file{rgba->w, rgba->h, {}};
+    for (int y = 0; y < rgba->h; ++y) {
+        auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        file.rgba.insert(file.rgba.end(), row, row + rgba->w * 4);
+    }
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    for (auto [x, y] : {std::pair{60, 140}, {5, 5}, {90, 140}, {199, 199}})
+        EXPECT_TRUE(ColourNear(file.At(x, y), Px(x, y), 0)) << x << "," << y;
+    EXPECT_EQ(file.At(5, 5).a, 1.0f);
+
+    EXPECT_FALSE(backend->SaveScreenshot((dir / "no-such-folder" / "shot.png").string()));
+    EXPECT_TRUE(log.Contains("no-such-folder", LogLevel::Error));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
