@@ -1,0 +1,65 @@
+#include "game/lives/LivesData.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "game/data/ContentError.h"
+
+namespace pinfall {
+
+namespace {
+
+using nlohmann::json;
+
+// Reads one whole-number field of at least 1 when present.
+void ReadPositiveInt(const json& root, const char* key, const std::string& fileName, int& field) {
+    const auto it = root.find(key);
+    if (it == root.end()) return;
+    const std::string path = fmt::format("/{}", key);
+    if (!it->is_number_integer()) throw ContentError(fileName, path, "expected an integer");
+    const auto value = it->get<std::int64_t>();
+    if (value < 1 || value > INT32_MAX) {
+        throw ContentError(fileName, path,
+                           fmt::format("expected a whole number from 1 to {}, got {}", INT32_MAX, value));
+    }
+    field = static_cast<int>(value);
+}
+
+}  // namespace
+
+LivesData ReadLivesData(std::string_view text, const std::string& fileName) {
+    json root;
+    try {
+        root = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& error) {
+        std::string message = error.what();
+        if (const auto pos = message.find("] "); pos != std::string::npos) message = message.substr(pos + 2);
+        throw ContentError(fileName, "", fmt::format("syntax error: {}", message));
+    }
+    if (!root.is_object()) throw ContentError(fileName, "/", "expected an object");
+    for (const auto& item : root.items()) {
+        if (item.key() != "maxLivesCount" && item.key() != "oneLifeRestorationDuration") {
+            throw ContentError(fileName, "/" + item.key(), fmt::format("unknown field \"{}\"", item.key()));
+        }
+    }
+    LivesData data;
+    ReadPositiveInt(root, "maxLivesCount", fileName, data.maxLivesCount);
+    ReadPositiveInt(root, "oneLifeRestorationDuration", fileName, data.oneLifeRestorationDuration);
+    return data;
+}
+
+LivesData LoadLivesData(const std::filesystem::path& contentDir) {
+    const std::filesystem::path file = contentDir / LIVES_DATA_FILE;
+    const std::string fileName = file.string();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(fileName, "", "cannot open file");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw ContentError(fileName, "", "cannot read file");
+    return ReadLivesData(text.str(), fileName);
+}
+
+}  // namespace pinfall
