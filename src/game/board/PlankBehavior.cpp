@@ -1,0 +1,209 @@
+#include "game/board/PlankBehavior.h"
+
+#include <cmath>
+
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/Renderer.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "framework/services/AudioService.h"
+#include "game/board/BoardEffects.h"
+#include "game/board/HoleBehavior.h"
+#include "game/flow/LevelController.h"
+#include "game/skins/SkinsManager.h"
+
+namespace pinfall {
+
+template <typename F>
+void PlankBehavior::ForEachCollider(F&& f) const {
+    if (colliderType == ColliderType::Polygon) {
+        if (polygonCollider) f(static_cast<Collider2D*>(polygonCollider));
+    } else {
+        for (auto* c : colliders) f(c);
+    }
+}
+
+void PlankBehavior::Awake() {
+    DisableColliders();
+    StopSimulation();
+}
+
+int PlankBehavior::SortingOrder() const { return spriteRenderer ? spriteRenderer->sortingOrder : 0; }
+Color PlankBehavior::GetColor() const { return spriteRenderer ? spriteRenderer->color : Color::White(); }
+
+Rigidbody2D* PlankBehavior::Rigidbody() {
+    if (!rb_) rb_ = GetComponent<Rigidbody2D>();
+    return rb_;
+}
+
+void PlankBehavior::ResetBody() {
+    if (auto* body = Rigidbody()) {
+        body->SetTotalTorque(0);
+        body->SetVelocity({0, 0});
+        body->SetAngularVelocity(0);
+        body->SetTotalForce({0, 0});
+    }
+}
+
+void PlankBehavior::Init(const PlankLevelData& data, Color color, int id) {
+    data_ = data;
+    Transform* t = transform();
+    t->SetPosition({data.position.x, data.position.y, -0.01f * static_cast<float>(data.plankLayer + 1)});
+    t->SetLocalEulerAngles({data.rotation.x, data.rotation.y, data.rotation.z});
+    t->SetLocalScale({data.scale.x, data.scale.y, data.scale.z});
+    if (spriteRenderer) {
+        spriteRenderer->color = color;
+        spriteRenderer->sortingOrder = 2 * id;
+    }
+    for (auto* s : tintedSprites) {
+        s->color = color;
+        s->sortingOrder = 2 * id;
+    }
+    disableCase_.Kill();
+    torqueCase_.Kill();
+    isBeingDisabled_ = false;
+    ResetBody();
+}
+
+void PlankBehavior::SetHoles(const std::vector<Float3>& holePositions, SkinsManager& skinsManager) {
+    holes_.clear();  // reused between stages: no allocation once it has grown
+    Vec3 s = transform()->localScale();
+    for (const Float3& offset : holePositions) {
+        PlankHoleBehavior* hole = skinsManager.GetPlankHole();
+        if (!hole) continue;
+        hole->gameObject()->SetParent(gameObject());
+        hole->transform()->SetLocalEulerAngles({0, 0, 0});
+        hole->transform()->SetLocalScale({1.0f / s.x, 1.0f / s.y, 1.0f / s.z});
+        hole->transform()->SetLocalPosition({offset.x / s.x, offset.y / s.y, -0.005f / s.z});
+        hole->Init(this);
+        holes_.push_back(hole);
+    }
+}
+
+void PlankBehavior::EnableColliders() {
+    ForEachCollider([](Collider2D* c) { c->SetEnabled(true); });
+}
+
+void PlankBehavior::DisableColliders() {
+    ForEachCollider([](Collider2D* c) { c->SetEnabled(false); });
+    ResetBody();
+}
+
+void PlankBehavior::StartSimulation() {
+    if (auto* body = Rigidbody()) body->SetSimulated(true);
+}
+void PlankBehavior::StopSimulation() {
+    if (auto* body = Rigidbody()) body->SetSimulated(false);
+}
+
+void PlankBehavior::IgnoreCollider(Collider2D* collider) {
+    if (!collider) return;
+    ForEachCollider([&](Collider2D* own) { Physics2D::IgnoreCollision(own, collider, true); });
+}
+
+void PlankBehavior::StopIgnoringCollider(Collider2D* collider) {
+    if (!collider) return;
+    ForEachCollider([&](Collider2D* own) { Physics2D::IgnoreCollision(own, collider, false); });
+}
+
+void PlankBehavior::IgnorePlank(PlankBehavior* other) {
+    other->ForEachCollider([&](Collider2D* c) { IgnoreCollider(c); });
+}
+
+void PlankBehavior::CollideWithPlank(PlankBehavior* other) {
+    other->ForEachCollider([&](Collider2D* c) { StopIgnoringCollider(c); });
+}
+
+int PlankBehavior::OccupiedHoles() const {
+    int n = 0;
+    for (auto* h : holes_) n += h->IsActive();
+    return n;
+}
+
+void PlankBehavior::OnHoleAboutToBeSnapped(PlankHoleBehavior* hole, Vec3 desired) {
+    if (Time::fixedTime() < 0.1f) return;
+    PlankHoleBehavior* pivot = nullptr;
+    int occupied = 0;
+    for (auto* h : holes_)
+        if (h->IsActive()) {
+            pivot = h;
+            ++occupied;
+        }
+    if (occupied != 1) return;
+    auto distance = [&] { return Vec2::Distance(hole->transform()->position().xy(), desired.xy()); };
+    float d = distance();
+    if (d < 0.05f) return;
+    Vec2 pivotPos = pivot->transform()->position().xy();
+    float step = 0.5f;
+    for (int i = 0; i < MAX_SNAP_ITERATIONS && std::fabs(step) > 0.02f; ++i) {
+        transform()->RotateAround(pivotPos, step);
+        float next = distance();
+        if (next > d) step *= -0.5f;
+        d = next;
+    }
+}
+
+void PlankBehavior::OnHoleUnscrewed() {
+    int n = OccupiedHoles();
+    if (auto* body = Rigidbody())
+        body->SetBodyType(n > 1 ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+    torqueCase_.Kill();
+    torqueCase_ = Tween::NextFrame(
+        [this] {
+            if (OccupiedHoles() != 1) return;
+            float torque = Random::Value() < 0.5f ? SWING_TORQUE : -SWING_TORQUE;
+            if (auto* body = Rigidbody()) body->AddTorque(torque, ForceMode2D::Force);
+        },
+        1, gameObject());
+}
+
+void PlankBehavior::Disable() {
+    isBeingDisabled_ = true;
+    LevelController::UpdateDestroyedPlanks();
+    disableCase_.Kill();
+    disableCase_ = Tween::DelayedCall(
+        DISABLE_DELAY,
+        [this] {
+            Discard(true);
+            AudioService::PlaySound(AudioService::Clips().plankComplete, 1, 1);
+        },
+        gameObject());
+}
+
+void PlankBehavior::DestroyPlank() {
+    LevelController::UpdateDestroyedPlanks();
+    Discard(false);
+}
+
+void PlankBehavior::Discard(bool withParticle) {
+    if (withParticle) {
+        Vec3 p = transform()->position();
+        Vec2 up = (Vec2{0, 10} - Vec2{p.x, p.y}).Normalized();
+        board_effects::PlayConfetti(p, up, GetColor());
+    }
+    for (auto* h : holes_) h->Discard();
+    holes_.clear();
+    data_.reset();
+    torqueCase_.Kill();
+    gameObject()->SetActive(false);
+    DisableColliders();
+    StopSimulation();
+    transform()->SetPosition({0, 0, 0});
+    disableCase_.Kill();
+    // Still counted as "being disabled" for the rest of this frame, so a catcher report in the same
+    // step cannot count it again.
+    Tween::NextFrame([this] { isBeingDisabled_ = false; }, 1, gameObject());
+}
+
+bool PlankBehavior::IsFlying() const { return OccupiedHoles() == 0; }
+
+bool PlankBehavior::DoesPointOverlapsCollider(Vec2 point) const {
+    bool hit = false;
+    ForEachCollider([&](Collider2D* c) { hit = hit || c->OverlapPoint(point); });
+    return hit;
+}
+
+}  // namespace pinfall

@@ -1,0 +1,90 @@
+#pragma once
+// A coloured plank pinned to the board by the screws in its holes. Held fast (kinematic) with two or
+// more occupied holes, swinging about the last screw with one, falling with none. Caught below the
+// board, it counts as cleared and goes back to its pool 0.3 s later with a confetti burst.
+// Units: board units, degrees, seconds of scaled game time.
+#include <optional>
+#include <vector>
+
+#include "engine/Object.h"
+#include "framework/tween/Tween.h"
+#include "game/board/IClickableObject.h"
+#include "game/data/ColliderType.h"
+#include "game/data/PlankLevelData.h"
+
+namespace pinfall {
+
+class SpriteRenderer;
+class Rigidbody2D;
+class Collider2D;
+class PolygonCollider2D;
+class PlankHoleBehavior;
+class SkinsManager;
+
+class PlankBehavior : public Component, public IClickableObject {
+public:
+    // Set on the template.
+    SpriteRenderer* spriteRenderer = nullptr;
+    ColliderType colliderType = ColliderType::Primitive;
+    std::vector<Collider2D*> colliders;
+    PolygonCollider2D* polygonCollider = nullptr;
+    // Extra pictures drawn with the plank (its rim); they share its colour and draw order.
+    std::vector<SpriteRenderer*> tintedSprites;
+
+    bool IsBeingDisabled() const { return isBeingDisabled_; }
+    void SetIsBeingDisabled(bool v) { isBeingDisabled_ = v; }
+
+    SpriteRenderer* GetSpriteRenderer() const { return spriteRenderer; }
+    Vec3 Position() const override { return transform()->position(); }
+    int SortingOrder() const;
+    Color GetColor() const;
+    Rigidbody2D* Rigidbody();
+    const std::vector<PlankHoleBehavior*>& Holes() const { return holes_; }
+    int Layer() const { return data_ ? data_->plankLayer : 0; }
+    const PlankLevelData* Data() const { return data_ ? &*data_ : nullptr; }
+
+    void Init(const PlankLevelData& data, Color color, int id);
+    void SetHoles(const std::vector<Float3>& holePositions, SkinsManager& skinsManager);
+    void EnableColliders();
+    void DisableColliders();
+    void StartSimulation();
+    void StopSimulation();
+    void IgnorePlank(PlankBehavior* other);
+    void CollideWithPlank(PlankBehavior* other);
+    void IgnoreCollider(Collider2D* collider);
+    void StopIgnoringCollider(Collider2D* collider);
+    void OnHoleAboutToBeSnapped(PlankHoleBehavior* hole, Vec3 desiredHolePosition);
+    void OnHoleUnscrewed();
+    void Disable();
+    void DestroyPlank();
+    void Discard(bool withParticle);
+    bool IsFlying() const;
+    bool DoesPointOverlapsCollider(Vec2 point) const;
+    bool IsColliderTypePolygon() const { return colliderType == ColliderType::Polygon; }
+    void OnObjectClicked(Vec3) override {}
+
+    // The iteration bound of the turning search (a full turn at the first step is 720).
+    static constexpr int MAX_SNAP_ITERATIONS = 1000;
+    // Seconds between being caught and leaving the board.
+    static constexpr float DISABLE_DELAY = 0.3f;
+    static constexpr float SWING_TORQUE = 100.0f;
+
+protected:
+    void Awake() override;
+    bool WantsUpdate() const override { return false; }
+
+private:
+    template <typename F>
+    void ForEachCollider(F&& f) const;
+    void ResetBody();
+    int OccupiedHoles() const;
+
+    Rigidbody2D* rb_ = nullptr;
+    std::vector<PlankHoleBehavior*> holes_;
+    std::optional<PlankLevelData> data_;
+    TweenCase disableCase_;
+    TweenCase torqueCase_;
+    bool isBeingDisabled_ = false;
+};
+
+}  // namespace pinfall

@@ -1,0 +1,210 @@
+#include "game/board/ScrewBehavior.h"
+
+#include <cmath>
+
+#include "engine/Animator.h"
+#include "engine/Renderer.h"
+#include "engine/Time.h"
+#include "engine/physics/Collider2D.h"
+#include "framework/services/AudioService.h"
+#include "framework/services/HapticsService.h"
+#include "game/board/HoleBehavior.h"
+#include "game/board/PlankBehavior.h"
+#include "game/flow/GameController.h"
+
+namespace pinfall {
+
+ScrewBehavior* ScrewBehavior::selectedScrew_ = nullptr;
+
+namespace {
+constexpr float kAlignment = 0.1f;
+Color ToColor(const ColorRGBA& c) { return {c.r, c.g, c.b, c.a}; }
+bool Within(Vec3 a, Vec3 b) { return Vec2::Distance(a.xy(), b.xy()) <= kAlignment; }
+}  // namespace
+
+ScrewBehavior::~ScrewBehavior() {
+    if (selectedScrew_ == this) selectedScrew_ = nullptr;
+}
+
+void ScrewBehavior::OnDestroy() {
+    if (selectedScrew_ == this) selectedScrew_ = nullptr;
+}
+
+void ScrewBehavior::Awake() {
+    if (visuals) cachedVisualsLocalPos_ = visuals->localPosition();
+    if (shadowSpriteRenderer) cachedShadowScale_ = shadowSpriteRenderer->transform()->localScale();
+    if (screwCollider) screwCollider->SetEnabled(false);
+}
+
+void ScrewBehavior::ApplyShadowScale(float factor) {
+    if (!shadowSpriteRenderer) return;
+    Vec3 s = Vec3::Scale(cachedShadowScale_, DEFAULT_HIGHLIGHT_SIZE) * factor;
+    shadowSpriteRenderer->transform()->SetLocalScale(s);
+}
+
+void ScrewBehavior::Init(const std::vector<BaseHoleBehavior*>& baseHoles, const std::vector<PlankBehavior*>& planks) {
+    isHighlighted_ = false;
+    Selected.Clear();
+    Deselected.Clear();
+    Unscrewed.Clear();
+    if (shadowSpriteRenderer) shadowSpriteRenderer->color = ToColor(GameController::Data().ScrewShadowColor());
+    ApplyShadowScale(1);
+    highlightBreathingState_ = 0;
+
+    Vec3 pos = transform()->position();
+    for (auto* hole : baseHoles) {
+        if (Within(hole->Position(), pos)) {
+            hole->SetActive(true);
+            connectedHoles_.push_back(hole);
+            break;
+        }
+    }
+    for (auto* plank : planks) {
+        for (auto* hole : plank->Holes()) {
+            if (Within(hole->Position(), pos)) {
+                connectedHoles_.push_back(hole);
+                hole->ActivateJoint(screwCollider, pos);
+                break;
+            }
+        }
+    }
+}
+
+void ScrewBehavior::EnableCollider() {
+    if (screwCollider) screwCollider->SetEnabled(true);
+}
+
+void ScrewBehavior::OnObjectClicked(Vec3) {
+    if (moveTweenCase_.IsActive()) return;
+    if (selectedScrew_ == this) {
+        Deselect();
+    } else {
+        Select();
+    }
+}
+
+void ScrewBehavior::Select() {
+    if (selectedScrew_) selectedScrew_->Deselect();
+    selectedScrew_ = this;
+    if (animator) {
+        animator->SetFloat(UNSCREW_SPEED_MULTIPLIER_FLOAT, GameController::Data().UnscrewAnimationSpeedMultiplier());
+        animator->SetTrigger(UNSCREW_TRIGGER);
+    }
+    AudioService::PlaySound(AudioService::Clips().screwPick, 1, 1);
+    HapticsService::PlayLight();
+    Selected.Invoke();
+}
+
+void ScrewBehavior::Deselect() {
+    if (animator) {
+        animator->SetFloat(SCREW_IN_SPEED_MULTIPLIER_FLOAT, GameController::Data().ScrewInAnimationSpeedMultiplier());
+        animator->SetTrigger(SCREW_IN_TRIGGER);
+    }
+    AudioService::PlaySound(AudioService::Clips().screwPlace, 1, 1);
+    selectedScrew_ = nullptr;
+    Deselected.Invoke();
+}
+
+void ScrewBehavior::Unscrew() {
+    for (auto* hole : connectedHoles_) {
+        if (auto* plankHole = dynamic_cast<PlankHoleBehavior*>(hole)) {
+            plankHole->DisableJoint(screwCollider, true);
+        } else if (auto* baseHole = dynamic_cast<BaseHoleBehavior*>(hole)) {
+            baseHole->SetActive(false);
+        }
+    }
+    Unscrewed.Invoke();
+}
+
+void ScrewBehavior::ChangeHoles(std::vector<HoleBehavior*> newHoles) {
+    Unscrew();
+    connectedHoles_ = std::move(newHoles);
+    if (connectedHoles_.empty()) return;
+    Vec3 current = transform()->position();
+    Vec3 target = connectedHoles_.back()->Position();
+    target.z = current.z;
+    if (visuals) {
+        // Keep the picture where it is on screen while the screw itself jumps to the target.
+        Vec3 delta = target - current;
+        Vec3 localDelta = transform()->WorldToLocal().ApplyVector(delta);
+        visuals->SetLocalPosition(visuals->localPosition() - localDelta);
+    }
+    transform()->SetPosition(target);
+    for (auto* hole : connectedHoles_) {
+        if (auto* plankHole = dynamic_cast<PlankHoleBehavior*>(hole)) {
+            plankHole->ActivateJoint(screwCollider, target);
+        } else if (auto* baseHole = dynamic_cast<BaseHoleBehavior*>(hole)) {
+            baseHole->SetActive(true);
+        }
+    }
+    HapticsService::PlayLight();
+    moveTweenCase_.Kill();
+    if (visuals) {
+        moveTweenCase_ = Tween::DoLocalPosition(visuals, cachedVisualsLocalPos_, GameController::Data().ScrewMovementDuration())
+                             .SetEasing(Ease::SineInOut)
+                             .OnComplete([this] { Deselect(); });
+    } else {
+        Deselect();
+    }
+}
+
+void ScrewBehavior::UnscrewAndDiscard() {
+    if (animator) {
+        animator->SetFloat(UNSCREW_PU_SPEED_MULTIPLIER_FLOAT, GameController::Data().UnscrewPUAnimationSpeedMultiplier());
+        animator->SetTrigger(UNSCREW_PU_TRIGGER);
+    } else {
+        OnUnscrewPUAnimEnded();
+    }
+}
+
+void ScrewBehavior::OnUnscrewPUAnimEnded() {
+    Unscrew();
+    Discard();
+}
+
+void ScrewBehavior::Discard() {
+    connectedHoles_.clear();
+    gameObject()->SetActive(false);
+    moveTweenCase_.Kill();
+    if (visuals) visuals->SetLocalPosition(cachedVisualsLocalPos_);
+    if (screwCollider) screwCollider->SetEnabled(false);
+    if (animator) animator->Play("Idle");
+}
+
+void ScrewBehavior::Highlight() {
+    if (isHighlighted_) return;
+    isHighlighted_ = true;
+    if (shadowSpriteRenderer) shadowSpriteRenderer->color = ToColor(GameController::Data().ScrewHighlightColor());
+    ApplyShadowScale(GameController::Data().HighlightSizeMultiplier());
+}
+
+void ScrewBehavior::Unhighlight() {
+    if (!isHighlighted_) return;
+    isHighlighted_ = false;
+    if (shadowSpriteRenderer) shadowSpriteRenderer->color = ToColor(GameController::Data().ScrewShadowColor());
+    ApplyShadowScale(1);
+    highlightBreathingState_ = 0;
+}
+
+void ScrewBehavior::Update() {
+    if (!isHighlighted_ || !GameController::Data().HighlightBreathingEffect()) return;
+    float t = Time::time() * HIGHLIGHT_BREATHING_SPEED;
+    float r = std::clamp(t - 2.0f * std::floor(t / 2.0f), 0.0f, 2.0f);
+    highlightBreathingState_ = 1.0f - std::fabs(r - 1.0f);
+    Color c = ToColor(GameController::Data().ScrewHighlightColor());
+    if (shadowSpriteRenderer) shadowSpriteRenderer->color = Color::Lerp(c, c.WithAlpha(0.5f), Clamp01(highlightBreathingState_));
+}
+
+void ScrewAnimCallbackHandler::Awake() {
+    if (auto* anim = GetComponent<Animator>()) {
+        listener_ = anim->AddEventListener([this](const std::string& fn) {
+            if (fn == "OnUnscrewPUAnimEnded") OnUnscrewPUAnimEnded();
+        });
+    }
+}
+
+void ScrewAnimCallbackHandler::OnUnscrewPUAnimEnded() {
+    if (behavior) behavior->OnUnscrewPUAnimEnded();
+}
+
+}  // namespace pinfall

@@ -1,0 +1,296 @@
+#include "game/flow/LevelController.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "framework/save/SaveStore.h"
+#include "framework/services/AudioService.h"
+#include "framework/services/SkinController.h"
+#include "game/board/BoardLayers.h"
+#include "game/board/HoleBehavior.h"
+#include "game/board/PlankBehavior.h"
+#include "game/board/ScrewBehavior.h"
+#include "game/data/LevelProgress.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameView.h"
+#include "game/flow/RaycastController.h"
+#include "game/flow/StageLoader.h"
+#include "game/skins/SkinsManager.h"
+
+namespace pinfall {
+
+LevelController* LevelController::instance_ = nullptr;
+bool LevelController::isLevelLoaded_ = false;
+LevelData* LevelController::level_ = nullptr;
+StageData* LevelController::stage_ = nullptr;
+LevelSave* LevelController::levelSave_ = nullptr;
+bool LevelController::isRaycastEnabled_ = true;
+bool LevelController::firstTimeCompletedLevel_ = false;
+std::unique_ptr<StageLoader> LevelController::stageLoader_;
+std::unique_ptr<SkinsManager> LevelController::skinManager_;
+std::unique_ptr<GameplayTimer> LevelController::gameplayTimer_;
+int LevelController::destroyedPlanksCounter_ = 0;
+int LevelController::stageId_ = 0;
+int LevelController::runningCheckers_ = 0;
+CallbackList<> LevelController::levelLoaded_;
+CallbackList<> LevelController::levelLeft_;
+IGameView* LevelController::view = nullptr;
+RandomRange LevelController::randomRange = [](int lo, int hi) { return Random::Range(lo, hi); };
+
+LevelController::~LevelController() {
+    if (instance_ == this) Reset();
+}
+
+void LevelController::OnDestroy() {
+    if (instance_ == this) Reset();
+}
+
+void LevelController::Reset() {
+    // The stage's objects belong to the pools; unloading the skin destroys them.
+    if (skinManager_) skinManager_->UnloadSkin();
+    stageLoader_.reset();
+    skinManager_.reset();
+    gameplayTimer_.reset();
+    instance_ = nullptr;
+    isLevelLoaded_ = false;
+    level_ = nullptr;
+    stage_ = nullptr;
+    levelSave_ = nullptr;
+    isRaycastEnabled_ = true;
+    firstTimeCompletedLevel_ = false;
+    destroyedPlanksCounter_ = 0;
+    stageId_ = 0;
+    levelLoaded_.Clear();
+    levelLeft_.Clear();
+    view = nullptr;
+}
+
+void LevelController::Init() {
+    instance_ = this;
+    levelSave_ = &SaveStore::GetSaveObject<LevelSave>(LEVEL_SAVE_KEY);
+    gameObject()->AddComponent<RaycastController>()->Init();
+    skinManager_ = std::make_unique<SkinsManager>(poolContainer);
+    stageLoader_ = std::make_unique<StageLoader>(skinManager_.get());
+    gameplayTimer_ = std::make_unique<GameplayTimer>();
+    board_layers::ConfigureLayerMatrix();
+
+    if (auto* skins = SkinController::Instance()) {
+        for (auto& db : skins->databases()) {
+            if (auto* skin = dynamic_cast<PlankSkinData*>(skins->GetSelectedSkin(*db))) {
+                skinManager_->LoadSkin(skin->planksSkinData);
+                break;
+            }
+        }
+        skinSubscription_ = skins->SkinSelected().Add([this](SkinData* s) { SkinSelected(s); });
+    }
+    gameplayTimer_->OnTimerFinished.Add([] { OnGameplayTimerFinished(); });
+}
+
+void LevelController::LoadLevel(int levelIndex, std::function<void()> onLevelLoaded) {
+    UnloadLevel();
+    int realIndex = ResolveLevelIndex(*levelSave_, *database, levelIndex, randomRange);
+    SaveStore::MarkAsSaveIsRequired();
+    firstTimeCompletedLevel_ = false;
+    stageId_ = 0;
+    level_ = &database->Levels()[static_cast<size_t>(realIndex)];
+    stage_ = &level_->Stages()[0];
+    stageLoader_->LoadStage(*stage_);
+    destroyedPlanksCounter_ = 0;
+    InitTimer();
+    if (view) {
+        view->UpdateLevelNumber(levelIndex + 1);
+        view->SpawnLevelStages(static_cast<int>(level_->Stages().size()));
+        view->SetActiveStage(0);
+    }
+    RaycastController::isActive = false;
+    isLevelLoaded_ = true;
+    RaycastController::Enable();
+    if (onLevelLoaded) onLevelLoaded();
+    levelLoaded_.Invoke();
+    obstructedHolesChecker_ = StartRoutine(ObstructedHolesChecker());
+    isRaycastEnabled_ = true;
+    SaveStore::RegisterSavePreset(fmt::format("Level {:03}", levelIndex + 1), "Levels",
+                                  fmt::format("Level {}", levelIndex + 1));
+}
+
+void LevelController::UnloadLevel() {
+    if (!instance_) return;
+    stageLoader_->UnloadStage(false);
+    if (instance_->obstructedHolesChecker_) instance_->StopRoutine(instance_->obstructedHolesChecker_);
+    levelLeft_.Invoke();
+}
+
+void LevelController::BuildStageNextFrame() {
+    Tween::NextFrame(
+        [] {
+            if (!instance_ || !stage_) return;
+            stageLoader_->LoadStage(*stage_);
+            if (view) view->SetActiveStage(stageId_);
+            InitTimer();
+        },
+        1, gameObject());
+}
+
+void LevelController::ReloadStage() {
+    stageLoader_->UnloadStage(false);
+    stage_ = &level_->Stages()[static_cast<size_t>(stageId_)];
+    destroyedPlanksCounter_ = 0;
+    BuildStageNextFrame();
+}
+
+void LevelController::UpdateDestroyedPlanks() {
+    if (!instance_) return;
+    ++destroyedPlanksCounter_;
+    if (destroyedPlanksCounter_ != stageLoader_->AmountOfPlanks()) return;
+    ++stageId_;
+    gameplayTimer_->Reset();
+    if (stageId_ < static_cast<int>(level_->Stages().size())) {
+        auto swap = [] {
+            if (!instance_) return;
+            stageLoader_->UnloadStage(true);
+            stage_ = &level_->Stages()[static_cast<size_t>(stageId_)];
+            destroyedPlanksCounter_ = 0;
+            instance_->BuildStageNextFrame();
+            AudioService::PlaySound(AudioService::Clips().levelComplete, 1, 1);
+        };
+        if (view) {
+            view->ShowStageComplete(swap);
+        } else {
+            swap();
+        }
+        return;
+    }
+    firstTimeCompletedLevel_ = CompleteLevel(*levelSave_);
+    SaveStore::MarkAsSaveIsRequired();
+    // First-time booster rewards are granted here once the boosters exist.
+    isRaycastEnabled_ = false;
+    GameController::OnLevelCompleted();
+}
+
+int LevelReward(int base, bool firstTime, bool replayPercentEnabled, int replayPercent) {
+    if (firstTime) return base;
+    float p = replayPercentEnabled ? static_cast<float>(replayPercent) : 0.0f;
+    float tens = p / 100.0f * static_cast<float>(base) / 10.0f;
+    return static_cast<int>(std::nearbyint(tens)) * 10;  // the default rounding mode: halves to even
+}
+
+int LevelController::GetCurrentLevelReward() {
+    const GameData& data = GameController::Data();
+    int base = data.CoinsRewardPerLevel();
+    if (level_ && level_->OverrideLevelReward().enabled) base = level_->OverrideLevelReward().value;
+    auto percent = data.ReplayingLevelRewardPercent();
+    return LevelReward(base, firstTimeCompletedLevel_, percent.enabled, percent.value);
+}
+
+const std::vector<PUPrice>* LevelController::GetPUReward() {
+    return level_ && firstTimeCompletedLevel_ ? &level_->PowerUpsReward() : nullptr;
+}
+
+void LevelController::ClampMaxReachedLevel() {
+    if (!levelSave_ || !Database()) return;
+    pinfall::ClampMaxReachedLevel(*levelSave_, Database()->AmountOfLevels());
+    SaveStore::MarkAsSaveIsRequired();
+}
+
+void LevelController::InitTimer() {
+    const GameData& data = GameController::Data();
+    if (!data.GameplayTimerEnabled() || !gameplayTimer_) return;
+    float length = data.GameplayTimerValue();
+    if (stage_ && stage_->TimerOverrideEnabled()) length = stage_->TimerOverride();
+    gameplayTimer_->SetMaxTime(length);
+    gameplayTimer_->Start();
+}
+
+void LevelController::OnGameplayTimerFinished() {
+    isRaycastEnabled_ = false;
+    GameController::OnLevelFailed();
+    AudioService::PlaySound(AudioService::Clips().levelFailed, 1, 1);
+}
+
+void LevelController::SkinSelected(SkinData* skinData) {
+    auto* skin = dynamic_cast<PlankSkinData*>(skinData);
+    if (!skin) return;
+    skinManager_->UnloadSkin();
+    skinManager_->LoadSkin(skin->planksSkinData);
+}
+
+void LevelController::Update() {
+    if (gameplayTimer_) gameplayTimer_->Update(Time::deltaTime());
+}
+
+// ---------------------------------------------------------------- the move rule
+
+void LevelController::ProcessClick(const std::vector<IClickableObject*>& stack) {
+    std::vector<HoleBehavior*> holes;
+    int planks = 0;
+    for (IClickableObject* o : stack) {
+        if (auto* h = dynamic_cast<HoleBehavior*>(o)) {
+            holes.push_back(h);
+        } else if (dynamic_cast<PlankBehavior*>(o)) {
+            ++planks;
+        }
+    }
+    if (static_cast<int>(holes.size()) != planks + 1) return;
+    if (holes.size() >= 2) {
+        Vec2 first = holes[0]->Position().xy();
+        for (size_t i = 1; i < holes.size(); ++i)
+            if (Vec2::Distance(first, holes[i]->Position().xy()) > ALIGNMENT_DISTANCE) return;
+    }
+    if (ScrewBehavior* screw = ScrewBehavior::SelectedScrew()) screw->ChangeHoles(std::move(holes));
+}
+
+// ---------------------------------------------------------------- the obstruction checker
+
+bool LevelController::IsBaseHoleFree(const BaseHoleBehavior& hole) {
+    Vec2 at = hole.Position().xy();
+    int planks = 0, plankHoles = 0;
+    for (IClickableObject* o :
+         RaycastController::HasOverlapCircle2D(at, hole.PhysicsRadius(), board_layers::OBSTRUCTION_MASK)) {
+        if (dynamic_cast<PlankBehavior*>(o)) {
+            ++planks;
+        } else if (dynamic_cast<PlankHoleBehavior*>(o)) {
+            if (Vec2::Distance(o->Position().xy(), at) > ALIGNMENT_DISTANCE) return false;
+            ++plankHoles;
+        }
+    }
+    return plankHoles == planks;
+}
+
+Routine LevelController::ObstructedHolesChecker() {
+    ++runningCheckers_;
+    struct Count {
+        ~Count() { --runningCheckers_; }
+    } count;
+    int counter = 0;
+    co_await WaitForSeconds{OBSTRUCTION_CHECK_INTERVAL};
+    while (true) {
+        if (GameController::IsGameActive() && stageLoader_) {
+            bool foundFree = false;
+            for (BaseHoleBehavior* hole : stageLoader_->BaseHoles()) {
+                if (hole->IsActive()) continue;
+                if (IsBaseHoleFree(*hole)) {
+                    foundFree = true;
+                    break;
+                }
+            }
+            if (foundFree) {
+                if (view) view->HideNoMoreMovesIndicator(false);
+                counter = 0;
+            } else {
+                if (counter == 5 && view) view->ShowNoMoreMovesIndicator();
+                ++counter;
+            }
+        }
+        co_await WaitForSeconds{OBSTRUCTION_CHECK_INTERVAL};
+    }
+}
+
+void LevelController::PlaceAdditionalBaseHole(Vec3 position) {
+    if (stageLoader_) stageLoader_->PlaceAdditionalBaseHole(position);
+}
+
+}  // namespace pinfall

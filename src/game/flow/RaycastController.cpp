@@ -1,0 +1,117 @@
+#include "game/flow/RaycastController.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/TapTarget.h"
+#include "framework/pages/UIController.h"
+#include "game/board/HoleBehavior.h"
+#include "game/board/ScrewBehavior.h"
+#include "game/flow/LevelController.h"
+
+namespace pinfall {
+
+Vec2 InputController::mousePosition_{};
+Input* InputController::clickAction_ = nullptr;
+bool RaycastController::isActive = false;
+CallbackList<> RaycastController::onInputActivated_;
+
+void InputController::Awake() {
+    clickAction_ = &Engine::Get().input;
+    mousePosition_ = clickAction_->Point();
+}
+void InputController::Update() {
+    if (clickAction_) mousePosition_ = clickAction_->Point();
+}
+void InputController::OnDestroy() { clickAction_ = nullptr; }
+
+void RaycastController::Enable() {
+    isActive = true;
+    onInputActivated_.Invoke();
+}
+
+void RaycastController::OnDestroy() {
+    isActive = false;
+    onInputActivated_.Clear();
+}
+
+namespace {
+IClickableObject* ClickableOf(Collider2D* c) {
+    return c ? c->gameObject()->GetComponent<IClickableObject>() : nullptr;
+}
+}  // namespace
+
+void RaycastController::SortByDepth(std::vector<IClickableObject*>& objects) {
+    // The ranking compares the truncated hundredths of the depth difference, so a plank hole 0.005
+    // in front of its plank ranks equal to it. Equal ranks are left in exact depth order, which puts
+    // each plank hole ahead of its plank as the move rule expects.
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](IClickableObject* a, IClickableObject* b) { return a->Position().z < b->Position().z; });
+    std::stable_sort(objects.begin(), objects.end(), [](IClickableObject* a, IClickableObject* b) {
+        float d = (a->Position().z - b->Position().z) * 100.0f;
+        return static_cast<int>(d) < 0;
+    });
+}
+
+std::vector<IClickableObject*> RaycastController::HasOverlapCircle2D(Vec2 point, float radius, std::uint32_t mask) {
+    std::vector<IClickableObject*> out;
+    for (Collider2D* c : Physics2D::OverlapCircle(point, radius, mask))
+        if (auto* o = ClickableOf(c)) out.push_back(o);
+    SortByDepth(out);
+    return out;
+}
+
+void RaycastController::Update() {
+    Input* click = InputController::ClickAction();
+    if (!isActive || !LevelController::IsRaycastEnabled() || !LevelController::IsLevelLoaded()) return;
+    if (UIController::IsPopupOpened()) return;
+    if (!click || !click->ClickPressedThisFrame()) return;
+    HandleTap(InputController::MousePosition());
+}
+
+void RaycastController::HandleTap(Vec2 screenPoint) {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    Vec3 origin = cam->RayOrigin(screenPoint);
+
+    // Screws carry a tap target in the screen plane and are found ahead of the planks over them.
+    TapHit hit;
+    if (Physics2D::RaycastTapTarget(origin, {0, 0, 1}, hit)) {
+        auto* clickable = hit.target->gameObject()->GetComponent<IClickableObject>();
+        if (clickable) ApplyPUOrClick(clickable, hit.point);
+        return;
+    }
+
+    std::vector<IClickableObject*> list;
+    for (Collider2D* c : Physics2D::OverlapPoint(origin.xy()))
+        if (auto* o = ClickableOf(c)) list.push_back(o);
+    SortByDepth(list);
+    if (list.empty()) return;
+    if (list.size() == 1) {
+        ApplyPUOrClick(list[0], origin);
+        return;
+    }
+    auto* baseHole = dynamic_cast<BaseHoleBehavior*>(list[list.size() - 2]);
+    if (!baseHole) {
+        ApplyPUOrClick(list[0], origin);
+        return;
+    }
+    std::vector<IClickableObject*> stack =
+        HasOverlapCircle2D(baseHole->Position().xy(), baseHole->PhysicsRadius(), kDefaultRaycastLayers);
+    if (stack.empty()) return;
+    if (!ScrewBehavior::SelectedScrew()) {
+        ApplyPUOrClick(stack[0], origin);
+    } else if (dynamic_cast<HoleBehavior*>(stack[0])) {
+        LevelController::ProcessClick(stack);
+    }
+}
+
+void RaycastController::ApplyPUOrClick(IClickableObject* object, Vec3 clickPosition) {
+    // Boosters hook in here once they exist; a plain tap clicks the object.
+    object->OnObjectClicked(clickPosition);
+}
+
+}  // namespace pinfall

@@ -1,0 +1,58 @@
+#pragma once
+// Tap picking. InputController keeps the pointer position; RaycastController turns a new tap into the
+// board objects under it, nearest first, and decides what the tap means: a booster use, a move of
+// the selected screw into the stack of holes over a base hole, or a click on the nearest object.
+#include <cstdint>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "framework/services/CallbackList.h"
+
+namespace pinfall {
+
+class IClickableObject;
+class Input;
+
+class InputController : public Component {
+public:
+    static Vec2 MousePosition() { return mousePosition_; }
+    static Input* ClickAction() { return clickAction_; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    static Vec2 mousePosition_;
+    static Input* clickAction_;
+};
+
+class RaycastController : public Component {
+public:
+    static bool isActive;
+    static CallbackList<>& OnInputActivated() { return onInputActivated_; }
+
+    static void Enable();
+    static void Disable() { isActive = false; }
+    void Init() { isActive = true; }
+    void ResetControl() {}
+
+    // Clickable objects whose colliders meet the circle, ordered nearest first.
+    static std::vector<IClickableObject*> HasOverlapCircle2D(Vec2 point, float radius, std::uint32_t mask);
+    void ApplyPUOrClick(IClickableObject* object, Vec3 clickPosition);
+
+    // Orders by depth as picking does: the truncated hundredths of the z difference.
+    static void SortByDepth(std::vector<IClickableObject*>& objects);
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void HandleTap(Vec2 screenPoint);
+    static CallbackList<> onInputActivated_;
+};
+
+}  // namespace pinfall

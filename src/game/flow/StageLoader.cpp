@@ -1,0 +1,109 @@
+#include "game/flow/StageLoader.h"
+
+#include <algorithm>
+
+#include "engine/Time.h"
+#include "game/board/BaseBehavior.h"
+#include "game/board/HoleBehavior.h"
+#include "game/board/PlankBehavior.h"
+#include "game/board/ScrewBehavior.h"
+#include "game/data/StageData.h"
+#include "game/skins/SkinsManager.h"
+
+namespace pinfall {
+
+void StageLoader::LoadStage(StageData& stage) {
+    // A settle pending from an earlier build must not restore a step we are about to remember.
+    if (settleCase_.IsActive()) {
+        settleCase_.Kill();
+        Time::setFixedDeltaTime(rememberedFixedStep_);
+    }
+    rememberedFixedStep_ = Time::fixedDeltaTime();
+    Time::setFixedDeltaTime(FREEZE_STEP);
+
+    // The lists are kept and emptied rather than made anew, so a build allocates nothing once warm.
+    baseHoles_.clear();
+    planks_.clear();
+    screws_.clear();
+
+    for (const HoleData& hole : stage.HolePositions()) {
+        BaseHoleBehavior* h = skinsManager->GetBaseHole();
+        h->Init(hole);
+        baseHoles_.push_back(h);
+    }
+
+    auto& planksData = stage.PlanksData();
+    std::sort(planksData.begin(), planksData.end(),
+              [](const PlankLevelData& a, const PlankLevelData& b) { return a.plankLayer - b.plankLayer < 0; });
+    for (size_t i = 0; i < planksData.size(); ++i) {
+        const PlankLevelData& data = planksData[i];
+        PlankBehavior* plank = skinsManager->GetPlank(data.plankType);
+        Color color = skinsManager->Data->GetLayerColor(data.plankLayer);
+        plank->Init(data, color, static_cast<int>(i));
+        plank->SetHoles(data.screwsPositions, *skinsManager);
+        planks_.push_back(plank);
+    }
+
+    for (size_t a = 0; a < planks_.size(); ++a) {
+        for (size_t b = a + 1; b < planks_.size(); ++b) {
+            if (planks_[a]->Layer() == planks_[b]->Layer()) {
+                planks_[a]->CollideWithPlank(planks_[b]);
+            } else {
+                planks_[a]->IgnorePlank(planks_[b]);
+            }
+        }
+    }
+
+    for (const HoleData& hole : stage.HolePositions()) {
+        if (!hole.hasScrew) continue;
+        ScrewBehavior* screw = skinsManager->GetScrew();
+        screw->transform()->SetPosition({hole.position.x, hole.position.y, 0});
+        screw->Init(baseHoles_, planks_);
+        screws_.push_back(screw);
+    }
+
+    for (auto* plank : planks_) plank->EnableColliders();
+
+    baseBoard_ = skinsManager->GetBase();
+    baseBoard_->transform()->SetPosition({0, 0, 1});
+
+    settleCase_ = Tween::DelayedCall(SETTLE_DELAY, [this] {
+        Time::setFixedDeltaTime(rememberedFixedStep_);
+        for (auto* plank : planks_) plank->StartSimulation();
+        for (auto* screw : screws_) screw->EnableCollider();
+    });
+
+    stageLoaded_ = true;
+}
+
+void StageLoader::UnloadStage(bool withParticle) {
+    if (!stageLoaded_) return;
+    // A stage unloaded before it settled still gives the physics step back.
+    if (settleCase_.IsActive()) {
+        settleCase_.Kill();
+        Time::setFixedDeltaTime(rememberedFixedStep_);
+    }
+    for (auto* plank : planks_)
+        if (plank && plank->gameObject()->activeSelf()) plank->Discard(withParticle);
+    for (auto* hole : baseHoles_)
+        if (hole) hole->Discard();
+    if (ScrewBehavior::SelectedScrew()) ScrewBehavior::SelectedScrew()->Deselect();
+    for (auto* screw : screws_)
+        if (screw) screw->Discard();
+    if (baseBoard_) baseBoard_->Discard();
+    baseBoard_ = nullptr;
+    planks_.clear();
+    baseHoles_.clear();
+    screws_.clear();
+    addedHoles_.clear();
+    stageLoaded_ = false;
+}
+
+void StageLoader::PlaceAdditionalBaseHole(Vec3 position) {
+    addedHoles_.emplace_back(Float3{position.x, position.y, 0}, false);
+    BaseHoleBehavior* h = skinsManager->GetBaseHole();
+    h->Init(addedHoles_.back());
+    baseHoles_.push_back(h);
+}
+
+}  // namespace pinfall

@@ -1,0 +1,51 @@
+#pragma once
+// Builds one stage from its data out of pooled skin objects, and removes it again. Physics is held
+// for the first 0.2 s of game time (a 10 s fixed step) so nothing moves while the board assembles.
+// Owned by the level controller.
+#include <vector>
+
+#include "engine/Math.h"
+#include "framework/tween/Tween.h"
+
+namespace pinfall {
+
+struct StageData;
+struct HoleData;
+class SkinsManager;
+class BaseHoleBehavior;
+class PlankBehavior;
+class ScrewBehavior;
+class BaseBehavior;
+
+class StageLoader {
+public:
+    static constexpr float FREEZE_STEP = 10.0f;
+    static constexpr float SETTLE_DELAY = 0.2f;
+
+    explicit StageLoader(SkinsManager* skinsManager) : skinsManager(skinsManager) {}
+
+    std::vector<BaseHoleBehavior*>& BaseHoles() { return baseHoles_; }
+    std::vector<PlankBehavior*>& Planks() { return planks_; }
+    std::vector<ScrewBehavior*>& Screws() { return screws_; }
+    BaseBehavior* baseBoard() const { return baseBoard_; }
+    bool StageLoaded() const { return stageLoaded_; }
+    int AmountOfPlanks() const { return static_cast<int>(planks_.size()); }
+
+    void LoadStage(StageData& levelData);
+    void UnloadStage(bool withParticle);
+    void PlaceAdditionalBaseHole(Vec3 position);
+
+    SkinsManager* skinsManager;
+
+private:
+    std::vector<BaseHoleBehavior*> baseHoles_;
+    std::vector<PlankBehavior*> planks_;
+    std::vector<ScrewBehavior*> screws_;
+    std::vector<HoleData> addedHoles_;
+    BaseBehavior* baseBoard_ = nullptr;
+    bool stageLoaded_ = false;
+    TweenCase settleCase_;
+    float rememberedFixedStep_ = 0.02f;
+};
+
+}  // namespace pinfall

@@ -1,0 +1,427 @@
+#include "game/skins/BoardSkins.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "engine/Animator.h"
+#include "engine/Renderer.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/HingeJoint2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/TapTarget.h"
+#include "game/board/BaseBehavior.h"
+#include "game/board/BoardLayers.h"
+#include "game/board/HoleBehavior.h"
+#include "game/board/PlankBehavior.h"
+#include "game/board/PlanksCatcherBehavior.h"
+#include "game/board/ScrewBehavior.h"
+#include "game/board/ScrewJointBehavior.h"
+#include "game/data/ContentError.h"
+#include "game/data/ContentLoader.h"
+
+namespace pinfall {
+
+namespace {
+
+using json = nlohmann::json;
+
+// Draw orders of the parts that do not follow the planks' build index.
+constexpr int kBoardOrder = -100;
+constexpr int kBaseHoleOrder = -90;
+constexpr int kScrewOrder = 900;
+
+Color ParseColor(const json& j, const std::string& file, const std::string& path) {
+    if (!j.is_string()) throw ContentError(file, path, "expected a colour \"#RRGGBB\"");
+    std::string s = j.get<std::string>();
+    if (s.size() != 7 && s.size() != 9) throw ContentError(file, path, "bad colour \"" + s + "\"");
+    for (size_t i = 1; i < s.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) throw ContentError(file, path, "bad colour \"" + s + "\"");
+    return Color::FromHex(s.c_str());
+}
+
+Vec2 V(Float2 f) { return {f.x, f.y}; }
+std::vector<Vec2> V(const std::vector<Float2>& pts) {
+    std::vector<Vec2> out;
+    out.reserve(pts.size());
+    for (auto& p : pts) out.push_back(V(p));
+    return out;
+}
+
+SpriteRenderer* AddSprite(GameObject* parent, const char* name, MeshPtr mesh, Color color, int order, Vec2 offset = {}) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->transform()->SetLocalPosition({offset.x, offset.y, 0});
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->mesh = std::move(mesh);
+    r->color = color;
+    r->sortingOrder = order;
+    return r;
+}
+
+MeshPtr Share(Mesh m) { return std::make_shared<const Mesh>(std::move(m)); }
+
+// ---------------------------------------------------------------- plank pictures
+
+// The plank picture as one mesh: a darker rim, a fill shaded from top to bottom, and a soft
+// highlight along the top edge. White-based, so the sprite colour tints it.
+MeshPtr PlankMesh(const PlankShapeData& shape, float alpha) {
+    if (shape.outline.empty()) return Share(Mesh{});
+    std::vector<Vec2> outer = V(shape.outline[0]);
+    std::vector<std::vector<Vec2>> cuts;
+    for (size_t i = 1; i < shape.outline.size(); ++i) cuts.push_back(V(shape.outline[i]));
+
+    Mesh rim = shapes::PolygonWithHoles(outer, cuts);
+    Mesh result;
+    result.Append(rim, {}, Color(0.74f, 0.74f, 0.74f, 1.0f));
+
+    std::vector<std::vector<Vec2>> insetCuts;
+    for (auto& c : cuts) insetCuts.push_back(shapes::Inset(c, BoardGeometry::PLANK_RIM));
+    Mesh fill = shapes::PolygonWithHoles(shapes::Inset(outer, BoardGeometry::PLANK_RIM), insetCuts);
+    fill.colors.resize(fill.positions.size());
+    float y0 = fill.bounds.y, h = std::max(fill.bounds.h, 1e-3f);
+    for (size_t i = 0; i < fill.positions.size(); ++i) {
+        float t = (fill.positions[i].y - y0) / h;  // 0 bottom, 1 top
+        float k = 0.90f + 0.10f * t;
+        fill.colors[i] = Color(k, k, k, alpha);
+    }
+    result.Append(fill);
+
+    // Straight planks get a thin shine along their top edge.
+    if (NormalPlankLength(shape.type) > 0) {
+        float half = NormalPlankLength(shape.type) * 0.5f;
+        Mesh shine = shapes::Capsule({-half, 0.24f}, {half, 0.24f}, 0.055f, 8);
+        result.Append(shine, {}, Color(1.35f, 1.35f, 1.35f, 0.35f));
+    }
+    result.ComputeBounds();
+    return Share(std::move(result));
+}
+
+// ---------------------------------------------------------------- screw animation
+
+// Poses the screw head: lift 0 sits in the hole, 1 is lifted out (raised, larger, turned, glowing).
+void PoseScrew(GameObject& visuals, float lift, float turnDegrees, float fade) {
+    GameObject* head = visuals.FindChild("Head");
+    GameObject* glow = visuals.FindChild("Glow");
+    if (head) {
+        float s = 1.0f + 0.14f * lift;
+        head->transform()->SetLocalPosition({0, 0.10f * lift, 0});
+        head->transform()->SetLocalScale({s, s, 1});
+        head->transform()->SetLocalEulerAngles({0, 0, turnDegrees});
+        for (auto& part : head->children())
+            if (auto* r = part->GetComponent<SpriteRenderer>()) r->color.a = fade;
+    }
+    if (glow) {
+        auto* r = glow->GetComponent<SpriteRenderer>();
+        if (r) r->color.a = 0.55f * lift * fade;
+        float s = 0.85f + 0.25f * lift;
+        glow->transform()->SetLocalScale({s, s, 1});
+    }
+}
+
+float Smooth(float t) { return t * t * (3 - 2 * t); }
+
+std::shared_ptr<const AnimatorController> ScrewAnimator() {
+    static std::shared_ptr<const AnimatorController> controller = [] {
+        auto c = std::make_shared<AnimatorController>();
+        c->entry = "Idle";
+        c->states.push_back({"Idle", 1.0f, true, "", "", {}, [](GameObject& o, float) { PoseScrew(o, 0, 0, 1); }});
+        c->states.push_back({"Unscrew", 0.18f, false, "Lifted", ScrewBehavior::UNSCREW_SPEED_MULTIPLIER_FLOAT, {},
+                             [](GameObject& o, float t) { PoseScrew(o, Smooth(t), -150.0f * Smooth(t), 1); }});
+        c->states.push_back({"Lifted", 1.0f, true, "", "", {}, [](GameObject& o, float) { PoseScrew(o, 1, -150, 1); }});
+        c->states.push_back({"Screw In", 0.16f, false, "Idle", ScrewBehavior::SCREW_IN_SPEED_MULTIPLIER_FLOAT, {},
+                             [](GameObject& o, float t) {
+                                 float k = 1 - Smooth(t);
+                                 PoseScrew(o, k, -150.0f * k, 1);
+                             }});
+        c->states.push_back({"Unscrew PU", 0.5f, false, "", ScrewBehavior::UNSCREW_PU_SPEED_MULTIPLIER_FLOAT,
+                             {{1.0f, "OnUnscrewPUAnimEnded"}}, [](GameObject& o, float t) {
+                                 float lift = Smooth(std::min(1.0f, t * 2));
+                                 float fade = t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
+                                 PoseScrew(o, lift, -540.0f * t, fade);
+                             }});
+        for (const char* trigger : {ScrewBehavior::UNSCREW_TRIGGER, ScrewBehavior::SCREW_IN_TRIGGER, ScrewBehavior::UNSCREW_PU_TRIGGER})
+            c->transitions.push_back({"", trigger, trigger});
+        return c;
+    }();
+    return controller;
+}
+
+// ---------------------------------------------------------------- templates
+
+struct SharedMeshes {
+    MeshPtr board, boardRim, boardGrain, holeRim, hole, holeInner, plankHoleRing, plankHoleMask;
+    MeshPtr screwShadow, screwGlow, screwRim, screwHead, screwShine, screwSlot;
+};
+
+SharedMeshes MakeMeshes() {
+    SharedMeshes m;
+    Vec2 b = BoardGeometry::BOARD_SIZE;
+    m.boardRim = Share(shapes::RoundedRect(b.x + 0.3f, b.y + 0.3f, 0.55f));
+    m.board = Share(shapes::RoundedRect(b.x, b.y, 0.42f));
+    Mesh grain;
+    for (float y = -b.y * 0.5f + 0.8f; y < b.y * 0.5f - 0.4f; y += 0.72f)
+        grain.Append(shapes::RoundedRect(b.x - 0.7f, 0.025f, 0.012f, 2), Affine2::Translation({0, y}));
+    m.boardGrain = Share(std::move(grain));
+    float r = BoardGeometry::HOLE_RADIUS;
+    m.holeRim = Share(shapes::Circle(r + 0.05f));
+    m.hole = Share(shapes::Circle(r));
+    m.holeInner = Share(shapes::Circle(r * 0.82f));
+    m.plankHoleRing = Share(shapes::Ring(r + 0.075f, r - 0.01f));
+    m.plankHoleMask = Share(shapes::Circle(r));
+    float s = BoardGeometry::SCREW_RADIUS;
+    m.screwShadow = Share(shapes::Circle(s + 0.02f));
+    Mesh glow = shapes::Circle(s + 0.26f);
+    glow.Append(shapes::Circle(s + 0.14f));
+    m.screwGlow = Share(std::move(glow));
+    m.screwRim = Share(shapes::Circle(s));
+    m.screwHead = Share(shapes::Circle(s - 0.05f));
+    m.screwShine = Share(shapes::Ellipse(s * 0.42f, s * 0.22f));
+    m.screwSlot = Share(shapes::RoundedRect(s * 1.25f, 0.09f, 0.045f, 4));
+    return m;
+}
+
+ObjectTemplate BaseBoardTemplate(const BoardStyle& st, std::shared_ptr<SharedMeshes> m) {
+    return [st, m](GameObject* parent) {
+        GameObject* o = GameObject::Create("Base Board", parent);
+        o->SetActive(false);
+        Vec2 c = BoardGeometry::BOARD_CENTER;
+        AddSprite(o, "Rim", m->boardRim, st.boardRim, kBoardOrder - 2, c);
+        AddSprite(o, "Board", m->board, st.board, kBoardOrder - 1, c);
+        AddSprite(o, "Grain", m->boardGrain, st.boardGrain, kBoardOrder, c);
+        auto* box = o->AddComponent<BoxCollider2D>();
+        box->SetSize(BoardGeometry::BOARD_SIZE);
+        box->SetOffset(c);
+        box->SetTrigger(true);
+        box->SetLayer(board_layers::BOARD);
+        o->AddComponent<BaseBehavior>()->SetBoxCollider(box);
+        return o;
+    };
+}
+
+ObjectTemplate BaseHoleTemplate(const BoardStyle& st, std::shared_ptr<SharedMeshes> m) {
+    return [st, m](GameObject* parent) {
+        GameObject* o = GameObject::Create("Base Hole", parent);
+        o->SetActive(false);
+        AddSprite(o, "Rim", m->holeRim, st.holeRim, kBaseHoleOrder, {0.02f, -0.025f});
+        AddSprite(o, "Hole", m->hole, st.hole, kBaseHoleOrder + 1);
+        AddSprite(o, "Depth", m->holeInner, st.hole.Scaled(0.72f), kBaseHoleOrder + 2, {-0.03f, 0.035f});
+        auto* circle = o->AddComponent<CircleCollider2D>();
+        circle->SetRadius(BoardGeometry::HOLE_RADIUS);
+        circle->SetTrigger(true);
+        circle->SetLayer(board_layers::BOARD);
+        o->AddComponent<BaseHoleBehavior>()->circleCollider = circle;
+        return o;
+    };
+}
+
+ObjectTemplate PlankHoleTemplate(std::shared_ptr<SharedMeshes> m) {
+    return [m](GameObject* parent) {
+        GameObject* o = GameObject::Create("Plank Hole", parent);
+        o->SetActive(false);
+        auto* ring = AddSprite(o, "Outline", m->plankHoleRing, Color::Black(), 1);
+        GameObject* maskObj = GameObject::Create("Mask", o);
+        auto* mask = maskObj->AddComponent<SpriteMask>();
+        mask->mesh = m->plankHoleMask;
+        auto* circle = o->AddComponent<CircleCollider2D>();
+        circle->SetRadius(BoardGeometry::HOLE_RADIUS);
+        circle->SetTrigger(true);
+        circle->SetLayer(board_layers::PLANK_HOLE);
+        GameObject* anchor = GameObject::Create("Anchor", o);
+        auto* hinge = anchor->AddComponent<HingeJoint2D>();
+        hinge->SetEnabled(false);
+        auto* joint = anchor->AddComponent<ScrewJointBehavior>();
+        joint->joint = hinge;
+        auto* hole = o->AddComponent<PlankHoleBehavior>();
+        hole->outlineSprite = ring;
+        hole->mask = mask;
+        hole->jointBehavior = joint;
+        return o;
+    };
+}
+
+ObjectTemplate ScrewTemplate(const BoardStyle& st, std::shared_ptr<SharedMeshes> m) {
+    return [st, m](GameObject* parent) {
+        GameObject* o = GameObject::Create("Screw", parent);
+        o->SetActive(false);
+        auto* shadow = AddSprite(o, "Shadow", m->screwShadow, Color::Black(), kScrewOrder, {0.05f, -0.07f});
+        GameObject* visuals = GameObject::Create("Visuals", o);
+        auto* glow = AddSprite(visuals, "Glow", m->screwGlow, st.glow.WithAlpha(0), kScrewOrder + 1);
+        (void)glow;
+        GameObject* head = GameObject::Create("Head", visuals);
+        AddSprite(head, "Rim", m->screwRim, st.screwRim, kScrewOrder + 2);
+        AddSprite(head, "Cap", m->screwHead, st.screwHead, kScrewOrder + 3);
+        AddSprite(head, "Shine", m->screwShine, Color(1, 1, 1, 0.55f), kScrewOrder + 4, {-0.07f, 0.11f});
+        auto* slot = AddSprite(head, "Slot", m->screwSlot, st.screwSlot, kScrewOrder + 5);
+        slot->transform()->SetLocalEulerAngles({0, 0, -35});
+        auto* animator = visuals->AddComponent<Animator>(ScrewAnimator());
+        auto* handler = visuals->AddComponent<ScrewAnimCallbackHandler>();
+
+        auto* collider = o->AddComponent<CircleCollider2D>();
+        collider->SetRadius(BoardGeometry::SCREW_RADIUS * 0.8f);
+        collider->SetLayer(board_layers::SCREW);
+        o->AddComponent<TapTarget>(BoardGeometry::SCREW_RADIUS + 0.12f);
+
+        auto* screw = o->AddComponent<ScrewBehavior>();
+        screw->screwCollider = collider;
+        screw->shadowSpriteRenderer = shadow;
+        screw->visuals = visuals->transform();
+        screw->animator = animator;
+        handler->behavior = screw;
+        shadow->color = Color(0, 0, 0, 0.28f);
+        return o;
+    };
+}
+
+ObjectTemplate PlankTemplate(const PlankShapeData& shape, const BoardStyle& st) {
+    MeshPtr mesh = PlankMesh(shape, st.plankAlpha);
+    return [shape, mesh](GameObject* parent) {
+        GameObject* o = GameObject::Create(std::string(PlankTypeName(shape.type)), parent);
+        o->SetActive(false);
+        auto* sprite = o->AddComponent<SpriteRenderer>();
+        sprite->mesh = mesh;
+        sprite->maskInteraction = MaskInteraction::VisibleOutsideMask;
+        auto* rb = o->AddComponent<Rigidbody2D>();
+        rb->SetUseAutoMass(true);
+        rb->SetAngularDrag(0.4f);
+        rb->SetDrag(0.1f);
+        auto* plank = o->AddComponent<PlankBehavior>();
+        plank->spriteRenderer = sprite;
+        plank->colliderType = shape.colliderType;
+        if (shape.colliderType == ColliderType::Polygon) {
+            auto* poly = o->AddComponent<PolygonCollider2D>();
+            std::vector<std::vector<Vec2>> paths;
+            for (auto& p : shape.polygonPaths) paths.push_back(V(p));
+            poly->SetPaths(std::move(paths));
+            poly->SetLayer(board_layers::PLANK);
+            poly->SetDensity(0.6f);
+            plank->polygonCollider = poly;
+            auto* scaler = o->AddComponent<PolygonColliderScaler>();
+            scaler->polygonCollider = poly;
+            scaler->SaveState();
+        } else {
+            for (auto& piece : shape.colliders) {
+                Collider2D* c = nullptr;
+                switch (piece.kind) {
+                    case PlankColliderPiece::Kind::Circle: {
+                        auto* cc = o->AddComponent<CircleCollider2D>();
+                        cc->SetRadius(piece.radius);
+                        cc->SetOffset(V(piece.center));
+                        c = cc;
+                        break;
+                    }
+                    case PlankColliderPiece::Kind::Box: {
+                        auto* bc = o->AddComponent<BoxCollider2D>();
+                        bc->SetSize(V(piece.size));
+                        bc->SetAngle(piece.angle);
+                        bc->SetOffset(V(piece.center));
+                        c = bc;
+                        break;
+                    }
+                    case PlankColliderPiece::Kind::Polygon: {
+                        auto* pc = o->AddComponent<PolygonCollider2D>();
+                        pc->SetPaths({V(piece.points)});
+                        c = pc;
+                        break;
+                    }
+                }
+                c->SetLayer(board_layers::PLANK);
+                c->SetDensity(0.6f);
+                plank->colliders.push_back(c);
+            }
+        }
+        plank->DisableColliders();
+        plank->StopSimulation();
+        return o;
+    };
+}
+
+}  // namespace
+
+std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file) {
+    std::string name = file.string();
+    std::ifstream in(file);
+    if (!in) throw ContentError(name, "", "cannot open the file");
+    json j = json::parse(in, nullptr, false);
+    if (j.is_discarded()) throw ContentError(name, "", "not valid JSON");
+    if (!j.is_object() || !j.contains("skins") || !j["skins"].is_array())
+        throw ContentError(name, "/skins", "expected a list of skins");
+    std::vector<BoardStyle> styles;
+    for (size_t i = 0; i < j["skins"].size(); ++i) {
+        const json& s = j["skins"][i];
+        std::string at = "/skins/" + std::to_string(i);
+        if (!s.is_object()) throw ContentError(name, at, "expected an object");
+        BoardStyle st;
+        if (!s.contains("id") || !s["id"].is_string()) throw ContentError(name, at + "/id", "expected a text id");
+        st.id = s["id"].get<std::string>();
+        st.title = s.value("title", st.id);
+        auto colour = [&](const char* key, Color& out) {
+            if (s.contains(key)) out = ParseColor(s[key], name, at + "/" + key);
+        };
+        colour("board", st.board);
+        colour("boardRim", st.boardRim);
+        colour("boardGrain", st.boardGrain);
+        colour("hole", st.hole);
+        colour("holeRim", st.holeRim);
+        colour("screwHead", st.screwHead);
+        colour("screwRim", st.screwRim);
+        colour("screwSlot", st.screwSlot);
+        colour("glow", st.glow);
+        colour("backgroundTop", st.backgroundTop);
+        colour("backgroundBottom", st.backgroundBottom);
+        if (s.contains("plankAlpha")) {
+            if (!s["plankAlpha"].is_number()) throw ContentError(name, at + "/plankAlpha", "expected a number");
+            st.plankAlpha = s["plankAlpha"].get<float>();
+        }
+        if (s.contains("price")) {
+            if (!s["price"].is_number_integer()) throw ContentError(name, at + "/price", "expected a whole number");
+            st.price = s["price"].get<int>();
+        }
+        if (!s.contains("layerColors") || !s["layerColors"].is_array() || s["layerColors"].empty())
+            throw ContentError(name, at + "/layerColors", "a skin needs at least one layer colour");
+        for (size_t k = 0; k < s["layerColors"].size(); ++k)
+            st.layerColors.push_back(ParseColor(s["layerColors"][k], name, at + "/layerColors/" + std::to_string(k)));
+        styles.push_back(std::move(st));
+    }
+    if (styles.empty()) throw ContentError(name, "/skins", "no skins");
+    return styles;
+}
+
+std::shared_ptr<PlanksSkinData> BuildPlanksSkin(const BoardStyle& style, std::shared_ptr<const PlankShapeDatabase> shapes) {
+    auto skin = std::make_shared<PlanksSkinData>();
+    skin->name = style.id;
+    skin->layerColors = style.layerColors;
+    auto meshes = std::make_shared<SharedMeshes>(MakeMeshes());
+    for (auto& shape : shapes->shapes) {
+        skin->planks.emplace_back(shape.type, std::string(PlankTypeName(shape.type)), shape.useInQuickMode,
+                                  shape.quickModeSize);
+        skin->plankTemplates.push_back(PlankTemplate(shape, style));
+    }
+    skin->plankHoleTemplate = PlankHoleTemplate(meshes);
+    skin->baseHoleTemplate = BaseHoleTemplate(style, meshes);
+    skin->screwTemplate = ScrewTemplate(style, meshes);
+    skin->baseBoardTemplate = BaseBoardTemplate(style, meshes);
+    return skin;
+}
+
+std::shared_ptr<PlanksSkinsDatabase> LoadPlanksSkinsDatabase(const std::filesystem::path& contentDir) {
+    auto shapes = std::make_shared<const PlankShapeDatabase>(LoadPlankShapes(contentDir / "skins" / "plank_shapes.json"));
+    auto db = std::make_shared<PlanksSkinsDatabase>();
+    for (auto& style : LoadBoardStyles(contentDir / "skins" / "board_skins.json"))
+        db->Emplace<PlankSkinData>(style.id, BuildPlanksSkin(style, shapes), style.title);
+    return db;
+}
+
+GameObject* CreatePlanksCatcher(GameObject* parent) {
+    GameObject* o = GameObject::Create("Planks Catcher", parent);
+    o->transform()->SetPosition({0, BoardGeometry::CATCHER_Y, 0});
+    auto* box = o->AddComponent<BoxCollider2D>();
+    box->SetSize({60, 4});
+    box->SetTrigger(true);
+    box->SetLayer(board_layers::CATCHER);
+    o->AddComponent<PlanksCatcherBehavior>();
+    return o;
+}
+
+}  // namespace pinfall

@@ -1,0 +1,57 @@
+#pragma once
+// The shipped board skins: colours of the board, holes and screws and the plank colour per layer,
+// read from content/skins/board_skins.json, and the templates every skin builds its board from
+// (drawn from the plank shapes of content/skins/plank_shapes.json; no picture files).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "game/data/PlankShapeData.h"
+#include "game/skins/PlanksSkinData.h"
+
+namespace pinfall {
+
+struct BoardStyle {
+    std::string id;
+    std::string title;
+    Color board = Color::FromHex("#E8C89A");
+    Color boardRim = Color::FromHex("#B98B57");
+    Color boardGrain = Color::FromHex("#DDBB8A");
+    Color hole = Color::FromHex("#3A2718");
+    Color holeRim = Color::FromHex("#F6E6CB");
+    Color screwHead = Color::FromHex("#D8DEE6");
+    Color screwRim = Color::FromHex("#59626E");
+    Color screwSlot = Color::FromHex("#3C444E");
+    Color glow = Color::FromHex("#34D058");
+    Color backgroundTop = Color::FromHex("#3B6FB6");
+    Color backgroundBottom = Color::FromHex("#6FA8DC");
+    std::vector<Color> layerColors;
+    // Opacity of the plank fill; a little below 1 lets holes behind a plank show through faintly.
+    float plankAlpha = 0.94f;
+    int price = 0;
+};
+
+// Board geometry shared by every skin (board units).
+struct BoardGeometry {
+    static constexpr float HOLE_RADIUS = 0.36f;
+    static constexpr float SCREW_RADIUS = 0.34f;
+    static constexpr float PLANK_RIM = 0.07f;
+    static constexpr Vec2 BOARD_SIZE{8.4f, 10.0f};
+    static constexpr Vec2 BOARD_CENTER{0.0f, 0.6f};
+    static constexpr float CATCHER_Y = -12.0f;
+};
+
+// Throws ContentError naming the file and JSON path of the first problem.
+std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file);
+
+std::shared_ptr<PlanksSkinData> BuildPlanksSkin(const BoardStyle& style, std::shared_ptr<const PlankShapeDatabase> shapes);
+
+// Every shipped skin as a skin-controller database, in the order of the file.
+std::shared_ptr<PlanksSkinsDatabase> LoadPlanksSkinsDatabase(const std::filesystem::path& contentDir);
+
+// The catcher below the board (a scene object of the game scene, not pooled).
+GameObject* CreatePlanksCatcher(GameObject* parent);
+
+}  // namespace pinfall

@@ -1,0 +1,51 @@
+#pragma once
+// One board skin: the templates of every plank shape, the plank hole, the base hole, the screw and
+// the base board, and the plank colour of each layer (repeating when a stage has more layers).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "framework/pool/Pool.h"
+#include "framework/services/SkinController.h"
+#include "game/data/PlankData.h"
+
+namespace pinfall {
+
+class PlanksSkinData {
+public:
+    std::string name;
+    // One entry per plank shape; plankTemplates[i] builds planks[i].
+    std::vector<PlankData> planks;
+    std::vector<ObjectTemplate> plankTemplates;
+    ObjectTemplate plankHoleTemplate;
+    ObjectTemplate baseHoleTemplate;
+    ObjectTemplate screwTemplate;
+    ObjectTemplate baseBoardTemplate;
+    std::vector<Color> layerColors;
+
+    const std::vector<PlankData>& Planks() const { return planks; }
+    const PlankData* GetPlankData(PlankType type) const;
+    // layerColors[layerIndex mod n]; a skin has at least one colour.
+    Color GetLayerColor(int layerIndex) const;
+};
+
+// A selectable board skin as the skin controller and the skin store see it.
+class PlankSkinData : public SkinData {
+public:
+    PlankSkinData(std::string id, std::shared_ptr<PlanksSkinData> skin, std::string title = "")
+        : SkinData(std::move(id)), planksSkinData(std::move(skin)), title(std::move(title)) {}
+    // The store shows a small board of the skin's colours; the picture is drawn from these.
+    std::vector<Color> PreviewSprite() const { return planksSkinData ? planksSkinData->layerColors : std::vector<Color>{}; }
+    const std::shared_ptr<PlanksSkinData>& PlanksSkinDataRef() const { return planksSkinData; }
+
+    std::shared_ptr<PlanksSkinData> planksSkinData;
+    std::string title;
+};
+
+class PlanksSkinsDatabase : public SkinsDatabase {
+public:
+    PlanksSkinsDatabase() : SkinsDatabase("Planks Skins") {}
+};
+
+}  // namespace pinfall

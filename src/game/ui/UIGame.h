@@ -1,0 +1,206 @@
+#pragma once
+// The page shown while a level is played: the level label, the coin counter, pause and replay
+// buttons, the stage markers, the countdown clock, the stage-complete cover, a hint box and the
+// no-more-moves indicator, plus a hidden development panel (F1 on the desktop). It holds no game
+// logic: the level controller and the obstruction checker drive it through IGameView.
+// Layout in canvas units of the 1080×1920 reference.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/pages/UIAnimations.h"
+#include "framework/pages/UIPage.h"
+#include "framework/pool/Pool.h"
+#include "framework/tween/Tween.h"
+#include "game/flow/GameView.h"
+#include "game/lives/LocalDateTime.h"
+
+namespace pinfall {
+
+class Button;
+class CanvasGroup;
+class Image;
+class Text;
+class RectTransform;
+class UICurrencyPanel;
+class GameplayTimer;
+
+// The level label, shared by the in-game page and the main menu.
+class UILevelNumberText : public Component {
+public:
+    static constexpr const char* LEVEL_LABEL = "LEVEL {0}";
+    static UILevelNumberText* instance() { return instance_; }
+    static bool IsDisplayed() { return isDisplayed_; }
+    UIScaleAnimation& UIScalableObject() { return scalable_; }
+
+    static void Show(bool immediately);
+    static void Hide(bool immediately);
+    static void UpdateLevelNumber(int number);
+    static Text* levelNumberText() { return text_; }
+
+    ~UILevelNumberText() override;
+
+protected:
+    void Awake() override;
+    bool WantsUpdate() const override { return false; }
+
+private:
+    static UILevelNumberText* instance_;
+    static Text* text_;
+    static bool isDisplayed_;
+    UIScaleAnimation scalable_;
+};
+
+// The countdown clock ("mm:ss") with the freeze booster's fill.
+class TimerVisualiser : public Component {
+public:
+    Text* timerText = nullptr;
+    Image* fillImage = nullptr;
+
+    void Show(GameplayTimer* timer);
+    void Hide();
+    void SetFreezeFillAmount(float t);
+    static std::string Format(TimeSpan span);
+
+    ~TimerVisualiser() override;
+
+protected:
+    bool WantsUpdate() const override { return false; }
+
+private:
+    void Draw(TimeSpan span);
+    GameplayTimer* timer_ = nullptr;
+    int subscription_ = 0;
+};
+
+// One stage marker.
+class StageBehavior : public Component {
+public:
+    Image* centerImage = nullptr;
+    Color defaultColor;
+    Color activeColor;
+    void SetDefaultColor();
+    void SetActiveColor();
+    bool IsActiveColor() const;
+
+protected:
+    bool WantsUpdate() const override { return false; }
+};
+
+class StagePanel {
+public:
+    RectTransform* containerTransform = nullptr;
+    void Init(ObjectTemplate marker, ObjectTemplate spacer);
+    void Spawn(int amount);
+    void Activate(int index);
+    void Clear();
+    const std::vector<StageBehavior*>& stages() const { return stages_; }
+    // The visible markers and spacers in container order: 'M' and 'S' (for tests and debugging).
+    std::string Layout() const;
+
+private:
+    std::unique_ptr<Pool> markerPool_, spacerPool_;
+    std::vector<StageBehavior*> stages_;
+};
+
+class MessageBox {
+public:
+    RectTransform* rectTransform = nullptr;
+    Text* messageText = nullptr;
+    void Activate(const std::string& text, Vec3 position, float fontSize);
+    void Disable();
+
+private:
+    TweenCase bounce_;
+};
+
+// The full-screen cover between stages: it calls onMaxFade once the screen is fully covered, then
+// uncovers and switches itself off.
+class StageCompletePopup : public Component {
+public:
+    static constexpr float FADE_IN = 0.35f;
+    static constexpr float HOLD = 0.25f;
+    static constexpr float FADE_OUT = 0.35f;
+
+    CanvasGroup* group = nullptr;
+    Text* label = nullptr;
+    void Show(std::function<void()> onMaxFade);
+    void OnMaxFade();
+    void OnFadeDone();
+
+protected:
+    bool WantsUpdate() const override { return false; }
+
+private:
+    std::function<void()> onMaxFade_;
+    TweenCase case_;
+};
+
+class UIGame : public UIPage, public IGameView {
+public:
+    static UIGame* Instance() { return instance_; }
+
+    UICurrencyPanel* coinsPanel = nullptr;
+    UILevelNumberText* levelNumberText = nullptr;
+    StagePanel stagePanel;
+    TimerVisualiser* gameplayTimer = nullptr;
+    CanvasGroup* noMoreMovesIndicator = nullptr;
+    Button* pauseButton = nullptr;
+    Button* replayButton = nullptr;
+    UIFadeAnimation pauseButtonFadeAnimation;
+    UIFadeAnimation replayButtonFadeAnimation;
+    StageCompletePopup* stageCompletePopup = nullptr;
+    MessageBox messageBox;
+    GameObject* devOverlay = nullptr;
+    RectTransform* safeAreaRectTransform = nullptr;
+
+    // What the pause and replay buttons open; set by whoever builds those pages.
+    std::function<void()> openPause;
+    std::function<void()> openReplayOffer;
+
+    TimerVisualiser* GameplayTimer() const { return gameplayTimer; }
+    MessageBox& GetMessageBox() { return messageBox; }
+
+    void Init() override;
+    void PlayShowAnimation() override;
+    void PlayHideAnimation() override;
+
+    // IGameView
+    void UpdateLevelNumber(int levelNumber) override;
+    void SpawnLevelStages(int stages) override;
+    void SetActiveStage(int stageIndex) override;
+    void ShowStageComplete(std::function<void()> onMaxFade) override;
+    void ShowNoMoreMovesIndicator() override;
+    void HideNoMoreMovesIndicator(bool instantly) override;
+    void GideLevelStages() { stagePanel.Clear(); }
+
+    void ShowPausePopUp();
+    void ShowReplayPopup();
+    void ActivateTutorial();
+
+    // Development tools (hidden in play).
+    void ReloadDev();
+    void HideDev();
+    void OnLevelInputUpdatedDev(const std::string& newLevel);
+    void PrevLevelDev();
+    void NextLevelDev();
+
+    ~UIGame() override;
+
+protected:
+    void Awake() override;
+    void Update() override;
+    bool WantsUpdate() const override { return true; }
+
+private:
+    void JumpToLevelDev(int displayIndex);
+    static UIGame* instance_;
+    TweenCase noMoreMovesCase_;
+    int coinsSubscription_ = 0;
+};
+
+// Builds the in-game page under the page controller's object.
+UIGame* BuildUIGame(GameObject* uiControllerObject);
+
+}  // namespace pinfall

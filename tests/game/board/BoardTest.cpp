@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/physics/Rigidbody2D.h"
+#include "framework/pages/UIController.h"
+#include "framework/pool/Pool.h"
+#include "framework/services/AudioService.h"
+#include "game/board/HoleBehavior.h"
+#include "game/board/PlankBehavior.h"
+#include "game/board/ScrewBehavior.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/StageLoader.h"
+#include "support/game/BoardHarness.h"
+
+using namespace pinfall;
+
+namespace {
+
+// A length-2 plank along y = 0 from x = 0 to 2, with holes at 0, 1 and 2.
+PlankLevelData ThreeHolePlank(float y = 0, int layer = 0) {
+    return PlankLevelData(PlankType::Normal_size_2, layer, {1, y, 0}, {0, 0, 0}, {1, 1, 1},
+                          {{-1, 0, 0}, {0, 0, 0}, {1, 0, 0}});
+}
+
+ScrewBehavior* ScrewAt(BoardHarness& h, Vec2 p) {
+    for (auto* s : h.Screws())
+        if (s->gameObject()->activeSelf() && Vec2::Distance(s->Position().xy(), p) < 0.05f) return s;
+    return nullptr;
+}
+
+int Played(BoardHarness& h, const AudioClip& clip) { return h.engine.nullAudio().CountOf(clip.name); }
+
+}  // namespace
+
+TEST(ScrewSelectionTest, TapSelectsTapAgainPutsBackTapAnotherSwitches) {
+    StageData stage;
+    stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true), Hole(0, 3)};
+    stage.planksData = {StraightPlank(2, 1, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Settle();
+    ScrewBehavior* a = ScrewAt(h, {0, 0});
+    ScrewBehavior* b = ScrewAt(h, {2, 0});
+    std::vector<std::string> events;
+    a->Selected.Add([&] { events.push_back("A selected"); });
+    a->Deselected.Add([&] { events.push_back("A deselected"); });
+    b->Selected.Add([&] { events.push_back("B selected"); });
+
+    const auto& clips = AudioService::Clips();
+    h.Tap({0, 0});
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), a);
+    EXPECT_EQ(Played(h, clips.screwPick), 1);
+    h.Tap({0.1f, 0.1f});  // on the same screw again
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr);
+    EXPECT_EQ(Played(h, clips.screwPlace), 1);
+
+    h.Tap({0, 0});
+    h.Tap({2, 0});
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), b);
+    EXPECT_EQ(events, (std::vector<std::string>{"A selected", "A deselected", "A selected", "A deselected",
+                                                "B selected"}));
+
+    // A tap on the bare board keeps the selection.
+    h.Tap({3, 4});
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), b);
+}
+
+TEST(MoveRuleTest, AlignedStackAcceptsAtExactlyTheAlignmentDistanceOnly) {
+    struct Case {
+        float baseHoleX;
+        bool moves;
+    } cases[] = {{-0.1f, true}, {-0.1001f, false}};
+    for (auto& c : cases) {
+        StageData stage;
+        // The plank's free hole sits at x = 0 exactly; the target base hole c.baseHoleX off it.
+        stage.holePositions = {Hole(c.baseHoleX, 0), Hole(1, 0, true), Hole(2, 0, true), Hole(0, 3, true)};
+        stage.planksData = {PlankLevelData(PlankType::Normal_size_2, 0, {1, 0, 0}, {0, 0, 0}, {1, 1, 1},
+                                           {{-1, 0, 0}, {0, 0, 0}, {1, 0, 0}})};
+        BoardHarness h({BoardHarness::OneStage(stage)});
+        h.Settle();
+        ScrewBehavior* mover = ScrewAt(h, {0, 3});
+        h.Tap({0, 3});
+        ASSERT_EQ(ScrewBehavior::SelectedScrew(), mover);
+        h.Tap({c.baseHoleX, 0});
+        if (c.moves) {
+            EXPECT_NEAR(mover->Position().x, c.baseHoleX, 1e-6f);
+            ASSERT_EQ(mover->ConnectedHoles().size(), 2u) << "the plank hole and the base hole";
+            EXPECT_NE(dynamic_cast<PlankHoleBehavior*>(mover->ConnectedHoles()[0]), nullptr);
+            EXPECT_TRUE(mover->ConnectedHoles()[0]->IsActive());
+            EXPECT_TRUE(h.Holes()[0]->IsActive());
+        } else {
+            EXPECT_NEAR(mover->Position().y, 3, 1e-6f) << "rejected: the screw stays";
+            EXPECT_EQ(ScrewBehavior::SelectedScrew(), mover) << "and stays selected";
+            EXPECT_FALSE(h.Holes()[0]->IsActive());
+        }
+    }
+}
+
+TEST(MoveRuleTest, APlankOverTheHoleWithoutAHoleThereBlocksTheMove) {
+    StageData stage;
+    // The plank covers the base hole at (1, 0) with its middle, where it has no hole.
+    stage.holePositions = {Hole(0, 0, true), Hole(1, 0), Hole(2, 0, true), Hole(0, 3, true), Hole(2, 3)};
+    stage.planksData = {StraightPlank(2, 1, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Settle();
+    ScrewBehavior* mover = ScrewAt(h, {0, 3});
+    h.Tap({0, 3});
+    h.Tap({1, 0});
+    EXPECT_NEAR(mover->Position().y, 3, 1e-6f);
+    // An uncovered hole takes it.
+    h.Tap({2, 3});
+    EXPECT_NEAR(mover->Position().x, 2, 1e-6f);
+    EXPECT_NEAR(mover->Position().y, 3, 1e-6f);
+}
+
+TEST(PlankStateTest, ThreeScrewsOutOneByOneHoldSwingThenFallAndTheCatchCountsOnce) {
+    StageData stage;
+    stage.holePositions = {Hole(0, 0, true), Hole(1, 0, true), Hole(2, 0, true),
+                           Hole(-2, 4), Hole(0, 4), Hole(2, 4)};
+    stage.planksData = {ThreeHolePlank()};
+    // A second stage keeps the level going after the plank is cleared.
+    StageData next;
+    next.holePositions = {Hole(0, 0, true), Hole(2, 0, true)};
+    next.planksData = {StraightPlank(2, 1, 0)};
+    LevelData level;
+    level.stages = {stage, next};
+    BoardHarness h({level});
+    h.Settle();
+    PlankBehavior* plank = h.Planks()[0];
+    Rigidbody2D* rb = plank->Rigidbody();
+
+    auto move = [&](Vec2 from, Vec2 to) {
+        h.Tap(from);
+        h.Tap(to);
+    };
+    move({2, 0}, {-2, 4});
+    EXPECT_EQ(rb->bodyType(), RigidbodyType2D::Kinematic);
+    h.Step(0.3f);
+    move({1, 0}, {0, 4});
+    EXPECT_EQ(rb->bodyType(), RigidbodyType2D::Dynamic);
+    EXPECT_EQ(rb->totalTorque(), 0.0f) << "the swing starts one frame later";
+    h.Frame();
+    EXPECT_FLOAT_EQ(std::fabs(rb->totalTorque()), PlankBehavior::SWING_TORQUE);
+    h.Step(0.5f);
+    EXPECT_FALSE(plank->IsFlying());
+
+    h.Tap({0, 0});  // the pivot screw, wherever the swing has taken the plank it stays at its hole
+    h.Tap({2, 4});
+    h.Frame();
+    EXPECT_TRUE(plank->IsFlying());
+    EXPECT_EQ(rb->totalTorque(), 0.0f) << "a free plank gets no swing";
+
+    int sounds = Played(h, AudioService::Clips().plankComplete);
+    for (int i = 0; i < 300 && !plank->IsBeingDisabled(); ++i) h.Frame();
+    ASSERT_TRUE(plank->IsBeingDisabled()) << "caught below the board";
+    EXPECT_EQ(LevelController::StageId(), 1) << "counted at once: the stage is cleared";
+    EXPECT_TRUE(plank->gameObject()->activeSelf()) << "removed only after the delay";
+    h.Step(0.2f);
+    EXPECT_EQ(Played(h, AudioService::Clips().plankComplete), sounds);
+    h.Step(0.15f);
+    EXPECT_EQ(Played(h, AudioService::Clips().plankComplete), sounds + 1);
+    EXPECT_EQ(h.view.stageCompleteShown, 1);
+
+    // Behind the cover the next stage is built one frame later.
+    h.view.CoverScreen();
+    h.Frame();
+    EXPECT_EQ(h.Planks().size(), 1u);
+    EXPECT_EQ(h.view.activeStages.back(), 1);
+}
+
+TEST(PlankStateTest, SameLayerPlanksCollideOtherLayersPassThrough) {
+    for (int upperLayer : {0, 1}) {
+        StageData stage;
+        // A long plank held by screws at its ends; a short one dropped onto its middle.
+        stage.holePositions = {Hole(-1, 0, true), Hole(3, 0, true)};
+        stage.planksData = {StraightPlank(4, 1, 0, 0, 0),
+                            PlankLevelData(PlankType::Normal_size_1, upperLayer, {1, 1.6f, 0}, {0, 0, 0}, {1, 1, 1}, {})};
+        BoardHarness h({BoardHarness::OneStage(stage)});
+        h.Step(1.5f);
+        PlankBehavior* dropped = nullptr;
+        for (auto* p : h.Planks())
+            if (p->Data() && p->Data()->plankType == PlankType::Normal_size_1) dropped = p;
+        ASSERT_NE(dropped, nullptr);
+        if (upperLayer == 0) {
+            EXPECT_GT(dropped->Position().y, 0.5f) << "rests on the plank of its own layer";
+        } else {
+            EXPECT_LT(dropped->Position().y, -3.0f) << "falls through a plank of another layer";
+        }
+    }
+}
+
+TEST(ObstructionTest, IndicatorShowsOnTheSixthBlockedTestAndHidesWhenAHoleFrees) {
+    StageData stage;
+    stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true)};
+    stage.planksData = {StraightPlank(2, 1, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Step(2.9f);
+    EXPECT_EQ(h.view.indicatorShown, 0);
+    h.Step(0.2f);
+    EXPECT_EQ(h.view.indicatorShown, 1);
+    h.Step(2.0f);
+    EXPECT_EQ(h.view.indicatorShown, 1) << "once per blocked period";
+    EXPECT_EQ(LevelController::RunningCheckers(), 1);
+
+    LevelController::PlaceAdditionalBaseHole({0, 4, 0});
+    h.Step(0.55f);
+    EXPECT_FALSE(h.view.indicatorVisible);
+    EXPECT_EQ(h.Holes().size(), 3u);
+}
+
+TEST(StageLoaderTest, UnloadReturnsEverythingAndARebuildKeepsTheLayerOrder) {
+    StageData stage;
+    stage.holePositions = {Hole(-2, 0, true), Hole(0, 0, true), Hole(2, 0, true), Hole(-2, 3, true), Hole(2, 3, true)};
+    stage.planksData = {StraightPlank(2, -1, 0, 0, 2), StraightPlank(2, 1, 0, 0, 0), StraightPlank(4, 0, 3, 0, 1),
+                        StraightPlank(2, 1, 0, 0, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Settle();
+    auto layers = [&] {
+        std::vector<int> out;
+        for (auto* p : h.Planks()) out.push_back(p->Layer());
+        return out;
+    };
+    std::vector<int> first = layers();
+    EXPECT_EQ(first, (std::vector<int>{0, 0, 1, 2}));
+    // Half played: one screw lifted and moved away.
+    h.Tap({-2, 3});
+    h.Tap({0, 0});  // occupied: nothing happens, the screw stays selected
+    ASSERT_NE(ScrewBehavior::SelectedScrew(), nullptr);
+
+    h.Loader().UnloadStage(false);
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr) << "deselected before the screws go";
+    for (const char* pool : {"Screw", "Base Hole", "Plank Hole", "Base Board", "Normal_size_2", "Normal_size_4"}) {
+        ASSERT_NE(Pool::Find(pool), nullptr) << pool;
+        EXPECT_EQ(Pool::Find(pool)->activeCount(), 0u) << pool;
+    }
+    h.Loader().UnloadStage(false);  // nothing loaded: nothing happens
+
+    size_t screwsBefore = Pool::Find("Screw")->size();
+    h.Loader().LoadStage(*LevelController::Stage());
+    EXPECT_EQ(layers(), first);
+    EXPECT_EQ(Pool::Find("Screw")->size(), screwsBefore) << "the rebuild reuses pooled screws";
+}
+
+TEST(TapGateTest, TapsDuringAPopupOrAFlightDoNothing) {
+    StageData stage;
+    stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true), Hole(0, 3, true), Hole(2, 3)};
+    stage.planksData = {StraightPlank(2, 1, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Settle();
+
+    struct Popup : IPopupWindow {
+        bool IsOpened() const override { return true; }
+    } popup;
+    UIController::OnPopupWindowOpened(&popup);
+    h.Tap({0, 3});
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr);
+    UIController::OnPopupWindowClosed(&popup);
+
+    ScrewBehavior* mover = ScrewAt(h, {0, 3});
+    h.Tap({0, 3});
+    h.Tap({2, 3});
+    ASSERT_TRUE(mover->IsFlying());
+    h.Tap({2, 3});  // on the screw in flight
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), mover);
+    h.Step(0.3f);
+    EXPECT_FALSE(mover->IsFlying());
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr) << "the flight ends deselected";
+}
