@@ -1,16 +1,60 @@
 #include "app/CompositionRoot.h"
 
+#include <filesystem>
+
 #include "app/DemoScene.h"
+#include "app/HostOptions.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
+#include "framework/save/SaveStore.h"
+#include "game/GameScene.h"
+#include "game/data/ContentError.h"
+#include "publisher/PublisherConfig.h"
+#include "publisher/PublisherScenes.h"
+#include "publisher/SimulatedAndroidBridge.h"
 
 namespace pinfall {
 
 GameBoot ComposeGame(Engine& engine, const BootContext& context) {
-    (void)context;
-    // Until the game layers arrive the host boots the renderer's demo scenes.
-    RegisterDemoScenes(engine.scenes);
     GameBoot boot;
-    boot.firstScene = kDemoScene;
+    RegisterDemoScenes(engine.scenes);
+    HostOptions defaults;
+    const HostOptions& o = context.options ? *context.options : defaults;
+
+    // The phone the host stands in for: its package, platform and Android side.
+    SimulatedDeviceOptions device;
+    for (auto [name, value] : {std::pair<const char*, const std::string*>{"package", &o.package},
+                               {"platform", &o.platform}, {"login", &o.login}, {"ads", &o.ads}}) {
+        std::string error = SetSimulatedDeviceOption(device, name, *value);
+        if (!error.empty()) {
+            Log::Error("host: {}", error);
+            return boot;
+        }
+    }
+    auto bridge = std::make_shared<SimulatedAndroidBridge>(engine, device);
+    boot.keepAlive = bridge;
+
+    GameConfig config;
+    config.contentDir = context.contentDir;
+    if (!context.dataDir.empty()) config.saveFile = (std::filesystem::path(context.dataDir) / "save.json").string();
+    config.forceInfiniteLevels = o.infiniteLevels;
+    try {
+        GameContent content = LoadGameContent(config.contentDir);
+        RegisterPublisherScenes(engine.scenes, LoadPublisherConfig(config.contentDir));
+        CreateGameModules(config);
+        RegisterGameScene(engine.scenes, config, std::move(content));
+    } catch (const std::exception& e) {
+        // The game never starts on half-loaded content.
+        Log::Error("content: {}", e.what());
+        return boot;
+    }
+    boot.firstScene = "Init";
+    boot.saveOnQuit = [] {
+        if (auto* s = SaveStore::Instance()) s->OnApplicationQuit();
+    };
+    boot.saveOnFocusLost = [] {
+        if (auto* s = SaveStore::Instance()) s->OnApplicationFocus(false);
+    };
     return boot;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // The composition root: the one place that wires the game's layers together for the desktop host
 // and registers the scenes. The host calls ComposeGame once, after the engine and the backends
 // exist and before the first frame.
@@ -9,10 +10,13 @@ namespace pinfall {
 
 class Engine;
 
+struct HostOptions;
+
 struct BootContext {
     std::string contentDir;
     std::string dataDir;
     bool headless = false;
+    const HostOptions* options = nullptr;
 };
 
 struct GameBoot {
@@ -23,6 +27,8 @@ struct GameBoot {
     // Run when the window loses focus (on a phone: the game goes to the background). The save
     // store saves here too.
     std::function<void()> saveOnFocusLost;
+    // What must outlive the engine's frames (the simulated Android side).
+    std::shared_ptr<void> keepAlive;
 };
 
 GameBoot ComposeGame(Engine& engine, const BootContext& context);

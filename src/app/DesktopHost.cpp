@@ -77,7 +77,7 @@ bool DesktopHost::Start() {
     if (audio_ && audio_->open()) engine_->SetAudioBackend(audio_.get());
     UpdateScreenSize();
 
-    BootContext ctx{options_.contentDir, options_.dataDir, options_.headless};
+    BootContext ctx{options_.contentDir, options_.dataDir, options_.headless, &options_};
     boot_ = ComposeGame(*engine_, ctx);
     std::string first = options_.scene.empty() ? boot_.firstScene : options_.scene;
     if (!engine_->scenes.Has(first)) {

@@ -52,6 +52,14 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
     app.add_option("--font", o.fontPath, "Font file for all text")->capture_default_str();
     app.add_option("--scene", o.scene, "Start in this scene");
     app.add_flag("--verbose", o.verbose, "Print debug lines and frame timings");
+    app.add_option("--package", o.package, "Package name of the simulated app (its suffix picks the store)")
+        ->capture_default_str();
+    app.add_option("--platform", o.platform, "android or desktop")->check(CLI::IsMember({"android", "desktop"}));
+    app.add_option("--login", o.login, "Channel login outcome: ok, fail-once or fail")
+        ->check(CLI::IsMember({"ok", "fail-once", "fail"}));
+    app.add_option("--ads", o.ads, "Advert outcome: ask (a panel), watch, skip or no-fill")
+        ->check(CLI::IsMember({"ask", "watch", "skip", "no-fill"}));
+    app.add_flag("--infinite-levels", o.infiniteLevels, "Keep going past the last authored level");
     try {
         app.parse(argc, argv);
         if (!window.empty() && !ParseWindowSize(window, o.width, o.height))

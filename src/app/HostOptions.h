@@ -13,6 +13,13 @@ struct HostOptions {
     int width = 540, height = 960;
     bool headless = false;
     bool verbose = false;
+    // The simulated phone: package name (its suffix picks the app store), platform, login and
+    // advert outcomes.
+    std::string package = "com.nuvix.ovrel";
+    std::string platform = "android";
+    std::string login = "ok";
+    std::string ads = "ask";
+    bool infiniteLevels = false;  // endless levels past the authored ones (soak runs)
     long long frames = 0;  // 0: no limit
     double seconds = 0;    // 0: no limit
 };

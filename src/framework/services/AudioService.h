@@ -31,14 +31,14 @@ struct AudioClip {
 
 // The clips the game plays by role.
 struct AudioClips {
-    AudioClip buttonSound{"button_click"};
-    AudioClip screwPick{"screw_pick"};
-    AudioClip screwPlace{"screw_place"};
-    AudioClip plankComplete{"plank_complete"};
-    AudioClip levelComplete{"level_complete"};
-    AudioClip levelFailed{"level_failed"};
-    AudioClip tutorialComplete{"tutorial_complete"};
-    AudioClip music{"music_main"};
+    AudioClip buttonSound{"buttonClick"};
+    AudioClip screwPick{"screwPick"};
+    AudioClip screwPlace{"screwPlace"};
+    AudioClip plankComplete{"plankComplete"};
+    AudioClip levelComplete{"levelComplete"};
+    AudioClip levelFailed{"levelFailed"};
+    AudioClip tutorialComplete{"tutorialComplete"};
+    AudioClip music{"music"};
 };
 
 class AudioService : public Component {

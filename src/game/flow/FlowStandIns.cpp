@@ -14,6 +14,9 @@ void OnFirstFrame() { GameController::LoadLevel(LevelController::MaxReachedLevel
 
 void OpenMainMenu() { GameController::LoadLevel(LevelController::MaxReachedLevelIndex()); }
 
+void ShowMap() {}
+void HideMap() {}
+
 void OnLevelCompleted() {
     Tween::DelayedCall(1.0f, [] { GameController::LoadNextLevel(); }, Owner());
 }

@@ -5,6 +5,9 @@
 namespace pinfall::flow_stand_ins {
 
 void OnFirstFrame();
+// The level map arrives with the main menu; until then there is nothing to show or hide.
+void ShowMap();
+void HideMap();
 void OpenMainMenu();
 void OnLevelCompleted();
 void OnLevelFailed();

@@ -2,6 +2,11 @@
 
 #include "engine/Log.h"
 #include "framework/pages/UIController.h"
+#include "framework/pages/UIOverlay.h"
+#include "framework/services/AdsManager.h"
+#include "framework/services/ModuleInitializer.h"
+#include "game/lives/LivesSystem.h"
+#include "game/ui/UIGame.h"
 #include "framework/services/AudioService.h"
 #include "game/flow/FlowStandIns.h"
 #include "game/flow/LevelController.h"
@@ -38,13 +43,20 @@ void GameController::Awake() {
 }
 
 void GameController::Start() {
+    AdsManager::EnableBanner();
     flow_stand_ins::OnFirstFrame();
+    ModuleInitializer::MarkLoadingScreenReadyToHide();
 }
 
 void GameController::OpenMainMenu() { flow_stand_ins::OpenMainMenu(); }
 
 void GameController::LoadLevel(int index, std::function<void()> onLevelLoaded) {
     if (!gameController_ || !gameController_->levelController_) return;
+    AdsManager::ShowInterstitial();
+    LivesSystem::LockLife();
+    flow_stand_ins::HideMap();
+    AdsManager::EnableBanner();
+    UIController::ShowPage<UIGame>();
     isGameActive_ = true;
     gameController_->levelController_->LoadLevel(index, std::move(onLevelLoaded));
 }
@@ -56,19 +68,27 @@ void GameController::LoadNextLevel(std::function<void()> onLevelLoaded) {
 void GameController::OnLevelCompleted() {
     if (!isGameActive_) return;
     AudioService::PlaySound(AudioService::Clips().levelComplete, 1, 1);
+    UIController::HidePage<UIGame>([] { flow_stand_ins::OnLevelCompleted(); });
     isGameActive_ = false;
-    flow_stand_ins::OnLevelCompleted();
 }
 
 void GameController::OnLevelFailed() {
     if (!isGameActive_) return;
+    UIController::HidePage<UIGame>([] { flow_stand_ins::OnLevelFailed(); });
     isGameActive_ = false;
-    flow_stand_ins::OnLevelFailed();
 }
 
 void GameController::ReplayLevel() {
     isGameActive_ = false;
-    LoadLevel(LevelController::DisplayedLevelIndex());
+    auto reload = [] {
+        LoadLevel(LevelController::DisplayedLevelIndex());
+        UIOverlay::Hide(0.3f);
+    };
+    if (UIOverlay::Instance()) {
+        UIOverlay::Show(0.3f, reload, true);
+    } else {
+        reload();
+    }
 }
 
 void GameController::ReplayStage() {
@@ -84,7 +104,10 @@ void GameController::Revive() {
 void GameController::ReturnToMenu() {
     isGameActive_ = false;
     LevelController::UnloadLevel();
+    flow_stand_ins::ShowMap();
+    AdsManager::ShowInterstitial();
     flow_stand_ins::OpenMainMenu();
+    AdsManager::EnableBanner();
 }
 
 }  // namespace pinfall

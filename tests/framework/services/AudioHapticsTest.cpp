@@ -35,10 +35,10 @@ TEST_F(AudioHapticsTest, SoundsPlayAtClipVolumeTimesTheSoundVolume) {
     AudioService::PlaySound(AudioService::Clips().buttonSound);
     AudioService::PlaySound(AudioClip{});  // an optional clip that is not set
     ASSERT_EQ(played.size(), 2u) << "muted sounds and missing clips reach no backend";
-    EXPECT_EQ(played[0].clip, "screw_pick");
+    EXPECT_EQ(played[0].clip, "screwPick");
     EXPECT_FLOAT_EQ(played[0].volume, 1);
     EXPECT_FLOAT_EQ(played[0].pitch, 1.2f);
-    EXPECT_EQ(played[1].clip, "plank_complete");
+    EXPECT_EQ(played[1].clip, "plankComplete");
     EXPECT_FLOAT_EQ(played[1].volume, 0.25f);
 }
 
@@ -71,7 +71,7 @@ TEST_F(AudioHapticsTest, TheMusicSourcePlaysWhileActiveAndFollowsTheMusicVolume)
     source->volume = 0.8f;
     EXPECT_TRUE(engine.nullAudio().music.empty());
     music->SetActive(true);
-    EXPECT_EQ(engine.nullAudio().music, "music_main");
+    EXPECT_EQ(engine.nullAudio().music, "music");
     EXPECT_FLOAT_EQ(engine.nullAudio().musicVolume, 0.4f);
     AudioService::SetVolume(AudioType::Music, 0);
     EXPECT_FLOAT_EQ(engine.nullAudio().musicVolume, 0);

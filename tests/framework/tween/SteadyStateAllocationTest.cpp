@@ -18,11 +18,20 @@ std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 }  // namespace
 
-// Only new is replaced: the library's delete frees with free(), which matches malloc.
+// new takes from malloc, so delete is replaced too and gives back with free: the library's own
+// delete does the same, but AddressSanitizer's reports malloc against operator delete as a mismatch.
 void* operator new(std::size_t n) {
     if (g_counting) ++g_allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
+}
+// GCC cannot see that every pointer here came from the malloc above.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
 }
 
 using namespace pinfall;

@@ -1,0 +1,94 @@
+#include "game/GameScene.h"
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "framework/pages/UIController.h"
+#include "framework/services/AudioService.h"
+#include "framework/services/ModuleInitializer.h"
+#include "framework/services/Particles.h"
+#include "framework/services/SkinController.h"
+#include "framework/ui/FloatingTextService.h"
+#include "game/data/ContentLoader.h"
+#include "game/flow/CameraScaler.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/RaycastController.h"
+#include "game/lives/LivesData.h"
+#include "game/lives/LivesSystemInitModule.h"
+#include "game/skins/BoardSkins.h"
+#include "game/ui/UIGame.h"
+
+namespace pinfall {
+
+GameContent LoadGameContent(const std::filesystem::path& contentDir) {
+    GameContent c;
+    c.gameData = std::make_shared<const GameData>(LoadGameData(contentDir / "game_data.json"));
+    c.levels = std::make_shared<LevelDatabase>(LoadLevelDatabase(contentDir / "levels" / "level_database.json"));
+    c.skins = LoadPlanksSkinsDatabase(contentDir);
+    return c;
+}
+
+GameObject* CreateGameModules(const GameConfig& config) {
+    GameObject* modules = GameObject::Create("Modules");
+    modules->DontDestroyOnLoad();
+    auto* init = modules->AddComponent<ModuleInitializer>();
+    SaveStoreSettings save;
+    save.path = config.saveFile;
+    init->EmplaceModule<SaveStoreInitModule>(save);
+    init->EmplaceModule<AudioInitModule>();
+    init->EmplaceModule<HapticsInitModule>();
+    init->EmplaceModule<CurrencyInitModule>();
+    init->EmplaceModule<AdsInitModule>();
+    init->EmplaceModule<LivesSystemInitModule>(LoadLivesData(config.contentDir));
+    init->Initialise();
+    return modules;
+}
+
+void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameContent content) {
+    if (config.forceInfiniteLevels) {
+        auto data = std::make_shared<GameData>(*content.gameData);
+        data->infiniteLevels = true;
+        content.gameData = data;
+    }
+    scenes.Register("Game", [content](Scene& scene) {
+        PhysicsWorld::Create(scene);
+
+        GameObject* camObj = GameObject::Create("Main Camera");
+        camObj->transform()->SetPosition({0, 0, -10});
+        auto* cam = camObj->AddComponent<Camera>();
+        cam->orthographicSize = 8;
+        camObj->AddComponent<CameraScaler>()->minWidth = 4.8f;
+
+        CreatePlanksCatcher(nullptr);
+        GameObject::Create("Input")->AddComponent<InputController>();
+
+        GameObject* root = GameObject::Create("Game");
+        root->SetActive(false);
+        auto* skins = root->AddComponent<SkinController>();
+        skins->AddDatabase(content.skins);
+        skins->Init();
+        root->AddComponent<ParticlesController>()->Init();
+        root->AddComponent<FloatingTextService>();
+        GameObject* pools = GameObject::Create("Board Pools", root);
+
+        GameObject* music = GameObject::Create("Music", root);
+        music->AddComponent<MusicSource>();
+        music->SetActive(false);
+
+        GameObject* ui = GameObject::Create("UI");
+        auto* uiController = ui->AddComponent<UIController>();
+        BuildUIGame(ui);
+
+        auto* level = root->AddComponent<LevelController>();
+        level->database = content.levels;
+        level->poolContainer = pools;
+        auto* game = root->AddComponent<GameController>();
+        game->data = content.gameData;
+        game->uiController = uiController;
+        game->musicSource = music;
+        root->SetActive(true);
+    });
+}
+
+}  // namespace pinfall

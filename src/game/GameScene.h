@@ -1,0 +1,41 @@
+#pragma once
+// The game as scenes: the modules that live for the whole run (save store first, then audio,
+// haptics, coins, adverts and lives) and the "Game" scene (camera, physics world, catcher, the root
+// object with the game controller and its managers, the page controller with every page).
+// Content is loaded once, before anything starts; a bad file stops the start with one error.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/data/GameData.h"
+#include "game/data/LevelDatabase.h"
+
+namespace pinfall {
+
+class GameObject;
+class SceneManager;
+class PlanksSkinsDatabase;
+
+struct GameContent {
+    std::shared_ptr<const GameData> gameData;
+    std::shared_ptr<LevelDatabase> levels;
+    std::shared_ptr<PlanksSkinsDatabase> skins;
+};
+
+// Throws ContentError when a file is missing or broken.
+GameContent LoadGameContent(const std::filesystem::path& contentDir);
+
+struct GameConfig {
+    std::filesystem::path contentDir;
+    // Where the save file lives; empty keeps saves in memory (tests).
+    std::string saveFile;
+    // Applied to the loaded settings (host options such as endless levels for the soak run).
+    bool forceInfiniteLevels = false;
+};
+
+// Creates the run-long modules under a surviving object and returns it.
+GameObject* CreateGameModules(const GameConfig& config);
+// Registers the scene "Game" built from the given content.
+void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameContent content);
+
+}  // namespace pinfall
