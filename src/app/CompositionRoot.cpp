@@ -4,6 +4,7 @@
 
 #include "app/DemoScene.h"
 #include "app/HostOptions.h"
+#include "app/ShowcaseScenes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "framework/save/SaveStore.h"
@@ -40,7 +41,9 @@ GameBoot ComposeGame(Engine& engine, const BootContext& context) {
     config.forceInfiniteLevels = o.infiniteLevels;
     try {
         GameContent content = LoadGameContent(config.contentDir);
-        RegisterPublisherScenes(engine.scenes, LoadPublisherConfig(config.contentDir));
+        PublisherConfig publisher = LoadPublisherConfig(config.contentDir);
+        RegisterPublisherScenes(engine.scenes, publisher);
+        RegisterShowcaseScenes(engine.scenes, publisher);
         CreateGameModules(config);
         RegisterGameScene(engine.scenes, config, std::move(content));
     } catch (const std::exception& e) {
