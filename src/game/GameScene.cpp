@@ -17,6 +17,9 @@
 #include "game/lives/LivesData.h"
 #include "game/lives/LivesSystemInitModule.h"
 #include "game/skins/BoardSkins.h"
+#include "game/lives/UIAddLivesPanel.h"
+#include "game/ui/ReplayPopupBehavior.h"
+#include "game/ui/ResultPages.h"
 #include "game/ui/UIGame.h"
 
 namespace pinfall {
@@ -78,7 +81,10 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
 
         GameObject* ui = GameObject::Create("UI");
         auto* uiController = ui->AddComponent<UIController>();
-        BuildUIGame(ui);
+        UIGame* inGame = BuildUIGame(ui);
+        BuildResultPages(ui);
+        BuildAddLivesPanel(ui);
+        BuildReplayPopup(inGame->gameObject());
 
         auto* level = root->AddComponent<LevelController>();
         level->database = content.levels;

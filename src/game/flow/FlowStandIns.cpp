@@ -1,14 +1,9 @@
 #include "game/flow/FlowStandIns.h"
 
-#include "framework/tween/Tween.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
 
 namespace pinfall::flow_stand_ins {
-
-namespace {
-GameObject* Owner() { return GameController::Instance() ? GameController::Instance()->gameObject() : nullptr; }
-}  // namespace
 
 void OnFirstFrame() { GameController::LoadLevel(LevelController::MaxReachedLevelIndex()); }
 
@@ -16,13 +11,5 @@ void OpenMainMenu() { GameController::LoadLevel(LevelController::MaxReachedLevel
 
 void ShowMap() {}
 void HideMap() {}
-
-void OnLevelCompleted() {
-    Tween::DelayedCall(1.0f, [] { GameController::LoadNextLevel(); }, Owner());
-}
-
-void OnLevelFailed() {
-    Tween::DelayedCall(1.0f, [] { GameController::ReplayLevel(); }, Owner());
-}
 
 }  // namespace pinfall::flow_stand_ins

@@ -1,7 +1,6 @@
 #pragma once
-// Temporary stand-ins that keep the game playable until the main menu and the result pages exist:
-// the first frame starts the furthest level; a completed level moves on after 1 s; a failed level
-// restarts after 1 s; the menu path reloads the furthest level. Each page issue deletes its part.
+// Temporary stand-ins that keep the game playable until the main menu exists: the first frame
+// starts the furthest level and the menu path reloads it. The main menu deletes this file.
 namespace pinfall::flow_stand_ins {
 
 void OnFirstFrame();
@@ -9,7 +8,5 @@ void OnFirstFrame();
 void ShowMap();
 void HideMap();
 void OpenMainMenu();
-void OnLevelCompleted();
-void OnLevelFailed();
 
 }  // namespace pinfall::flow_stand_ins

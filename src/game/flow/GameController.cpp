@@ -6,6 +6,8 @@
 #include "framework/services/AdsManager.h"
 #include "framework/services/ModuleInitializer.h"
 #include "game/lives/LivesSystem.h"
+#include "game/ui/UIComplete.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UIGame.h"
 #include "framework/services/AudioService.h"
 #include "game/flow/FlowStandIns.h"
@@ -68,13 +70,13 @@ void GameController::LoadNextLevel(std::function<void()> onLevelLoaded) {
 void GameController::OnLevelCompleted() {
     if (!isGameActive_) return;
     AudioService::PlaySound(AudioService::Clips().levelComplete, 1, 1);
-    UIController::HidePage<UIGame>([] { flow_stand_ins::OnLevelCompleted(); });
+    UIController::HidePage<UIGame>([] { UIController::ShowPage<UIComplete>(); });
     isGameActive_ = false;
 }
 
 void GameController::OnLevelFailed() {
     if (!isGameActive_) return;
-    UIController::HidePage<UIGame>([] { flow_stand_ins::OnLevelFailed(); });
+    UIController::HidePage<UIGame>([] { UIController::ShowPage<UIGameOver>(); });
     isGameActive_ = false;
 }
 

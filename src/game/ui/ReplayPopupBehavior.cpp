@@ -1,0 +1,173 @@
+#include "game/ui/ReplayPopupBehavior.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "framework/services/AudioService.h"
+#include "framework/services/CurrencyStore.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/Canvas.h"
+#include "framework/ui/Image.h"
+#include "framework/ui/RectTransform.h"
+#include "framework/ui/Text.h"
+#include "framework/ui/UIStyle.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameplayTimer.h"
+#include "game/flow/LevelController.h"
+#include "game/ui/ResultPagesArt.h"
+#include "game/ui/UIGame.h"
+#include "publisher/AdSDK.h"
+
+namespace pinfall {
+
+namespace {
+
+void PlayClick() {
+    AudioService::PlaySound(AudioService::Clips().buttonSound, 1, 1);
+}
+
+GameplayTimer* HeldTimer() {
+    return GameController::Data().GameplayTimerEnabled() ? LevelController::GetGameplayTimer() : nullptr;
+}
+
+}  // namespace
+
+ReplayPopupBehavior::~ReplayPopupBehavior() {
+    *alive_ = false;
+}
+
+void ReplayPopupBehavior::Awake() {
+    if (adButton) adButton->AddListener([this] { OnAdsButtonClicked(); });
+    if (coinsButton) coinsButton->AddListener([this] { OnCoinsButtonClicked(); });
+    if (exitButton) exitButton->AddListener([this] { Hide(); });
+    slide_ = UISlideAnimation(panel, fadeImage, ui_style::kDimAlpha, {0, -2000});
+    if (canvas) canvas->SetEnabled(false);
+}
+
+void ReplayPopupBehavior::OnDestroy() {
+    *alive_ = false;
+    UIController::OnPopupWindowClosed(this);
+}
+
+bool ReplayPopupBehavior::IsOpened() const {
+    return canvas && canvas->enabled();
+}
+
+void ReplayPopupBehavior::Show() {
+    if (IsAcceptingChoices()) return;
+    // Reopening during the slide-out cancels it, and with it the resume at its end.
+    closing_ = false;
+    if (canvas) canvas->SetEnabled(true);
+    slide_.Show(ANIMATION_DURATION);
+    if (coinsText) coinsText->SetText(fmt::format("{}", GameController::Data().ReplayStageCost()));
+    if (GameplayTimer* timer = HeldTimer()) timer->Pause();
+    UIController::OnPopupWindowOpened(this);
+}
+
+void ReplayPopupBehavior::Hide() {
+    if (!IsAcceptingChoices()) return;
+    closing_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    slide_.Hide(ANIMATION_DURATION, [this, alive] {
+        if (auto a = alive.lock(); !a || !*a) return;
+        closing_ = false;
+        if (canvas) canvas->SetEnabled(false);
+        if (GameplayTimer* timer = HeldTimer()) timer->Resume();
+    });
+    UIController::OnPopupWindowClosed(this);
+}
+
+void ReplayPopupBehavior::RestartStage() {
+    Hide();
+    GameController::ReplayStage();
+}
+
+void ReplayPopupBehavior::OnCoinsButtonClicked() {
+    if (!IsAcceptingChoices()) return;
+    PlayClick();
+    const int cost = GameController::Data().ReplayStageCost();
+    if (CurrencyStore::Get(CurrencyType::Coins) < cost) return;
+    if (cost > 0 && !CurrencyStore::Subtract(CurrencyType::Coins, cost)) return;
+    RestartStage();
+}
+
+void ReplayPopupBehavior::OnAdsButtonClicked() {
+    if (!IsAcceptingChoices()) return;
+    PlayClick();
+    AdSDK* ads = AdSDK::Instance();
+    if (!ads) return;
+    const int request = ++adRequest_;
+    std::weak_ptr<bool> alive = alive_;
+    // Any close report restarts the stage, watched to the end or not.
+    ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
+                      [this, alive, request](const RewardAdCloseData&) {
+                          if (auto a = alive.lock(); !a || !*a) return;
+                          // A report for an offer the player has already closed, or a second one, restarts
+                          // nothing.
+                          if (request != adRequest_ || !IsAcceptingChoices()) return;
+                          RestartStage();
+                      });
+}
+
+// ---------------------------------------------------------------- layout
+
+ReplayPopupBehavior* BuildReplayPopup(GameObject* parent) {
+    using namespace ui_style;
+    using namespace result_pages_art;
+    Canvas* canvas = MakeCanvas(parent, "Replay Popup", 30, true);
+    GameObject* root = canvas->gameObject();
+    root->SetActive(false);
+    root->GetComponent<RectTransform>()->Stretch();
+
+    Image* dim = MakeDim(root, kDimAlpha);
+
+    RectTransform* panel = MakeCard(root, "Panel", {860, 900});
+    panel->SetAnchoredPosition({0, 0});
+    GameObject* p = panel->gameObject();
+    MakeCardRibbon(p, "REPLAY STAGE", 900, kBlue);
+
+    // A round arrow to say "again".
+    Image* badge = MakeImage(p, "Badge", {220, 220}, kBlue, ImageShape::Circle);
+    badge->rectTransform()->SetAnchoredPosition({0, 200});
+    badge->raycastTarget = false;
+    Text* arrow = MakeText(badge->gameObject(), "↻", 150, {220, 220});
+    arrow->rectTransform()->SetAnchoredPosition({0, 6});
+    Text* question = MakeText(p, "Start this stage again?", 54, {760, 80}, kCardText, false);
+    question->rectTransform()->SetAnchoredPosition({0, 20});
+
+    StyledButton coins = MakeButton(p, "", ButtonStyle::Green, {620, 160}, 76);
+    coins.rect->gameObject()->SetName("Coins Button");
+    coins.rect->SetAnchoredPosition({0, -150});
+    Image* coin = MakeCoinIcon(coins.label->gameObject(), 92);
+    coin->raycastTarget = false;
+    coin->rectTransform()->SetAnchoredPosition({-90, 0});
+    Text* price = MakeText(coins.label->gameObject(), "0", 76, {300, 150});
+    price->gameObject()->SetName("Cost");
+    price->rectTransform()->SetAnchoredPosition({60, 0});
+
+    StyledButton ad = MakeButton(p, "FREE", ButtonStyle::Yellow, {620, 160}, 76);
+    ad.rect->gameObject()->SetName("Ad Button");
+    ad.rect->SetAnchoredPosition({0, -340});
+    ad.label->rectTransform()->SetAnchoredPosition({40, 4});
+    AddPlayMark(ad.label->gameObject(), 60, -110);
+
+    StyledButton exit = MakeCloseButton(p);
+    exit.rect->SetAnchoredPosition({392, 420});
+
+    auto* popup = root->AddComponent<ReplayPopupBehavior>();
+    popup->canvas = canvas;
+    popup->fadeImage = dim;
+    popup->panel = panel;
+    popup->adButton = ad.button;
+    popup->coinsButton = coins.button;
+    popup->coinsText = price;
+    popup->exitButton = exit.button;
+    root->SetActive(true);
+
+    if (auto* game = parent ? parent->GetComponentInParent<UIGame>() : nullptr)
+        game->openReplayOffer = [popup] { popup->Show(); };
+    return popup;
+}
+
+}  // namespace pinfall

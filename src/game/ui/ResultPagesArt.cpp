@@ -1,0 +1,90 @@
+#include "game/ui/ResultPagesArt.h"
+
+#include <array>
+
+#include "framework/ui/Image.h"
+#include "framework/ui/RectTransform.h"
+#include "framework/ui/Text.h"
+#include "framework/ui/UIStyle.h"
+#include "game/lives/LivesArt.h"
+
+namespace pinfall::result_pages_art {
+
+using namespace ui_style;
+
+Text* MakeHeading(GameObject* parent, std::string_view text, Color color, float fontSize, Vec2 size) {
+    Text* t = MakeText(parent, text, fontSize, size, color, true);
+    t->gameObject()->SetName("Heading");
+    return t;
+}
+
+RectTransform* MakeCard(GameObject* parent, std::string name, Vec2 size) {
+    RectTransform* card = CreateUIObject(std::move(name), parent);
+    card->SetSize(size);
+    GameObject* c = card->gameObject();
+    Image* shadow = MakeImage(c, "Shadow", size, Color{0, 0, 0, 0.2f}, ImageShape::RoundedRect, 70);
+    shadow->rectTransform()->SetAnchoredPosition({0, -26});
+    Image* rim = MakeImage(c, "Rim", size, Color::FromHex("#E2C9A1"), ImageShape::RoundedRect, 70);
+    rim->rectTransform()->SetAnchoredPosition({0, -12});
+    MakeImage(c, "Face", size, Color::FromHex("#FFF7EA"), ImageShape::RoundedRect, 70);
+    return card;
+}
+
+Text* MakeCardRibbon(GameObject* card, std::string_view title, float cardHeight, Color color) {
+    const float y = cardHeight * 0.5f;
+    Image* ribbonRim =
+        MakeImage(card, "Ribbon Rim", {620, 140}, color.Scaled(0.75f), ImageShape::RoundedRect, 70);
+    ribbonRim->rectTransform()->SetAnchoredPosition({0, y - 12});
+    Image* ribbon = MakeImage(card, "Ribbon", {620, 140}, color, ImageShape::RoundedRect, 70);
+    ribbon->rectTransform()->SetAnchoredPosition({0, y});
+    Text* t = MakeText(ribbon->gameObject(), title, 70, {600, 130});
+    t->rectTransform()->SetAnchoredPosition({0, 4});
+    return t;
+}
+
+StyledButton MakeCloseButton(GameObject* parent, float diameter) {
+    StyledButton close = MakeRoundButton(parent, "", ButtonStyle::Red, diameter);
+    close.rect->gameObject()->SetName("Close Button");
+    const float cross = diameter * 0.43f;
+    Image* mark =
+        MakeImage(close.label->gameObject(), "Cross", {cross, cross}, Color::White(), ImageShape::Mesh);
+    mark->mesh = lives_art::CrossMesh(cross, diameter * 0.125f);
+    mark->raycastTarget = false;
+    return close;
+}
+
+Image* AddPlayMark(GameObject* label, float size, float x) {
+    Image* play = MakeImage(label, "Play", {size, size}, Color::White(), ImageShape::Mesh);
+    play->mesh = lives_art::PlayMesh(size);
+    play->raycastTarget = false;
+    play->rectTransform()->SetAnchoredPosition({x, 0});
+    return play;
+}
+
+RectTransform* MakeConfetti(GameObject* parent, Vec2 area, int pieces, unsigned seed) {
+    static const std::array<Color, 8> kColors = {
+        Color::FromHex("#F94144"), Color::FromHex("#F3722C"), Color::FromHex("#F9C74F"),
+        Color::FromHex("#90BE6D"), Color::FromHex("#43AA8B"), Color::FromHex("#577590"),
+        Color::FromHex("#9B5DE5"), Color::FromHex("#F15BB5"),
+    };
+    RectTransform* root = CreateUIObject("Confetti", parent);
+    root->SetSize(area);
+    unsigned r = seed;
+    auto next = [&r](unsigned range) {
+        r = r * 1103515245u + 12345u;
+        return static_cast<float>((r >> 8) % range);
+    };
+    for (int i = 0; i < pieces; ++i) {
+        const Color c = kColors[static_cast<size_t>(next(8))];
+        const float w = 14 + next(10), h = 34 + next(16);
+        Image* piece =
+            MakeImage(root->gameObject(), "Piece", {w, h}, c.WithAlpha(0.85f), ImageShape::RoundedRect, 4);
+        piece->raycastTarget = false;
+        piece->rectTransform()->SetAnchoredPosition({next(static_cast<unsigned>(area.x)) - area.x * 0.5f,
+                                                     next(static_cast<unsigned>(area.y)) - area.y * 0.5f});
+        piece->transform()->SetLocalEulerAngles({0, 0, next(360)});
+    }
+    return root;
+}
+
+}  // namespace pinfall::result_pages_art

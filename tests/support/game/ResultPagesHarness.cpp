@@ -1,0 +1,179 @@
+#include "support/game/ResultPagesHarness.h"
+
+#include "engine/Camera.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "framework/pages/UIController.h"
+#include "framework/save/SaveStore.h"
+#include "framework/services/AudioService.h"
+#include "framework/services/CurrencyStore.h"
+#include "framework/services/SkinController.h"
+#include "framework/tween/Tween.h"
+#include "framework/ui/Canvas.h"
+#include "framework/ui/RectTransform.h"
+#include "game/data/ContentLoader.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/RaycastController.h"
+#include "game/flow/StageLoader.h"
+#include "game/lives/LivesSystem.h"
+#include "game/lives/UIAddLivesPanel.h"
+#include "game/skins/BoardSkins.h"
+#include "game/ui/ReplayPopupBehavior.h"
+#include "game/ui/ResultPages.h"
+#include "game/ui/UIComplete.h"
+#include "game/ui/UIGame.h"
+#include "game/ui/UIGameOver.h"
+#include "game/ui/UIPause.h"
+#include "publisher/AndroidAdSDK.h"
+#include "publisher/PublisherConfig.h"
+#include "publisher/PublisherScenes.h"
+#include "publisher/SimulatedAndroidBridge.h"
+#include "support/game/BoardHarness.h"
+
+namespace pinfall {
+
+namespace {
+
+// Two planks across, each held by a screw at either end, and one free hole below.
+LevelData TwoPlankLevel() {
+    StageData stage;
+    stage.holePositions = {Hole(-1, 1, true), Hole(1, 1, true), Hole(-1, -1, true), Hole(1, -1, true),
+                           Hole(0, -4)};
+    stage.planksData = {StraightPlank(2, 0, 1), StraightPlank(2, 0, -1, 0, 1)};
+    return BoardHarness::OneStage(stage);
+}
+
+}  // namespace
+
+GameData ResultPagesHarness::Data(const ResultPagesHarnessOptions& options) {
+    GameData data;
+    data.showTutorial = false;
+    data.infiniteLevels = options.infiniteLevels;
+    data.gameplayTimer = {options.countdown > 0, options.countdown};
+    data.coinsRewardPerLevel = options.coinsReward;
+    data.replayStageCost = options.replayStageCost;
+    data.additionalTimerTimeOnFail = options.additionalTimeOnFail;
+    return data;
+}
+
+ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
+    SimulatedDeviceOptions device;
+    device.package = "com.nuvix.ovrel.vivo";
+    device.platform = options.platform;
+    device.ads = options.ads;
+    bridge = std::make_unique<SimulatedAndroidBridge>(engine, device);
+
+    engine.screenWidth = 540;
+    engine.screenHeight = 960;
+    auto data = std::make_shared<const GameData>(Data(options));
+    std::vector<LevelData> levels(static_cast<size_t>(options.levels), TwoPlankLevel());
+    engine.scenes.Register("Game", [&, data, levels](Scene& scene) mutable {
+        PhysicsWorld::Create(scene);
+        GameObject* camObj = GameObject::Create("Main Camera");
+        camObj->transform()->SetPosition({0, 0, -10});
+        camera_ = camObj->AddComponent<Camera>();
+        CreatePlanksCatcher(nullptr);
+        GameObject::Create("Input")->AddComponent<InputController>();
+
+        // The module initializer's services, then the advert SDK of the boot scene.
+        GameObject* modules = GameObject::Create("Initializer");
+        modules->AddComponent<SaveStore>(SaveStoreSettings{});
+        modules->AddComponent<AudioService>();
+        modules->AddComponent<CurrencyStore>();
+        std::shared_ptr<LocalDateTime> clock = now;
+        LivesSystem::SetClock([clock] { return *clock; });
+        LivesSystem::Init(LivesData{});
+        EnsurePublisherSDKs(PublisherConfig{});
+
+        GameObject* root = GameObject::Create("Game");
+        root->SetActive(false);
+        auto* skinController = root->AddComponent<SkinController>();
+        skinController->AddDatabase(LoadPlanksSkinsDatabase(DefaultContentDir()));
+        skinController->Init();
+        GameObject* pools = GameObject::Create("Pools", root);
+        level = root->AddComponent<LevelController>();
+        level->database = std::make_shared<LevelDatabase>(std::move(levels));
+        level->poolContainer = pools;
+        game = root->AddComponent<GameController>();
+        game->data = data;
+
+        GameObject* ui = GameObject::Create("UI");
+        game->uiController = ui->AddComponent<UIController>();
+        inGame = BuildUIGame(ui);
+        ResultPages pages = BuildResultPages(ui);
+        complete = pages.complete;
+        gameOver = pages.gameOver;
+        pause = pages.pause;
+        addLives = BuildAddLivesPanel(ui);
+        replayOffer = BuildReplayPopup(inGame->gameObject());
+        root->SetActive(true);
+
+        LevelController::LevelLoaded().Add(
+            [this] { loadedLevels.push_back(LevelController::DisplayedLevelIndex()); });
+        LevelController::LevelLeft().Add([this] { lockedWhenLeft.push_back(LifeLocked()); });
+    });
+    engine.LoadSceneNow("Game");
+    Frame();
+    // The first frame may open the menu instead of a level: start the first level as its play
+    // button would.
+    if (!LevelController::IsLevelLoaded()) GameController::LoadLevel(0);
+    Step(0.5f);
+}
+
+ResultPagesHarness::~ResultPagesHarness() = default;
+
+void ResultPagesHarness::Step(float seconds) {
+    int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+    for (int i = 0; i < frames; ++i) Frame();
+}
+
+void ResultPagesHarness::Tap(Component* target) {
+    auto* rt = target->gameObject()->GetComponent<RectTransform>();
+    Canvas* canvas = rt->canvas()->drawingCanvas();
+    engine.input.FeedTap(canvas->WorldToScreen(rt->WorldCenter()));
+    Frame();
+}
+
+void ResultPagesHarness::ShowResultPage(bool completed) {
+    // The game controller hides the in-game page at a level end and opens the result page once it
+    // has closed.
+    for (int i = 0; i < 120 && (UIController::IsDisplayed<UIGame>() || inGame->IsClosing()); ++i) Frame();
+    if (UIController::IsDisplayed<UIComplete>() || UIController::IsDisplayed<UIGameOver>()) return;
+    // While it still hands the end to its temporary stand-ins (a delayed restart tied to its object),
+    // do what it will do instead.
+    Tween::KillTweensOf(game->gameObject());
+    if (completed) {
+        UIController::ShowPage<UIComplete>();
+    } else {
+        UIController::ShowPage<UIGameOver>();
+    }
+}
+
+bool ResultPagesHarness::CompleteLevel() {
+    const int planks = LevelController::GetStageLoader()->AmountOfPlanks();
+    for (int i = LevelController::DestroyedPlanksCounter(); i < planks; ++i)
+        LevelController::UpdateDestroyedPlanks();
+    ShowResultPage(true);
+    return UIController::IsDisplayed<UIComplete>();
+}
+
+bool ResultPagesHarness::RunOutCountdown() {
+    for (int i = 0; i < 60 * 120 && GameController::IsGameActive(); ++i) Frame();
+    ShowResultPage(false);
+    return UIController::IsDisplayed<UIGameOver>();
+}
+
+int ResultPagesHarness::Coins() {
+    return CurrencyStore::Get(CurrencyType::Coins);
+}
+
+bool ResultPagesHarness::LifeLocked() {
+    const LivesSave* save = LivesSystem::Save();
+    return save && save->LifeLocked;
+}
+
+int ResultPagesHarness::BridgeCalls(const char* method) const {
+    return bridge->CountCalls(AndroidAdSDK::CLASS_NAME, method);
+}
+
+}  // namespace pinfall

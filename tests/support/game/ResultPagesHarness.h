@@ -1,0 +1,90 @@
+#pragma once
+// The game headless around the result pages: the board (real physics, the classic skin), the level
+// and game controllers, the page controller with the in-game page, the complete, failed and pause
+// pages, the replay offer and the add-lives panel, the save store, the coins, the lives service on a
+// movable wall clock, and the advert SDK talking to the simulated Android side.
+//
+// Every level is one stage of two planks held by two screws each. Taps go through the engine's input
+// as a player's would.
+#include <memory>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Platform.h"
+#include "game/data/GameData.h"
+#include "game/lives/LocalDateTime.h"
+#include "publisher/SimulatedDeviceOptions.h"
+
+namespace pinfall {
+
+class Camera;
+class Component;
+class GameController;
+class LevelController;
+class SimulatedAndroidBridge;
+class UIGame;
+class UIComplete;
+class UIGameOver;
+class UIPause;
+class UIAddLivesPanel;
+class ReplayPopupBehavior;
+
+struct ResultPagesHarnessOptions {
+    int levels = 3;
+    bool infiniteLevels = false;
+    float countdown = 10;  // seconds per stage; 0 turns the countdown off
+    int replayStageCost = 100;
+    float additionalTimeOnFail = 30;
+    int coinsReward = 50;
+    PlatformKind platform = PlatformKind::Android;
+    SimulatedAds ads = SimulatedAds::Watch;
+};
+
+class ResultPagesHarness {
+public:
+    explicit ResultPagesHarness(ResultPagesHarnessOptions options = {});
+    ~ResultPagesHarness();
+
+    Engine engine;
+    std::unique_ptr<SimulatedAndroidBridge> bridge;
+    std::shared_ptr<LocalDateTime> now =
+        std::make_shared<LocalDateTime>(LocalDateTime::FromDate(2024, 3, 10, 12));
+
+    GameController* game = nullptr;
+    LevelController* level = nullptr;
+    UIGame* inGame = nullptr;
+    UIComplete* complete = nullptr;
+    UIGameOver* gameOver = nullptr;
+    UIPause* pause = nullptr;
+    ReplayPopupBehavior* replayOffer = nullptr;
+    UIAddLivesPanel* addLives = nullptr;
+
+    // The displayed index of every level loaded, in order.
+    std::vector<int> loadedLevels;
+    // Whether a life was locked each time a level was left (unloaded).
+    std::vector<bool> lockedWhenLeft;
+
+    void Frame() { engine.Frame(1.0f / 60.0f); }
+    void Step(float seconds);
+    // A tap on the centre of a UI element.
+    void Tap(Component* target);
+
+    // Clears the stage: the level completes and the complete page opens (after the in-game page has
+    // closed). False when it did not open.
+    bool CompleteLevel();
+    // Lets the countdown run out: the failed page opens. False when it did not open.
+    bool RunOutCountdown();
+
+    static int Coins();
+    static bool LifeLocked();
+    int BridgeCalls(const char* method) const;
+
+    static GameData Data(const ResultPagesHarnessOptions& options);
+
+private:
+    // What the game controller does around a level end until it shows the result pages itself.
+    void ShowResultPage(bool completed);
+    Camera* camera_ = nullptr;
+};
+
+}  // namespace pinfall
