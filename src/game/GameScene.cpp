@@ -18,6 +18,8 @@
 #include "game/lives/LivesSystemInitModule.h"
 #include "game/skins/BoardSkins.h"
 #include "game/lives/UIAddLivesPanel.h"
+#include "game/map/MapData.h"
+#include "game/ui/UIMainMenu.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/UIGame.h"
@@ -29,6 +31,7 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     c.gameData = std::make_shared<const GameData>(LoadGameData(contentDir / "game_data.json"));
     c.levels = std::make_shared<LevelDatabase>(LoadLevelDatabase(contentDir / "levels" / "level_database.json"));
     c.skins = LoadPlanksSkinsDatabase(contentDir);
+    c.map = std::make_shared<const MapData>(LoadMapData(contentDir));
     return c;
 }
 
@@ -85,6 +88,7 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         BuildResultPages(ui);
         BuildAddLivesPanel(ui);
         BuildReplayPopup(inGame->gameObject());
+        BuildMainMenuAndMap(ui, nullptr, content.map);
 
         auto* level = root->AddComponent<LevelController>();
         level->database = content.levels;

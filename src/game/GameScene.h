@@ -15,11 +15,13 @@ namespace pinfall {
 class GameObject;
 class SceneManager;
 class PlanksSkinsDatabase;
+struct MapData;
 
 struct GameContent {
     std::shared_ptr<const GameData> gameData;
     std::shared_ptr<LevelDatabase> levels;
     std::shared_ptr<PlanksSkinsDatabase> skins;
+    std::shared_ptr<const MapData> map;
 };
 
 // Throws ContentError when a file is missing or broken.

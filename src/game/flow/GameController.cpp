@@ -6,11 +6,12 @@
 #include "framework/services/AdsManager.h"
 #include "framework/services/ModuleInitializer.h"
 #include "game/lives/LivesSystem.h"
+#include "game/map/MapBehavior.h"
 #include "game/ui/UIComplete.h"
+#include "game/ui/UIMainMenu.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIGame.h"
 #include "framework/services/AudioService.h"
-#include "game/flow/FlowStandIns.h"
 #include "game/flow/LevelController.h"
 
 namespace pinfall {
@@ -46,17 +47,22 @@ void GameController::Awake() {
 
 void GameController::Start() {
     AdsManager::EnableBanner();
-    flow_stand_ins::OnFirstFrame();
+    // The first-level tutorial would start here for a fresh player; there is none yet, so every
+    // player opens on the main menu.
+    OpenMainMenu();
     ModuleInitializer::MarkLoadingScreenReadyToHide();
 }
 
-void GameController::OpenMainMenu() { flow_stand_ins::OpenMainMenu(); }
+void GameController::OpenMainMenu() {
+    if (auto* map = MapBehavior::Instance()) map->Show();
+    UIController::ShowPage<UIMainMenu>();
+}
 
 void GameController::LoadLevel(int index, std::function<void()> onLevelLoaded) {
     if (!gameController_ || !gameController_->levelController_) return;
     AdsManager::ShowInterstitial();
     LivesSystem::LockLife();
-    flow_stand_ins::HideMap();
+    if (auto* map = MapBehavior::Instance()) map->Hide();
     AdsManager::EnableBanner();
     UIController::ShowPage<UIGame>();
     isGameActive_ = true;
@@ -106,9 +112,9 @@ void GameController::Revive() {
 void GameController::ReturnToMenu() {
     isGameActive_ = false;
     LevelController::UnloadLevel();
-    flow_stand_ins::ShowMap();
+    if (auto* map = MapBehavior::Instance()) map->Show();
     AdsManager::ShowInterstitial();
-    flow_stand_ins::OpenMainMenu();
+    UIController::ShowPage<UIMainMenu>();
     AdsManager::EnableBanner();
 }
 

@@ -56,7 +56,8 @@ BoardHarness::BoardHarness(std::vector<LevelData> levels, std::shared_ptr<const 
         LevelController::view = &view;
     });
     engine.LoadSceneNow("Board");
-    Frame();  // the first frame starts the furthest level
+    Frame();  // the first frame opens the menu, which this board has not
+    GameController::LoadLevel(LevelController::MaxReachedLevelIndex());
 }
 
 BoardHarness::~BoardHarness() = default;
