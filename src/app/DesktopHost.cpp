@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "app/AutoPlayer.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "game/data/ContentLoader.h"
 #include "render/SdlAudioBackend.h"
 #include "render/SdlRenderBackend.h"
 
@@ -28,6 +31,8 @@ DesktopHost::DesktopHost(HostOptions options) : options_(std::move(options)) {}
 
 DesktopHost::~DesktopHost() {
     // The engine goes first: components may still talk to the backends while they are destroyed.
+    // The bot listens to the game, so it goes before the engine.
+    autoPlayer_.reset();
     engine_.reset();
     audio_.reset();
     render_.reset();
@@ -83,6 +88,17 @@ bool DesktopHost::Start() {
     if (!engine_->scenes.Has(first)) {
         Log::Error("host: no scene named \"{}\"", first);
         return false;
+    }
+    if (options_.autoplay) {
+        try {
+            PlankShapeDatabase shapes =
+                LoadPlankShapes(std::filesystem::path(options_.contentDir) / "skins/plank_shapes.json");
+            autoPlayer_ = std::make_unique<AutoPlayer>(
+                *engine_, AutoPlayRange{options_.levelsFirst, options_.levelsLast}, std::move(shapes));
+        } catch (const std::exception& e) {
+            Log::Error("autoplay: {}", e.what());
+            return false;
+        }
     }
     engine_->LoadSceneNow(first);
     Log::Debug("host: {} renderer, {}x{} pixels, data in {}", render_->rendererName(), engine_->screenWidth,
@@ -167,6 +183,8 @@ void DesktopHost::OnFocusLost() {
 int DesktopHost::Run() {
     if (!Start()) return 1;
     const bool headless = options_.headless;
+    // Nobody watches a headless bot: its frames skip drawing (a screenshot gets one drawn frame).
+    if (autoPlayer_ && headless) engine_->renderEnabled = false;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     long long frames = 0;
@@ -186,7 +204,12 @@ int DesktopHost::Run() {
         last = now;
         firstFrame = false;
 
+        if (autoPlayer_) autoPlayer_->BeforeFrame();
         engine_->Frame(static_cast<float>(dt));
+        if (autoPlayer_) {
+            autoPlayer_->AfterFrame(dt);
+            if (autoPlayer_->Finished()) quit_ = true;
+        }
         double work = (SDL_GetPerformanceCounter() - now) / freq;
         workSeconds += work;
         worstWork = std::max(worstWork, work);
@@ -205,7 +228,17 @@ int DesktopHost::Run() {
             "host: {} frames, {:.2f} s of game time; frame work {:.2f} ms on average, {:.2f} ms at worst",
             frames, gameSeconds, workSeconds / static_cast<double>(frames) * 1000.0, worstWork * 1000.0);
 
+    if (!engine_->renderEnabled && !options_.screenshot.empty()) {
+        engine_->renderEnabled = true;
+        engine_->Frame(static_cast<float>(kHeadlessStep));
+    }
+
     int code = 0;
+    if (autoPlayer_ && (!autoPlayer_->Finished() || autoPlayer_->ExitCode() != 0)) {
+        if (!autoPlayer_->Finished())
+            std::printf("autoplay: %d/%d levels completed\n", autoPlayer_->Completed(), autoPlayer_->Count());
+        code = 1;
+    }
     if (!options_.screenshot.empty()) {
         if (render_->SaveScreenshot(options_.screenshot)) {
             Log::Info("host: wrote {}", options_.screenshot);

@@ -16,6 +16,7 @@ namespace pinfall {
 class Engine;
 class SdlRenderBackend;
 class SdlAudioBackend;
+class AutoPlayer;
 
 class DesktopHost {
 public:
@@ -40,6 +41,7 @@ private:
     std::unique_ptr<SdlRenderBackend> render_;
     std::unique_ptr<SdlAudioBackend> audio_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<AutoPlayer> autoPlayer_;  // --autoplay
     GameBoot boot_;
     bool sdlStarted_ = false;
     bool quit_ = false;

@@ -1,5 +1,7 @@
 #include "app/HostOptions.h"
 
+#include "app/AutoPlayer.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -54,17 +56,30 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
     app.add_flag("--verbose", o.verbose, "Print debug lines and frame timings");
     app.add_option("--package", o.package, "Package name of the simulated app (its suffix picks the store)")
         ->capture_default_str();
-    app.add_option("--platform", o.platform, "android or desktop")->check(CLI::IsMember({"android", "desktop"}));
+    app.add_option("--platform", o.platform, "android or desktop")
+        ->check(CLI::IsMember({"android", "desktop"}));
     app.add_option("--login", o.login, "Channel login outcome: ok, fail-once or fail")
         ->check(CLI::IsMember({"ok", "fail-once", "fail"}));
     app.add_option("--ads", o.ads, "Advert outcome: ask (a panel), watch, skip or no-fill")
         ->check(CLI::IsMember({"ask", "watch", "skip", "no-fill"}));
     app.add_flag("--infinite-levels", o.infiniteLevels, "Keep going past the last authored level");
+    std::string levels;
+    app.add_flag("--autoplay", o.autoplay, "A bot plays the levels of --levels through taps, then exits");
+    app.add_option("--levels", levels,
+                   "Levels for --autoplay: A-B or N, displayed numbers from 1 (default 1)");
     try {
         app.parse(argc, argv);
         if (!window.empty() && !ParseWindowSize(window, o.width, o.height))
             throw CLI::ValidationError("--window",
                                        "expected WxH with sizes from 64 to 8192, got \"" + window + "\"");
+        if (!levels.empty()) {
+            AutoPlayRange range;
+            if (!ParseLevelRange(levels, range))
+                throw CLI::ValidationError("--levels",
+                                           "expected A-B with 1 <= A <= B, got \"" + levels + "\"");
+            o.levelsFirst = range.first;
+            o.levelsLast = range.last;
+        }
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }

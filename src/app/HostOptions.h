@@ -20,8 +20,11 @@ struct HostOptions {
     std::string login = "ok";
     std::string ads = "ask";
     bool infiniteLevels = false;  // endless levels past the authored ones (soak runs)
-    long long frames = 0;  // 0: no limit
-    double seconds = 0;    // 0: no limit
+    long long frames = 0;         // 0: no limit
+    double seconds = 0;           // 0: no limit
+    // The bot plays levels levelsFirst..levelsLast (displayed numbers, from 1) and exits.
+    bool autoplay = false;
+    int levelsFirst = 1, levelsLast = 1;
 };
 
 // Parses argv. Returns -1 to go on, or the exit code (0 after --help, non-zero for bad options).

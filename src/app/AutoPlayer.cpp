@@ -1,0 +1,527 @@
+#include "app/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/board/HoleBehavior.h"
+#include "game/board/PlankBehavior.h"
+#include "game/board/ScrewBehavior.h"
+#include "game/data/LevelData.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/StageLoader.h"
+#include "framework/pages/UIController.h"
+#include "game/lives/LivesSystem.h"
+#include "game/ui/UIComplete.h"
+#include "game/ui/UIGameOver.h"
+#include "game/ui/UIMainMenu.h"
+
+namespace pinfall {
+
+namespace {
+
+// A plank is at rest below these speeds (board units per second, degrees per second).
+constexpr float kRestSpeed = 0.05f;
+constexpr float kRestSpin = 5.0f;
+// Frames in a row the board must be at rest before the bot plans: a pendulum is momentarily still
+// at the ends of its swing.
+constexpr int kRestFrames = 8;
+// A board that never comes to rest (a balanced plank creeping round) is played as it is after this.
+constexpr double kRestTimeout = 6.0;
+// Taps that did not lift the screw or did not move it are tried again this many times.
+constexpr int kTapRetries = 3;
+// How long a lifted screw may wait for its move to be taken.
+constexpr double kLandingWait = 0.5;
+constexpr float kSameSpot = 0.1f;
+// After a move the board gets this long before the bot plays on past a swinging plank.
+constexpr double kSwingGrace = 0.3;
+// Times one arrangement of screws may come back before the bot stops trusting the plan for it.
+constexpr int kRepeatsBeforeTrying = 3;
+
+StageLoader* Loader() {
+    StageLoader* loader = LevelController::GetStageLoader();
+    return loader && loader->StageLoaded() ? loader : nullptr;
+}
+
+bool OnBoard(const PlankBehavior* plank) {
+    return plank && plank->gameObject()->activeSelf() && !plank->IsBeingDisabled();
+}
+
+ScrewBehavior* ScrewAt(StageLoader& loader, Vec2 at) {
+    for (ScrewBehavior* screw : loader.Screws())
+        if (screw && screw->gameObject()->activeSelf() &&
+            Vec2::Distance(screw->Position().xy(), at) < kSameSpot)
+            return screw;
+    return nullptr;
+}
+
+// Whether a plank is still moving (swinging about its last screw, spinning, or on its way down).
+bool Moving(PlankBehavior* plank) {
+    Rigidbody2D* rb = plank->Rigidbody();
+    if (!rb || rb->isKinematic()) return false;
+    return rb->velocity().Length() > kRestSpeed || std::fabs(rb->angularVelocity()) > kRestSpin;
+}
+
+// Whether `at` is out of reach of a plank turning about its last screw: farther from the pivot than
+// any part of the plank can come, with a screw's width to spare.
+bool OutOfSwingReach(PlankBehavior* plank, Vec2 at) {
+    constexpr float kPlankHalfWidth = 0.6f, kScrewWidth = 0.45f;
+    Vec2 pivot{};
+    int pins = 0;
+    for (PlankHoleBehavior* hole : plank->Holes()) {
+        if (hole->IsActive()) {
+            pivot = hole->Position().xy();
+            ++pins;
+        }
+    }
+    if (pins != 1) return false;
+    float reach = Vec2::Distance(pivot, plank->Position().xy());
+    for (PlankHoleBehavior* hole : plank->Holes())
+        reach = std::max(reach, Vec2::Distance(pivot, hole->Position().xy()));
+    return Vec2::Distance(pivot, at) > reach + kPlankHalfWidth + kScrewWidth;
+}
+
+int StageCount() {
+    LevelData* level = LevelController::Level();
+    return level ? static_cast<int>(level->Stages().size()) : 0;
+}
+
+}  // namespace
+
+bool ParseLevelRange(const std::string& text, AutoPlayRange& out) {
+    auto number = [](const std::string& s, int& v) {
+        if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+        v = std::atoi(s.c_str());
+        return v >= 1;
+    };
+    size_t dash = text.find('-');
+    AutoPlayRange r;
+    if (dash == std::string::npos) {
+        if (!number(text, r.first)) return false;
+        r.last = r.first;
+    } else if (!number(text.substr(0, dash), r.first) || !number(text.substr(dash + 1), r.last)) {
+        return false;
+    }
+    if (r.last < r.first) return false;
+    out = r;
+    return true;
+}
+
+AutoPlayer::AutoPlayer(Engine& engine, AutoPlayRange range, PlankShapeDatabase shapes)
+    : engine_(engine), range_(range), shapes_(std::move(shapes)) {}
+
+StageData AutoPlayer::LiveStage() {
+    StageData live;
+    StageLoader* loader = Loader();
+    if (!loader) return live;
+    for (BaseHoleBehavior* hole : loader->BaseHoles()) {
+        Vec3 p = hole->Position();
+        live.holePositions.emplace_back(Float3{p.x, p.y, 0}, hole->IsActive());
+    }
+    for (PlankBehavior* plank : loader->Planks()) {
+        // A plank with no screw of its own that has not fallen rests on a screw of another plank:
+        // the model has no such pose, and the plank drops as soon as that screw moves, so the plan
+        // goes without it.
+        if (!OnBoard(plank) || !plank->Data() || plank->IsFlying()) continue;
+        PlankLevelData data = *plank->Data();
+        Vec3 p = plank->Position();
+        data.position = {p.x, p.y, data.position.z};
+        data.rotation.z = plank->transform()->rotationZ();
+        live.planksData.push_back(std::move(data));
+    }
+    if (StageData* stage = LevelController::Stage()) live.timerOverride = stage->timerOverride;
+    return live;
+}
+
+bool AutoPlayer::BoardSettled() const {
+    StageLoader* loader = Loader();
+    if (!loader) return false;
+    for (ScrewBehavior* screw : loader->Screws())
+        if (screw && screw->gameObject()->activeSelf() && screw->IsFlying()) return false;
+    for (PlankBehavior* plank : loader->Planks()) {
+        if (!OnBoard(plank)) continue;
+        // A plank with no screw left is on its way down to the catcher, unless it came to rest on
+        // something (a screw it leans on): then its speeds say so like any other plank's.
+        Rigidbody2D* rb = plank->Rigidbody();
+        if (!rb || rb->isKinematic()) continue;
+        if (rb->velocity().Length() > kRestSpeed || std::fabs(rb->angularVelocity()) > kRestSpin)
+            return false;
+    }
+    return true;
+}
+
+void AutoPlayer::Tap(Vec3 world) {
+    tapPending_ = true;
+    tapAt_ = world;
+}
+
+void AutoPlayer::BeforeFrame() {
+    if (!tapPending_) return;
+    tapPending_ = false;
+    if (Camera* cam = Camera::main()) engine_.input.FeedTap(cam->WorldToScreen(tapAt_.xy()));
+}
+
+namespace {
+// The bot starts levels itself, so it closes whatever page a result left up (a failed page is a
+// popup and would hold the board's taps).
+void LeaveResultPages() {
+    UIController::DisablePage<UIComplete>();
+    UIController::DisablePage<UIGameOver>();
+    UIController::DisablePage<UIMainMenu>();
+}
+}  // namespace
+
+void AutoPlayer::StartLevel(int index) {
+    levelIndex_ = index;
+    LeaveResultPages();
+    // Each level plays from the same random state however the bot got there, so a run of one
+    // level repeats the same level inside a longer run.
+    Random::Seed(static_cast<std::uint32_t>(7919 * (index + 1)));
+    if (LivesSystem::IsInitialised() && !LivesSystem::InfiniteMode() && LivesSystem::Lives() < 1)
+        LivesSystem::AddLife(1, true);
+    GameController::LoadLevel(index);
+    levelStart_ = now_;
+    phaseStart_ = now_;
+    moves_ = 0;
+    settledFrames_ = 0;
+    plan_.clear();
+    retries_ = 0;
+    lastLoads_ = loads_;
+    phase_ = Phase::Play;
+}
+
+void AutoPlayer::FinishLevel(bool completed) {
+    const double took = now_ - levelStart_;
+    if (completed) {
+        ++completed_;
+        std::printf("level %d: completed in %.1f s, %d moves\n", levelIndex_ + 1, took, moves_);
+    } else {
+        std::printf("level %d: not completed within %.0f s of game time (%d moves)\n", levelIndex_ + 1,
+                    LEVEL_TIME_LIMIT, moves_);
+    }
+    std::fflush(stdout);
+    if (levelIndex_ + 1 >= range_.last) {
+        std::printf("autoplay: %d/%d levels completed\n", completed_, Count());
+        std::fflush(stdout);
+        finished_ = true;
+        return;
+    }
+    phase_ = Phase::LevelDone;
+    doneAt_ = now_;
+    lastLoads_ = loads_;
+}
+
+bool AutoPlayer::PickMove(solver::Move& move) {
+    StageLoader* loader = Loader();
+    if (!loader) return false;
+    auto& holes = loader->BaseHoles();
+    const int count = static_cast<int>(holes.size());
+    auto rejected = [&](solver::Move m) {
+        return std::find(rejected_.begin(), rejected_.end(), m) != rejected_.end();
+    };
+    // The game's own test of a free hole is stricter than its move rule near plank edges, so the
+    // solver's moves are tried as they come and only a move the game turned down is skipped.
+    auto possible = [&](solver::Move m) {
+        if (m.from < 0 || m.from >= count || m.to < 0 || m.to >= count || rejected(m)) return false;
+        if (!holes[static_cast<size_t>(m.from)]->IsActive() || holes[static_cast<size_t>(m.to)]->IsActive())
+            return false;
+        return ScrewAt(*loader, holes[static_cast<size_t>(m.from)]->Position().xy()) != nullptr;
+    };
+    auto valid = [&](solver::Move m) {
+        if (m.from < 0 || m.from >= count || m.to < 0 || m.to >= count || rejected(m)) return false;
+        if (!holes[static_cast<size_t>(m.from)]->IsActive() || holes[static_cast<size_t>(m.to)]->IsActive())
+            return false;
+        if (!ScrewAt(*loader, holes[static_cast<size_t>(m.from)]->Position().xy())) return false;
+        return LevelController::IsBaseHoleFree(*holes[static_cast<size_t>(m.to)]);
+    };
+
+    // The same screws in the same holes over and over: the model and the physics disagree about a
+    // move and re-planning keeps choosing it. A few moves by trying break the circle.
+    std::string signature(static_cast<size_t>(count), '.');
+    for (int h = 0; h < count; ++h)
+        if (holes[static_cast<size_t>(h)]->IsActive()) signature[static_cast<size_t>(h)] = 'o';
+    signature += std::to_string(LevelController::DestroyedPlanksCounter());
+    const bool circling = ++visits_[signature] > kRepeatsBeforeTrying;
+
+    StageData live = LiveStage();
+    solver::SolveResult result;
+    if (!circling) result = solver::SolveStage(live, shapes_, settings_);
+    // A target the game turned down is covered in a way the model does not see (a plank edge over
+    // it): plan again without that hole, mapping the answer back to the board's hole order.
+    if (result.solvable && !result.moves.empty() && rejected(result.moves.front())) {
+        StageData narrowed = live;
+        narrowed.holePositions.clear();
+        std::vector<int> boardIndex;
+        for (int h = 0; h < count; ++h) {
+            bool turnedDown = false;
+            for (const solver::Move& m : rejected_) turnedDown = turnedDown || m.to == h;
+            if (turnedDown && !holes[static_cast<size_t>(h)]->IsActive()) continue;
+            narrowed.holePositions.push_back(live.holePositions[static_cast<size_t>(h)]);
+            boardIndex.push_back(h);
+        }
+        result = solver::SolveStage(narrowed, shapes_, settings_);
+        for (solver::Move& m : result.moves)
+            m = {boardIndex[static_cast<size_t>(m.from)], boardIndex[static_cast<size_t>(m.to)]};
+    }
+    if (result.solvable && !result.moves.empty() && possible(result.moves.front())) {
+        plan_.assign(result.moves.begin() + 1, result.moves.end());
+        move = result.moves.front();
+        Log::Debug("autoplay: {:.1f} s: {} -> {} from the live board ({} moves to go)", now_ - levelStart_,
+                   move.from, move.to, result.moves.size());
+        return true;
+    }
+    Log::Debug("autoplay: level {} stage {}: no plan from the live board ({}; {} of {} planks modelled)",
+               levelIndex_ + 1, LevelController::StageId() + 1, result.reason, live.planksData.size(),
+               loader->Planks().size());
+    if (result.solvable && !result.moves.empty()) {
+        const solver::Move m = result.moves.front();
+        Log::Debug("autoplay: the plan's {} -> {} does not fit: from active {}, to active {}, to free {}",
+                   m.from, m.to, holes[static_cast<size_t>(m.from)]->IsActive(),
+                   holes[static_cast<size_t>(m.to)]->IsActive(),
+                   LevelController::IsBaseHoleFree(*holes[static_cast<size_t>(m.to)]));
+    }
+    // The rest of the last plan, while it still fits the board.
+    if (!circling && !plan_.empty() && possible(plan_.front())) {
+        move = plan_.front();
+        plan_.erase(plan_.begin());
+        Log::Debug("autoplay: {:.1f} s: {} -> {} from the last plan", now_ - levelStart_, move.from, move.to);
+        return true;
+    }
+    plan_.clear();
+    // A plank with no screw that stays on the board leans on a screw: move that one.
+    for (PlankBehavior* plank : loader->Planks()) {
+        if (!OnBoard(plank) || !plank->IsFlying()) continue;
+        for (int from = 0; from < count; ++from) {
+            Vec2 at = holes[static_cast<size_t>(from)]->Position().xy();
+            bool touches = false;
+            for (int k = 0; k < 8 && !touches; ++k) {
+                float a = static_cast<float>(k) * 0.785398f;
+                touches = plank->DoesPointOverlapsCollider(at + Vec2{std::cos(a), std::sin(a)} * 0.5f);
+            }
+            if (!touches) continue;
+            for (int to = 0; to < count; ++to) {
+                if (to != from && valid({from, to})) {
+                    move = {from, to};
+                    Log::Debug("autoplay: {:.1f} s: {} -> {} to drop a plank leaning on it",
+                               now_ - levelStart_, move.from, move.to);
+                    return true;
+                }
+            }
+        }
+    }
+    // No plan fits: any screw to any free hole, as a stuck player would try.
+    std::vector<solver::Move> options;
+    for (int from = 0; from < count; ++from)
+        for (int to = 0; to < count; ++to)
+            if (from != to && valid({from, to})) options.push_back({from, to});
+    if (options.empty()) return false;
+    rng_ = rng_ * 1103515245u + 12345u;
+    move = options[(rng_ >> 8) % options.size()];
+    Log::Debug("autoplay: {:.1f} s: {} -> {} by trying", now_ - levelStart_, move.from, move.to);
+    return true;
+}
+
+bool AutoPlayer::NextMoveClearOfMotion(solver::Move& move) const {
+    StageLoader* loader = Loader();
+    if (!loader || plan_.empty()) return false;
+    const solver::Move next = plan_.front();
+    auto& holes = loader->BaseHoles();
+    const int count = static_cast<int>(holes.size());
+    if (next.from < 0 || next.from >= count || next.to < 0 || next.to >= count) return false;
+    BaseHoleBehavior* from = holes[static_cast<size_t>(next.from)];
+    BaseHoleBehavior* to = holes[static_cast<size_t>(next.to)];
+    if (!from->IsActive() || to->IsActive() || !ScrewAt(*loader, from->Position().xy())) return false;
+    if (!LevelController::IsBaseHoleFree(*to)) return false;
+    for (ScrewBehavior* screw : loader->Screws())
+        if (screw && screw->gameObject()->activeSelf() && screw->IsFlying()) return false;
+    for (PlankBehavior* plank : loader->Planks()) {
+        if (!OnBoard(plank) || !Moving(plank)) continue;
+        // Falling planks are soon gone; wait for them rather than guess where they pass.
+        if (plank->IsFlying()) return false;
+        if (!OutOfSwingReach(plank, from->Position().xy()) || !OutOfSwingReach(plank, to->Position().xy()))
+            return false;
+    }
+    move = next;
+    return true;
+}
+
+void AutoPlayer::AfterFrame(double dt) {
+    if (finished_) return;
+    now_ += dt;
+    if (!loadSubscription_ && LevelController::Instance())
+        loadSubscription_ = LevelController::LevelLoaded().Add([this] { ++loads_; });
+
+    if (phase_ == Phase::WaitGame) {
+        // The game scene is up once its controller has had its first frame.
+        if (GameController::Instance() && LevelController::Instance() && LevelController::Progress()) {
+            if (++settledFrames_ >= 2) StartLevel(range_.first - 1);
+        }
+        return;
+    }
+
+    if (phase_ == Phase::LevelDone) {
+        const int next = levelIndex_ + 1;
+        if (loads_ != lastLoads_ && LevelController::IsLevelLoaded()) {
+            // The game moved on by itself; play what it loaded if it is the next level.
+            if (LevelController::DisplayedLevelIndex() == next && GameController::IsGameActive()) {
+                levelIndex_ = next;
+                levelStart_ = doneAt_;
+                phaseStart_ = now_;
+                moves_ = 0;
+                settledFrames_ = 0;
+                plan_.clear();
+                retries_ = 0;
+                phase_ = Phase::Play;
+            } else {
+                StartLevel(next);
+            }
+        } else if (now_ - doneAt_ >= NEXT_LEVEL_WAIT) {
+            StartLevel(next);
+        }
+        return;
+    }
+
+    if (now_ - levelStart_ > LEVEL_TIME_LIMIT) {
+        FinishLevel(false);
+        return;
+    }
+    if (LevelController::Level() && LevelController::StageId() >= StageCount() &&
+        !GameController::IsGameActive()) {
+        FinishLevel(true);
+        return;
+    }
+    if (!GameController::IsGameActive()) {
+        // Failed (the countdown ran out) or a page is up: the game replays the level; if nothing
+        // happens the bot restarts it itself.
+        settledFrames_ = 0;
+        phase_ = Phase::Play;
+        if (LivesSystem::IsInitialised() && !LivesSystem::InfiniteMode() && LivesSystem::Lives() < 1)
+            LivesSystem::AddLife(1, true);
+        if (now_ - phaseStart_ > NEXT_LEVEL_WAIT + 1.0) {
+            LeaveResultPages();
+            GameController::LoadLevel(levelIndex_);
+            phaseStart_ = now_;
+        }
+        return;
+    }
+    StageLoader* loader = Loader();
+    // While a stage assembles, physics is held and taps would land on a board still being built.
+    // Every plank of the stage gone: the next stage is on its way behind the popup.
+    if (!loader || Time::fixedDeltaTime() >= StageLoader::FREEZE_STEP ||
+        LevelController::DestroyedPlanksCounter() >= loader->AmountOfPlanks()) {
+        settledFrames_ = 0;
+        phaseStart_ = now_;
+        return;
+    }
+    if (LevelController::StageId() != stageSeen_ || LevelController::Stage() != stageData_) {
+        stageSeen_ = LevelController::StageId();
+        stageData_ = LevelController::Stage();
+        plan_.clear();
+        rejected_.clear();
+        visits_.clear();
+    }
+    auto& holes = loader->BaseHoles();
+    // A plank that left the board uncovers holes: targets turned down before may take a screw now.
+    if (LevelController::DestroyedPlanksCounter() != planksGone_) {
+        planksGone_ = LevelController::DestroyedPlanksCounter();
+        rejected_.clear();
+    }
+
+    switch (phase_) {
+        case Phase::Play: {
+            if (ScrewBehavior* selected = ScrewBehavior::SelectedScrew()) {
+                // A lift left over from a rejected move: tapping it again puts it back.
+                if (!selected->IsFlying()) Tap(selected->Position());
+                phaseStart_ = now_;
+                return;
+            }
+            solver::Move move;
+            if (!BoardSettled() && now_ - phaseStart_ < kRestTimeout) {
+                settledFrames_ = 0;
+                // A swinging plank takes long to come to rest; the plan's next move may go on
+                // meanwhile when nothing moving can reach the screw or its target.
+                if (now_ - phaseStart_ < kSwingGrace || !NextMoveClearOfMotion(move)) return;
+                plan_.erase(plan_.begin());
+                Log::Debug("autoplay: {:.1f} s: {} -> {} from the plan while a plank swings",
+                           now_ - levelStart_, move.from, move.to);
+            } else {
+                if (++settledFrames_ < kRestFrames) return;
+                if (!PickMove(move)) {
+                    // Nothing can move: start the stage again, as a player would from the
+                    // replay offer.
+                    if (stuckSince_ < 0) stuckSince_ = now_;
+                    if (now_ - stuckSince_ > kStuckBeforeReplay) {
+                        Log::Debug("autoplay: level {} stage {} is stuck; replaying the stage", levelIndex_ + 1,
+                                   LevelController::StageId() + 1);
+                        stuckSince_ = -1;
+                        plan_.clear();
+                        rejected_.clear();
+                        visits_.clear();
+                        settledFrames_ = 0;
+                        GameController::ReplayStage();
+                    }
+                    return;
+                }
+                stuckSince_ = -1;
+            }
+            current_ = move;
+            Tap(holes[static_cast<size_t>(move.from)]->Position());
+            phase_ = Phase::Lifted;
+            phaseStart_ = now_;
+            return;
+        }
+        case Phase::Lifted: {
+            if (current_.from >= static_cast<int>(holes.size()) ||
+                current_.to >= static_cast<int>(holes.size())) {
+                phase_ = Phase::Play;
+                return;
+            }
+            ScrewBehavior* screw =
+                ScrewAt(*loader, holes[static_cast<size_t>(current_.from)]->Position().xy());
+            if (screw && ScrewBehavior::SelectedScrew() == screw) {
+                Tap(holes[static_cast<size_t>(current_.to)]->Position());
+                phase_ = Phase::Landing;
+                phaseStart_ = now_;
+                retries_ = 0;
+            } else if (++retries_ <= kTapRetries) {
+                Tap(holes[static_cast<size_t>(current_.from)]->Position());
+            } else {
+                retries_ = 0;
+                settledFrames_ = 0;
+                phase_ = Phase::Play;
+                phaseStart_ = now_;
+            }
+            return;
+        }
+        case Phase::Landing: {
+            if (ScrewBehavior::SelectedScrew()) {
+                if (now_ - phaseStart_ > kLandingWait) {
+                    // The move was not taken; re-plan from what the board is now.
+                    rejected_.push_back(current_);
+                    settledFrames_ = 0;
+                    phase_ = Phase::Play;
+                    phaseStart_ = now_;
+                }
+                return;
+            }
+            ++moves_;
+            settledFrames_ = 0;
+            phase_ = Phase::Play;
+            phaseStart_ = now_;
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+}  // namespace pinfall

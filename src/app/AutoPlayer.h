@@ -1,0 +1,101 @@
+#pragma once
+// The autoplay bot of the desktop host: it plays a range of levels through the real input path, one
+// tap per frame at most, the way a player would. Before each move it waits for the board to come to
+// rest, reads the live board (where the planks hang now, which holes hold a screw), asks the solver
+// for a way to clear it and plays the first move of the answer: tap the screw, next frame tap the
+// target hole, then wait for the screw to land and the planks to settle. Re-planning from the live
+// board after every move absorbs whatever the physics did differently from the model. While a plank
+// is still swinging, the plan's next move goes ahead only when nothing in motion can reach its
+// holes; targets the game turns down and arrangements that keep coming back are planned around.
+//
+// The host calls BeforeFrame before each engine frame (it may feed a tap) and AfterFrame after it.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "game/data/PlankShapeData.h"
+#include "game/data/StageData.h"
+#include "solver/Solver.h"
+
+namespace pinfall {
+
+class Engine;
+
+struct AutoPlayRange {
+    int first = 1;  // displayed level numbers, 1-based, inclusive
+    int last = 1;
+};
+
+class AutoPlayer {
+public:
+    // Game time a level may take before the run counts it as not completed.
+    static constexpr double LEVEL_TIME_LIMIT = 300.0;
+    // Without a new level this long after a completion, the bot loads the next one itself.
+    static constexpr double NEXT_LEVEL_WAIT = 2.0;
+
+    AutoPlayer(Engine& engine, AutoPlayRange range, PlankShapeDatabase shapes);
+
+    void BeforeFrame();
+    void AfterFrame(double dt);
+
+    bool Finished() const { return finished_; }
+    int ExitCode() const { return completed_ == Count() ? 0 : 1; }
+    int Count() const { return range_.last - range_.first + 1; }
+    int Completed() const { return completed_; }
+
+    // The live board as stage data: holes in the stage loader's order with their screws as they are
+    // now, the planks still on the board at their current poses. Empty when no stage is up.
+    static StageData LiveStage();
+
+private:
+    enum class Phase { WaitGame, WaitLevel, Play, Lifted, Landing, LevelDone };
+
+    bool BoardSettled() const;
+    bool ScrewReady() const;
+    void StartLevel(int index);
+    void FinishLevel(bool completed);
+    bool PickMove(solver::Move& move);
+    // The plan's next move, when it is still possible and nothing in motion can reach its holes.
+    bool NextMoveClearOfMotion(solver::Move& move) const;
+    void Tap(Vec3 world);
+
+    Engine& engine_;
+    AutoPlayRange range_;
+    PlankShapeDatabase shapes_;
+    solver::SolverSettings settings_;
+
+    Phase phase_ = Phase::WaitGame;
+    bool finished_ = false;
+    int completed_ = 0;
+    int levelIndex_ = 0;  // 0-based index of the level being played
+    double now_ = 0;      // game time of the run
+    double levelStart_ = 0;
+    double phaseStart_ = 0;
+    double stuckSince_ = -1;  // game time since no move fits the board, or -1
+    static constexpr double kStuckBeforeReplay = 8.0;
+    double doneAt_ = 0;
+    int moves_ = 0;
+    int settledFrames_ = 0;
+    int stageSeen_ = -1;
+    int lastLoads_ = 0;
+    int loads_ = 0;
+    int loadSubscription_ = 0;
+    solver::Move current_;
+    std::vector<solver::Move> plan_;
+    std::vector<solver::Move> rejected_;  // moves the game turned down since a plank last left
+    int planksGone_ = 0;
+    std::unordered_map<std::string, int> visits_;  // arrangements of screws seen on this stage
+    const StageData* stageData_ = nullptr;
+    int failedPicks_ = 0;
+    int retries_ = 0;
+    bool tapPending_ = false;
+    Vec3 tapAt_{};
+    unsigned rng_ = 12345;
+};
+
+// "A-B" or "N" → the range; false when the text is not a range of numbers from 1 with A <= B.
+bool ParseLevelRange(const std::string& text, AutoPlayRange& out);
+
+}  // namespace pinfall
