@@ -100,15 +100,22 @@ MeshPtr PlankMesh(const PlankShapeData& shape, float alpha) {
 
 // ---------------------------------------------------------------- screw animation
 
+// Every screw is posed every frame, and an idle one gets the same pose each time: a transform is
+// only touched when its value differs, so a resting screw moves nothing (and nothing below it has
+// to be worked out again).
+void SetLocalPose(Transform* t, Vec3 position, Vec3 scale, Vec3 euler) {
+    if (t->localPosition() != position) t->SetLocalPosition(position);
+    if (t->localScale() != scale) t->SetLocalScale(scale);
+    if (t->localEulerAngles() != euler) t->SetLocalEulerAngles(euler);
+}
+
 // Poses the screw head: lift 0 sits in the hole, 1 is lifted out (raised, larger, turned, glowing).
 void PoseScrew(GameObject& visuals, float lift, float turnDegrees, float fade) {
     GameObject* head = visuals.FindChild("Head");
     GameObject* glow = visuals.FindChild("Glow");
     if (head) {
         float s = 1.0f + 0.14f * lift;
-        head->transform()->SetLocalPosition({0, 0.10f * lift, 0});
-        head->transform()->SetLocalScale({s, s, 1});
-        head->transform()->SetLocalEulerAngles({0, 0, turnDegrees});
+        SetLocalPose(head->transform(), {0, 0.10f * lift, 0}, {s, s, 1}, {0, 0, turnDegrees});
         for (auto& part : head->children())
             if (auto* r = part->GetComponent<SpriteRenderer>()) r->color.a = fade;
     }
@@ -116,7 +123,8 @@ void PoseScrew(GameObject& visuals, float lift, float turnDegrees, float fade) {
         auto* r = glow->GetComponent<SpriteRenderer>();
         if (r) r->color.a = 0.55f * lift * fade;
         float s = 0.85f + 0.25f * lift;
-        glow->transform()->SetLocalScale({s, s, 1});
+        Transform* t = glow->transform();
+        if (t->localScale() != Vec3{s, s, 1}) t->SetLocalScale({s, s, 1});
     }
 }
 
@@ -245,8 +253,9 @@ ObjectTemplate ScrewTemplate(const BoardStyle& st, std::shared_ptr<SharedMeshes>
     return [st, m](GameObject* parent) {
         GameObject* o = GameObject::Create("Screw", parent);
         o->SetActive(false);
-        auto* shadow = AddSprite(o, "Shadow", m->screwShadow, Color::Black(), kScrewOrder, {0.05f, -0.07f});
         GameObject* visuals = GameObject::Create("Visuals", o);
+        // The shadow flies with the picture, so it never marks the target before the screw lands.
+        auto* shadow = AddSprite(visuals, "Shadow", m->screwShadow, Color::Black(), kScrewOrder, {0.05f, -0.07f});
         auto* glow = AddSprite(visuals, "Glow", m->screwGlow, st.glow.WithAlpha(0), kScrewOrder + 1);
         (void)glow;
         GameObject* head = GameObject::Create("Head", visuals);
