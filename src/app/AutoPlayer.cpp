@@ -21,7 +21,11 @@
 #include "game/flow/StageLoader.h"
 #include "framework/pages/UIController.h"
 #include "game/lives/LivesSystem.h"
+#include "game/flow/GameplayTimer.h"
+#include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/UIComplete.h"
+#include "game/ui/UIGame.h"
+#include "game/ui/UIPause.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIMainMenu.h"
 
@@ -182,6 +186,7 @@ void LeaveResultPages() {
 
 void AutoPlayer::StartLevel(int index) {
     levelIndex_ = index;
+    lastProgress_ = -1;
     LeaveResultPages();
     // Each level plays from the same random state however the bot got there, so a run of one
     // level repeats the same level inside a longer run.
@@ -205,12 +210,18 @@ void AutoPlayer::FinishLevel(bool completed) {
         ++completed_;
         std::printf("level %d: completed in %.1f s, %d moves\n", levelIndex_ + 1, took, moves_);
     } else {
-        std::printf("level %d: not completed within %.0f s of game time (%d moves)\n", levelIndex_ + 1,
-                    LEVEL_TIME_LIMIT, moves_);
+        if (chaos > 0) {
+            std::printf("level %d: stuck, no new plank cleared for %.0f s of game time (%d moves)\n",
+                        levelIndex_ + 1, LEVEL_TIME_LIMIT, moves_);
+        } else {
+            std::printf("level %d: not completed within %.0f s of game time (%d moves)\n", levelIndex_ + 1,
+                        LEVEL_TIME_LIMIT, moves_);
+        }
     }
     std::fflush(stdout);
     if (levelIndex_ + 1 >= range_.last) {
         std::printf("autoplay: %d/%d levels completed\n", completed_, Count());
+        if (chaos > 0) std::printf("autoplay: %d restless actions\n", chaosActions_);
         std::fflush(stdout);
         finished_ = true;
         return;
@@ -218,6 +229,99 @@ void AutoPlayer::FinishLevel(bool completed) {
     phase_ = Phase::LevelDone;
     doneAt_ = now_;
     lastLoads_ = loads_;
+}
+
+float AutoPlayer::Chance() {
+    rng_ = rng_ * 1103515245u + 12345u;
+    return static_cast<float>((rng_ >> 8) & 0xFFFF) / 65536.0f;
+}
+
+bool AutoPlayer::Chaos() {
+    StageLoader* loader = Loader();
+    UIGame* inGame = UIGame::Instance();
+    switch (restless_) {
+        case Restless::None:
+            break;
+        case Restless::DropScrew:
+            Tap(restlessScrew_);  // the same screw again: it goes back in
+            restless_ = Restless::None;
+            return true;
+        case Restless::ClosePause:
+            if (now_ < restlessAt_) return true;
+            if (auto* pause = UIController::GetPage<UIPause>()) pause->OnContinueButtonClicked();
+            restless_ = Restless::None;
+            return true;
+        case Restless::CloseReplayOffer:
+            if (now_ < restlessAt_) return true;
+            if (inGame)
+                if (auto* offer = inGame->gameObject()->GetComponentInChildren<ReplayPopupBehavior>(true)) offer->Hide();
+            restless_ = Restless::None;
+            return true;
+        case Restless::Revive:
+            if (now_ < restlessAt_) return true;
+            if (UIController::IsDisplayed<UIGameOver>()) {
+                if (auto* over = UIController::GetPage<UIGameOver>()) over->ReviveButton();
+                restless_ = Restless::None;
+                settledFrames_ = 0;
+                return true;
+            }
+            if (now_ > restlessAt_ + 10) restless_ = Restless::None;  // the countdown is off
+            return true;
+    }
+    if (chaos <= 0 || !loader || Chance() >= chaos) return false;
+    ++chaosActions_;
+    settledFrames_ = 0;
+    switch (static_cast<int>(Chance() * 6)) {
+        case 0: {  // a tap anywhere on the board
+            Tap({Chance() * 8.0f - 4.0f, Chance() * 9.0f - 3.9f, 0});
+            Log::Debug("autoplay: restless tap");
+            return true;
+        }
+        case 1: {  // lift a screw and put it back
+            auto& screws = loader->Screws();
+            for (size_t tries = 0; tries < screws.size(); ++tries) {
+                ScrewBehavior* s = screws[static_cast<size_t>(Chance() * static_cast<float>(screws.size())) % screws.size()];
+                if (!s->gameObject()->activeSelf() || s->IsFlying()) continue;
+                restlessScrew_ = s->Position();
+                Tap(restlessScrew_);
+                restless_ = Restless::DropScrew;
+                Log::Debug("autoplay: restless lift and drop");
+                return true;
+            }
+            return false;
+        }
+        case 2:  // pause and go on
+            if (!inGame || !UIController::GetPage<UIPause>()) return false;
+            inGame->ShowPausePopUp();
+            restless_ = Restless::ClosePause;
+            restlessAt_ = now_ + 0.6;
+            Log::Debug("autoplay: restless pause");
+            return true;
+        case 3:  // open the replay offer and close it
+            if (!inGame) return false;
+            inGame->ShowReplayPopup();
+            restless_ = Restless::CloseReplayOffer;
+            restlessAt_ = now_ + 0.6;
+            Log::Debug("autoplay: restless replay offer");
+            return true;
+        case 4:  // start the stage again
+            plan_.clear();
+            rejected_.clear();
+            visits_.clear();
+            GameController::ReplayStage();
+            Log::Debug("autoplay: restless stage replay");
+            return true;
+        default: {  // let the countdown run out, then revive
+            GameplayTimer* timer = LevelController::GetGameplayTimer();
+            if (!timer || !timer->IsActive() || !GameController::Data().GameplayTimerEnabled()) return false;
+            timer->SetMaxTime(0.05f);
+            timer->Start();
+            restless_ = Restless::Revive;
+            restlessAt_ = now_ + 1.0;
+            Log::Debug("autoplay: restless countdown run out");
+            return true;
+        }
+    }
 }
 
 bool AutoPlayer::PickMove(solver::Move& move) {
@@ -374,6 +478,7 @@ void AutoPlayer::AfterFrame(double dt) {
             // The game moved on by itself; play what it loaded if it is the next level.
             if (LevelController::DisplayedLevelIndex() == next && GameController::IsGameActive()) {
                 levelIndex_ = next;
+                lastProgress_ = -1;
                 levelStart_ = doneAt_;
                 phaseStart_ = now_;
                 moves_ = 0;
@@ -390,13 +495,25 @@ void AutoPlayer::AfterFrame(double dt) {
         return;
     }
 
-    if (now_ - levelStart_ > LEVEL_TIME_LIMIT) {
+    // With restless actions on (which replay stages and let the countdown run out), a level fails
+    // when no plank has left the board for the time limit: stuck, rather than slow.
+    const int progress = LevelController::StageId() * 1000 + LevelController::DestroyedPlanksCounter();
+    if (progress > lastProgress_ || lastProgressAt_ < levelStart_) {
+        lastProgress_ = progress;
+        lastProgressAt_ = now_;
+    }
+    const double spent = chaos > 0 ? now_ - std::max(levelStart_, lastProgressAt_) : now_ - levelStart_;
+    if (spent > LEVEL_TIME_LIMIT) {
         FinishLevel(false);
         return;
     }
     if (LevelController::Level() && LevelController::StageId() >= StageCount() &&
         !GameController::IsGameActive()) {
         FinishLevel(true);
+        return;
+    }
+    if (!GameController::IsGameActive() && restless_ == Restless::Revive) {
+        Chaos();  // the countdown was let run out on purpose: revive from the failed page
         return;
     }
     if (!GameController::IsGameActive()) {
@@ -455,6 +572,7 @@ void AutoPlayer::AfterFrame(double dt) {
                            now_ - levelStart_, move.from, move.to);
             } else {
                 if (++settledFrames_ < kRestFrames) return;
+                if (Chaos()) return;
                 if (!PickMove(move)) {
                     // Nothing can move: start the stage again, as a player would from the
                     // replay offer.

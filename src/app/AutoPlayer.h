@@ -40,6 +40,12 @@ public:
     void BeforeFrame();
     void AfterFrame(double dt);
 
+    // With this probability before each move the bot does what a restless player does instead: taps
+    // a random spot, lifts and drops a screw, opens and closes the pause page or the replay offer,
+    // replays the stage, or lets the countdown run out and revives.
+    double chaos = 0;
+    int ChaosActions() const { return chaosActions_; }
+
     bool Finished() const { return finished_; }
     int ExitCode() const { return completed_ == Count() ? 0 : 1; }
     int Count() const { return range_.last - range_.first + 1; }
@@ -60,6 +66,16 @@ private:
     // The plan's next move, when it is still possible and nothing in motion can reach its holes.
     bool NextMoveClearOfMotion(solver::Move& move) const;
     void Tap(Vec3 world);
+    // Starts one restless action; true while one is in progress (the bot waits for it).
+    bool Chaos();
+    float Chance();
+    enum class Restless { None, DropScrew, ClosePause, CloseReplayOffer, Revive };
+    Restless restless_ = Restless::None;
+    double restlessAt_ = 0;
+    Vec3 restlessScrew_{};
+    int chaosActions_ = 0;
+    int lastProgress_ = -1;
+    double lastProgressAt_ = 0;
 
     Engine& engine_;
     AutoPlayRange range_;

@@ -95,6 +95,7 @@ bool DesktopHost::Start() {
                 LoadPlankShapes(std::filesystem::path(options_.contentDir) / "skins/plank_shapes.json");
             autoPlayer_ = std::make_unique<AutoPlayer>(
                 *engine_, AutoPlayRange{options_.levelsFirst, options_.levelsLast}, std::move(shapes));
+            autoPlayer_->chaos = options_.chaos;
         } catch (const std::exception& e) {
             Log::Error("autoplay: {}", e.what());
             return false;

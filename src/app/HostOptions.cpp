@@ -67,6 +67,8 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
     app.add_flag("--autoplay", o.autoplay, "A bot plays the levels of --levels through taps, then exits");
     app.add_option("--levels", levels,
                    "Levels for --autoplay: A-B or N, displayed numbers from 1 (default 1)");
+    app.add_option("--chaos", o.chaos, "For --autoplay: chance of a restless action before each move (0..1)")
+        ->check(CLI::Range(0.0, 1.0));
     try {
         app.parse(argc, argv);
         if (!window.empty() && !ParseWindowSize(window, o.width, o.height))

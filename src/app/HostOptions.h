@@ -25,6 +25,7 @@ struct HostOptions {
     // The bot plays levels levelsFirst..levelsLast (displayed numbers, from 1) and exits.
     bool autoplay = false;
     int levelsFirst = 1, levelsLast = 1;
+    double chaos = 0;  // probability of a restless action before each of the bot's moves
 };
 
 // Parses argv. Returns -1 to go on, or the exit code (0 after --help, non-zero for bad options).
