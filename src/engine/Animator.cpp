@@ -107,11 +107,16 @@ void Animator::Advance(float dt) {
     }
     time_ = next;
     if (s->sample && gameObject()) s->sample(*gameObject(), time_);
-    std::string before = state_;
-    auto listeners = listeners_;
-    for (auto& f : fired)
-        for (auto& [id, l] : listeners) l(f);
-    if (!enterNext.empty() && state_ == before) Enter(enterNext, 0);
+    if (!fired.empty()) {
+        // Listeners are copied too (one may remove itself), but only on a frame that fires, so an
+        // idle animator allocates nothing.
+        std::string before = state_;
+        auto listeners = listeners_;
+        for (auto& f : fired)
+            for (auto& [id, l] : listeners) l(f);
+        if (state_ != before) return;
+    }
+    if (!enterNext.empty()) Enter(enterNext, 0);
 }
 
 }  // namespace pinfall

@@ -103,8 +103,9 @@ void Engine::RunFixedSteps() {
             Component* c = updates_[i];
             if (c && c->started_) c->FixedUpdate();
         }
-        auto steppers = steppers_;
-        for (auto* s : steppers)
+        // A stepper may remove others (or itself) while stepping; the copy is reused, not made anew.
+        stepperScratch_.assign(steppers_.begin(), steppers_.end());
+        for (auto* s : stepperScratch_)
             if (std::find(steppers_.begin(), steppers_.end(), s) != steppers_.end()) s->FixedStep(fdt);
         time.inFixedStep = false;
         fdt = time.fixedDeltaTime;  // may change inside a step

@@ -107,6 +107,7 @@ private:
     std::vector<Renderer*> renderers_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<FixedStepper*> steppers_;
+    std::vector<FixedStepper*> stepperScratch_;
     struct Hook {
         int id;
         std::function<void()> fn;

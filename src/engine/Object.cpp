@@ -16,6 +16,8 @@ Transform* Transform::parent() const {
 
 void Transform::MarkChanged() {
     hasChanged = true;
+    worldValid_ = false;
+    ++changes_;
     for (auto& c : owner_->children_) c->transform_.MarkChanged();
 }
 
@@ -33,8 +35,12 @@ void Transform::SetLocalScale(Vec3 s) {
 }
 
 Affine3 Transform::LocalToWorld() const {
+    if (worldValid_) return world_;
+    // Multiplied from the object up, as always, so a cached matrix is the same to the last bit.
     Affine3 m = LocalMatrix();
     for (const GameObject* p = owner_->parent_; p; p = p->parent_) m = p->transform_.LocalMatrix() * m;
+    world_ = m;
+    worldValid_ = true;
     return m;
 }
 

@@ -7,6 +7,7 @@
 // OnDisable (when they become active and enabled, or stop being), Start (before their first
 // Update), Update, LateUpdate, FixedUpdate (before each physics step) and OnDestroy.
 // Destroy() is deferred to the end of the frame; DestroyImmediate() is not.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,8 @@ public:
 
     // Set when this transform or a parent was moved by code; the physics world reads and clears it.
     bool hasChanged = true;
+    // Counts the moves of every transform, so the physics world can tell that none moved at all.
+    static std::uint64_t changeCount() { return changes_; }
 
     // Number of children and their order (the sibling index is the child's position).
     int childCount() const;
@@ -79,6 +82,11 @@ private:
     Vec3 localPosition_{};
     Vec3 localEuler_{};
     Vec3 localScale_{1, 1, 1};
+    // The world matrix of the last LocalToWorld, kept until this transform or a parent changes
+    // (MarkChanged reaches every child), so the render list and the physics reuse it.
+    mutable Affine3 world_{};
+    mutable bool worldValid_ = false;
+    static inline std::uint64_t changes_ = 0;
 };
 
 class Component {

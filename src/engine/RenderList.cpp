@@ -1,16 +1,42 @@
 #include "engine/RenderList.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pinfall {
 
 void RenderList::Sort() {
-    std::stable_sort(items_.begin(), items_.end(), [](const RenderItem& a, const RenderItem& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.order != b.order) return a.order < b.order;
-        if (a.depth != b.depth) return a.depth > b.depth;
-        return a.sequence < b.sequence;
-    });
+    // The same order as a stable sort of the items (the index breaks the last ties), without the
+    // stable sort's scratch buffer or moving whole items about; nothing allocates once warm. Most
+    // frames add the same kinds of item in the same order as the frame before, so when every key is
+    // as it was, last frame's order is still the answer and the sort is skipped.
+    bool same = keys_.size() == items_.size();
+    lastKeys_.swap(keys_);
+    keys_.clear();
+    for (std::uint32_t i = 0; i < items_.size(); ++i) {
+        const RenderItem& it = items_[i];
+        // A depth that is not a number would break the ordering the sort relies on.
+        SortKey k{it.layer, it.order, std::isnan(it.depth) ? 0.0f : it.depth, it.sequence, i};
+        if (same) {
+            const SortKey& was = lastKeys_[i];
+            same = was.layer == k.layer && was.order == k.order && was.depth == k.depth &&
+                   was.sequence == k.sequence;
+        }
+        keys_.push_back(k);
+    }
+    if (!same) {
+        order_ = keys_;
+        std::sort(order_.begin(), order_.end(), [](const SortKey& a, const SortKey& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
+            if (a.depth != b.depth) return a.depth > b.depth;
+            if (a.sequence != b.sequence) return a.sequence < b.sequence;
+            return a.index < b.index;
+        });
+    }
+    sorted_.clear();
+    for (const SortKey& k : order_) sorted_.push_back(items_[k.index]);
+    items_.swap(sorted_);
 }
 
 size_t Utf8Length(std::string_view s) {

@@ -69,10 +69,10 @@ public:
         items_.clear();
         sequence_ = 0;
     }
-    RenderItem& Add(RenderItem item) {
-        item.sequence = sequence_++;
-        items_.push_back(item);
-        return items_.back();
+    RenderItem& Add(const RenderItem& item) {
+        RenderItem& added = items_.emplace_back(item);
+        added.sequence = sequence_++;
+        return added;
     }
     void Sort();
     const std::vector<RenderItem>& items() const { return items_; }
@@ -84,7 +84,19 @@ public:
     int width = 1080, height = 1920;  // screen size in pixels
 
 private:
+    // What the sort compares, kept apart from the items so sorting moves 20 bytes, not a whole item.
+    struct SortKey {
+        int layer;
+        int order;
+        float depth;
+        std::uint32_t sequence;
+        std::uint32_t index;
+    };
     std::vector<RenderItem> items_;
+    std::vector<RenderItem> sorted_;  // the other buffer of the sort; both are reused every frame
+    std::vector<SortKey> keys_;       // this frame's items, in the order they were added
+    std::vector<SortKey> lastKeys_;   // the frame before's
+    std::vector<SortKey> order_;      // the keys sorted: the order the items are drawn in
     std::uint32_t sequence_ = 0;
 };
 

@@ -236,6 +236,7 @@ void Collider2D::Rebuild() {
 
 void Collider2D::MarkGeometryDirty() {
     geometryDirty_ = true;
+    if (world_) world_->syncDirty_ = true;
 }
 
 void Collider2D::SetTrigger(bool trigger) {

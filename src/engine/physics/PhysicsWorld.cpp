@@ -235,6 +235,7 @@ void PhysicsWorld::ActivateCollider(Collider2D* c) {
     activeColliders_.push_back(c);
     c->geometryDirty_ = true;
     c->attachDirty_ = true;
+    syncDirty_ = true;
 }
 
 void PhysicsWorld::DeactivateCollider(Collider2D* c) {
@@ -250,9 +251,11 @@ void PhysicsWorld::DeactivateCollider(Collider2D* c) {
 void PhysicsWorld::RegisterBody(Rigidbody2D* rb) {
     bodies_.push_back(rb);
     bodiesSorted_ = false;
+    syncDirty_ = true;  // its colliders re-attach at the next sync
 }
 
 void PhysicsWorld::UnregisterBody(Rigidbody2D* rb) {
+    syncDirty_ = true;  // its colliders look for another host at the next sync
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
     if (rb->forcesQueued_) {
         forceBodies_.erase(std::remove(forceBodies_.begin(), forceBodies_.end(), rb), forceBodies_.end());
@@ -317,6 +320,10 @@ Collider2D* PhysicsWorld::ColliderById(std::uint32_t id) const {
 
 void PhysicsWorld::SyncTransforms() {
     if (syncing_ || locked_ || tearingDown_) return;
+    // Nothing moved, attached or changed shape since the last sync: it would find nothing to do.
+    // (Queries sync first, and the obstruction checker asks hundreds in a row.)
+    if (!syncDirty_ && refilter_.empty() && Transform::changeCount() == syncedChanges_) return;
+    syncDirty_ = false;
     syncing_ = true;
     // Bodies first, so colliders measure themselves against the new body poses.
     for (size_t i = 0; i < bodies_.size(); ++i) {
@@ -327,6 +334,7 @@ void PhysicsWorld::SyncTransforms() {
     // Flags are cleared only now: several components may share one transform.
     for (Rigidbody2D* rb : bodies_) rb->transform()->hasChanged = false;
     for (Collider2D* c : activeColliders_) c->transform()->hasChanged = false;
+    syncedChanges_ = Transform::changeCount();
     if (!refilter_.empty()) {
         for (Collider2D* c : refilter_) {
             c->refilterQueued_ = false;

@@ -159,6 +159,10 @@ private:
     std::vector<Collider2D*> refilter_;
     std::vector<Rigidbody2D*> forceBodies_;
     bool bodiesSorted_ = false;
+    // Whether a sync has work beyond moved transforms (colliders to attach or rebuild), and the
+    // transform change count it last saw.
+    bool syncDirty_ = true;
+    std::uint64_t syncedChanges_ = 0;
 
     std::uint32_t layerMatrix_[kPhysicsLayerCount];
     std::unordered_set<std::uint64_t> ignoredPairs_;

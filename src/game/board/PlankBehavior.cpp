@@ -50,6 +50,7 @@ void PlankBehavior::ResetBody() {
 
 void PlankBehavior::Init(const PlankLevelData& data, Color color, int id) {
     data_ = data;
+    hasData_ = true;
     Transform* t = transform();
     t->SetPosition({data.position.x, data.position.y, -0.01f * static_cast<float>(data.plankLayer + 1)});
     t->SetLocalEulerAngles({data.rotation.x, data.rotation.y, data.rotation.z});
@@ -186,7 +187,7 @@ void PlankBehavior::Discard(bool withParticle) {
     }
     for (auto* h : holes_) h->Discard();
     holes_.clear();
-    data_.reset();
+    hasData_ = false;
     torqueCase_.Kill();
     gameObject()->SetActive(false);
     DisableColliders();

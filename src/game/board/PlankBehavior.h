@@ -3,7 +3,6 @@
 // more occupied holes, swinging about the last screw with one, falling with none. Caught below the
 // board, it counts as cleared and goes back to its pool 0.3 s later with a confetti burst.
 // Units: board units, degrees, seconds of scaled game time.
-#include <optional>
 #include <vector>
 
 #include "engine/Object.h"
@@ -40,8 +39,8 @@ public:
     Color GetColor() const;
     Rigidbody2D* Rigidbody();
     const std::vector<PlankHoleBehavior*>& Holes() const { return holes_; }
-    int Layer() const { return data_ ? data_->plankLayer : 0; }
-    const PlankLevelData* Data() const { return data_ ? &*data_ : nullptr; }
+    int Layer() const { return hasData_ ? data_.plankLayer : 0; }
+    const PlankLevelData* Data() const { return hasData_ ? &data_ : nullptr; }
 
     void Init(const PlankLevelData& data, Color color, int id);
     void SetHoles(const std::vector<Float3>& holePositions, SkinsManager& skinsManager);
@@ -81,7 +80,10 @@ private:
 
     Rigidbody2D* rb_ = nullptr;
     std::vector<PlankHoleBehavior*> holes_;
-    std::optional<PlankLevelData> data_;
+    // Kept when the plank goes back to its pool (only marked absent), so the next stage copies its
+    // data into the hole list already there instead of allocating one.
+    PlankLevelData data_;
+    bool hasData_ = false;
     TweenCase disableCase_;
     TweenCase torqueCase_;
     bool isBeingDisabled_ = false;

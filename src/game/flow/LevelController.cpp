@@ -7,6 +7,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "framework/save/SaveStore.h"
 #include "framework/services/AudioService.h"
 #include "framework/services/SkinController.h"
@@ -246,10 +248,17 @@ void LevelController::ProcessClick(const std::vector<IClickableObject*>& stack) 
 // ---------------------------------------------------------------- the obstruction checker
 
 bool LevelController::IsBaseHoleFree(const BaseHoleBehavior& hole) {
+    // The checker asks this for every hole twice a second, so the colliders go into a list that is
+    // kept, and they are only counted: the answer does not depend on their depth order.
+    static std::vector<Collider2D*> colliders;
     Vec2 at = hole.Position().xy();
+    colliders.clear();
+    if (auto* world = PhysicsWorld::Current())
+        world->OverlapCircle(at, hole.PhysicsRadius(), colliders, board_layers::OBSTRUCTION_MASK);
     int planks = 0, plankHoles = 0;
-    for (IClickableObject* o :
-         RaycastController::HasOverlapCircle2D(at, hole.PhysicsRadius(), board_layers::OBSTRUCTION_MASK)) {
+    for (Collider2D* c : colliders) {
+        auto* o = c->gameObject()->GetComponent<IClickableObject>();
+        if (!o) continue;
         if (dynamic_cast<PlankBehavior*>(o)) {
             ++planks;
         } else if (dynamic_cast<PlankHoleBehavior*>(o)) {

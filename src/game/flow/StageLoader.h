@@ -6,11 +6,11 @@
 
 #include "engine/Math.h"
 #include "framework/tween/Tween.h"
+#include "game/data/HoleData.h"  // complete: a vector of it is destroyed in the inline constructor
 
 namespace pinfall {
 
 struct StageData;
-struct HoleData;
 class SkinsManager;
 class BaseHoleBehavior;
 class PlankBehavior;
