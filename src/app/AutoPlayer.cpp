@@ -304,13 +304,17 @@ bool AutoPlayer::Chaos() {
             restlessAt_ = now_ + 0.6;
             Log::Debug("autoplay: restless replay offer");
             return true;
-        case 4:  // start the stage again
+        case 4: {  // start the stage again, once per stage at most: a restless player, not a vandal
+            const int stageKey = levelIndex_ * 100 + LevelController::StageId();
+            if (stageKey == restlessReplayStage_) return false;
+            restlessReplayStage_ = stageKey;
             plan_.clear();
             rejected_.clear();
             visits_.clear();
             GameController::ReplayStage();
             Log::Debug("autoplay: restless stage replay");
             return true;
+        }
         default: {  // let the countdown run out, then revive
             GameplayTimer* timer = LevelController::GetGameplayTimer();
             if (!timer || !timer->IsActive() || !GameController::Data().GameplayTimerEnabled()) return false;

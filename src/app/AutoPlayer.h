@@ -74,6 +74,9 @@ private:
     double restlessAt_ = 0;
     Vec3 restlessScrew_{};
     int chaosActions_ = 0;
+    int restlessReplayStage_ = -1;
+    double inactiveSince_ = -1;  // game time since the level stopped being active, or -1
+    bool revived_ = false;       // the failed page's revive was pressed for this failure  // level * 100 + stage of the last restless stage replay
     int lastProgress_ = -1;
     double lastProgressAt_ = 0;
 
