@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "framework/save/SaveFields.h"
 #include "framework/save/SaveStore.h"
 
 namespace pinfall {
@@ -14,7 +15,7 @@ void to_json(nlohmann::json& json, const CurrencySave& save) {
     json = nlohmann::json{{"amount", save.amount}};
 }
 void from_json(const nlohmann::json& json, CurrencySave& save) {
-    save.amount = json.value("amount", CurrencySave{}.amount);
+    save.amount = ReadSaveField(json, "amount", CurrencySave{}.amount);
 }
 
 CurrencyStore::CurrencyStore(std::vector<Currency> currencies) {

@@ -169,8 +169,9 @@ private:
 json ParseText(std::string_view text, const std::string& fileName) {
     try {
         return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& error) {
-        // nlohmann's message starts with its own "[json.exception.parse_error.101] " tag; drop it.
+    } catch (const json::exception& error) {
+        // A parse_error, or an out_of_range for a number no double holds ("1e400"). nlohmann's message
+        // starts with its own "[json.exception.parse_error.101] " tag; drop it.
         std::string message = error.what();
         if (const auto pos = message.find("] "); pos != std::string::npos) message = message.substr(pos + 2);
         throw ContentError(fileName, "", fmt::format("syntax error: {}", message));

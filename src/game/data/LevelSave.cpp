@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/save/SaveFields.h"
+
 namespace pinfall {
 
 void to_json(nlohmann::json& json, const LevelSave& save) {
@@ -16,11 +18,11 @@ void to_json(nlohmann::json& json, const LevelSave& save) {
 
 void from_json(const nlohmann::json& json, LevelSave& save) {
     const LevelSave defaults;
-    save.MaxReachedLevelIndex = json.value("MaxReachedLevelIndex", defaults.MaxReachedLevelIndex);
-    save.RealLevelIndex = json.value("RealLevelIndex", defaults.RealLevelIndex);
-    save.DisplayLevelIndex = json.value("DisplayLevelIndex", defaults.DisplayLevelIndex);
-    save.IsPlayingRandomLevel = json.value("IsPlayingRandomLevel", defaults.IsPlayingRandomLevel);
-    save.LastPlayerLevelIndex = json.value("LastPlayerLevelIndex", defaults.LastPlayerLevelIndex);
+    save.MaxReachedLevelIndex = ReadSaveField(json, "MaxReachedLevelIndex", defaults.MaxReachedLevelIndex);
+    save.RealLevelIndex = ReadSaveField(json, "RealLevelIndex", defaults.RealLevelIndex);
+    save.DisplayLevelIndex = ReadSaveField(json, "DisplayLevelIndex", defaults.DisplayLevelIndex);
+    save.IsPlayingRandomLevel = ReadSaveField(json, "IsPlayingRandomLevel", defaults.IsPlayingRandomLevel);
+    save.LastPlayerLevelIndex = ReadSaveField(json, "LastPlayerLevelIndex", defaults.LastPlayerLevelIndex);
 }
 
 }  // namespace pinfall

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/save/SaveFields.h"
 #include "game/lives/LivesSystem.h"
 
 namespace pinfall {
@@ -34,11 +35,12 @@ void to_json(nlohmann::json& json, const LivesSave& save) {
 
 void from_json(const nlohmann::json& json, LivesSave& save) {
     const LivesSave defaults;
-    save.LivesCount = json.value("LivesCount", defaults.LivesCount);
-    save.LifeLocked = json.value("LifeLocked", defaults.LifeLocked);
-    save.NewLifeDateBinary = json.value("NewLifeDateBinary", defaults.NewLifeDateBinary);
-    save.InfiniteLives = json.value("InfiniteLives", defaults.InfiniteLives);
-    save.InfiniteLivesDateBinary = json.value("InfiniteLivesDateBinary", defaults.InfiniteLivesDateBinary);
+    save.LivesCount = ReadSaveField(json, "LivesCount", defaults.LivesCount);
+    save.LifeLocked = ReadSaveField(json, "LifeLocked", defaults.LifeLocked);
+    save.NewLifeDateBinary = ReadSaveField(json, "NewLifeDateBinary", defaults.NewLifeDateBinary);
+    save.InfiniteLives = ReadSaveField(json, "InfiniteLives", defaults.InfiniteLives);
+    save.InfiniteLivesDateBinary =
+        ReadSaveField(json, "InfiniteLivesDateBinary", defaults.InfiniteLivesDateBinary);
 }
 
 }  // namespace pinfall

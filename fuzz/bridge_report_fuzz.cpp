@@ -1,0 +1,17 @@
+// libFuzzer target: scripts of bridge reports and game calls against the booted publisher layer
+// (see BridgeDriver.h for the script language).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "BridgeDriver.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto outcome = pinfall::fuzz::RunBridgeScript({reinterpret_cast<const char*>(data), size});
+    if (outcome.silentDrops > 0) {
+        std::fprintf(stderr, "%d bridge reports were dropped without a warning\n", outcome.silentDrops);
+        std::abort();
+    }
+    return 0;
+}

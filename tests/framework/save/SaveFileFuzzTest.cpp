@@ -1,0 +1,112 @@
+// The save-file fuzz target's kept inputs (tests/data/fuzz/save_file/: seeds and the crashers it
+// found), replayed through the same driver with the framework's records, and a regression test per
+// fault it found. (The fuzz target also asks for the game's level and lives records; their part of
+// the fault is tested with those records, in tests/game.)
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../../fuzz/SaveFileDriver.h"
+#include "framework/save/SaveFields.h"
+#include "framework/services/CurrencyStore.h"
+#include "framework/services/SkinController.h"
+
+using namespace pinfall;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> KeptInputs(const char* target) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(PINFALL_TEST_DATA_DIR) / "fuzz" / target))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+fs::path WorkDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return fs::temp_directory_path() / ("pinfall-savefuzz-" + std::to_string(::getpid())) / info->name();
+}
+
+nlohmann::json AskForFrameworkRecords(SaveStore& store) {
+    return nlohmann::json{
+        {"coins", store.Get<CurrencySave>("Currency:Coins")},
+        {"skins", store.Get<SkinsSave>("Skins:Planks Skins")},
+    };
+}
+
+TEST(SaveFileFuzz, KeptInputsOpenCleanly) {
+    const auto files = KeptInputs("save_file");
+    ASSERT_GE(files.size(), 4u);
+    int good = 0;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        fuzz::SaveFileOutcome outcome;
+        ASSERT_NO_THROW(outcome = fuzz::RunSaveFile(Contents(file), WorkDir(), AskForFrameworkRecords));
+        EXPECT_TRUE(fuzz::Clean(outcome))
+            << "source " << static_cast<int>(outcome.source) << ", warnings " << outcome.warnings
+            << ", errors " << outcome.errors << ", saved " << outcome.saved << ", reopened "
+            << outcome.reopened << ", same records " << outcome.sameRecords << "\n"
+            << outcome.log;
+        if (outcome.source == SaveStore::Source::File && outcome.warnings == 0) ++good;
+    }
+    EXPECT_GT(good, 0) << "the seeds include a good save";
+    fs::remove_all(WorkDir().parent_path());
+}
+
+// Found by fuzz_save_file: a stored number outside a whole-number field's range ("NewLifeDateBinary":
+// 6.4e22) went through nlohmann's conversion, undefined behaviour for a double too large for the
+// field. Such a field now has the wrong shape: the record starts from its defaults with a warning.
+TEST(SaveFileFuzz, NumberOutOfRangeForAWholeNumberFieldIsTheWrongShape) {
+    const auto read = [](const char* text) {
+        return ReadSaveField(nlohmann::json::parse(text), "n", std::int32_t{-7});
+    };
+    EXPECT_EQ(read(R"({})"), -7);
+    EXPECT_EQ(read(R"({"n": 2147483647})"), 2147483647);
+    EXPECT_EQ(read(R"({"n": -2147483648})"), -2147483647 - 1);
+    EXPECT_EQ(read(R"({"n": 12.75})"), 12) << "a fraction in range is cut, as nlohmann does";
+    for (const char* bad : {R"({"n": 2147483648})", R"({"n": -2147483649})", R"({"n": 1e30})",
+                            R"({"n": 2147483648.0})", R"({"n": -2147483649.0})",
+                            R"({"n": 18446744073709551615})", R"({"n": "12"})", R"({"n": null})", "[1]"}) {
+        EXPECT_THROW(read(bad), nlohmann::json::exception) << bad;
+    }
+    const auto read64 = [](const char* text) {
+        return ReadSaveField(nlohmann::json::parse(text), "n", std::int64_t{0});
+    };
+    EXPECT_EQ(read64(R"({"n": 638412345678900000})"), 638412345678900000);
+    EXPECT_EQ(read64(R"({"n": -9223372036854775808})"), INT64_MIN);
+    EXPECT_THROW(read64(R"({"n": 6.3841234888885678e22})"), nlohmann::json::exception);
+    EXPECT_THROW(read64(R"({"n": 9223372036854775808})"), nlohmann::json::exception);
+    EXPECT_THROW(read64(R"({"n": 9.3e18})"), nlohmann::json::exception);
+    EXPECT_EQ(ReadSaveField(nlohmann::json::parse(R"({"b": true})"), "b", false), true);
+    EXPECT_THROW(ReadSaveField(nlohmann::json::parse(R"({"b": 1})"), "b", false), nlohmann::json::exception);
+
+    // Through the store: the coins record starts from its defaults, the file is kept aside.
+    const auto outcome =
+        fuzz::RunSaveFile(R"({"format": 1, "records": {"Currency:Coins": {"amount": 1e30}}})", WorkDir(),
+                          AskForFrameworkRecords);
+    EXPECT_EQ(outcome.source, SaveStore::Source::File);
+    EXPECT_NE(outcome.log.find("record \"Currency:Coins\" has the wrong shape"), std::string::npos)
+        << outcome.log;
+    EXPECT_TRUE(fuzz::Clean(outcome)) << outcome.log;
+    fs::remove_all(WorkDir().parent_path());
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The bridge-report fuzz target's kept inputs (tests/data/fuzz/bridge_report/), replayed through
+// the same driver: scripts of reports from the Android side, with any method name and text, and
+// calls from the game, against the booted publisher layer (fuzz/BridgeDriver.h). Nothing crashes,
+// and every report no component takes is warned about. (The fuzzer has found no fault here; the
+// inputs are its seeds.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../fuzz/BridgeDriver.h"
+
+namespace pinfall {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> KeptInputs(const char* target) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(PINFALL_TEST_DATA_DIR) / "fuzz" / target))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(BridgeReportFuzz, KeptInputsRunAndEveryDroppedReportIsWarnedAbout) {
+    const auto files = KeptInputs("bridge_report");
+    ASSERT_GE(files.size(), 3u);
+    int unhandled = 0, closes = 0, games = 0;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        fuzz::BridgeOutcome outcome;
+        ASSERT_NO_THROW(outcome = fuzz::RunBridgeScript(Contents(file)));
+        EXPECT_GT(outcome.commands, 0);
+        EXPECT_EQ(outcome.silentDrops, 0);
+        unhandled += outcome.unhandled;
+        closes += outcome.rewardCloses;
+        games += outcome.gameLoads;
+    }
+    // The seeds reach the interesting paths: unknown methods, rewarded videos and the boot's end.
+    EXPECT_GT(unhandled, 0);
+    EXPECT_GT(closes, 0);
+    EXPECT_GT(games, 0);
+}
+
+TEST(BridgeReportFuzz, ArbitraryMethodsAndTextAreHandledOrWarnedAbout) {
+    const std::string script =
+        "Opackage com.nuvix.ovrel.huawei\n"
+        "AOnRewardAdClose \xff\xfe{\n"           // not UTF-8, not JSON
+        "AOnRewardAdClose\n"                     // no text at all
+        "AonRewardAdClose {\"isEnded\":true}\n"  // the case matters
+        "COnLoginFailure \n"
+        "C \n"
+        "MNobody OnLoginSuccess\n"
+        "Q\n"
+        "F2\n";
+    const auto outcome = fuzz::RunBridgeScript(script);
+    EXPECT_EQ(outcome.delivered, 6);
+    EXPECT_EQ(outcome.unhandled, 3);
+    EXPECT_EQ(outcome.silentDrops, 0);
+}
+
+}  // namespace
+}  // namespace pinfall
