@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 build=build
-config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# Unoptimised: the tests run in seconds either way, and it builds in about half the time.
+config=(-DCMAKE_BUILD_TYPE=Debug)
 case "${1:-}" in
   "") ;;
   --sanitize)
