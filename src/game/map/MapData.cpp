@@ -251,7 +251,7 @@ MapData ReadMapData(std::string_view text, const std::string& fileName) {
     json root;
     try {
         root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {  // out-of-range numbers throw too, not only syntax errors
         std::string message = error.what();
         if (const auto pos = message.find("] "); pos != std::string::npos) message = message.substr(pos + 2);
         throw ContentError(fileName, "", fmt::format("syntax error: {}", message));

@@ -36,6 +36,8 @@ TEST(LivesDataTest, BadFilesNameTheFileAndThePath) {
         {R"({"maxLives": 5})", "content/lives.json: /maxLives: unknown field \"maxLives\""},
         {R"([5, 1200])", "content/lives.json: /: expected an object"},
         {R"({"maxLivesCount": 5,})", "content/lives.json: syntax error:"},
+        // A number too large for a double used to escape as a raw JSON exception.
+        {R"({"maxLivesCount": 1e400})", "content/lives.json: syntax error:"},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.text);

@@ -282,6 +282,8 @@ TEST(MapData, BrokenContentNamesTheFileAndThePath) {
          "/chunks/0/pathEntry", "leaves it at 2"},
         {R"({"chunks": [)" + chunk + R"(], "level": {"radius": "big"}})", "/level/radius",
          "expected a number"},
+        // A number too large for a double used to escape as a raw JSON exception.
+        {R"({"chunks": [)" + chunk + R"(], "level": {"radius": 1e400}})", "", "number"},
         {withChunk(
              R"({"size": [9, 18], "background": "#7CC46A", "pathEntry": 0, "pathExit": 0, "levels": [[0, 0]], "shapes": [{"kind": "tree"}]})"),
          "/chunks/0/shapes/0", "missing field \"center\""},
