@@ -166,27 +166,6 @@ private:
     std::string path;
 };
 
-json ParseText(std::string_view text, const std::string& fileName) {
-    try {
-        return json::parse(text.begin(), text.end());
-    } catch (const json::exception& error) {
-        // A parse_error, or an out_of_range for a number no double holds ("1e400"). nlohmann's message
-        // starts with its own "[json.exception.parse_error.101] " tag; drop it.
-        std::string message = error.what();
-        if (const auto pos = message.find("] "); pos != std::string::npos) message = message.substr(pos + 2);
-        throw ContentError(fileName, "", fmt::format("syntax error: {}", message));
-    }
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string(), "", "cannot open file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ContentError(file.string(), "", "cannot read file");
-    return text.str();
-}
-
 PlankType ReadPlankType(const Node& node) {
     const std::string name = node.String();
     const auto type = ParsePlankType(name);
@@ -396,18 +375,39 @@ json Path(const std::vector<Float2>& points) {
 
 }  // namespace
 
+nlohmann::json ParseContentJson(std::string_view text, const std::string& fileName) {
+    try {
+        return json::parse(text.begin(), text.end());
+    } catch (const json::exception& error) {
+        // A parse_error, or an out_of_range for a number no double holds ("1e400"). nlohmann's message
+        // starts with its own "[json.exception.parse_error.101] " tag; drop it.
+        std::string message = error.what();
+        if (const auto pos = message.find("] "); pos != std::string::npos) message = message.substr(pos + 2);
+        throw ContentError(fileName, "", fmt::format("syntax error: {}", message));
+    }
+}
+
+std::string ReadContentFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(file.string(), "", "cannot open file");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw ContentError(file.string(), "", "cannot read file");
+    return text.str();
+}
+
 GameData ReadGameData(std::string_view text, const std::string& fileName) {
-    const json root = ParseText(text, fileName);
+    const json root = ParseContentJson(text, fileName);
     return ReadGameDataNode(Node(root, fileName, ""));
 }
 
 LevelData ReadLevelData(std::string_view text, const std::string& fileName) {
-    const json root = ParseText(text, fileName);
+    const json root = ParseContentJson(text, fileName);
     return ReadLevel(Node(root, fileName, ""));
 }
 
 PlankShapeDatabase ReadPlankShapes(std::string_view text, const std::string& fileName) {
-    const json root = ParseText(text, fileName);
+    const json root = ParseContentJson(text, fileName);
     const Node node(root, fileName, "");
     node.Object({"shapes"});
     PlankShapeDatabase database;
@@ -424,20 +424,20 @@ PlankShapeDatabase ReadPlankShapes(std::string_view text, const std::string& fil
 }
 
 GameData LoadGameData(const std::filesystem::path& file) {
-    return ReadGameData(ReadFile(file), file.string());
+    return ReadGameData(ReadContentFile(file), file.string());
 }
 
 LevelData LoadLevelData(const std::filesystem::path& file) {
-    return ReadLevelData(ReadFile(file), file.string());
+    return ReadLevelData(ReadContentFile(file), file.string());
 }
 
 PlankShapeDatabase LoadPlankShapes(const std::filesystem::path& file) {
-    return ReadPlankShapes(ReadFile(file), file.string());
+    return ReadPlankShapes(ReadContentFile(file), file.string());
 }
 
 LevelDatabase LoadLevelDatabase(const std::filesystem::path& file) {
     const std::string fileName = file.string();
-    const json root = ParseText(ReadFile(file), fileName);
+    const json root = ParseContentJson(ReadContentFile(file), fileName);
     const Node node(root, fileName, "");
     node.Object({"levels"});
     const Node levels = node.Required("levels");

@@ -23,6 +23,11 @@ namespace pinfall {
 // The folder of the shipped content, as configured at build time.
 std::filesystem::path DefaultContentDir();
 
+// A content file's whole text; ContentError when it cannot be opened or read.
+std::string ReadContentFile(const std::filesystem::path& file);
+// Parses a content file's text; a syntax error or a number no double holds is a ContentError.
+nlohmann::json ParseContentJson(std::string_view text, const std::string& fileName);
+
 GameData LoadGameData(const std::filesystem::path& file);
 LevelData LoadLevelData(const std::filesystem::path& file);
 // The database file lists level files relative to its own folder: {"levels": ["level_001.json", ...]}.

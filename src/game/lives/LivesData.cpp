@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/data/ContentError.h"
+#include "game/data/ContentLoader.h"
 
 namespace pinfall {
 
@@ -31,14 +32,7 @@ void ReadPositiveInt(const json& root, const char* key, const std::string& fileN
 }  // namespace
 
 LivesData ReadLivesData(std::string_view text, const std::string& fileName) {
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::exception& error) {  // out-of-range numbers throw too, not only syntax errors
-        std::string message = error.what();
-        if (const auto pos = message.find("] "); pos != std::string::npos) message = message.substr(pos + 2);
-        throw ContentError(fileName, "", fmt::format("syntax error: {}", message));
-    }
+    const json root = ParseContentJson(text, fileName);
     if (!root.is_object()) throw ContentError(fileName, "/", "expected an object");
     for (const auto& item : root.items()) {
         if (item.key() != "maxLivesCount" && item.key() != "oneLifeRestorationDuration") {
@@ -53,13 +47,7 @@ LivesData ReadLivesData(std::string_view text, const std::string& fileName) {
 
 LivesData LoadLivesData(const std::filesystem::path& contentDir) {
     const std::filesystem::path file = contentDir / LIVES_DATA_FILE;
-    const std::string fileName = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(fileName, "", "cannot open file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ContentError(fileName, "", "cannot read file");
-    return ReadLivesData(text.str(), fileName);
+    return ReadLivesData(ReadContentFile(file), file.string());
 }
 
 }  // namespace pinfall

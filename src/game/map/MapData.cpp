@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/data/ContentError.h"
+#include "game/data/ContentLoader.h"
 
 namespace pinfall {
 
@@ -248,14 +249,7 @@ MapLevelArt ReadLevelArt(const Node& node) {
 }  // namespace
 
 MapData ReadMapData(std::string_view text, const std::string& fileName) {
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::exception& error) {  // out-of-range numbers throw too, not only syntax errors
-        std::string message = error.what();
-        if (const auto pos = message.find("] "); pos != std::string::npos) message = message.substr(pos + 2);
-        throw ContentError(fileName, "", fmt::format("syntax error: {}", message));
-    }
+    const json root = ParseContentJson(text, fileName);
     const Node node(root, fileName, "");
     node.Object({"chunks", "adjustForWideScreenes", "currentLevelVerticalOffset",
                  "firstChunkMaxLevelVerticalOffset", "lastLevelVerticalOffset", "level"});
@@ -292,13 +286,7 @@ MapData ReadMapData(std::string_view text, const std::string& fileName) {
 
 MapData LoadMapData(const std::filesystem::path& contentDir) {
     const std::filesystem::path file = contentDir / MAP_DATA_FILE;
-    const std::string fileName = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(fileName, "", "cannot open file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ContentError(fileName, "", "cannot read file");
-    return ReadMapData(text.str(), fileName);
+    return ReadMapData(ReadContentFile(file), file.string());
 }
 
 }  // namespace pinfall

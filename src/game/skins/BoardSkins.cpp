@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 #include "engine/Animator.h"
 #include "engine/Renderer.h"
@@ -350,10 +349,7 @@ ObjectTemplate PlankTemplate(const PlankShapeData& shape, const BoardStyle& st) 
 
 std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file) {
     std::string name = file.string();
-    std::ifstream in(file);
-    if (!in) throw ContentError(name, "", "cannot open the file");
-    json j = json::parse(in, nullptr, false);
-    if (j.is_discarded()) throw ContentError(name, "", "not valid JSON");
+    json j = ParseContentJson(ReadContentFile(file), name);
     if (!j.is_object() || !j.contains("skins") || !j["skins"].is_array())
         throw ContentError(name, "/skins", "expected a list of skins");
     std::vector<BoardStyle> styles;
