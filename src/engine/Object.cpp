@@ -18,6 +18,9 @@ void Transform::MarkChanged() {
     hasChanged = true;
     worldValid_ = false;
     ++changes_;
+    if (owner_->transformWatchers_ > 0)
+        for (auto& c : owner_->components_)
+            if (c->watchesTransform_) c->OnTransformChanged();
     for (auto& c : owner_->children_) c->transform_.MarkChanged();
 }
 
@@ -154,6 +157,12 @@ Component::~Component() {
     }
 }
 
+void Component::WatchTransform(bool watch) {
+    if (watch == watchesTransform_ || !gameObject_) return;
+    watchesTransform_ = watch;
+    gameObject_->transformWatchers_ += watch ? 1 : -1;
+}
+
 Transform* Component::transform() const {
     return gameObject_ ? gameObject_->transform() : nullptr;
 }
@@ -286,6 +295,7 @@ void GameObject::RemoveComponent(Component* c) {
     for (size_t i = 0; i < components_.size(); ++i) {
         if (components_[i].get() == c) {
             ComponentAccess::Destroy(c);
+            c->WatchTransform(false);
             components_.erase(components_.begin() + i);
             return;
         }

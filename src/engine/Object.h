@@ -107,6 +107,10 @@ public:
     void StopRoutine(RoutineHandle& h);
     void StopAllRoutines();
 
+    // While watching, OnTransformChanged runs whenever this object's transform or one above it
+    // changes: renderers and the physics keep their copies of the pose up to date with it.
+    void WatchTransform(bool watch);
+
     // Messages sent by name (SendMessage); return true when the method was handled.
     virtual bool OnMessage(std::string_view method, std::string_view text) {
         (void)method;
@@ -130,10 +134,13 @@ protected:
     virtual void OnDestroy() {}
     // Components that never use Update/LateUpdate/FixedUpdate can say so to stay off the lists.
     virtual bool WantsUpdate() const { return true; }
+    // Called, while watching, whenever this object's transform or one above it changes.
+    virtual void OnTransformChanged() {}
 
 private:
     friend class GameObject;
     friend class Engine;
+    friend class Transform;
     friend struct ComponentAccess;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
@@ -141,6 +148,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered without a matching OnDisable
     bool destroyed_ = false;
+    bool watchesTransform_ = false;
     int updateSlot_ = -1;
 };
 
@@ -225,6 +233,7 @@ private:
     friend class Scene;
     friend class Engine;
     friend class Transform;
+    friend class Component;
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> c);
     void UpdateActiveInHierarchy(bool parentActive);
@@ -240,6 +249,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    int transformWatchers_ = 0;  // components watching this transform
 };
 
 template <typename T>

@@ -83,6 +83,36 @@ TEST(TransformTest, MovingAParentMarksChildrenChanged) {
     EXPECT_TRUE(child->transform()->hasChanged);
 }
 
+// Counts the moves it is told of.
+struct MoveWatcher : Component {
+    int moves = 0;
+    void OnTransformChanged() override { ++moves; }
+};
+
+TEST(TransformTest, WatchersHearOfTheirOwnAndTheirParentsMovesUntilTheyStop) {
+    Engine engine;
+    auto* parent = GameObject::Create("parent");
+    auto* child = GameObject::Create("child", parent);
+    auto* watcher = child->AddComponent<MoveWatcher>();
+    auto* other = child->AddComponent<MoveWatcher>();  // never watches
+    parent->transform()->SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(watcher->moves, 0);
+    watcher->WatchTransform(true);
+    watcher->WatchTransform(true);  // once is enough
+    parent->transform()->SetLocalPosition({2, 0, 0});
+    child->transform()->SetLocalScale({2, 2, 1});
+    EXPECT_EQ(watcher->moves, 2);
+    watcher->WatchTransform(false);
+    parent->transform()->SetLocalPosition({3, 0, 0});
+    EXPECT_EQ(watcher->moves, 2);
+    EXPECT_EQ(other->moves, 0);
+    // A watcher removed from its object is never called again.
+    watcher->WatchTransform(true);
+    child->RemoveComponent(watcher);
+    parent->transform()->SetLocalPosition({4, 0, 0});
+    EXPECT_EQ(other->moves, 0);
+}
+
 TEST(ComponentTest, LifecycleOrderAcrossFramesAndActivation) {
     std::vector<std::string> log;  // outlives the engine, which logs OnDestroy as it goes
     Engine engine;
