@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/Time.h"
 
 namespace pinfall {
@@ -27,6 +28,7 @@ void Animator::Awake() {
 
 void Animator::SetTrigger(const std::string& name) {
     if (std::find(triggers_.begin(), triggers_.end(), name) == triggers_.end()) triggers_.push_back(name);
+    Wake();
 }
 void Animator::ResetTrigger(const std::string& name) {
     triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), name), triggers_.end());
@@ -53,13 +55,24 @@ void Animator::RemoveEventListener(int id) {
 void Animator::Enter(const std::string& state, float t) {
     state_ = state;
     time_ = t;
-    if (controller_)
-        if (auto* s = controller_->Find(state_); s && s->sample && gameObject())
-            s->sample(*gameObject(), time_);
+    current_ = controller_ ? controller_->Find(state_) : nullptr;
+    if (current_ && current_->sample && gameObject()) current_->sample(*gameObject(), time_);
+    Wake();
+}
+
+void Animator::Rest() {
+    resting_ = true;
+    if (auto* e = Engine::Current()) e->UnregisterUpdate(this);
+}
+
+void Animator::Wake() {
+    if (!resting_) return;
+    resting_ = false;
+    if (auto* e = Engine::Current(); e && isActiveAndEnabled()) e->RegisterUpdate(this);
 }
 
 void Animator::ConsumeTriggers() {
-    if (!controller_) return;
+    if (!controller_ || triggers_.empty()) return;
     // A set trigger stays set until a transition uses it.
     for (auto& tr : controller_->transitions) {
         if (!tr.from.empty() && tr.from != state_) continue;
@@ -78,7 +91,7 @@ void Animator::Update() {
 void Animator::Advance(float dt) {
     if (!controller_) return;
     ConsumeTriggers();
-    const AnimatorState* s = controller_->Find(state_);
+    const AnimatorState* s = current_;
     if (!s) return;
     float sp = speed * (s->speedParameter.empty() ? 1.0f : GetFloat(s->speedParameter));
     float len = std::max(s->length, 1e-4f);
@@ -105,8 +118,9 @@ void Animator::Advance(float dt) {
     } else {
         collect(prev, next);
     }
+    bool moved = time_ != next;
     time_ = next;
-    if (s->sample && gameObject()) s->sample(*gameObject(), time_);
+    if (s->sample && gameObject() && moved && !s->holdsPose) s->sample(*gameObject(), time_);
     if (!fired.empty()) {
         // Listeners are copied too (one may remove itself), but only on a frame that fires, so an
         // idle animator allocates nothing.
@@ -116,7 +130,12 @@ void Animator::Advance(float dt) {
             for (auto& [id, l] : listeners) l(f);
         if (state_ != before) return;
     }
-    if (!enterNext.empty()) Enter(enterNext, 0);
+    if (!enterNext.empty()) {
+        Enter(enterNext, 0);
+        return;
+    }
+    bool ended = !s->loop && time_ >= 1.0f;
+    if (triggers_.empty() && (ended || (s->loop && s->holdsPose && s->events.empty()))) Rest();
 }
 
 }  // namespace pinfall

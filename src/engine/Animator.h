@@ -27,6 +27,9 @@ struct AnimatorState {
     std::vector<Event> events;
     // Poses the object for a normalised time in 0..1.
     std::function<void(GameObject&, float)> sample;
+    // The pose does not change with time: it is sampled once on entering, and a looping clip
+    // without events then lets the animator rest until a trigger or Play.
+    bool holdsPose = false;
 };
 
 struct AnimatorTransition {
@@ -64,6 +67,9 @@ public:
 
     // Advances by dt seconds (the engine calls this every frame with scaled time).
     void Advance(float dt);
+    // Nothing can change until a trigger, Play or a new controller: the engine stops calling it
+    // (a looping clip that holds its pose, or a clip that ended with no next state).
+    bool resting() const { return resting_; }
 
 protected:
     void Awake() override;
@@ -72,9 +78,13 @@ protected:
 private:
     void Enter(const std::string& state, float t);
     void ConsumeTriggers();
+    void Rest();
+    void Wake();
     std::shared_ptr<const AnimatorController> controller_;
     std::string state_;
+    const AnimatorState* current_ = nullptr;
     float time_ = 0;
+    bool resting_ = false;
     std::map<std::string, float> floats_;
     std::vector<std::string> triggers_;
     std::map<int, EventListener> listeners_;

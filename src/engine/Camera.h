@@ -27,7 +27,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace pinfall

@@ -101,7 +101,9 @@ void Engine::RunFixedSteps() {
         size_t n = updates_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = updates_[i];
-            if (c && c->started_) c->FixedUpdate();
+            if (!c || !c->started_ || (c->baseCallbacks_ & Component::kBaseFixedUpdate)) continue;
+            c->FixedUpdate();
+            DropIfIdle(c, i);
         }
         // A stepper may remove others (or itself) while stepping; the copy is reused, not made anew.
         stepperScratch_.assign(steppers_.begin(), steppers_.end());
@@ -123,15 +125,24 @@ void Engine::RunUpdates() {
             c->Start();
             if (updates_[i] != c) continue;  // disabled or destroyed during Start
         }
+        if (c->baseCallbacks_ & Component::kBaseUpdate) continue;
         c->Update();
+        DropIfIdle(c, i);
     }
+}
+
+void Engine::DropIfIdle(Component* c, size_t slot) {
+    // Only the base versions ran: nothing for this component to do each frame.
+    if (c->baseCallbacks_ == Component::kNoCallbacks && updates_[slot] == c) UnregisterUpdate(c);
 }
 
 void Engine::RunLateUpdates() {
     size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updates_[i];
-        if (c && c->started_) c->LateUpdate();
+        if (!c || !c->started_ || (c->baseCallbacks_ & Component::kBaseLateUpdate)) continue;
+        c->LateUpdate();
+        DropIfIdle(c, i);
     }
 }
 
@@ -196,6 +207,7 @@ size_t Engine::routineCount() const {
 
 void Engine::RegisterUpdate(Component* c) {
     if (c->updateSlot_ >= 0) return;
+    if (c->started_ && c->baseCallbacks_ == Component::kNoCallbacks) return;  // started, nothing per frame
     c->updateSlot_ = static_cast<int>(updates_.size());
     updates_.push_back(c);
 }

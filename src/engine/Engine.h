@@ -99,6 +99,7 @@ private:
     void RunUpdates();
     void RunRoutines();
     void RunLateUpdates();
+    void DropIfIdle(Component* c, size_t slot);
     void FlushDestroyQueue();
     void Compact();
 

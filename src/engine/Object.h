@@ -127,13 +127,14 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // The base versions note that they ran: a component that overrides none of the three leaves
+    // the engine's per-frame list after its first frame, and one that overrides only some is no
+    // longer called for the others.
+    virtual void Update() { baseCallbacks_ |= kBaseUpdate; }
+    virtual void LateUpdate() { baseCallbacks_ |= kBaseLateUpdate; }
+    virtual void FixedUpdate() { baseCallbacks_ |= kBaseFixedUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    // Components that never use Update/LateUpdate/FixedUpdate can say so to stay off the lists.
-    virtual bool WantsUpdate() const { return true; }
     // Called, while watching, whenever this object's transform or one above it changes.
     virtual void OnTransformChanged() {}
 
@@ -149,6 +150,8 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered without a matching OnDisable
     bool destroyed_ = false;
     bool watchesTransform_ = false;
+    static constexpr std::uint8_t kBaseUpdate = 1, kBaseLateUpdate = 2, kBaseFixedUpdate = 4, kNoCallbacks = 7;
+    std::uint8_t baseCallbacks_ = 0;
     int updateSlot_ = -1;
 };
 

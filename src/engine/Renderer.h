@@ -15,7 +15,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
 };
 
 // A flat shape in the board plane, drawn with the object's world transform through the main camera.

@@ -36,7 +36,6 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
 
     RewardAdLoadingCallback _onRewardAdLoading;
     RewardAdLoadSuccessCallback _onRewardAdLoadSuccess;

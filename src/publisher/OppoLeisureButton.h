@@ -11,7 +11,6 @@ public:
 
 protected:
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace pinfall

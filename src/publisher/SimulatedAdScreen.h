@@ -35,7 +35,6 @@ public:
 
 protected:
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     void Build(const std::string& posId);

@@ -56,3 +56,36 @@ TEST(AnimatorTest, ClipWithoutNextStaysAtItsEndAndTriggersWaitForATransition) {
     anim->Advance(0.1f);
     EXPECT_EQ(anim->currentState(), "Unscrew PU");
 }
+
+TEST(AnimatorTest, AHeldPoseIsSampledOnceAndTheAnimatorRestsUntilATriggerWakesIt) {
+    Engine engine;
+    auto c = ScrewLikeController();
+    int idlePoses = 0, unscrewPoses = 0;
+    c->states[0].sample = [&](GameObject&, float) { ++idlePoses; };
+    c->states[0].holdsPose = true;
+    c->states[1].sample = [&](GameObject&, float) { ++unscrewPoses; };
+    c->states[2].holdsPose = true;
+    GameObject* screw = GameObject::Create("screw");
+    auto* anim = screw->AddComponent<Animator>(c);
+    for (int i = 0; i < 10; ++i) engine.Frame(0.1f);
+    EXPECT_EQ(idlePoses, 1);
+    EXPECT_TRUE(anim->resting());
+
+    anim->SetFloat("UnscrewSpeed", 1.0f);
+    anim->SetTrigger("Unscrew");
+    EXPECT_FALSE(anim->resting());
+    for (int i = 0; i < 10; ++i) engine.Frame(0.1f);  // 0.5 s clip, then Lifted
+    EXPECT_EQ(anim->currentState(), "Lifted");
+    EXPECT_GE(unscrewPoses, 5);
+    EXPECT_TRUE(anim->resting());
+
+    // Played while its object is inactive: it starts again when the object comes back.
+    screw->SetActive(false);
+    anim->Play("Unscrew");
+    for (int i = 0; i < 3; ++i) engine.Frame(0.1f);
+    EXPECT_EQ(anim->currentState(), "Unscrew");
+    EXPECT_FLOAT_EQ(anim->normalizedTime(), 0.0f);
+    screw->SetActive(true);
+    for (int i = 0; i < 10; ++i) engine.Frame(0.1f);
+    EXPECT_EQ(anim->currentState(), "Lifted");
+}

@@ -148,6 +148,36 @@ TEST(ComponentTest, LifecycleOrderAcrossFramesAndActivation) {
                                              "p:OnDestroy"}));
 }
 
+// Each overrides only some of the per-frame calls.
+struct StartOnly : Component {
+    int starts = 0;
+    void Start() override { ++starts; }
+};
+struct LateOnly : Component {
+    int lates = 0;
+    void LateUpdate() override { ++lates; }
+};
+struct FixedOnly : Component {
+    int fixeds = 0;
+    void FixedUpdate() override { ++fixeds; }
+};
+
+TEST(ComponentTest, PerFrameCallsReachOnlyWhatAComponentOverrides) {
+    Engine engine;
+    engine.time.fixedDeltaTime = 0.02f;
+    GameObject* o = GameObject::Create("o");
+    auto* start = o->AddComponent<StartOnly>();
+    auto* late = o->AddComponent<LateOnly>();
+    auto* fixed = o->AddComponent<FixedOnly>();
+    for (int i = 0; i < 10; ++i) engine.Frame(0.02f);
+    o->SetActive(false);
+    o->SetActive(true);  // back on: started already, so no second Start
+    for (int i = 0; i < 10; ++i) engine.Frame(0.02f);
+    EXPECT_EQ(start->starts, 1);
+    EXPECT_EQ(late->lates, 20);
+    EXPECT_EQ(fixed->fixeds, 19);  // the first frame's step comes before Start
+}
+
 TEST(ComponentTest, AwakeWaitsForFirstActivation) {
     std::vector<std::string> log;  // outlives the engine, which logs OnDestroy as it goes
     Engine engine;

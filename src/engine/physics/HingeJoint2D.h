@@ -57,7 +57,6 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     friend class PhysicsWorld;

@@ -28,7 +28,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     friend class PhysicsWorld;

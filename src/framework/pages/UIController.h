@@ -96,7 +96,6 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     friend class IPopupWindow;

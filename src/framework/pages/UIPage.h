@@ -28,7 +28,6 @@ public:
 
 protected:
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
     void ReportOpened();
     void ReportClosed();
 

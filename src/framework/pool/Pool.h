@@ -75,9 +75,6 @@ public:
     ~PoolMember() override;
     Pool* pool() const { return pool_; }
 
-protected:
-    bool WantsUpdate() const override { return false; }
-
 private:
     friend class Pool;
     Pool* pool_ = nullptr;
@@ -87,9 +84,6 @@ private:
 class PoolContainerLink : public Component {
 public:
     ~PoolContainerLink() override;
-
-protected:
-    bool WantsUpdate() const override { return false; }
 
 private:
     friend class Pool;

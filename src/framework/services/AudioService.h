@@ -81,7 +81,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     void Apply(float musicVolume);

@@ -135,7 +135,6 @@ public:
 
 protected:
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     static ParticlesController* instance_;

@@ -21,8 +21,6 @@ public:
     // reward already owned). Most items never ask for that.
     virtual bool CheckDisableState() const { return false; }
 
-protected:
-    bool WantsUpdate() const override { return false; }
 };
 
 class RewardsHolder : public Component {

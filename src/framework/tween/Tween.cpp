@@ -91,8 +91,6 @@ class TweenLink : public Component {
 public:
     ~TweenLink() override;
 
-protected:
-    bool WantsUpdate() const override { return false; }
 };
 
 // Owns the tween slots of one engine. Lives on a hidden object that survives scene loads and goes with
@@ -117,7 +115,6 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     void Advance();

@@ -39,7 +39,6 @@ protected:
     void Awake() override;
     void OnDisable() override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     void ApplyTint();

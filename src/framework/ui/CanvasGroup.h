@@ -14,13 +14,10 @@ public:
 
 protected:
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
 };
 
 // Clips everything below its RectTransform to the rectangle (scroll views use it on their viewport).
 class RectMask : public Component {
-protected:
-    bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace pinfall

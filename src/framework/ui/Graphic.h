@@ -38,7 +38,6 @@ public:
 
 protected:
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
     // The final colour of an item: colour × tint with the group alpha.
     Color DrawColor(const UIDrawState& state) const;
     // A base item filled with the common fields.

@@ -36,7 +36,6 @@ public:
     virtual Vec2 PreferredSize() = 0;
 
 protected:
-    bool WantsUpdate() const override { return false; }
     // The children that take part, in order.
     void Participants(std::vector<RectTransform*>& out);
     // Places a child by its top-left corner (x right, y down from the rectangle's top-left).
@@ -49,8 +48,6 @@ class LayoutElement : public Component {
 public:
     bool ignoreLayout = false;
 
-protected:
-    bool WantsUpdate() const override { return false; }
 };
 
 // A row, left to right, spaced by `spacing`; children keep their sizes, aligned vertically by the

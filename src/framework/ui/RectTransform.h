@@ -65,7 +65,6 @@ public:
 
 protected:
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     RectTransform* parentRect() const;

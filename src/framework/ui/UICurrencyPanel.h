@@ -29,9 +29,6 @@ public:
     // "1,250"; negative amounts keep their sign.
     static std::string FormatAmount(int amount);
 
-protected:
-    bool WantsUpdate() const override { return false; }
-
 private:
     Image* icon_ = nullptr;
     Text* text_ = nullptr;

@@ -19,7 +19,6 @@ public:
 
 protected:
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     BoxCollider2D* boxCollider_ = nullptr;

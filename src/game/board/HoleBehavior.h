@@ -23,7 +23,6 @@ public:
     virtual void Discard() {}
 
 protected:
-    bool WantsUpdate() const override { return false; }
     bool isActive_ = false;
 };
 

@@ -70,7 +70,6 @@ public:
 
 protected:
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     template <typename F>

@@ -9,9 +9,6 @@ public:
     void OnTriggerEnter2D(Collider2D* other) override { Catch(other); }
     void OnTriggerExit2D(Collider2D* other) override { Catch(other); }
 
-protected:
-    bool WantsUpdate() const override { return false; }
-
 private:
     void Catch(Collider2D* other);
 };
@@ -28,8 +25,6 @@ public:
     // What the authoring tool runs after every edit of the values above.
     void OnValidate();
 
-protected:
-    bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace pinfall

@@ -89,7 +89,6 @@ public:
 
 protected:
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     int listener_ = 0;

@@ -19,8 +19,6 @@ public:
     void DisableSimulation();
     void SetConnectedBody(Rigidbody2D* body);
 
-protected:
-    bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace pinfall

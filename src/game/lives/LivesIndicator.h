@@ -44,7 +44,6 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     CanvasGroup* canvasGroup_ = nullptr;

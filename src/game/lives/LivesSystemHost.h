@@ -9,7 +9,6 @@ namespace pinfall {
 class LivesSystemHost : public Component {
 protected:
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace pinfall

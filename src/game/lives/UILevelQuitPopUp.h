@@ -34,7 +34,6 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     TweenCase popTween_;

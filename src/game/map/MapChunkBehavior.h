@@ -47,9 +47,6 @@ public:
     // Height of the first closed-off slot above the chunk's bottom edge, in screen heights.
     float FirstDisabledLevelOffset() const;
 
-protected:
-    bool WantsUpdate() const override { return false; }
-
 private:
     float SlotOffset(const MapLevelBehavior* slot) const;
     MapBehavior* map_ = nullptr;

@@ -31,7 +31,6 @@ public:
 protected:
     void Awake() override { OnCreated(); }
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
     // Attaches OnButtonClicked to the button.
     virtual void OnCreated();
 

@@ -28,7 +28,6 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     static MapProgressPin* active_;

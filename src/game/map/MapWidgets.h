@@ -45,9 +45,6 @@ public:
     bool Contains(Vec2 world) const;
     void Click();
 
-protected:
-    bool WantsUpdate() const override { return false; }
-
 private:
     TweenCase bounce_;
     Vec3 rest_{1, 1, 1};

@@ -99,9 +99,8 @@ MeshPtr PlankMesh(const PlankShapeData& shape, float alpha) {
 
 // ---------------------------------------------------------------- screw animation
 
-// Every screw is posed every frame, and an idle one gets the same pose each time: a transform is
-// only touched when its value differs, so a resting screw moves nothing (and nothing below it has
-// to be worked out again).
+// A transform is only touched when its value differs, so posing a screw that is already in that
+// pose moves nothing (and nothing below it has to be worked out again).
 void SetLocalPose(Transform* t, Vec3 position, Vec3 scale, Vec3 euler) {
     if (t->localPosition() != position) t->SetLocalPosition(position);
     if (t->localScale() != scale) t->SetLocalScale(scale);
@@ -133,10 +132,10 @@ std::shared_ptr<const AnimatorController> ScrewAnimator() {
     static std::shared_ptr<const AnimatorController> controller = [] {
         auto c = std::make_shared<AnimatorController>();
         c->entry = "Idle";
-        c->states.push_back({"Idle", 1.0f, true, "", "", {}, [](GameObject& o, float) { PoseScrew(o, 0, 0, 1); }});
+        c->states.push_back({"Idle", 1.0f, true, "", "", {}, [](GameObject& o, float) { PoseScrew(o, 0, 0, 1); }, true});
         c->states.push_back({"Unscrew", 0.18f, false, "Lifted", ScrewBehavior::UNSCREW_SPEED_MULTIPLIER_FLOAT, {},
                              [](GameObject& o, float t) { PoseScrew(o, Smooth(t), -150.0f * Smooth(t), 1); }});
-        c->states.push_back({"Lifted", 1.0f, true, "", "", {}, [](GameObject& o, float) { PoseScrew(o, 1, -150, 1); }});
+        c->states.push_back({"Lifted", 1.0f, true, "", "", {}, [](GameObject& o, float) { PoseScrew(o, 1, -150, 1); }, true});
         c->states.push_back({"Screw In", 0.16f, false, "Idle", ScrewBehavior::SCREW_IN_SPEED_MULTIPLIER_FLOAT, {},
                              [](GameObject& o, float t) {
                                  float k = 1 - Smooth(t);

@@ -47,7 +47,6 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     void RestartStage();

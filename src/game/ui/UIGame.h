@@ -43,7 +43,6 @@ public:
 
 protected:
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     static UILevelNumberText* instance_;
@@ -65,9 +64,6 @@ public:
 
     ~TimerVisualiser() override;
 
-protected:
-    bool WantsUpdate() const override { return false; }
-
 private:
     void Draw(TimeSpan span);
     GameplayTimer* timer_ = nullptr;
@@ -84,8 +80,6 @@ public:
     void SetActiveColor();
     bool IsActiveColor() const;
 
-protected:
-    bool WantsUpdate() const override { return false; }
 };
 
 class StagePanel {
@@ -128,9 +122,6 @@ public:
     void Show(std::function<void()> onMaxFade);
     void OnMaxFade();
     void OnFadeDone();
-
-protected:
-    bool WantsUpdate() const override { return false; }
 
 private:
     std::function<void()> onMaxFade_;
@@ -191,7 +182,6 @@ public:
 protected:
     void Awake() override;
     void Update() override;
-    bool WantsUpdate() const override { return true; }
 
 private:
     void JumpToLevelDev(int displayIndex);

@@ -325,7 +325,6 @@ protected:
         if (map) map->Show();
         if (menu) UIController::ShowPage(menu);
     }
-    bool WantsUpdate() const override { return true; }
 };
 
 }  // namespace
