@@ -23,7 +23,10 @@ public:
         float volume;
         float pitch;
     };
+    NullAudioBackend() { played.reserve(kHistory); }
+    // Keeps the last kHistory sounds (tests read them), so a long headless run does not grow.
     void Play(std::string_view clip, float volume, float pitch) override {
+        if (played.size() == kHistory) played.erase(played.begin());
         played.push_back({std::string(clip), volume, pitch});
     }
     void PlayMusic(std::string_view clip, float volume) override {
@@ -38,6 +41,7 @@ public:
         return n;
     }
 
+    static constexpr size_t kHistory = 1024;
     std::vector<Played> played;
     std::string music;
     float musicVolume = 0;

@@ -15,6 +15,15 @@ namespace pinfall {
 
 PhysicsWorld* PhysicsWorld::current_ = nullptr;
 
+namespace {
+
+// Whether a trigger pair's key (trigger id high, other id low) names collider id.
+bool Involves(std::uint64_t key, std::uint32_t id) {
+    return static_cast<std::uint32_t>(key >> 32) == id || static_cast<std::uint32_t>(key & 0xFFFFFFFFu) == id;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- Box2D callbacks
 
 bool PhysicsCallbacks::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
@@ -22,9 +31,7 @@ bool PhysicsCallbacks::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     Collider2D* b = ColliderOf(fb);
     if (!a || !b) return true;
     if (((world->layerMatrix_[a->layer_] >> b->layer_) & 1u) == 0) return false;
-    if (!world->ignoredPairs_.empty() &&
-        world->ignoredPairs_.count(PhysicsWorld::PairKey(a->id_, b->id_)) != 0)
-        return false;
+    if (world->ignoredPairs_.Contains(PhysicsWorld::PairKey(a->id_, b->id_))) return false;
     return true;
 }
 
@@ -67,6 +74,8 @@ PhysicsWorld::PhysicsWorld(Scene* scene, const PhysicsSettings& settings)
     b2BodyDef ground;
     ground_ = world_->CreateBody(&ground);
     for (auto& row : layerMatrix_) row = kAllLayers;
+    // Room for a board's worth of trigger contacts, so catching planks never allocates.
+    triggerPairs_.Reserve(256);
     events_.reserve(32);
     dirtyTriggerPairs_.reserve(32);
     tapScratch_.reserve(16);
@@ -168,11 +177,11 @@ void PhysicsWorld::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
     }
     std::uint64_t key = PairKey(a->id_, b->id_);
     if (ignore) {
-        if (!ignoredPairs_.insert(key).second) return;
+        if (!ignoredPairs_.Insert(key).second) return;
         a->ignoredWith_.push_back(b->id_);
         b->ignoredWith_.push_back(a->id_);
     } else {
-        if (ignoredPairs_.erase(key) == 0) return;
+        if (!ignoredPairs_.Erase(key)) return;
         auto drop = [](std::vector<std::uint32_t>& v, std::uint32_t id) {
             auto it = std::find(v.begin(), v.end(), id);
             if (it != v.end()) {
@@ -190,7 +199,7 @@ void PhysicsWorld::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const {
     if (!a || !b || a == b) return false;
-    return ignoredPairs_.count(PairKey(a->id_, b->id_)) != 0;
+    return ignoredPairs_.Contains(PairKey(a->id_, b->id_));
 }
 
 // ---------------------------------------------------------------- registration
@@ -205,7 +214,7 @@ void PhysicsWorld::UnregisterCollider(Collider2D* c) {
     if (c->world_ != this) return;
     DeactivateCollider(c);
     for (std::uint32_t other : c->ignoredWith_) {
-        ignoredPairs_.erase(PairKey(c->id_, other));
+        ignoredPairs_.Erase(PairKey(c->id_, other));
         if (Collider2D* o = ColliderById(other)) {
             auto& v = o->ignoredWith_;
             auto it = std::find(v.begin(), v.end(), c->id_);
@@ -216,11 +225,7 @@ void PhysicsWorld::UnregisterCollider(Collider2D* c) {
         }
     }
     c->ignoredWith_.clear();
-    for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
-        auto trig = static_cast<std::uint32_t>(it->first >> 32);
-        auto other = static_cast<std::uint32_t>(it->first & 0xFFFFFFFFu);
-        it = (trig == c->id_ || other == c->id_) ? triggerPairs_.erase(it) : std::next(it);
-    }
+    triggerPairs_.EraseIf([&](std::uint64_t key, TriggerPair&) { return Involves(key, c->id_); });
     if (c->refilterQueued_) {
         refilter_.erase(std::remove(refilter_.begin(), refilter_.end(), c), refilter_.end());
         c->refilterQueued_ = false;
@@ -421,18 +426,18 @@ void PhysicsWorld::OnSensorContact(Collider2D* a, Collider2D* b, bool sensorA, b
 void PhysicsWorld::CountTriggerPair(Collider2D* trigger, Collider2D* other, bool begin) {
     std::uint64_t key = (std::uint64_t{trigger->id_} << 32) | other->id_;
     if (begin) {
-        TriggerPair& p = triggerPairs_[key];
+        TriggerPair& p = *triggerPairs_.Insert(key).first;
         ++p.touching;
         if (!p.dirty) {
             p.dirty = true;
             dirtyTriggerPairs_.push_back(key);
         }
     } else {
-        auto it = triggerPairs_.find(key);
-        if (it == triggerPairs_.end()) return;
-        --it->second.touching;
-        if (!it->second.dirty) {
-            it->second.dirty = true;
+        TriggerPair* p = triggerPairs_.Find(key);
+        if (!p) return;
+        --p->touching;
+        if (!p->dirty) {
+            p->dirty = true;
             dirtyTriggerPairs_.push_back(key);
         }
     }
@@ -440,9 +445,9 @@ void PhysicsWorld::CountTriggerPair(Collider2D* trigger, Collider2D* other, bool
 
 void PhysicsWorld::CollectDirtyTriggerPairs() {
     for (std::uint64_t key : dirtyTriggerPairs_) {
-        auto it = triggerPairs_.find(key);
-        if (it == triggerPairs_.end()) continue;
-        TriggerPair& p = it->second;
+        TriggerPair* found = triggerPairs_.Find(key);
+        if (!found) continue;
+        TriggerPair& p = *found;
         p.dirty = false;
         auto trig = static_cast<std::uint32_t>(key >> 32);
         auto other = static_cast<std::uint32_t>(key & 0xFFFFFFFFu);
@@ -453,23 +458,19 @@ void PhysicsWorld::CollectDirtyTriggerPairs() {
             }
         } else {
             if (p.reported) events_.push_back({trig, other, false});
-            triggerPairs_.erase(it);
+            triggerPairs_.Erase(key);
         }
     }
     dirtyTriggerPairs_.clear();
 }
 
 void PhysicsWorld::ReportExitsNow(Collider2D* c) {
-    for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
-        auto trig = static_cast<std::uint32_t>(it->first >> 32);
-        auto other = static_cast<std::uint32_t>(it->first & 0xFFFFFFFFu);
-        if (trig == c->id_ || other == c->id_) {
-            if (it->second.reported) events_.push_back({trig, other, false});
-            it = triggerPairs_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    triggerPairs_.EraseIf([&](std::uint64_t key, TriggerPair& p) {
+        if (!Involves(key, c->id_)) return false;
+        if (p.reported)
+            events_.push_back({static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key & 0xFFFFFFFFu), false});
+        return true;
+    });
 }
 
 void PhysicsWorld::DeliverEvents() {

@@ -19,11 +19,11 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Math.h"
+#include "engine/physics/FlatMap64.h"
 #include "engine/physics/Physics2D.h"
 
 class b2World;
@@ -165,7 +165,7 @@ private:
     std::uint64_t syncedChanges_ = 0;
 
     std::uint32_t layerMatrix_[kPhysicsLayerCount];
-    std::unordered_set<std::uint64_t> ignoredPairs_;
+    FlatSet64 ignoredPairs_;
 
     struct TriggerPair {
         int touching = 0;
@@ -173,7 +173,7 @@ private:
         bool dirty = false;
     };
     // Key: trigger collider id in the high half, other collider id in the low half.
-    std::unordered_map<std::uint64_t, TriggerPair> triggerPairs_;
+    FlatMap64<TriggerPair> triggerPairs_;
     std::vector<std::uint64_t> dirtyTriggerPairs_;
     struct TriggerEvent {
         std::uint32_t trigger, other;

@@ -163,6 +163,10 @@ void ScrewBehavior::OnUnscrewPUAnimEnded() {
 }
 
 void ScrewBehavior::Discard() {
+    // Back in the pool, the screw stops passing through the planks it held; otherwise every build
+    // would leave more ignored pairs behind in the physics world.
+    for (auto* hole : connectedHoles_)
+        if (auto* plankHole = dynamic_cast<PlankHoleBehavior*>(hole)) plankHole->DisableJoint(screwCollider, false);
     connectedHoles_.clear();
     gameObject()->SetActive(false);
     moveTweenCase_.Kill();

@@ -250,7 +250,11 @@ void LevelController::ProcessClick(const std::vector<IClickableObject*>& stack) 
 bool LevelController::IsBaseHoleFree(const BaseHoleBehavior& hole) {
     // The checker asks this for every hole twice a second, so the colliders go into a list that is
     // kept, and they are only counted: the answer does not depend on their depth order.
-    static std::vector<Collider2D*> colliders;
+    static std::vector<Collider2D*> colliders = [] {
+        std::vector<Collider2D*> room;
+        room.reserve(64);  // more than ever cover one hole
+        return room;
+    }();
     Vec2 at = hole.Position().xy();
     colliders.clear();
     if (auto* world = PhysicsWorld::Current())

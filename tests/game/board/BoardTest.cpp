@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "framework/pages/UIController.h"
 #include "framework/pool/Pool.h"
@@ -227,8 +229,15 @@ TEST(StageLoaderTest, UnloadReturnsEverythingAndARebuildKeepsTheLayerOrder) {
     h.Tap({0, 0});  // occupied: nothing happens, the screw stays selected
     ASSERT_NE(ScrewBehavior::SelectedScrew(), nullptr);
 
+    std::vector<ScrewBehavior*> screws = h.Screws();
+    std::vector<PlankBehavior*> planks = h.Planks();
     h.Loader().UnloadStage(false);
     EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr) << "deselected before the screws go";
+    // Pooled screws forget the planks they held: pairs left ignored would pile up build after build.
+    std::vector<Collider2D*> plankColliders;
+    for (PlankBehavior* plank : planks) plank->gameObject()->GetComponentsInChildren(plankColliders, true);
+    for (ScrewBehavior* screw : screws)
+        for (Collider2D* c : plankColliders) EXPECT_FALSE(Physics2D::GetIgnoreCollision(screw->screwCollider, c));
     for (const char* pool : {"Screw", "Base Hole", "Plank Hole", "Base Board", "Normal_size_2", "Normal_size_4"}) {
         ASSERT_NE(Pool::Find(pool), nullptr) << pool;
         EXPECT_EQ(Pool::Find(pool)->activeCount(), 0u) << pool;
