@@ -97,7 +97,15 @@ void Collider2D::Cleanup() {
     w->UnregisterCollider(this);
 }
 
+void Collider2D::OnTransformChanged() {
+    // Carried by its body during the write-back: its place on the body did not change.
+    if (!world_ || activeSlot_ < 0 || (world_->writingBack_ && body_)) return;
+    world_->NoteMoved(this);
+}
+
 void Collider2D::Detach() {
+    moveQueued_ = false;
+    WatchTransform(false);
     fixtures_.clear();
     staticBody_ = nullptr;
     body_ = nullptr;

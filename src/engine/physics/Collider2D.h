@@ -79,6 +79,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnTransformChanged() override;
 
 private:
     friend class PhysicsWorld;
@@ -107,6 +108,7 @@ private:
     bool geometryDirty_ = true;
     bool attachDirty_ = true;
     bool refilterQueued_ = false;
+    bool moveQueued_ = false;  // on the world's list of colliders moved since the last sync
 
     bool isTrigger_ = false;
     int layer_ = 0;

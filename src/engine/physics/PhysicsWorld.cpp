@@ -241,6 +241,7 @@ void PhysicsWorld::ActivateCollider(Collider2D* c) {
     c->geometryDirty_ = true;
     c->attachDirty_ = true;
     syncDirty_ = true;
+    c->WatchTransform(true);
 }
 
 void PhysicsWorld::DeactivateCollider(Collider2D* c) {
@@ -251,6 +252,8 @@ void PhysicsWorld::DeactivateCollider(Collider2D* c) {
     last->activeSlot_ = slot;
     activeColliders_.pop_back();
     c->activeSlot_ = -1;
+    c->WatchTransform(false);
+    ForgetMoved(c);
 }
 
 void PhysicsWorld::RegisterBody(Rigidbody2D* rb) {
@@ -266,7 +269,32 @@ void PhysicsWorld::UnregisterBody(Rigidbody2D* rb) {
         forceBodies_.erase(std::remove(forceBodies_.begin(), forceBodies_.end(), rb), forceBodies_.end());
         rb->forcesQueued_ = false;
     }
+    ForgetMoved(rb);
     ForgetBody(rb);
+}
+
+void PhysicsWorld::NoteMoved(Rigidbody2D* rb) {
+    if (rb->moveQueued_) return;
+    rb->moveQueued_ = true;
+    movedBodies_.push_back(rb);
+}
+
+void PhysicsWorld::NoteMoved(Collider2D* c) {
+    if (c->moveQueued_) return;
+    c->moveQueued_ = true;
+    movedColliders_.push_back(c);
+}
+
+void PhysicsWorld::ForgetMoved(Rigidbody2D* rb) {
+    if (!rb->moveQueued_) return;
+    rb->moveQueued_ = false;
+    movedBodies_.erase(std::remove(movedBodies_.begin(), movedBodies_.end(), rb), movedBodies_.end());
+}
+
+void PhysicsWorld::ForgetMoved(Collider2D* c) {
+    if (!c->moveQueued_) return;
+    c->moveQueued_ = false;
+    movedColliders_.erase(std::remove(movedColliders_.begin(), movedColliders_.end(), c), movedColliders_.end());
 }
 
 void PhysicsWorld::ForgetBody(Rigidbody2D* rb) {
@@ -327,19 +355,30 @@ void PhysicsWorld::SyncTransforms() {
     if (syncing_ || locked_ || tearingDown_) return;
     // Nothing moved, attached or changed shape since the last sync: it would find nothing to do.
     // (Queries sync first, and the obstruction checker asks hundreds in a row.)
-    if (!syncDirty_ && refilter_.empty() && Transform::changeCount() == syncedChanges_) return;
+    if (!syncDirty_ && refilter_.empty() && movedBodies_.empty() && movedColliders_.empty()) return;
+    bool everything = syncDirty_;
     syncDirty_ = false;
     syncing_ = true;
-    // Bodies first, so colliders measure themselves against the new body poses.
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        Rigidbody2D* rb = bodies_[i];
+    // Bodies first, so colliders measure themselves against the new body poses. Flags are
+    // cleared only after both: several components may share one transform.
+    auto syncBody = [](Rigidbody2D* rb) {
         if (rb->body_ && rb->transform()->hasChanged) rb->SyncFromTransform();
+    };
+    if (everything) {
+        for (size_t i = 0; i < bodies_.size(); ++i) syncBody(bodies_[i]);
+        for (size_t i = 0; i < activeColliders_.size(); ++i) activeColliders_[i]->Sync();
+        for (Rigidbody2D* rb : bodies_) rb->transform()->hasChanged = false;
+        for (Collider2D* c : activeColliders_) c->transform()->hasChanged = false;
+    } else {
+        for (size_t i = 0; i < movedBodies_.size(); ++i) syncBody(movedBodies_[i]);
+        for (size_t i = 0; i < movedColliders_.size(); ++i) movedColliders_[i]->Sync();
+        for (Rigidbody2D* rb : movedBodies_) rb->transform()->hasChanged = false;
+        for (Collider2D* c : movedColliders_) c->transform()->hasChanged = false;
     }
-    for (size_t i = 0; i < activeColliders_.size(); ++i) activeColliders_[i]->Sync();
-    // Flags are cleared only now: several components may share one transform.
-    for (Rigidbody2D* rb : bodies_) rb->transform()->hasChanged = false;
-    for (Collider2D* c : activeColliders_) c->transform()->hasChanged = false;
-    syncedChanges_ = Transform::changeCount();
+    for (Rigidbody2D* rb : movedBodies_) rb->moveQueued_ = false;
+    for (Collider2D* c : movedColliders_) c->moveQueued_ = false;
+    movedBodies_.clear();
+    movedColliders_.clear();
     if (!refilter_.empty()) {
         for (Collider2D* c : refilter_) {
             c->refilterQueued_ = false;
@@ -396,6 +435,7 @@ void PhysicsWorld::SortBodiesByDepth() {
 
 void PhysicsWorld::WriteBack() {
     if (!bodiesSorted_) SortBodiesByDepth();
+    writingBack_ = true;
     // Parents before children: writing a parent moves its children's transforms, and a child with a
     // body of its own is then put back where its body is.
     for (Rigidbody2D* rb : bodies_) {
@@ -408,11 +448,9 @@ void PhysicsWorld::WriteBack() {
             t->hasChanged = false;
         }
     }
-    // Colliders on child objects moved with their body; their place on it did not change.
-    for (Collider2D* c : activeColliders_) {
-        Transform* t = c->transform();
-        if (t->hasChanged && c->body_ && c->body_->transform() != t) t->hasChanged = false;
-    }
+    // Colliders on child objects moved with their body (their place on it did not change) and were
+    // not noted as moved; a sync that looks at them anyway finds their place unchanged.
+    writingBack_ = false;
 }
 
 // ---------------------------------------------------------------- triggers

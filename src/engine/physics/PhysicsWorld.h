@@ -139,6 +139,10 @@ private:
     bool CanDeliverNow() const { return !locked_ && !delivering_ && !tearingDown_; }
 
     void WriteBack();
+    void NoteMoved(Rigidbody2D* rb);
+    void NoteMoved(Collider2D* c);
+    void ForgetMoved(Rigidbody2D* rb);
+    void ForgetMoved(Collider2D* c);
     void SortBodiesByDepth();
     // Creates the contacts for proxies moved or touched since the last step now, so that a contact
     // broken by a body-type change or a refilter is back before the next step's touch test.
@@ -159,10 +163,12 @@ private:
     std::vector<Collider2D*> refilter_;
     std::vector<Rigidbody2D*> forceBodies_;
     bool bodiesSorted_ = false;
-    // Whether a sync has work beyond moved transforms (colliders to attach or rebuild), and the
-    // transform change count it last saw.
+    // Whether a sync has work beyond moved transforms (colliders to attach or rebuild): then it
+    // looks at everything, otherwise only at what moved since the last sync.
     bool syncDirty_ = true;
-    std::uint64_t syncedChanges_ = 0;
+    std::vector<Rigidbody2D*> movedBodies_;
+    std::vector<Collider2D*> movedColliders_;
+    bool writingBack_ = false;  // the moves are the simulation's own, not code's
 
     std::uint32_t layerMatrix_[kPhysicsLayerCount];
     FlatSet64 ignoredPairs_;

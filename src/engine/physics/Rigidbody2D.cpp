@@ -88,6 +88,7 @@ b2Body* Rigidbody2D::EnsureBody() {
     mirrorSign_ = MirrorSign(transform(), f.world);
     depth_ = ComputeDepth();
     w.RegisterBody(this);
+    WatchTransform(true);
     ApplyMass();
     // Colliders below may belong to this body now; they re-attach at the next sync.
     std::vector<Collider2D*> colliders;
@@ -128,6 +129,7 @@ void Rigidbody2D::DestroyBody() {
         c->attachDirty_ = true;
     }
     w->UnregisterBody(this);
+    WatchTransform(false);
     if (!w->locked_) w->world_->DestroyBody(body_);  // its joints go too (the listener clears them)
     body_ = nullptr;
     world_ = nullptr;
@@ -139,6 +141,14 @@ void Rigidbody2D::Detach() {
     world_ = nullptr;
     attached_.clear();
     forcesQueued_ = false;
+    moveQueued_ = false;
+    WatchTransform(false);
+}
+
+void Rigidbody2D::OnTransformChanged() {
+    // The simulation writing an awake body back is not a move to push into it again.
+    if (!world_ || (world_->writingBack_ && body_ && body_->IsEnabled())) return;
+    world_->NoteMoved(this);
 }
 
 bool Rigidbody2D::isSimulating() const {

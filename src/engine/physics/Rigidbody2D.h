@@ -94,6 +94,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnTransformChanged() override;
 
 private:
     friend class PhysicsWorld;
@@ -128,6 +129,7 @@ private:
     Vec2 pendingForce_{};
     float pendingTorque_ = 0;
     bool forcesQueued_ = false;
+    bool moveQueued_ = false;  // on the world's list of bodies moved by code
 
     bool active_ = false;   // between OnEnable and OnDisable
     bool dead_ = false;     // OnDestroy ran; colliders no longer attach to it
