@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/Log.h"
@@ -63,13 +66,27 @@ Preferences::Preferences(std::string path) : path_(std::move(path)) {
     data_ = std::move(j);
 }
 
+// The file is the player's to edit: a number that does not fit the type asked for reads as the
+// fallback rather than being converted out of range.
 int Preferences::GetInt(const std::string& key, int fallback) const {
     auto it = data_.find(key);
-    return it != data_.end() && it->is_number() ? it->get<int>() : fallback;
+    if (it == data_.end()) return fallback;
+    if (it->is_number_unsigned()) {
+        auto v = it->get<std::uint64_t>();
+        return v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(v) : fallback;
+    }
+    if (it->is_number_integer()) {
+        auto v = it->get<std::int64_t>();
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? static_cast<int>(v)
+                                                                                             : fallback;
+    }
+    return fallback;
 }
 float Preferences::GetFloat(const std::string& key, float fallback) const {
     auto it = data_.find(key);
-    return it != data_.end() && it->is_number() ? it->get<float>() : fallback;
+    if (it == data_.end() || !it->is_number()) return fallback;
+    double v = it->get<double>();
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : fallback;
 }
 std::string Preferences::GetString(const std::string& key, const std::string& fallback) const {
     auto it = data_.find(key);

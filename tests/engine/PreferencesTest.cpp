@@ -46,3 +46,17 @@ TEST(PreferencesTest, AFileThatDoesNotParseStartsEmptyWithAWarning) {
     EXPECT_FALSE(p.HasKey("CameraScalerWidth"));
     EXPECT_TRUE(capture.Contains("does not parse", LogLevel::Warning));
 }
+
+TEST(PreferencesTest, NumbersOutsideTheirTypeReadAsTheFallback) {
+    std::string path = TempPath("edited.json");
+    ASSERT_TRUE(WriteFileAtomically(path, R"({"big": 1e30, "huge": 9223372036854775807, "neg": -3, "half": 2.5,
+                                             "tiny": -1e300})"));
+    Preferences p(path);
+    EXPECT_EQ(p.GetInt("big", 7), 7);
+    EXPECT_EQ(p.GetInt("huge", 7), 7);
+    EXPECT_EQ(p.GetInt("neg", 7), -3);
+    EXPECT_EQ(p.GetInt("half", 7), 7) << "not a whole number";
+    EXPECT_FLOAT_EQ(p.GetFloat("half", 1), 2.5f);
+    EXPECT_FLOAT_EQ(p.GetFloat("neg", 1), -3.0f);
+    EXPECT_FLOAT_EQ(p.GetFloat("tiny", 1), 1.0f);
+}
