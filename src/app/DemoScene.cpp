@@ -63,7 +63,7 @@ protected:
         if (!e.input.ClickPressedThisFrame() || !Camera::main()) return;
         Vec2 at = Camera::main()->ScreenToWorld(e.input.Point());
         transform()->SetPosition({at.x, at.y, -1});
-        gameObject()->GetComponent<SpriteRenderer>()->color = Color(1, 1, 1, 0.9f);
+        gameObject()->GetComponent<SpriteRenderer>()->SetColor(Color(1, 1, 1, 0.9f));
         ++presses_;
         e.audio().Play(presses_ % 2 ? "screwPick" : "screwPlace", 0.8f,
                        0.9f + 0.05f * static_cast<float>(presses_ % 5));
@@ -102,9 +102,9 @@ SpriteRenderer* Sprite(GameObject* parent, const char* name, MeshPtr mesh, Color
     auto* o = GameObject::Create(name, parent);
     o->transform()->SetLocalPosition({at.x, at.y, 0});
     auto* s = o->AddComponent<SpriteRenderer>();
-    s->mesh = std::move(mesh);
-    s->color = color;
-    s->sortingOrder = order;
+    s->SetMesh(std::move(mesh));
+    s->SetColor(color);
+    s->SetSortingOrder(order);
     return s;
 }
 
@@ -177,7 +177,7 @@ void MakePlank(int index, Vec2 a, Vec2 b, const std::vector<Vec2>& holes, bool s
                     Sprite(plank, "Body", Share(shapes::Capsule(a, b, 0.37f)), colour, base + 2),
                     Sprite(plank, "Highlight", Share(shapes::Capsule(a + n * 0.17f, b + n * 0.17f, 0.07f)),
                            Color(1, 1, 1, 0.28f), base + 3)})
-        s->maskInteraction = MaskInteraction::VisibleOutsideMask;
+        s->SetMaskInteraction(MaskInteraction::VisibleOutsideMask);
 
     static auto holeMask = Share(shapes::Circle(kHoleRadius));
     static auto holeRing = Share(shapes::Ring(kHoleRadius + 0.06f, kHoleRadius - 0.005f));
@@ -185,9 +185,9 @@ void MakePlank(int index, Vec2 a, Vec2 b, const std::vector<Vec2>& holes, bool s
         auto* hole = GameObject::Create("PlankHole", plank);
         hole->transform()->SetPosition({holes[i].x, holes[i].y, 0});
         auto* mask = hole->AddComponent<SpriteMask>();
-        mask->mesh = holeMask;
-        mask->backSortingOrder = base;
-        mask->frontSortingOrder = base + 3;
+        mask->SetMesh(holeMask);
+        mask->SetBackSortingOrder(base);
+        mask->SetFrontSortingOrder(base + 3);
         Sprite(hole, "Ring", holeRing, colour.Scaled(0.7f), base + 4);
         if (screwed)
             MakeScrew(hole, holes[i], base + 5,
@@ -203,9 +203,9 @@ void MakePlank(int index, const std::vector<Vec2>& holes, bool screwed, int lift
 void MakePointerEcho() {
     auto* echo = GameObject::Create("PointerEcho");
     auto* ring = echo->AddComponent<SpriteRenderer>();
-    ring->mesh = Share(shapes::Ring(0.5f, 0.42f));
-    ring->color = Color::Clear();  // shown at the first press
-    ring->sortingOrder = 1000;
+    ring->SetMesh(Share(shapes::Ring(0.5f, 0.42f)));
+    ring->SetColor(Color::Clear());  // shown at the first press
+    ring->SetSortingOrder(1000);
     echo->AddComponent<PointerEcho>();
 }
 

@@ -221,12 +221,49 @@ void Engine::UnregisterUpdate(Component* c) {
 }
 
 void Engine::RegisterRenderer(Renderer* r) {
-    renderers_.push_back(r);
+    r->sequence_ = rendererSequence_++;
+    if (!r->retained_) {
+        renderers_.push_back(r);
+        return;
+    }
+    auto* rr = static_cast<RetainedRenderer*>(r);
+    rr->slot_ = renderList_.AddSlot(rr->sequence_);
+    rr->listIndex_ = static_cast<int>(retained_.size());
+    retained_.push_back(rr);
+    MarkRendererDirty(rr);
 }
+
 void Engine::UnregisterRenderer(Renderer* r) {
-    auto it = std::find(renderers_.begin(), renderers_.end(), r);
-    if (it != renderers_.end()) *it = nullptr;
-    updatesDirty_ = true;
+    if (!r->retained_) {
+        auto it = std::find(renderers_.begin(), renderers_.end(), r);
+        if (it != renderers_.end()) *it = nullptr;
+        updatesDirty_ = true;
+        return;
+    }
+    auto* rr = static_cast<RetainedRenderer*>(r);
+    if (rr->slot_ == RenderList::kNoSlot) return;
+    renderList_.RemoveSlot(rr->slot_);
+    rr->slot_ = RenderList::kNoSlot;
+    if (rr->dirtyIndex_ >= 0) dirty_[static_cast<size_t>(rr->dirtyIndex_)] = nullptr;
+    rr->dirtyIndex_ = -1;
+    // The order of the slot renderers does not matter: the last takes the freed place.
+    RetainedRenderer* last = retained_.back();
+    retained_[static_cast<size_t>(rr->listIndex_)] = last;
+    last->listIndex_ = rr->listIndex_;
+    retained_.pop_back();
+    rr->listIndex_ = -1;
+}
+
+void Engine::MarkRendererDirty(RetainedRenderer* r) {
+    if (r->slot_ == RenderList::kNoSlot || r->dirtyIndex_ >= 0) return;
+    r->dirtyIndex_ = static_cast<int>(dirty_.size());
+    dirty_.push_back(r);
+}
+
+void Engine::WriteSlot(RetainedRenderer* r, const Affine2* worldToPixels) {
+    RenderItem item;
+    bool visible = r->WriteItem(item, worldToPixels);
+    renderList_.WriteSlot(r->slot_, item, visible);
 }
 
 void Engine::Compact() {
@@ -269,8 +306,33 @@ void Engine::BuildRenderList() {
         renderList_.clearBottom = mainCamera->backgroundBottom;
     }
     size_t n = renderers_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (renderers_[i]) renderers_[i]->Collect(renderList_);
+    for (size_t i = 0; i < n; ++i) {
+        if (!renderers_[i]) continue;
+        renderList_.SetSequence(renderers_[i]->sequence_);
+        renderers_[i]->Collect(renderList_);
+    }
+
+    // A new view (the camera moved or zoomed, the screen changed size, the camera came or went)
+    // puts every sprite somewhere else; otherwise only the changed ones are written.
+    Camera* cam = mainCamera;
+    Affine2 view = cam ? cam->WorldToPixels() : Affine2{};
+    const Affine2* worldToPixels = cam ? &view : nullptr;
+    const Affine2& was = slotsWorldToPixels_;
+    bool sameView = (cam != nullptr) == slotsHadCamera_ &&
+                    (!cam || (view.a == was.a && view.b == was.b && view.tx == was.tx && view.c == was.c &&
+                              view.d == was.d && view.ty == was.ty));
+    slotsHadCamera_ = cam != nullptr;
+    slotsWorldToPixels_ = view;
+    if (!sameView) {
+        for (RetainedRenderer* r : retained_) WriteSlot(r, worldToPixels);
+    } else {
+        // Writing a slot moves nothing, so the list cannot grow under the loop.
+        for (RetainedRenderer* r : dirty_)
+            if (r) WriteSlot(r, worldToPixels);
+    }
+    for (RetainedRenderer* r : dirty_)
+        if (r) r->dirtyIndex_ = -1;
+    dirty_.clear();
     renderList_.Sort();
 }
 

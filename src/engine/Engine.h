@@ -23,6 +23,7 @@
 namespace pinfall {
 
 class Renderer;
+class RetainedRenderer;
 class Camera;
 
 // Something stepped with the physics clock (the physics world registers itself).
@@ -64,7 +65,8 @@ public:
     int screenWidth = 1080, screenHeight = 1920;
     bool renderEnabled = true;
     const RenderList& renderList() const { return renderList_; }
-    // Builds the render list without drawing (benchmarks and tests).
+    // Builds the render list without drawing (benchmarks and tests): the per-frame items again, the
+    // slots of the sprites that changed (all of them when the camera's view did), then the order.
     void BuildRenderList();
 
     // Messages from the Android side: queued from any thread, delivered at the start of a frame to
@@ -88,6 +90,7 @@ public:
     void UnregisterUpdate(Component* c);
     void RegisterRenderer(Renderer* r);
     void UnregisterRenderer(Renderer* r);
+    void MarkRendererDirty(RetainedRenderer* r);
     void QueueDestroy(GameObject* obj);
     RoutineHandle StartRoutine(Component* host, Routine r);
     void StopRoutine(RoutineHandle h);
@@ -102,10 +105,17 @@ private:
     void DropIfIdle(Component* c, size_t slot);
     void FlushDestroyQueue();
     void Compact();
+    void WriteSlot(RetainedRenderer* r, const Affine2* worldToPixels);
 
     static Engine* current_;
     std::vector<Component*> updates_;
-    std::vector<Renderer*> renderers_;
+    std::vector<Renderer*> renderers_;         // collected every frame, in registration order
+    std::vector<RetainedRenderer*> retained_;  // with a slot, in no particular order
+    std::vector<RetainedRenderer*> dirty_;     // slots to write (null: unregistered since)
+    std::uint64_t rendererSequence_ = 0;
+    // The camera view the slots were last written for.
+    bool slotsHadCamera_ = false;
+    Affine2 slotsWorldToPixels_{};
     std::vector<GameObject*> destroyQueue_;
     std::vector<FixedStepper*> steppers_;
     std::vector<FixedStepper*> stepperScratch_;

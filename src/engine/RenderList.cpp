@@ -2,41 +2,159 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace pinfall {
 
-void RenderList::Sort() {
-    // The same order as a stable sort of the items (the index breaks the last ties), without the
-    // stable sort's scratch buffer or moving whole items about; nothing allocates once warm. Most
-    // frames add the same kinds of item in the same order as the frame before, so when every key is
-    // as it was, last frame's order is still the answer and the sort is skipped.
-    bool same = keys_.size() == items_.size();
-    lastKeys_.swap(keys_);
-    keys_.clear();
+bool RenderList::Before(const SortKey& a, const SortKey& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    if (a.sequence != b.sequence) return a.sequence < b.sequence;
+    return a.added < b.added;
+}
+
+RenderList::SortKey RenderList::KeyOf(const RenderItem& item, std::uint64_t sequence, std::uint32_t added) {
+    // A depth that is not a number would break the ordering the sorts rely on.
+    return {item.layer, item.order, std::isnan(item.depth) ? 0.0f : item.depth, sequence, added};
+}
+
+RenderList::SlotId RenderList::AddSlot(std::uint64_t sequence) {
+    SlotId id;
+    if (!freeSlots_.empty()) {
+        id = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        id = static_cast<SlotId>(slots_.size());
+        slots_.emplace_back();  // may move every slot: drawn_ is built again below
+    }
+    Slot& s = slots_[id];
+    s.item = RenderItem{};
+    s.key = KeyOf(s.item, sequence, 0);
+    s.live = true;
+    s.visible = false;
+    QueueSlot(id);
+    drawnDirty_ = true;
+    return id;
+}
+
+void RenderList::RemoveSlot(SlotId id) {
+    Slot& s = slots_[id];
+    if (!s.live) return;
+    if (s.visible) --visibleSlots_;
+    s.live = s.visible = false;
+    s.item = RenderItem{};
+    freeSlots_.push_back(id);
+    slotsChanged_ = true;
+    drawnDirty_ = true;
+}
+
+void RenderList::WriteSlot(SlotId id, const RenderItem& item, bool visible) {
+    Slot& s = slots_[id];
+    if (!s.live) return;
+    ++slotWrites_;
+    s.item = item;
+    SortKey key = KeyOf(item, s.key.sequence, 0);
+    if (key.layer != s.key.layer || key.order != s.key.order || key.depth != s.key.depth) {
+        s.key = key;
+        QueueSlot(id);
+    }
+    if (visible != s.visible) {
+        s.visible = visible;
+        visible ? ++visibleSlots_ : --visibleSlots_;
+        drawnDirty_ = true;
+    }
+}
+
+void RenderList::QueueSlot(SlotId id) {
+    slotsChanged_ = true;
+    if (slots_[id].queued) return;
+    slots_[id].queued = true;
+    moved_.push_back(id);
+}
+
+void RenderList::Prepare() const {
+    if (slotsChanged_) PlaceMovedSlots();
+    if (!itemsSorted_) SortAdded();
+}
+
+void RenderList::PlaceMovedSlots() const {
+    slotsChanged_ = false;
+    drawnDirty_ = true;
+    auto before = [this](SlotId a, SlotId b) { return Before(slots_[a].key, slots_[b].key); };
+    // A few moved slots are merged into the order kept from before; a stage being built or a
+    // camera cut that moves many is sorted afresh.
+    if (moved_.size() * 8 > slotOrder_.size()) {
+        slotOrder_.clear();
+        for (SlotId id = 0; id < slots_.size(); ++id)
+            if (slots_[id].live) slotOrder_.push_back(id);
+        std::sort(slotOrder_.begin(), slotOrder_.end(), before);
+    } else {
+        size_t w = 0;
+        for (SlotId id : slotOrder_)
+            if (slots_[id].live && !slots_[id].queued) slotOrder_[w++] = id;
+        slotOrder_.resize(w);
+        slotScratch_.clear();
+        for (SlotId id : moved_)
+            if (slots_[id].live) slotScratch_.push_back(id);
+        std::sort(slotScratch_.begin(), slotScratch_.end(), before);
+        slotMerged_.clear();
+        slotMerged_.reserve(slotOrder_.size() + slotScratch_.size());
+        std::merge(slotOrder_.begin(), slotOrder_.end(), slotScratch_.begin(), slotScratch_.end(),
+                   std::back_inserter(slotMerged_), before);
+        slotOrder_.swap(slotMerged_);
+    }
+    for (SlotId id : moved_) slots_[id].queued = false;
+    moved_.clear();
+    // The merge buffer grows with the list (while a stage is built), not in the first frame that
+    // merges.
+    slotMerged_.reserve(slotOrder_.size());
+}
+
+void RenderList::SortAdded() const {
+    // Most frames add the same kinds of item in the same order as the frame before, so when every
+    // key is as it was, last frame's order is still the answer and the sort is skipped.
+    itemsSorted_ = true;
+    bool same = addedKeys_.size() == items_.size();
+    lastAddedKeys_.swap(addedKeys_);
+    addedKeys_.clear();
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
-        const RenderItem& it = items_[i];
-        // A depth that is not a number would break the ordering the sort relies on.
-        SortKey k{it.layer, it.order, std::isnan(it.depth) ? 0.0f : it.depth, it.sequence, i};
+        const Added& a = items_[i];
+        AddedKey k{KeyOf(a.item, a.sequence, a.added), i};
         if (same) {
-            const SortKey& was = lastKeys_[i];
-            same = was.layer == k.layer && was.order == k.order && was.depth == k.depth &&
-                   was.sequence == k.sequence;
+            const SortKey& was = lastAddedKeys_[i].key;
+            same = was.layer == k.key.layer && was.order == k.key.order && was.depth == k.key.depth &&
+                   was.sequence == k.key.sequence && was.added == k.key.added;
         }
-        keys_.push_back(k);
+        addedKeys_.push_back(k);
     }
-    if (!same) {
-        order_ = keys_;
-        std::sort(order_.begin(), order_.end(), [](const SortKey& a, const SortKey& b) {
-            if (a.layer != b.layer) return a.layer < b.layer;
-            if (a.order != b.order) return a.order < b.order;
-            if (a.depth != b.depth) return a.depth > b.depth;
-            if (a.sequence != b.sequence) return a.sequence < b.sequence;
-            return a.index < b.index;
-        });
+    if (same) return;
+    drawnDirty_ = true;
+    addedOrder_ = addedKeys_;
+    std::sort(addedOrder_.begin(), addedOrder_.end(),
+              [](const AddedKey& a, const AddedKey& b) { return Before(a.key, b.key); });
+}
+
+const std::vector<const RenderItem*>& RenderList::ordered() const {
+    Prepare();
+    if (!drawnDirty_) return drawn_;
+    drawnDirty_ = false;
+    // The kept slots and this frame's items, each run already sorted, merged.
+    drawn_.clear();
+    size_t i = 0, j = 0;
+    while (true) {
+        while (i < slotOrder_.size() && !slots_[slotOrder_[i]].visible) ++i;
+        if (i == slotOrder_.size()) break;
+        if (j == addedOrder_.size()) {
+            drawn_.push_back(&slots_[slotOrder_[i++]].item);
+        } else if (Before(addedOrder_[j].key, slots_[slotOrder_[i]].key)) {
+            drawn_.push_back(&items_[addedOrder_[j++].index].item);
+        } else {
+            drawn_.push_back(&slots_[slotOrder_[i++]].item);
+        }
     }
-    sorted_.clear();
-    for (const SortKey& k : order_) sorted_.push_back(items_[k.index]);
-    items_.swap(sorted_);
+    for (; j < addedOrder_.size(); ++j) drawn_.push_back(&items_[addedOrder_[j].index].item);
+    return drawn_;
 }
 
 size_t Utf8Length(std::string_view s) {

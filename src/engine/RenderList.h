@@ -1,10 +1,15 @@
 #pragma once
-// The frame's draw list. Renderer components add items each frame; the engine sorts them and hands
-// the list to a RenderBackend. Everything in an item is already in screen pixels (origin top-left,
-// y down): the engine applies the camera for world items and the canvas for UI items.
+// The frame's draw list, handed to a RenderBackend. Everything in an item is already in screen
+// pixels (origin top-left, y down): the engine applies the camera for world items and the canvas for
+// UI items.
+//
+// Two kinds of item share the list. World sprites keep a slot while they are enabled: the engine
+// writes it again only when the sprite, its transform or the camera changed, so a frame costs what
+// moved. Everything else (canvases, labels) adds its items again every frame between Clear and Sort.
 //
 // Order: by layer (world 0; UI canvases 1000 + their sort order), then order (the sorting order of
-// sprites, or the draw index inside a canvas), then depth (nearer last), then insertion.
+// sprites, or the draw index inside a canvas), then depth (nearer last), then the renderer's
+// registration sequence, then the order a renderer added its items in.
 //
 // Masks work like sprite masks: an item with mask = IsMask draws nothing itself, but hides, inside
 // its shape, every later item of the same layer whose maskInteraction is VisibleOutsideMask and
@@ -36,7 +41,6 @@ struct RenderItem {
     int layer = 0;
     int order = 0;
     float depth = 0;  // world z; nearer the camera (smaller z) draws later
-    std::uint32_t sequence = 0;
 
     Affine2 toPixels{};  // local → screen pixels
     Color color = Color::White();
@@ -65,45 +69,110 @@ struct RenderItem {
 
 class RenderList {
 public:
+    using SlotId = std::uint32_t;
+    static constexpr SlotId kNoSlot = ~SlotId{0};
+
+    RenderList() = default;
+    // The draw order points into the list's own storage, so a copy could not share it.
+    RenderList(const RenderList&) = delete;
+    RenderList& operator=(const RenderList&) = delete;
+
+    // ---- items added again every frame
+    // Drops the items added since the last Clear; slots stay.
     void Clear() {
         items_.clear();
-        sequence_ = 0;
+        added_ = 0;
+        itemsSorted_ = false;
     }
+    // Items added next belong to the renderer registered with this sequence.
+    void SetSequence(std::uint64_t sequence) { sequence_ = sequence; }
+    // The reference stays good until the next Add or Clear.
     RenderItem& Add(const RenderItem& item) {
-        RenderItem& added = items_.emplace_back(item);
-        added.sequence = sequence_++;
-        return added;
+        itemsSorted_ = false;
+        items_.push_back({item, added_++, sequence_});
+        return items_.back().item;
     }
-    void Sort();
-    const std::vector<RenderItem>& items() const { return items_; }
-    std::vector<RenderItem>& items() { return items_; }
-    size_t size() const { return items_.size(); }
+
+    // ---- slots kept from frame to frame
+    // A slot draws nothing until it is written with visible set.
+    SlotId AddSlot(std::uint64_t sequence);
+    void RemoveSlot(SlotId slot);
+    void WriteSlot(SlotId slot, const RenderItem& item, bool visible);
+    // Slot writes since the list was made, so tests and benchmarks can see what a frame rewrote.
+    std::uint64_t slotWrites() const { return slotWrites_; }
+
+    // ---- the frame in draw order
+    // Puts what changed in order; called once the frame's items are in.
+    void Sort() { Prepare(); }
+    // Every item to draw, in draw order. Built again only after something changed how the items
+    // sort or which are drawn; the items themselves are not copied.
+    const std::vector<const RenderItem*>& ordered() const;
+    size_t size() const { return items_.size() + visibleSlots_; }
 
     Color clearTop = Color::FromHex("#3B6FB6");
     Color clearBottom = Color::FromHex("#6FA8DC");
     int width = 1080, height = 1920;  // screen size in pixels
 
 private:
-    // What the sort compares, kept apart from the items so sorting moves 20 bytes, not a whole item.
     struct SortKey {
         int layer;
         int order;
         float depth;
-        std::uint32_t sequence;
-        std::uint32_t index;
+        std::uint64_t sequence;
+        std::uint32_t added;  // the item's place among the frame's added items; 0 for slots
     };
-    std::vector<RenderItem> items_;
-    std::vector<RenderItem> sorted_;  // the other buffer of the sort; both are reused every frame
-    std::vector<SortKey> keys_;       // this frame's items, in the order they were added
-    std::vector<SortKey> lastKeys_;   // the frame before's
-    std::vector<SortKey> order_;      // the keys sorted: the order the items are drawn in
-    std::uint32_t sequence_ = 0;
+    static bool Before(const SortKey& a, const SortKey& b);
+    static SortKey KeyOf(const RenderItem& item, std::uint64_t sequence, std::uint32_t added);
+
+    struct Added {
+        RenderItem item;
+        std::uint32_t added;
+        std::uint64_t sequence;
+    };
+    struct Slot {
+        RenderItem item;
+        SortKey key{};
+        bool live = false;
+        bool visible = false;
+        mutable bool queued = false;  // waiting in moved_ to be put in its place
+    };
+    struct AddedKey {
+        SortKey key;
+        std::uint32_t index;  // in items_
+    };
+
+    void Prepare() const;
+    void PlaceMovedSlots() const;
+    void SortAdded() const;
+    void QueueSlot(SlotId slot);
+
+    std::vector<Added> items_;
+    std::uint32_t added_ = 0;
+    std::uint64_t sequence_ = 0;
+
+    std::vector<Slot> slots_;
+    std::vector<SlotId> freeSlots_;
+    size_t visibleSlots_ = 0;
+    std::uint64_t slotWrites_ = 0;
+
+    // The order is worked out lazily, so the members below change under const access.
+    mutable std::vector<SlotId> moved_;      // slots added or with a changed key since the last sort
+    mutable bool slotsChanged_ = false;      // slots moved or removed since the last sort
+    mutable std::vector<SlotId> slotOrder_;  // the live slots, sorted
+    mutable std::vector<SlotId> slotScratch_;
+    mutable std::vector<SlotId> slotMerged_;
+    mutable bool itemsSorted_ = true;
+    mutable std::vector<AddedKey> addedKeys_;      // this frame's added items in the order added
+    mutable std::vector<AddedKey> lastAddedKeys_;  // the frame before's
+    mutable std::vector<AddedKey> addedOrder_;     // the added items, sorted
+    mutable bool drawnDirty_ = true;
+    mutable std::vector<const RenderItem*> drawn_;
 };
 
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
-    // Draws the sorted list as one frame.
+    // Draws the list as one frame, in the order of list.ordered().
     virtual void Draw(const RenderList& list) = 0;
     // Size of a single line of text in pixels.
     virtual Vec2 MeasureText(std::string_view utf8, float fontPixels) = 0;

@@ -226,13 +226,13 @@ void SdlRenderBackend::Draw(const RenderList& list) {
     ClearGradient(list);
     clipKnown_ = false;
 
-    const auto& items = list.items();
+    const std::vector<const RenderItem*>& items = list.ordered();
     masksSeen_.clear();
     snapshotValid_ = false;
     drawnSinceSnapshot_.clear();
     std::vector<const RenderItem*> masks, next;
     for (size_t i = 0; i < items.size(); ++i) {
-        const RenderItem& item = items[i];
+        const RenderItem& item = *items[i];
         if (item.mask == MaskMode::IsMask) {
             if (item.kind == RenderItem::Kind::Mesh && item.mesh) masksSeen_.push_back(&item);
             continue;
@@ -249,9 +249,9 @@ void SdlRenderBackend::Draw(const RenderList& list) {
         }
         // Neighbours under the very same masks share one copy and paste.
         size_t end = i + 1;
-        while (end < items.size() && items[end].mask == MaskMode::None &&
-               items[end].maskInteraction == item.maskInteraction) {
-            MasksFor(items[end], next);
+        while (end < items.size() && items[end]->mask == MaskMode::None &&
+               items[end]->maskInteraction == item.maskInteraction) {
+            MasksFor(*items[end], next);
             if (next != masks) break;
             ++end;
         }
@@ -351,7 +351,7 @@ bool SdlRenderBackend::ItemPixelBounds(const RenderItem& item, SDL_Rect& out) co
     return true;
 }
 
-void SdlRenderBackend::DrawMaskedRun(const std::vector<RenderItem>& items, size_t begin, size_t end,
+void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items, size_t begin, size_t end,
                                      const std::vector<const RenderItem*>& masks, MaskInteraction mode) {
     // Only pixels under the masks can differ from drawing the run plainly (outside) or from not
     // drawing it (inside), so that is all the copies have to be right for.
@@ -369,7 +369,7 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<RenderItem>& items, size_
     const bool outside = mode == MaskInteraction::VisibleOutsideMask;
     if (!any) {
         if (outside)
-            for (size_t i = begin; i < end; ++i) DrawItem(items[i], nullptr);
+            for (size_t i = begin; i < end; ++i) DrawItem(*items[i], nullptr);
         return;
     }
     if (outside) {
@@ -383,14 +383,14 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<RenderItem>& items, size_
             snapshotValid_ = true;
             drawnSinceSnapshot_.clear();
         }
-        for (size_t i = begin; i < end; ++i) DrawItem(items[i], nullptr);
+        for (size_t i = begin; i < end; ++i) DrawItem(*items[i], nullptr);
         PasteInside(before_, masks);
         drawnSinceSnapshot_.push_back(region);
     } else {
         snapshotValid_ = false;  // before_ is reused below
         drawnSinceSnapshot_.clear();
         CopyRegion(frame_, before_, region);
-        for (size_t i = begin; i < end; ++i) DrawItem(items[i], &region);
+        for (size_t i = begin; i < end; ++i) DrawItem(*items[i], &region);
         CopyRegion(frame_, after_, region);
         CopyRegion(before_, frame_, region);
         PasteInside(after_, masks);

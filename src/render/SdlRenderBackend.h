@@ -76,7 +76,7 @@ private:
     void ClearGradient(const RenderList& list);
     void DrawItem(const RenderItem& item, const SDL_Rect* limit);
     void DrawTexture(const RenderItem& item);
-    void DrawMaskedRun(const std::vector<RenderItem>& items, size_t begin, size_t end,
+    void DrawMaskedRun(const std::vector<const RenderItem*>& items, size_t begin, size_t end,
                        const std::vector<const RenderItem*>& masks, MaskInteraction mode);
     void MasksFor(const RenderItem& item, std::vector<const RenderItem*>& out) const;
     bool ItemPixelBounds(const RenderItem& item, SDL_Rect& out) const;

@@ -38,8 +38,8 @@ TEST(RenderListTest, SortsByLayerOrderThenNearerDepthLast) {
         auto* o = GameObject::Create(name);
         o->transform()->SetPosition({0, 0, z});
         auto* r = o->AddComponent<SpriteRenderer>();
-        r->mesh = mesh;
-        r->sortingOrder = order;
+        r->SetMesh(mesh);
+        r->SetSortingOrder(order);
         return r;
     };
     auto* far = add("far", 0, 1.0f);
@@ -48,9 +48,9 @@ TEST(RenderListTest, SortsByLayerOrderThenNearerDepthLast) {
     auto* hidden = add("hidden", 9, 0);
     hidden->gameObject()->SetActive(false);
     engine.BuildRenderList();
-    auto& items = engine.renderList().items();
+    auto& items = engine.renderList().ordered();
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].depth, far->transform()->position().z);
-    EXPECT_EQ(items[1].depth, near->transform()->position().z);
-    EXPECT_EQ(items[2].order, top->sortingOrder);
+    EXPECT_EQ(items[0]->depth, far->transform()->position().z);
+    EXPECT_EQ(items[1]->depth, near->transform()->position().z);
+    EXPECT_EQ(items[2]->order, top->sortingOrder());
 }

@@ -334,10 +334,10 @@ TEST_F(RenderTest, ShadowDarkensAroundTheGlyphsOnly) {
             for (int x = 0; x < kSize; ++x) lowest = std::min(lowest, Px(x, y).b);
         return lowest;
     };
-    AddText(runs, {0, 0, kSize, kSize}, 40);
+    RenderItem& text = AddText(runs, {0, 0, kSize, kSize}, 40);
     DrawFrame();
     EXPECT_NEAR(darkest(), kBackground.b, 2.0f / 255);
-    list.items().back().shadow = true;
+    text.shadow = true;
     DrawFrame();
     EXPECT_LT(darkest(), kBackground.b - 0.2f);
 }

@@ -114,8 +114,8 @@ void ParticleSystem::EnsureChildren() {
     for (size_t i = 0; i < particles_.size(); ++i) {
         GameObject* child = GameObject::Create("Particle", gameObject());
         auto* r = child->AddComponent<SpriteRenderer>();
-        r->mesh = mesh;
-        r->sortingOrder = settings_.sortingOrder;
+        r->SetMesh(mesh);
+        r->SetSortingOrder(settings_.sortingOrder);
         child->SetActive(false);
         renderers_.push_back(r);
     }
@@ -242,7 +242,7 @@ void ParticleSystem::Update() {
         Transform* ct = renderers_[i]->transform();
         ct->SetLocalPosition({p.pos.x, p.pos.y, 0});
         ct->SetLocalEulerAngles({0, 0, p.angle});
-        renderers_[i]->color = p.color.WithAlpha(p.color.a * alpha);
+        renderers_[i]->SetColor(p.color.WithAlpha(p.color.a * alpha));
     }
     if (alive_ == 0) {
         playing_ = false;

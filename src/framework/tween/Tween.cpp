@@ -272,7 +272,7 @@ void TweenRunner::CaptureStart(Slot& s) {
             s.from = FromColor(static_cast<const Graphic*>(s.target)->color());
             break;
         case Kind::SpriteColor:
-            s.from = FromColor(static_cast<const SpriteRenderer*>(s.target)->color);
+            s.from = FromColor(static_cast<const SpriteRenderer*>(s.target)->color());
             break;
         case Kind::Fill:
             s.from.x = static_cast<const Image*>(s.target)->fillAmount();
@@ -333,7 +333,7 @@ void TweenRunner::Apply(Slot& s, float p) {
             static_cast<Graphic*>(target)->SetColor(ToColor(Mix(s.from, s.to, eased(s.ease, p))));
             return;
         case Kind::SpriteColor:
-            static_cast<SpriteRenderer*>(target)->color = ToColor(Mix(s.from, s.to, eased(s.ease, p)));
+            static_cast<SpriteRenderer*>(target)->SetColor(ToColor(Mix(s.from, s.to, eased(s.ease, p))));
             return;
         case Kind::Fill:
             static_cast<Image*>(target)->SetFillAmount(LerpEnd(s.from.x, s.to.x, eased(s.ease, p)));

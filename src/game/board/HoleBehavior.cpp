@@ -51,12 +51,12 @@ void PlankHoleBehavior::Awake() {
 void PlankHoleBehavior::Init(PlankBehavior* owner) {
     plank = owner;
     if (outlineSprite) {
-        outlineSprite->color = plank->GetColor().Scaled(0.72f);
-        outlineSprite->sortingOrder = plank->SortingOrder() + 1;
+        outlineSprite->SetColor(plank->GetColor().Scaled(0.72f));
+        outlineSprite->SetSortingOrder(plank->SortingOrder() + 1);
     }
     if (mask) {
-        mask->frontSortingOrder = plank->SortingOrder();
-        mask->backSortingOrder = plank->SortingOrder() - 1;
+        mask->SetFrontSortingOrder(plank->SortingOrder());
+        mask->SetBackSortingOrder(plank->SortingOrder() - 1);
     }
     if (jointBehavior) jointBehavior->SetConnectedBody(plank->Rigidbody());
     DisableJoint(nullptr, false);

@@ -31,8 +31,8 @@ void PlankBehavior::Awake() {
     StopSimulation();
 }
 
-int PlankBehavior::SortingOrder() const { return spriteRenderer ? spriteRenderer->sortingOrder : 0; }
-Color PlankBehavior::GetColor() const { return spriteRenderer ? spriteRenderer->color : Color::White(); }
+int PlankBehavior::SortingOrder() const { return spriteRenderer ? spriteRenderer->sortingOrder() : 0; }
+Color PlankBehavior::GetColor() const { return spriteRenderer ? spriteRenderer->color() : Color::White(); }
 
 Rigidbody2D* PlankBehavior::Rigidbody() {
     if (!rb_) rb_ = GetComponent<Rigidbody2D>();
@@ -56,12 +56,12 @@ void PlankBehavior::Init(const PlankLevelData& data, Color color, int id) {
     t->SetLocalEulerAngles({data.rotation.x, data.rotation.y, data.rotation.z});
     t->SetLocalScale({data.scale.x, data.scale.y, data.scale.z});
     if (spriteRenderer) {
-        spriteRenderer->color = color;
-        spriteRenderer->sortingOrder = 2 * id;
+        spriteRenderer->SetColor(color);
+        spriteRenderer->SetSortingOrder(2 * id);
     }
     for (auto* s : tintedSprites) {
-        s->color = color;
-        s->sortingOrder = 2 * id;
+        s->SetColor(color);
+        s->SetSortingOrder(2 * id);
     }
     disableCase_.Kill();
     torqueCase_.Kill();

@@ -47,7 +47,8 @@ void ScrewBehavior::Init(const std::vector<BaseHoleBehavior*>& baseHoles, const 
     Selected.Clear();
     Deselected.Clear();
     Unscrewed.Clear();
-    if (shadowSpriteRenderer) shadowSpriteRenderer->color = ToColor(GameController::Data().ScrewShadowColor());
+    if (shadowSpriteRenderer)
+        shadowSpriteRenderer->SetColor(ToColor(GameController::Data().ScrewShadowColor()));
     ApplyShadowScale(1);
     highlightBreathingState_ = 0;
 
@@ -178,14 +179,16 @@ void ScrewBehavior::Discard() {
 void ScrewBehavior::Highlight() {
     if (isHighlighted_) return;
     isHighlighted_ = true;
-    if (shadowSpriteRenderer) shadowSpriteRenderer->color = ToColor(GameController::Data().ScrewHighlightColor());
+    if (shadowSpriteRenderer)
+        shadowSpriteRenderer->SetColor(ToColor(GameController::Data().ScrewHighlightColor()));
     ApplyShadowScale(GameController::Data().HighlightSizeMultiplier());
 }
 
 void ScrewBehavior::Unhighlight() {
     if (!isHighlighted_) return;
     isHighlighted_ = false;
-    if (shadowSpriteRenderer) shadowSpriteRenderer->color = ToColor(GameController::Data().ScrewShadowColor());
+    if (shadowSpriteRenderer)
+        shadowSpriteRenderer->SetColor(ToColor(GameController::Data().ScrewShadowColor()));
     ApplyShadowScale(1);
     highlightBreathingState_ = 0;
 }
@@ -196,7 +199,8 @@ void ScrewBehavior::Update() {
     float r = std::clamp(t - 2.0f * std::floor(t / 2.0f), 0.0f, 2.0f);
     highlightBreathingState_ = 1.0f - std::fabs(r - 1.0f);
     Color c = ToColor(GameController::Data().ScrewHighlightColor());
-    if (shadowSpriteRenderer) shadowSpriteRenderer->color = Color::Lerp(c, c.WithAlpha(0.5f), Clamp01(highlightBreathingState_));
+    if (shadowSpriteRenderer)
+        shadowSpriteRenderer->SetColor(Color::Lerp(c, c.WithAlpha(0.5f), Clamp01(highlightBreathingState_)));
 }
 
 void ScrewAnimCallbackHandler::Awake() {

@@ -30,9 +30,9 @@ SpriteRenderer* Sprite(GameObject* parent, const char* name, MeshPtr mesh, Color
     auto* o = GameObject::Create(name, parent);
     o->transform()->SetLocalPosition({at.x, at.y, 0});
     auto* s = o->AddComponent<SpriteRenderer>();
-    s->mesh = std::move(mesh);
-    s->color = color;
-    s->sortingOrder = order;
+    s->SetMesh(std::move(mesh));
+    s->SetColor(color);
+    s->SetSortingOrder(order);
     return s;
 }
 

@@ -19,8 +19,8 @@ void MapLevelBehavior::InitClose() {
 void MapLevelBehavior::Apply(Look look, Color text, Color circle, bool tappable, float scale) {
     look_ = look;
     if (levelNumber) levelNumber->SetColor(text);
-    if (innerCircle) innerCircle->color = circle;
-    if (rim) rim->color = circle.Scaled(0.78f);
+    if (innerCircle) innerCircle->SetColor(circle);
+    if (rim) rim->SetColor(circle.Scaled(0.78f));
     if (button) button->SetEnabled(tappable);
     if (visual) visual->SetLocalScale({scale, scale, 1});
     if (currentGlow) currentGlow->SetActive(look == Look::Current);

@@ -53,9 +53,9 @@ SpriteRenderer* AddSprite(GameObject* parent, const char* name, MeshPtr mesh, Co
     GameObject* o = GameObject::Create(name, parent);
     o->transform()->SetLocalPosition({offset.x, offset.y, 0});
     auto* r = o->AddComponent<SpriteRenderer>();
-    r->mesh = std::move(mesh);
-    r->color = color;
-    r->sortingOrder = order;
+    r->SetMesh(std::move(mesh));
+    r->SetColor(color);
+    r->SetSortingOrder(order);
     return r;
 }
 
@@ -115,11 +115,11 @@ void PoseScrew(GameObject& visuals, float lift, float turnDegrees, float fade) {
         float s = 1.0f + 0.14f * lift;
         SetLocalPose(head->transform(), {0, 0.10f * lift, 0}, {s, s, 1}, {0, 0, turnDegrees});
         for (auto& part : head->children())
-            if (auto* r = part->GetComponent<SpriteRenderer>()) r->color.a = fade;
+            if (auto* r = part->GetComponent<SpriteRenderer>()) r->SetAlpha(fade);
     }
     if (glow) {
         auto* r = glow->GetComponent<SpriteRenderer>();
-        if (r) r->color.a = 0.55f * lift * fade;
+        if (r) r->SetAlpha(0.55f * lift * fade);
         float s = 0.85f + 0.25f * lift;
         Transform* t = glow->transform();
         if (t->localScale() != Vec3{s, s, 1}) t->SetLocalScale({s, s, 1});
@@ -229,7 +229,7 @@ ObjectTemplate PlankHoleTemplate(std::shared_ptr<SharedMeshes> m) {
         auto* ring = AddSprite(o, "Outline", m->plankHoleRing, Color::Black(), 1);
         GameObject* maskObj = GameObject::Create("Mask", o);
         auto* mask = maskObj->AddComponent<SpriteMask>();
-        mask->mesh = m->plankHoleMask;
+        mask->SetMesh(m->plankHoleMask);
         auto* circle = o->AddComponent<CircleCollider2D>();
         circle->SetRadius(BoardGeometry::HOLE_RADIUS);
         circle->SetTrigger(true);
@@ -276,7 +276,7 @@ ObjectTemplate ScrewTemplate(const BoardStyle& st, std::shared_ptr<SharedMeshes>
         screw->visuals = visuals->transform();
         screw->animator = animator;
         handler->behavior = screw;
-        shadow->color = Color(0, 0, 0, 0.28f);
+        shadow->SetColor(Color(0, 0, 0, 0.28f));
         return o;
     };
 }
@@ -287,8 +287,8 @@ ObjectTemplate PlankTemplate(const PlankShapeData& shape, const BoardStyle& st) 
         GameObject* o = GameObject::Create(std::string(PlankTypeName(shape.type)), parent);
         o->SetActive(false);
         auto* sprite = o->AddComponent<SpriteRenderer>();
-        sprite->mesh = mesh;
-        sprite->maskInteraction = MaskInteraction::VisibleOutsideMask;
+        sprite->SetMesh(mesh);
+        sprite->SetMaskInteraction(MaskInteraction::VisibleOutsideMask);
         auto* rb = o->AddComponent<Rigidbody2D>();
         rb->SetUseAutoMass(true);
         rb->SetAngularDrag(0.4f);

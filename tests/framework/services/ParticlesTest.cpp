@@ -24,7 +24,8 @@ struct ParticlesTest : ::testing::Test {
     int DrawnMeshes() {
         engine.BuildRenderList();
         int n = 0;
-        for (auto& item : engine.renderList().items()) n += item.kind == RenderItem::Kind::Mesh;
+        for (const RenderItem* item : engine.renderList().ordered())
+            n += item->kind == RenderItem::Kind::Mesh;
         return n;
     }
     // Mean world position of the particles still flying.

@@ -30,8 +30,8 @@ Image* Box(GameObject* parent, Vec2 size, Vec2 pos, Color c = Color::White()) {
 std::vector<const RenderItem*> UIItems(Engine& e) {
     e.BuildRenderList();
     std::vector<const RenderItem*> out;
-    for (auto& item : e.renderList().items())
-        if (item.layer >= 1000) out.push_back(&item);
+    for (const RenderItem* item : e.renderList().ordered())
+        if (item->layer >= 1000) out.push_back(item);
     return out;
 }
 

@@ -13,11 +13,11 @@ TEST(DemoPageTest, DrawsImagesRichTextAndButtons) {
     ASSERT_NE(page, nullptr);
     engine.Frame(1 / 60.0f);
     int meshes = 0, texts = 0, colouredRuns = 0;
-    for (auto& item : engine.renderList().items()) {
-        meshes += item.kind == RenderItem::Kind::Mesh;
-        if (item.kind != RenderItem::Kind::Text) continue;
+    for (const RenderItem* item : engine.renderList().ordered()) {
+        meshes += item->kind == RenderItem::Kind::Mesh;
+        if (item->kind != RenderItem::Kind::Text) continue;
         ++texts;
-        for (auto& run : *item.runs) colouredRuns += run.color != Color::White();
+        for (auto& run : *item->runs) colouredRuns += run.color != Color::White();
     }
     EXPECT_GT(meshes, 20);
     EXPECT_GE(texts, 6);

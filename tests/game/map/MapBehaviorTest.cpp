@@ -82,13 +82,13 @@ TEST_F(MapBehaviorTest, ANewPlayerSeesLevelOneCurrentAndLaterLevelsClosed) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->look(), MapLevelBehavior::Look::Current);
     EXPECT_EQ(first->levelNumber->text(), "1");
-    EXPECT_EQ(first->innerCircle->color, first->reachedCircle);
+    EXPECT_EQ(first->innerCircle->color(), first->reachedCircle);
     EXPECT_GT(first->visual->localScale().x, 1.0f);
     EXPECT_TRUE(first->button->enabled());
     int closed = 0;
     for (int id = 1; map->FindLevel(id); ++id, ++closed) {
         EXPECT_EQ(Level(id)->look(), MapLevelBehavior::Look::Closed) << "level " << id;
-        EXPECT_EQ(Level(id)->innerCircle->color, Level(id)->closedCircle);
+        EXPECT_EQ(Level(id)->innerCircle->color(), Level(id)->closedCircle);
         EXPECT_FALSE(Level(id)->button->enabled());
     }
     EXPECT_GE(closed, 8);
@@ -100,7 +100,7 @@ TEST_F(MapBehaviorTest, LooksFollowTheReachedLevel) {
     pin->progress.maxLevelReached = 36;
     map->Show();
     EXPECT_EQ(Level(35)->look(), MapLevelBehavior::Look::Open);
-    EXPECT_EQ(Level(35)->innerCircle->color, Level(35)->openedCircle);
+    EXPECT_EQ(Level(35)->innerCircle->color(), Level(35)->openedCircle);
     EXPECT_EQ(Level(36)->look(), MapLevelBehavior::Look::Current);
     EXPECT_EQ(Level(36)->levelNumber->text(), "37");
     EXPECT_EQ(Level(37)->look(), MapLevelBehavior::Look::Closed);
