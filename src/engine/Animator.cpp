@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "engine/Time.h"
 
 namespace pinfall {
@@ -62,13 +61,13 @@ void Animator::Enter(const std::string& state, float t) {
 
 void Animator::Rest() {
     resting_ = true;
-    if (auto* e = Engine::Current()) e->UnregisterUpdate(this);
+    PauseUpdates();
 }
 
 void Animator::Wake() {
     if (!resting_) return;
     resting_ = false;
-    if (auto* e = Engine::Current(); e && isActiveAndEnabled()) e->RegisterUpdate(this);
+    ResumeUpdates();
 }
 
 void Animator::ConsumeTriggers() {

@@ -15,13 +15,26 @@ Transform* Transform::parent() const {
 }
 
 void Transform::MarkChanged() {
+    localValid_ = false;
+    MarkMoved();
+}
+
+void Transform::MarkMoved() {
     hasChanged = true;
     worldValid_ = false;
     ++changes_;
     if (owner_->transformWatchers_ > 0)
         for (auto& c : owner_->components_)
             if (c->watchesTransform_) c->OnTransformChanged();
-    for (auto& c : owner_->children_) c->transform_.MarkChanged();
+    for (auto& c : owner_->children_) c->transform_.MarkMoved();
+}
+
+Affine3 Transform::LocalMatrix() const {
+    if (!localValid_) {
+        local_ = Affine3::TRS(localPosition_, localEuler_, localScale_);
+        localValid_ = true;
+    }
+    return local_;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
@@ -39,12 +52,12 @@ void Transform::SetLocalScale(Vec3 s) {
 
 Affine3 Transform::LocalToWorld() const {
     if (worldValid_) return world_;
-    // Multiplied from the object up, as always, so a cached matrix is the same to the last bit.
-    Affine3 m = LocalMatrix();
-    for (const GameObject* p = owner_->parent_; p; p = p->parent_) m = p->transform_.LocalMatrix() * m;
-    world_ = m;
+    // Always the parent's world matrix times the local one, so a matrix worked out again is the
+    // same to the last bit as a kept one, and siblings share their parent's.
+    const GameObject* p = owner_->parent_;
+    world_ = p ? p->transform_.LocalToWorld() * LocalMatrix() : LocalMatrix();
     worldValid_ = true;
-    return m;
+    return world_;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -161,6 +174,15 @@ void Component::WatchTransform(bool watch) {
     if (watch == watchesTransform_ || !gameObject_) return;
     watchesTransform_ = watch;
     gameObject_->transformWatchers_ += watch ? 1 : -1;
+}
+
+void Component::PauseUpdates() {
+    if (!started_) return;  // Start still has to come through the per-frame list
+    if (auto* e = Engine::Current()) e->UnregisterUpdate(this);
+}
+
+void Component::ResumeUpdates() {
+    if (auto* e = Engine::Current(); e && enabledCalled_) e->RegisterUpdate(this);
 }
 
 Transform* Component::transform() const {

@@ -55,7 +55,7 @@ public:
     // Turns the object about a world point by an angle about z.
     void RotateAround(Vec2 worldPivot, float degrees);
 
-    Affine3 LocalMatrix() const { return Affine3::TRS(localPosition_, localEuler_, localScale_); }
+    Affine3 LocalMatrix() const;
     Affine3 LocalToWorld() const;
     Affine3 WorldToLocal() const { return LocalToWorld().Inverse(); }
     Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().Apply(local); }
@@ -77,14 +77,17 @@ public:
     void SetAsFirstSibling();
 
 private:
-    void MarkChanged();
+    void MarkChanged();  // this transform's own values changed
+    void MarkMoved();    // its world pose changed (its own values, or a parent's)
     GameObject* owner_;
     Vec3 localPosition_{};
     Vec3 localEuler_{};
     Vec3 localScale_{1, 1, 1};
-    // The world matrix of the last LocalToWorld, kept until this transform or a parent changes
-    // (MarkChanged reaches every child), so the render list and the physics reuse it.
+    // The local and world matrices, worked out when first asked for and kept until this transform
+    // (or, for the world one, a parent) changes, so the render list and the physics reuse them.
+    mutable Affine3 local_{};
     mutable Affine3 world_{};
+    mutable bool localValid_ = false;
     mutable bool worldValid_ = false;
     static inline std::uint64_t changes_ = 0;
 };
@@ -110,6 +113,11 @@ public:
     // While watching, OnTransformChanged runs whenever this object's transform or one above it
     // changes: renderers and the physics keep their copies of the pose up to date with it.
     void WatchTransform(bool watch);
+
+    // A started component with nothing to do for a while can leave the engine's per-frame calls
+    // (Update, LateUpdate, FixedUpdate) until it resumes them; enabling it again resumes them too.
+    void PauseUpdates();
+    void ResumeUpdates();
 
     // Messages sent by name (SendMessage); return true when the method was handled.
     virtual bool OnMessage(std::string_view method, std::string_view text) {

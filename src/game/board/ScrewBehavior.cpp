@@ -182,6 +182,7 @@ void ScrewBehavior::Highlight() {
     if (shadowSpriteRenderer)
         shadowSpriteRenderer->SetColor(ToColor(GameController::Data().ScrewHighlightColor()));
     ApplyShadowScale(GameController::Data().HighlightSizeMultiplier());
+    ResumeUpdates();  // the breathing glow
 }
 
 void ScrewBehavior::Unhighlight() {
@@ -194,7 +195,10 @@ void ScrewBehavior::Unhighlight() {
 }
 
 void ScrewBehavior::Update() {
-    if (!isHighlighted_ || !GameController::Data().HighlightBreathingEffect()) return;
+    if (!isHighlighted_ || !GameController::Data().HighlightBreathingEffect()) {
+        PauseUpdates();  // until the next highlight: a board of resting screws costs nothing a frame
+        return;
+    }
     float t = Time::time() * HIGHLIGHT_BREATHING_SPEED;
     float r = std::clamp(t - 2.0f * std::floor(t / 2.0f), 0.0f, 2.0f);
     highlightBreathingState_ = 1.0f - std::fabs(r - 1.0f);

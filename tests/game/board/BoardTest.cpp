@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/Renderer.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -274,4 +276,35 @@ TEST(TapGateTest, TapsDuringAPopupOrAFlightDoNothing) {
     h.Step(0.3f);
     EXPECT_FALSE(mover->IsFlying());
     EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr) << "the flight ends deselected";
+}
+
+TEST(ScrewHighlightTest, AHighlightedScrewBreathesAndStopsWhenTheHighlightGoes) {
+    StageData stage;
+    stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true), Hole(0, 3, true)};
+    stage.planksData = {StraightPlank(2, 1, 0)};
+    auto data = std::make_shared<GameData>();
+    data->highlightBreathingEffect = true;
+    BoardHarness h({BoardHarness::OneStage(stage)}, data);
+    h.Settle();
+    ScrewBehavior* screw = ScrewAt(h, {0, 3});
+    ASSERT_NE(screw->shadowSpriteRenderer, nullptr);
+    Color resting = screw->shadowSpriteRenderer->color();
+
+    screw->Highlight();
+    std::vector<float> alphas;
+    for (int i = 0; i < 12; ++i) {
+        h.Step(0.1f);
+        alphas.push_back(screw->shadowSpriteRenderer->color().a);
+    }
+    EXPECT_NE(*std::min_element(alphas.begin(), alphas.end()), *std::max_element(alphas.begin(), alphas.end()))
+        << "the glow breathes";
+
+    screw->Unhighlight();
+    h.Step(0.1f);
+    EXPECT_EQ(screw->shadowSpriteRenderer->color(), resting);
+    h.Step(0.5f);
+    EXPECT_EQ(screw->shadowSpriteRenderer->color(), resting) << "no breathing once the highlight is gone";
+    screw->Highlight();
+    h.Step(0.25f);
+    EXPECT_NE(screw->shadowSpriteRenderer->color(), resting) << "and it comes back with the next highlight";
 }
