@@ -12,22 +12,22 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "framework/pages/UIController.h"
 #include "game/board/HoleBehavior.h"
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/data/LevelData.h"
 #include "game/flow/GameController.h"
+#include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StageLoader.h"
-#include "framework/pages/UIController.h"
 #include "game/lives/LivesSystem.h"
-#include "game/flow/GameplayTimer.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/UIComplete.h"
 #include "game/ui/UIGame.h"
-#include "game/ui/UIPause.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UIPause.h"
 
 namespace pinfall {
 
@@ -92,6 +92,17 @@ bool OutOfSwingReach(PlankBehavior* plank, Vec2 at) {
     for (PlankHoleBehavior* hole : plank->Holes())
         reach = std::max(reach, Vec2::Distance(pivot, hole->Position().xy()));
     return Vec2::Distance(pivot, at) > reach + kPlankHalfWidth + kScrewWidth;
+}
+
+// How far the level has got: the stage, then the planks cleared on it. From a stage clear to the
+// next stage's build the counter still holds the cleared stage's planks; that counts as the next
+// stage with none cleared yet, so that every plank of every stage is a step on, not only the last
+// plank of a stage with more planks than the one before.
+int ProgressMark() {
+    int cleared = LevelController::DestroyedPlanksCounter();
+    StageLoader* loader = Loader();
+    if (!loader || cleared >= loader->AmountOfPlanks()) cleared = 0;
+    return LevelController::StageId() * 1000 + cleared;
 }
 
 int StageCount() {
@@ -187,6 +198,7 @@ void LeaveResultPages() {
 void AutoPlayer::StartLevel(int index) {
     levelIndex_ = index;
     lastProgress_ = -1;
+    inactiveSince_ = -1;
     LeaveResultPages();
     // Each level plays from the same random state however the bot got there, so a run of one
     // level repeats the same level inside a longer run.
@@ -221,7 +233,12 @@ void AutoPlayer::FinishLevel(bool completed) {
     std::fflush(stdout);
     if (levelIndex_ + 1 >= range_.last) {
         std::printf("autoplay: %d/%d levels completed\n", completed_, Count());
-        if (chaos > 0) std::printf("autoplay: %d restless actions\n", chaosActions_);
+        if (chaos > 0) {
+            std::printf("autoplay: %d restless actions\n", chaosActions_);
+            // How near the run came to calling a level stuck.
+            std::printf("autoplay: longest wait for a new plank %.0f s (level %d)\n", longestWait_,
+                        longestWaitLevel_);
+        }
         std::fflush(stdout);
         finished_ = true;
         return;
@@ -254,7 +271,8 @@ bool AutoPlayer::Chaos() {
         case Restless::CloseReplayOffer:
             if (now_ < restlessAt_) return true;
             if (inGame)
-                if (auto* offer = inGame->gameObject()->GetComponentInChildren<ReplayPopupBehavior>(true)) offer->Hide();
+                if (auto* offer = inGame->gameObject()->GetComponentInChildren<ReplayPopupBehavior>(true))
+                    offer->Hide();
             restless_ = Restless::None;
             return true;
         case Restless::Revive:
@@ -280,7 +298,8 @@ bool AutoPlayer::Chaos() {
         case 1: {  // lift a screw and put it back
             auto& screws = loader->Screws();
             for (size_t tries = 0; tries < screws.size(); ++tries) {
-                ScrewBehavior* s = screws[static_cast<size_t>(Chance() * static_cast<float>(screws.size())) % screws.size()];
+                ScrewBehavior* s =
+                    screws[static_cast<size_t>(Chance() * static_cast<float>(screws.size())) % screws.size()];
                 if (!s->gameObject()->activeSelf() || s->IsFlying()) continue;
                 restlessScrew_ = s->Position();
                 Tap(restlessScrew_);
@@ -501,13 +520,22 @@ void AutoPlayer::AfterFrame(double dt) {
 
     // With restless actions on (which replay stages and let the countdown run out), a level fails
     // when no plank has left the board for the time limit: stuck, rather than slow.
-    const int progress = LevelController::StageId() * 1000 + LevelController::DestroyedPlanksCounter();
+    const int progress = ProgressMark();
+    const double sinceProgress = now_ - std::max(levelStart_, lastProgressAt_);
     if (progress > lastProgress_ || lastProgressAt_ < levelStart_) {
+        if (sinceProgress > longestWait_) {
+            longestWait_ = sinceProgress;
+            longestWaitLevel_ = levelIndex_ + 1;
+        }
         lastProgress_ = progress;
         lastProgressAt_ = now_;
     }
-    const double spent = chaos > 0 ? now_ - std::max(levelStart_, lastProgressAt_) : now_ - levelStart_;
+    const double spent = chaos > 0 ? sinceProgress : now_ - levelStart_;
     if (spent > LEVEL_TIME_LIMIT) {
+        if (chaos > 0 && spent > longestWait_) {
+            longestWait_ = spent;
+            longestWaitLevel_ = levelIndex_ + 1;
+        }
         FinishLevel(false);
         return;
     }
@@ -521,19 +549,40 @@ void AutoPlayer::AfterFrame(double dt) {
         return;
     }
     if (!GameController::IsGameActive()) {
-        // Failed (the countdown ran out) or a page is up: the game replays the level; if nothing
-        // happens the bot restarts it itself.
+        // Failed (the countdown ran out) or a page is up. The bot's own clock for this, not the
+        // one of its last move: that may be long past, and the failed page is still on its way in.
+        if (inactiveSince_ < 0) {
+            inactiveSince_ = now_;
+            revived_ = false;
+        }
         settledFrames_ = 0;
         phase_ = Phase::Play;
         if (LivesSystem::IsInitialised() && !LivesSystem::InfiniteMode() && LivesSystem::Lives() < 1)
             LivesSystem::AddLife(1, true);
-        if (now_ - phaseStart_ > NEXT_LEVEL_WAIT + 1.0) {
+        // A revive gives the same board back with a short countdown, which a long stage can outlast
+        // (more so after a restless run-out); starting the level over would throw away every stage
+        // cleared so far. So the failed page's revive goes first, once per failure.
+        if (!revived_ && UIController::IsDisplayed<UIGameOver>()) {
+            if (auto* over = UIController::GetPage<UIGameOver>()) {
+                revived_ = true;
+                over->ReviveButton();
+                Log::Debug("autoplay: level {} stage {}: the countdown ran out; reviving", levelIndex_ + 1,
+                           LevelController::StageId() + 1);
+                return;
+            }
+        }
+        // No revive came of it (no video, or none watched to the end): the level starts over.
+        if (now_ - inactiveSince_ > NEXT_LEVEL_WAIT + 1.0) {
+            Log::Debug("autoplay: level {} stage {}: starting the level over", levelIndex_ + 1,
+                       LevelController::StageId() + 1);
             LeaveResultPages();
             GameController::LoadLevel(levelIndex_);
+            inactiveSince_ = -1;
             phaseStart_ = now_;
         }
         return;
     }
+    inactiveSince_ = -1;
     StageLoader* loader = Loader();
     // While a stage assembles, physics is held and taps would land on a board still being built.
     // Every plank of the stage gone: the next stage is on its way behind the popup.
@@ -569,8 +618,12 @@ void AutoPlayer::AfterFrame(double dt) {
             if (!BoardSettled() && now_ - phaseStart_ < kRestTimeout) {
                 settledFrames_ = 0;
                 // A swinging plank takes long to come to rest; the plan's next move may go on
-                // meanwhile when nothing moving can reach the screw or its target.
-                if (now_ - phaseStart_ < kSwingGrace || !NextMoveClearOfMotion(move)) return;
+                // meanwhile when nothing moving can reach the screw or its target. Not while a
+                // restless action is under way: its page covers the board, and taps meant for holes
+                // would land on the page's buttons (the pause page's quit, the replay offer's).
+                if (restless_ != Restless::None || now_ - phaseStart_ < kSwingGrace ||
+                    !NextMoveClearOfMotion(move))
+                    return;
                 plan_.erase(plan_.begin());
                 Log::Debug("autoplay: {:.1f} s: {} -> {} from the plan while a plank swings",
                            now_ - levelStart_, move.from, move.to);
@@ -582,8 +635,8 @@ void AutoPlayer::AfterFrame(double dt) {
                     // replay offer.
                     if (stuckSince_ < 0) stuckSince_ = now_;
                     if (now_ - stuckSince_ > kStuckBeforeReplay) {
-                        Log::Debug("autoplay: level {} stage {} is stuck; replaying the stage", levelIndex_ + 1,
-                                   LevelController::StageId() + 1);
+                        Log::Debug("autoplay: level {} stage {} is stuck; replaying the stage",
+                                   levelIndex_ + 1, LevelController::StageId() + 1);
                         stuckSince_ = -1;
                         plan_.clear();
                         rejected_.clear();

@@ -7,6 +7,8 @@
 // board after every move absorbs whatever the physics did differently from the model. While a plank
 // is still swinging, the plan's next move goes ahead only when nothing in motion can reach its
 // holes; targets the game turns down and arrangements that keep coming back are planned around.
+// When the countdown runs out the bot revives from the failed page, as a player with a video to
+// watch would, and starts the level over only when no revive comes of it.
 //
 // The host calls BeforeFrame before each engine frame (it may feed a tap) and AfterFrame after it.
 #include <memory>
@@ -74,11 +76,13 @@ private:
     double restlessAt_ = 0;
     Vec3 restlessScrew_{};
     int chaosActions_ = 0;
-    int restlessReplayStage_ = -1;
-    double inactiveSince_ = -1;  // game time since the level stopped being active, or -1
-    bool revived_ = false;       // the failed page's revive was pressed for this failure  // level * 100 + stage of the last restless stage replay
+    int restlessReplayStage_ = -1;  // level * 100 + stage of the last restless stage replay
+    double inactiveSince_ = -1;     // game time since the level stopped being active, or -1
+    bool revived_ = false;          // the failed page's revive was pressed for this failure
     int lastProgress_ = -1;
     double lastProgressAt_ = 0;
+    double longestWait_ = 0;  // the longest a level went without a new plank, game seconds
+    int longestWaitLevel_ = 0;
 
     Engine& engine_;
     AutoPlayRange range_;
