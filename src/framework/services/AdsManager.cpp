@@ -70,7 +70,7 @@ bool AdsManager::ShowInterstitial(std::function<void(bool shown)> callback) {
         return false;
     }
     double now = Time::realtimeSinceStartup();
-    int level = m->levelProvider_ ? m->levelProvider_() : -1;
+    int level = levelProvider_ ? levelProvider_() : -1;
     InterstitialDecision d = m->Decide(now, level);
     m->requestCount_++;
     if (m->requests_.size() >= kKeptRequests) m->requests_.erase(m->requests_.begin());
@@ -98,7 +98,7 @@ bool AdsManager::IsRewardedVideoEnabled() {
 }
 
 void AdsManager::SetLevelProvider(std::function<int()> provider) {
-    if (instance_) instance_->levelProvider_ = std::move(provider);
+    levelProvider_ = std::move(provider);
 }
 
 void AdsManager::SetInterstitialHandler(std::function<void()> handler) {

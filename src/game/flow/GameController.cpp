@@ -37,6 +37,8 @@ void GameController::Clear() {
 
 void GameController::Awake() {
     gameController_ = this;
+    // The interstitial rules count from the player's level: the furthest one reached.
+    AdsManager::SetLevelProvider([] { return LevelController::MaxReachedLevelIndex() + 1; });
     levelController_ = GetComponent<LevelController>();
     if (!levelController_) Log::Error("[Game]: the game controller's object has no LevelController");
     if (uiController) uiController->Init();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/pages/UIController.h"
+#include "framework/services/AdsManager.h"
 #include "framework/services/AudioService.h"
 #include "framework/ui/Image.h"
 #include "game/flow/GameController.h"
@@ -138,4 +139,20 @@ TEST(UIGameTest, StageMarkersAndClockTexts) {
 
     EXPECT_EQ(TimerVisualiser::Format(SpanOfSeconds(75.4)), "01:15");
     EXPECT_EQ(TimerVisualiser::Format(SpanOfSeconds(3725)), "02:05");
+}
+
+TEST(LevelFlowTest, InterstitialRulesCountFromThePlayersLevel) {
+    AdsSettings settings;
+    settings.interstitialFirstLevel = 3;
+    BoardHarness h({BoardHarness::OneStage(FallingStage()), BoardHarness::OneStage(FallingStage()),
+                    BoardHarness::OneStage(FallingStage())});
+    GameObject::Create("Ads")->AddComponent<AdsManager>(settings);
+    for (int level = 0; level < 3; ++level) {
+        GameController::LoadLevel(level);
+        ASSERT_FALSE(AdsManager::Requests().empty());
+        const AdsManager::Request& asked = AdsManager::Requests().back();
+        EXPECT_EQ(asked.level, level + 1);
+        EXPECT_EQ(asked.decision == InterstitialDecision::BeforeFirstLevel, level + 1 < 3) << "level " << level + 1;
+        StepUntil(h, [] { return !GameController::IsGameActive(); });
+    }
 }
