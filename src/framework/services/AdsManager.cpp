@@ -30,7 +30,9 @@ AdsManager::AdsManager(AdsSettings settings) : settings_(settings) {
 }
 
 AdsManager::~AdsManager() {
-    if (instance_ == this) instance_ = nullptr;
+    if (instance_ != this) return;
+    instance_ = nullptr;
+    levelProvider_ = nullptr;  // it may capture what goes with the manager
 }
 
 const AdsSettings* AdsManager::Settings() {

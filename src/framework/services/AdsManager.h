@@ -85,7 +85,8 @@ private:
     int requestCount_ = 0;
     int shownCount_ = 0;
     std::vector<Request> requests_;
-    // Kept apart from the instance: the game sets it whether or not the manager exists yet.
+    // Kept apart from the instance, as the game may set it before the manager exists; dropped
+    // with the manager.
     static inline std::function<int()> levelProvider_;
     std::function<void()> handler_;
 };
