@@ -230,7 +230,8 @@ void SdlRenderBackend::Draw(const RenderList& list) {
     masksSeen_.clear();
     snapshotValid_ = false;
     drawnSinceSnapshot_.clear();
-    std::vector<const RenderItem*> masks, next;
+    std::vector<const RenderItem*>& masks = masksOfItem_;
+    std::vector<const RenderItem*>& next = masksOfNext_;
     for (size_t i = 0; i < items.size(); ++i) {
         const RenderItem& item = *items[i];
         if (item.mask == MaskMode::IsMask) {

@@ -110,6 +110,8 @@ private:
     bool clipKnown_ = false, clipOn_ = false;
     SDL_Rect clip_{};
     std::vector<const RenderItem*> masksSeen_;
+    // The masks over the item being drawn and over its neighbour; kept, so a frame allocates nothing.
+    std::vector<const RenderItem*> masksOfItem_, masksOfNext_;
     // before_ holds a copy of the frame; what was drawn over it since is listed here.
     bool snapshotValid_ = false;
     std::vector<SDL_Rect> drawnSinceSnapshot_;
