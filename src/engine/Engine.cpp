@@ -244,7 +244,14 @@ void Engine::UnregisterRenderer(Renderer* r) {
     if (rr->slot_ == RenderList::kNoSlot) return;
     renderList_.RemoveSlot(rr->slot_);
     rr->slot_ = RenderList::kNoSlot;
-    if (rr->dirtyIndex_ >= 0) dirty_[static_cast<size_t>(rr->dirtyIndex_)] = nullptr;
+    if (rr->dirtyIndex_ >= 0) {
+        // Taken off the list, not left as a gap: with rendering off (a headless run) the list is
+        // never emptied, and pooled sprites come and go all the time.
+        RetainedRenderer* lastDirty = dirty_.back();
+        dirty_[static_cast<size_t>(rr->dirtyIndex_)] = lastDirty;
+        lastDirty->dirtyIndex_ = rr->dirtyIndex_;
+        dirty_.pop_back();
+    }
     rr->dirtyIndex_ = -1;
     // The order of the slot renderers does not matter: the last takes the freed place.
     RetainedRenderer* last = retained_.back();
@@ -327,11 +334,9 @@ void Engine::BuildRenderList() {
         for (RetainedRenderer* r : retained_) WriteSlot(r, worldToPixels);
     } else {
         // Writing a slot moves nothing, so the list cannot grow under the loop.
-        for (RetainedRenderer* r : dirty_)
-            if (r) WriteSlot(r, worldToPixels);
+        for (RetainedRenderer* r : dirty_) WriteSlot(r, worldToPixels);
     }
-    for (RetainedRenderer* r : dirty_)
-        if (r) r->dirtyIndex_ = -1;
+    for (RetainedRenderer* r : dirty_) r->dirtyIndex_ = -1;
     dirty_.clear();
     renderList_.Sort();
 }

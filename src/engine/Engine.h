@@ -65,6 +65,8 @@ public:
     int screenWidth = 1080, screenHeight = 1920;
     bool renderEnabled = true;
     const RenderList& renderList() const { return renderList_; }
+    // Sprites waiting to have their slot written at the next build.
+    size_t pendingSlotWrites() const { return dirty_.size(); }
     // Builds the render list without drawing (benchmarks and tests): the per-frame items again, the
     // slots of the sprites that changed (all of them when the camera's view did), then the order.
     void BuildRenderList();
@@ -111,7 +113,7 @@ private:
     std::vector<Component*> updates_;
     std::vector<Renderer*> renderers_;         // collected every frame, in registration order
     std::vector<RetainedRenderer*> retained_;  // with a slot, in no particular order
-    std::vector<RetainedRenderer*> dirty_;     // slots to write (null: unregistered since)
+    std::vector<RetainedRenderer*> dirty_;     // slots to write before the next frame is drawn
     std::uint64_t rendererSequence_ = 0;
     // The camera view the slots were last written for.
     bool slotsHadCamera_ = false;

@@ -185,6 +185,22 @@ TEST_F(RetainedListTest, DisablingDeactivatingOrDestroyingRemovesTheItemAndEnabl
     EXPECT_EQ(Colours(), std::vector<Color>{Tag(3)});
 }
 
+TEST_F(RetainedListTest, WithRenderingOffSpritesComingAndGoingDoNotPileUpWrites) {
+    engine.renderEnabled = false;  // as in a headless run: the list is not built
+    auto* group = GameObject::Create("group");
+    Sprite(Tag(1), group);
+    Sprite(Tag(2), group, {1, 0});
+    for (int i = 0; i < 100; ++i) {
+        group->SetActive(i % 2 == 1);
+        engine.Frame(0.02f);
+    }
+    EXPECT_LE(engine.pendingSlotWrites(), 2u);
+    group->SetActive(true);
+    group->transform()->SetLocalPosition({0, 1, 0});
+    ExpectPixel(Find(Tag(2)), {330, 420});
+    EXPECT_EQ(engine.pendingSlotWrites(), 0u);
+}
+
 TEST_F(RetainedListTest, TiesKeepRegistrationOrderWithPerFrameItemsInTheirPlace) {
     SpriteRenderer* a = Sprite(Tag(1));
     auto* marks = GameObject::Create("marks")->AddComponent<PerFrameMarks>();
