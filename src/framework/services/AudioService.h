@@ -52,6 +52,8 @@ public:
     static const AudioClips& Clips();
     // Plays a sound effect: volume and pitch are factors of the clip (1 = as recorded).
     static void PlaySound(const AudioClip& clip, float volume = 1, float pitch = 1);
+    // The click every button of the game's pages makes.
+    static void PlayButtonClick() { PlaySound(Clips().buttonSound); }
 
     static float GetVolume(AudioType type);
     // Clamped to 0..1 and stored in the preferences; raises VolumeChanged when it changes.

@@ -306,4 +306,8 @@ void LevelController::PlaceAdditionalBaseHole(Vec3 position) {
     if (stageLoader_) stageLoader_->PlaceAdditionalBaseHole(position);
 }
 
+GameplayTimer* LevelController::CountdownInUse() {
+    return GameController::Data().GameplayTimerEnabled() ? gameplayTimer_.get() : nullptr;
+}
+
 }  // namespace pinfall

@@ -49,6 +49,8 @@ public:
     static StageLoader* GetStageLoader() { return stageLoader_.get(); }
     static SkinsManager* GetSkinsManager() { return skinManager_.get(); }
     static GameplayTimer* GetGameplayTimer() { return gameplayTimer_.get(); }
+    // The countdown when the game plays with one, else null: what pages over the board hold.
+    static GameplayTimer* CountdownInUse();
     static LevelDatabase* Database() { return instance_ ? instance_->database.get() : nullptr; }
     static int StageId() { return stageId_; }
     static int DestroyedPlanksCounter() { return destroyedPlanksCounter_; }

@@ -41,14 +41,14 @@ void UILevelQuitPopUp::Hide() {
 }
 
 void UILevelQuitPopUp::ExitPopCloseButton() {
-    AudioService::PlaySound(AudioService::Clips().buttonSound, 1, 1);
+    AudioService::PlayButtonClick();
     OnCancelExitEvent.Invoke();
     // The subscriber's Hide reports the popup closed.
     gameObject()->SetActive(false);
 }
 
 void UILevelQuitPopUp::ExitPopUpConfirmExitButton() {
-    AudioService::PlaySound(AudioService::Clips().buttonSound, 1, 1);
+    AudioService::PlayButtonClick();
     OnConfirmExitEvent.Invoke();
     gameObject()->SetActive(false);
 }

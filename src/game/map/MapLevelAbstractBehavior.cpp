@@ -34,7 +34,7 @@ void MapLevelAbstractBehavior::Init(int levelId, int maxLevelReached) {
 }
 
 void MapLevelAbstractBehavior::OnButtonClicked() {
-    AudioService::PlaySound(AudioService::Clips().buttonSound, 1, 1);
+    AudioService::PlayButtonClick();
     OnLevelClicked().Invoke(levelId_);
 }
 

@@ -21,18 +21,6 @@
 
 namespace pinfall {
 
-namespace {
-
-void PlayClick() {
-    AudioService::PlaySound(AudioService::Clips().buttonSound, 1, 1);
-}
-
-GameplayTimer* HeldTimer() {
-    return GameController::Data().GameplayTimerEnabled() ? LevelController::GetGameplayTimer() : nullptr;
-}
-
-}  // namespace
-
 ReplayPopupBehavior::~ReplayPopupBehavior() {
     *alive_ = false;
 }
@@ -61,7 +49,7 @@ void ReplayPopupBehavior::Show() {
     if (canvas) canvas->SetEnabled(true);
     slide_.Show(ANIMATION_DURATION);
     if (coinsText) coinsText->SetText(fmt::format("{}", GameController::Data().ReplayStageCost()));
-    if (GameplayTimer* timer = HeldTimer()) timer->Pause();
+    if (GameplayTimer* timer = LevelController::CountdownInUse()) timer->Pause();
     UIController::OnPopupWindowOpened(this);
 }
 
@@ -73,7 +61,7 @@ void ReplayPopupBehavior::Hide() {
         if (auto a = alive.lock(); !a || !*a) return;
         closing_ = false;
         if (canvas) canvas->SetEnabled(false);
-        if (GameplayTimer* timer = HeldTimer()) timer->Resume();
+        if (GameplayTimer* timer = LevelController::CountdownInUse()) timer->Resume();
     });
     UIController::OnPopupWindowClosed(this);
 }
@@ -85,7 +73,7 @@ void ReplayPopupBehavior::RestartStage() {
 
 void ReplayPopupBehavior::OnCoinsButtonClicked() {
     if (!IsAcceptingChoices()) return;
-    PlayClick();
+    AudioService::PlayButtonClick();
     const int cost = GameController::Data().ReplayStageCost();
     if (CurrencyStore::Get(CurrencyType::Coins) < cost) return;
     if (cost > 0 && !CurrencyStore::Subtract(CurrencyType::Coins, cost)) return;
@@ -94,7 +82,7 @@ void ReplayPopupBehavior::OnCoinsButtonClicked() {
 
 void ReplayPopupBehavior::OnAdsButtonClicked() {
     if (!IsAcceptingChoices()) return;
-    PlayClick();
+    AudioService::PlayButtonClick();
     AdSDK* ads = AdSDK::Instance();
     if (!ads) return;
     const int request = ++adRequest_;

@@ -30,10 +30,6 @@ namespace pinfall {
 
 namespace {
 
-void PlayClick() {
-    AudioService::PlaySound(AudioService::Clips().buttonSound, 1, 1);
-}
-
 void SetInteractable(Button* button, bool on) {
     if (button) button->SetInteractable(on);
 }
@@ -197,7 +193,7 @@ void UIComplete::OnCoinsLanded(int opening) {
 
 void UIComplete::MultiplyRewardButton() {
     if (leaving_ || !IsPageDisplayed()) return;
-    PlayClick();
+    AudioService::PlayButtonClick();
     SetWayOnButtonsInteractable(false);
     const int opening = opening_;
     const int request = ++adRequest_;
@@ -270,7 +266,7 @@ void UIComplete::NextLevelButton() {
         HomeButton();
         return;
     }
-    PlayClick();
+    AudioService::PlayButtonClick();
     leaving_ = true;
     std::weak_ptr<bool> alive = alive_;
     UIOverlay::Show(
@@ -286,7 +282,7 @@ void UIComplete::NextLevelButton() {
 
 void UIComplete::HomeButton() {
     if (leaving_ || !IsPageDisplayed()) return;
-    PlayClick();
+    AudioService::PlayButtonClick();
     leaving_ = true;
     LivesSystem::UnlockLife(false);
     std::weak_ptr<bool> alive = alive_;

@@ -292,11 +292,11 @@ void UIGame::HideNoMoreMovesIndicator(bool instantly) {
 
 void UIGame::ShowPausePopUp() {
     if (openPause) openPause();
-    AudioService::PlaySound(AudioService::Clips().buttonSound);
+    AudioService::PlayButtonClick();
 }
 
 void UIGame::ShowReplayPopup() {
-    AudioService::PlaySound(AudioService::Clips().buttonSound);
+    AudioService::PlayButtonClick();
     if (openReplayOffer) openReplayOffer();
 }
 

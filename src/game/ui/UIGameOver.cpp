@@ -26,12 +26,6 @@
 
 namespace pinfall {
 
-namespace {
-void PlayClick() {
-    AudioService::PlaySound(AudioService::Clips().buttonSound, 1, 1);
-}
-}  // namespace
-
 UIGameOver::~UIGameOver() {
     *alive_ = false;
 }
@@ -102,7 +96,7 @@ void UIGameOver::PlayHideAnimation() {
 
 void UIGameOver::ReviveButton() {
     if (!IsPageDisplayed()) return;
-    PlayClick();
+    AudioService::PlayButtonClick();
     AdSDK* ads = AdSDK::Instance();
     if (!ads) return;
     const int request = ++reviveRequest_;
@@ -130,7 +124,7 @@ void UIGameOver::ReviveCallback(bool watchedRV) {
 
 void UIGameOver::ReplayButton() {
     if (!IsPageDisplayed()) return;
-    PlayClick();
+    AudioService::PlayButtonClick();
     if (LivesSystem::Lives() > 0 || LivesSystem::InfiniteMode()) {
         LivesSystem::UnlockLife(true);
         UIController::HidePage(this);
@@ -149,7 +143,7 @@ void UIGameOver::ReplayButton() {
 
 void UIGameOver::MenuButton() {
     if (!IsPageDisplayed()) return;
-    PlayClick();
+    AudioService::PlayButtonClick();
     // The life at stake stays locked: it is settled by the next start or the next level.
     UIController::HidePage(this, [] { GameController::ReturnToMenu(); });
 }

@@ -163,12 +163,12 @@ void UIMainMenu::HideTapToPlayButton(bool immediately) {
 }
 
 void UIMainMenu::PlayButton() {
-    AudioService::PlaySound(AudioService::Clips().buttonSound, 1, 1);
+    AudioService::PlayButtonClick();
     OnPlayTriggered(MapLinker::MaxLevelReached());
 }
 
 void UIMainMenu::OnLevelOnMapSelected(int levelId) {
-    AudioService::PlaySound(AudioService::Clips().buttonSound, 1, 1);
+    AudioService::PlayButtonClick();
     OnPlayTriggered(levelId);
 }
 

@@ -18,18 +18,6 @@
 
 namespace pinfall {
 
-namespace {
-
-void PlayClick() {
-    AudioService::PlaySound(AudioService::Clips().buttonSound, 1, 1);
-}
-
-GameplayTimer* HeldTimer() {
-    return GameController::Data().GameplayTimerEnabled() ? LevelController::GetGameplayTimer() : nullptr;
-}
-
-}  // namespace
-
 UIPause::~UIPause() {
     *alive_ = false;
 }
@@ -62,7 +50,7 @@ void UIPause::OnDestroy() {
 void UIPause::PlayShowAnimation() {
     quitting_ = false;
     slide_.Show(ANIMATION_DURATION);
-    if (GameplayTimer* timer = HeldTimer()) timer->Pause();
+    if (GameplayTimer* timer = LevelController::CountdownInUse()) timer->Pause();
     ReportOpened();
     UIController::OnPopupWindowOpened(this);
 }
@@ -75,15 +63,15 @@ void UIPause::PlayHideAnimation() {
 
 void UIPause::OnContinueButtonClicked() {
     if (!IsPageDisplayed() || quitting_) return;
-    PlayClick();
+    AudioService::PlayButtonClick();
     UIController::HidePage(this, [] {
-        if (GameplayTimer* timer = HeldTimer()) timer->Resume();
+        if (GameplayTimer* timer = LevelController::CountdownInUse()) timer->Resume();
     });
 }
 
 void UIPause::OnQuitButtonClicked() {
     if (!IsPageDisplayed() || quitting_) return;
-    PlayClick();
+    AudioService::PlayButtonClick();
     if (LivesSystem::InfiniteMode()) {
         ExitPopUpConfirmExitButton();
         return;
@@ -94,7 +82,7 @@ void UIPause::OnQuitButtonClicked() {
 void UIPause::ExitPopUpConfirmExitButton() {
     if (!IsPageDisplayed() || quitting_) return;
     quitting_ = true;
-    PlayClick();
+    AudioService::PlayButtonClick();
     LivesSystem::UnlockLife(true);
     std::weak_ptr<bool> alive = alive_;
     UIOverlay::Show(
