@@ -7,41 +7,26 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../fuzz/BridgeDriver.h"
+#include "support/FuzzInputs.h"
 
 namespace pinfall {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> KeptInputs(const char* target) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(PINFALL_TEST_DATA_DIR) / "fuzz" / target))
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::string Contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(BridgeReportFuzz, KeptInputsRunAndEveryDroppedReportIsWarnedAbout) {
-    const auto files = KeptInputs("bridge_report");
+    const auto files = KeptFuzzInputs("bridge_report");
     ASSERT_GE(files.size(), 3u);
     int unhandled = 0, closes = 0, games = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
         fuzz::BridgeOutcome outcome;
-        ASSERT_NO_THROW(outcome = fuzz::RunBridgeScript(Contents(file)));
+        ASSERT_NO_THROW(outcome = fuzz::RunBridgeScript(FileContents(file)));
         EXPECT_GT(outcome.commands, 0);
         EXPECT_EQ(outcome.silentDrops, 0);
         unhandled += outcome.unhandled;

@@ -9,13 +9,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../../fuzz/SaveFileDriver.h"
+#include "support/FuzzInputs.h"
 #include "framework/save/SaveFields.h"
 #include "framework/services/CurrencyStore.h"
 #include "framework/services/SkinController.h"
@@ -25,20 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> KeptInputs(const char* target) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(PINFALL_TEST_DATA_DIR) / "fuzz" / target))
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::string Contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 fs::path WorkDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -53,13 +38,13 @@ nlohmann::json AskForFrameworkRecords(SaveStore& store) {
 }
 
 TEST(SaveFileFuzz, KeptInputsOpenCleanly) {
-    const auto files = KeptInputs("save_file");
+    const auto files = KeptFuzzInputs("save_file");
     ASSERT_GE(files.size(), 4u);
     int good = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
         fuzz::SaveFileOutcome outcome;
-        ASSERT_NO_THROW(outcome = fuzz::RunSaveFile(Contents(file), WorkDir(), AskForFrameworkRecords));
+        ASSERT_NO_THROW(outcome = fuzz::RunSaveFile(FileContents(file), WorkDir(), AskForFrameworkRecords));
         EXPECT_TRUE(fuzz::Clean(outcome))
             << "source " << static_cast<int>(outcome.source) << ", warnings " << outcome.warnings
             << ", errors " << outcome.errors << ", saved " << outcome.saved << ", reopened "

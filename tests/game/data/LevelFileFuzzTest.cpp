@@ -2,43 +2,28 @@
 // found), replayed through the same driver, and a regression test per fault it found.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../../../fuzz/LevelFileDriver.h"
+#include "support/FuzzInputs.h"
 
 namespace pinfall {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> KeptInputs(const char* target) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(PINFALL_TEST_DATA_DIR) / "fuzz" / target))
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::string Contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(LevelFileFuzz, KeptInputsLoadOrFailWithAContentError) {
-    const auto files = KeptInputs("level_file");
+    const auto files = KeptFuzzInputs("level_file");
     ASSERT_GE(files.size(), 4u);
     int loaded = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
         fuzz::LevelFileOutcome outcome;
-        ASSERT_NO_THROW(outcome = fuzz::RunLevelFile(Contents(file)));
+        ASSERT_NO_THROW(outcome = fuzz::RunLevelFile(FileContents(file)));
         if (outcome.loaded) {
             ++loaded;
             EXPECT_TRUE(outcome.roundTrip) << "the writer's output reads back as another level";
