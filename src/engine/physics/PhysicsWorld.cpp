@@ -273,29 +273,29 @@ void PhysicsWorld::UnregisterBody(Rigidbody2D* rb) {
     ForgetBody(rb);
 }
 
-void PhysicsWorld::NoteMoved(Rigidbody2D* rb) {
-    if (rb->moveQueued_) return;
-    rb->moveQueued_ = true;
-    movedBodies_.push_back(rb);
+namespace {
+
+// A body or collider joins its list of moved ones once, and leaves it when it goes away.
+template <typename T>
+void Note(std::vector<T*>& moved, T* item, bool& queued) {
+    if (queued) return;
+    queued = true;
+    moved.push_back(item);
 }
 
-void PhysicsWorld::NoteMoved(Collider2D* c) {
-    if (c->moveQueued_) return;
-    c->moveQueued_ = true;
-    movedColliders_.push_back(c);
+template <typename T>
+void Forget(std::vector<T*>& moved, T* item, bool& queued) {
+    if (!queued) return;
+    queued = false;
+    moved.erase(std::remove(moved.begin(), moved.end(), item), moved.end());
 }
 
-void PhysicsWorld::ForgetMoved(Rigidbody2D* rb) {
-    if (!rb->moveQueued_) return;
-    rb->moveQueued_ = false;
-    movedBodies_.erase(std::remove(movedBodies_.begin(), movedBodies_.end(), rb), movedBodies_.end());
-}
+}  // namespace
 
-void PhysicsWorld::ForgetMoved(Collider2D* c) {
-    if (!c->moveQueued_) return;
-    c->moveQueued_ = false;
-    movedColliders_.erase(std::remove(movedColliders_.begin(), movedColliders_.end(), c), movedColliders_.end());
-}
+void PhysicsWorld::NoteMoved(Rigidbody2D* rb) { Note(movedBodies_, rb, rb->moveQueued_); }
+void PhysicsWorld::NoteMoved(Collider2D* c) { Note(movedColliders_, c, c->moveQueued_); }
+void PhysicsWorld::ForgetMoved(Rigidbody2D* rb) { Forget(movedBodies_, rb, rb->moveQueued_); }
+void PhysicsWorld::ForgetMoved(Collider2D* c) { Forget(movedColliders_, c, c->moveQueued_); }
 
 void PhysicsWorld::ForgetBody(Rigidbody2D* rb) {
     // Joints pinned to this body lose it (Box2D removes their joints with the body).
