@@ -278,6 +278,59 @@ TEST(TapGateTest, TapsDuringAPopupOrAFlightDoNothing) {
     EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr) << "the flight ends deselected";
 }
 
+TEST(ScrewSelectionTest, ScrewTappedDuringAnotherOnesFlightStaysSelectedAndTheNextHoleTapMovesIt) {
+    StageData stage;
+    stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true), Hole(0, 3, true), Hole(2, 3)};
+    stage.planksData = {StraightPlank(2, 1, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Settle();
+    ScrewBehavior* a = ScrewAt(h, {0, 3});
+    ScrewBehavior* b = ScrewAt(h, {0, 0});
+    const auto& clips = AudioService::Clips();
+
+    h.Tap({0, 3});
+    h.Tap({2, 3});
+    ASSERT_TRUE(a->IsFlying());
+    h.Tap({0, 0});  // B, while A is still on its way
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), b);
+    EXPECT_EQ(Played(h, clips.screwPlace), 1) << "A is put back once, when B takes the selection";
+    h.Step(0.4f);
+    ASSERT_FALSE(a->IsFlying());
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), b) << "A's landing leaves B selected";
+    EXPECT_EQ(Played(h, clips.screwPlace), 1) << "and plays no second place sound";
+
+    h.Tap({0, 3});  // the hole A left
+    EXPECT_TRUE(b->IsFlying());
+    EXPECT_NEAR(b->Position().x, 0, 0.01f);
+    EXPECT_NEAR(b->Position().y, 3, 0.01f);
+    h.Step(0.4f);
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr);
+    EXPECT_EQ(Played(h, clips.screwPlace), 2);
+}
+
+TEST(ScrewSelectionTest, ATapOnACoveredHoleShakesTheLiftedScrewWithTheDeniedSoundAndKeepsIt) {
+    StageData stage;
+    // The base hole at (1, 0) lies under the plank's middle, where the plank has no hole.
+    stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true), Hole(1, 0), Hole(0, 3, true), Hole(2, 3)};
+    stage.planksData = {StraightPlank(2, 1, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Settle();
+    ScrewBehavior* a = ScrewAt(h, {0, 3});
+    const auto& clips = AudioService::Clips();
+
+    h.Tap({2, 3});  // nothing lifted: a free hole is no refusal
+    EXPECT_EQ(Played(h, clips.denied), 0);
+    h.Tap({0, 3});
+    h.Tap({1, 0});
+    EXPECT_EQ(Played(h, clips.denied), 1);
+    EXPECT_TRUE(a->IsShaking());
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), a);
+    EXPECT_NEAR(a->Position().y, 3, 0.01f) << "the screw stays where it is";
+    h.Step(0.5f);
+    EXPECT_FALSE(a->IsShaking());
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), a);
+}
+
 TEST(ScrewHighlightTest, AHighlightedScrewBreathesAndStopsWhenTheHighlightGoes) {
     StageData stage;
     stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true), Hole(0, 3, true)};
