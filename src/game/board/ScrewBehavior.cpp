@@ -142,7 +142,8 @@ void ScrewBehavior::ChangeHoles(std::vector<HoleBehavior*> newHoles) {
     moveTweenCase_.Kill();
     denyCase_.Kill();
     if (visuals) {
-        moveTweenCase_ = Tween::DoLocalPosition(visuals, cachedVisualsLocalPos_, GameController::Data().ScrewMovementDuration())
+        moveTweenCase_ = Tween::DoLocalPosition(visuals, cachedVisualsLocalPos_,
+                                                GameController::Data().ScrewMovementDuration())
                              .SetEasing(Ease::SineInOut)
                              .OnComplete([this] { Land(); });
     } else {
