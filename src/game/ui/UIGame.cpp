@@ -65,6 +65,10 @@ void UILevelNumberText::Hide(bool immediately) {
     });
 }
 
+void UILevelNumberText::Place(Vec2 anchoredPosition) {
+    if (text_) text_->rectTransform()->SetAnchoredPosition(anchoredPosition);
+}
+
 void UILevelNumberText::UpdateLevelNumber(int number) {
     if (text_) text_->SetText(fmt::format("LEVEL {0}", number));
 }
@@ -240,6 +244,7 @@ void UIGame::PlayShowAnimation() {
     if (replayButton) replayButton->gameObject()->SetActive(true);
     replayButtonFadeAnimation.Show(0.4f);
     messageBox.Disable();
+    UILevelNumberText::Place(UILevelNumberText::IN_GAME_POSITION);
     UILevelNumberText::Show(false);
     if (GameController::Data().GameplayTimerEnabled() && gameplayTimer)
         gameplayTimer->Show(LevelController::GetGameplayTimer());
@@ -392,8 +397,11 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     page->replayButton = replay.button;
     page->replayButtonFadeAnimation = UIFadeAnimation(replay.rect->gameObject());
 
-    Text* level = MakeText(s, "LEVEL 1", 96, {600, 140});
-    Place(level->rectTransform(), {0.5f, 1}, {0, -120});
+    // The label is shared with the main menu, so it draws on a canvas of its own that stays on
+    // while this page is closed: above the menu and this page, under the pages and popups over them.
+    Canvas* labelCanvas = MakeCanvas(s, "Level Label", UILevelNumberText::SORT_ORDER, true);
+    Text* level = MakeText(labelCanvas->gameObject(), "LEVEL 1", 96, {600, 140});
+    Place(level->rectTransform(), {0.5f, 1}, UILevelNumberText::IN_GAME_POSITION);
     page->levelNumberText = level->gameObject()->AddComponent<UILevelNumberText>();
 
     Image* clockPill = MakePanel(s, {300, 96}, kPanel.WithAlpha(0.9f), 48);

@@ -26,10 +26,14 @@ class RectTransform;
 class UICurrencyPanel;
 class GameplayTimer;
 
-// The level label, shared by the in-game page and the main menu.
+// The level label, shared by the in-game page and the main menu. It sits in the top bar in a level
+// and under the lives and coins on the menu (anchored positions from the top centre of the screen).
 class UILevelNumberText : public Component {
 public:
     static constexpr const char* LEVEL_LABEL = "LEVEL {0}";
+    static constexpr int SORT_ORDER = 11;
+    static constexpr Vec2 IN_GAME_POSITION{0, -120};
+    static constexpr Vec2 MENU_POSITION{0, -250};
     static UILevelNumberText* instance() { return instance_; }
     static bool IsDisplayed() { return isDisplayed_; }
     UIScaleAnimation& UIScalableObject() { return scalable_; }
@@ -37,6 +41,7 @@ public:
     static void Show(bool immediately);
     static void Hide(bool immediately);
     static void UpdateLevelNumber(int number);
+    static void Place(Vec2 anchoredPosition);
     static Text* levelNumberText() { return text_; }
 
     ~UILevelNumberText() override;

@@ -92,6 +92,9 @@ void UIMainMenu::PlayShowAnimation() {
     ShowTapToPlay(false);
     coinsLabelScalable_.Show(1.1f, 0.5f, 0);
     livesIndicatorScalable.Show(1.1f, 0.5f, 0);
+    // The shared label names the level the play button starts.
+    UILevelNumberText::UpdateLevelNumber(MapLinker::MaxLevelReached() + 1);
+    UILevelNumberText::Place(UILevelNumberText::MENU_POSITION);
     UILevelNumberText::Show(false);
     if (playButtonText)
         playButtonText->SetText(fmt::format(PLAY_BUTTON_TEXT, MapLinker::MaxLevelReached() + 1));
