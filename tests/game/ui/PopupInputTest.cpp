@@ -86,8 +86,8 @@ int PointsNotTakenBy(const WholeGame& g, GameObject* root, std::string& first) {
             UIHit hit = UIInput::Raycast(p);
             if (hit.graphic && IsUnder(hit.graphic->gameObject(), root)) continue;
             if (missed++ == 0)
-                first = hit.graphic ? hit.graphic->gameObject()->name() + " at " + std::to_string(p.x) + ", " +
-                                          std::to_string(p.y)
+                first = hit.graphic ? hit.graphic->gameObject()->name() + " at " + std::to_string(p.x) +
+                                          ", " + std::to_string(p.y)
                                     : "nothing";
         }
     }
@@ -150,7 +150,12 @@ TEST(PopupInputTest, EveryPageAndPopupTakesAllInputUnderItsDimmedArea) {
              UIController::HidePage(pause);
          }},
         {"replay offer", [] { UIGame::Instance()->ShowReplayPopup(); },
-         [] { return UIGame::Instance()->gameObject()->GetComponentInChildren<ReplayPopupBehavior>(true)->gameObject(); },
+         [] {
+             return UIGame::Instance()
+                 ->gameObject()
+                 ->GetComponentInChildren<ReplayPopupBehavior>(true)
+                 ->gameObject();
+         },
          [] { UIGame::Instance()->gameObject()->GetComponentInChildren<ReplayPopupBehavior>(true)->Hide(); }},
         {"stage-complete cover", [] { UIGame::Instance()->ShowStageComplete(nullptr); },
          [] { return UIGame::Instance()->stageCompletePopup->gameObject(); }, [] {}},
