@@ -18,6 +18,20 @@
 namespace pinfall {
 
 namespace {
+
+// The system's first preferred locale as "ll-RR" ("zh-CN", "en-US"); "" when it names none.
+std::string PreferredLocale() {
+    std::string out;
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) {
+            out = locales[0].language;
+            if (locales[0].country) out += std::string("-") + locales[0].country;
+        }
+        SDL_free(locales);
+    }
+    return out;
+}
+
 volatile std::sig_atomic_t gInterrupted = 0;
 extern "C" void OnInterrupt(int) {
     gInterrupted = 1;
@@ -82,7 +96,7 @@ bool DesktopHost::Start() {
     if (audio_ && audio_->open()) engine_->SetAudioBackend(audio_.get());
     UpdateScreenSize();
 
-    BootContext ctx{options_.contentDir, options_.dataDir, options_.headless, &options_};
+    BootContext ctx{options_.contentDir, options_.dataDir, options_.headless, &options_, PreferredLocale()};
     boot_ = ComposeGame(*engine_, ctx);
     std::string first = options_.scene.empty() ? boot_.firstScene : options_.scene;
     if (!engine_->scenes.Has(first)) {

@@ -62,6 +62,10 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
         ->check(CLI::IsMember({"ok", "fail-once", "fail"}));
     app.add_option("--ads", o.ads, "Advert outcome: ask (a panel), watch, skip or no-fill")
         ->check(CLI::IsMember({"ask", "watch", "skip", "no-fill"}));
+    app.add_option("--lang", o.lang,
+                   "Language of the texts for this run: zh-Hans or en (default: the stored "
+                   "choice, else the system's)")
+        ->check(CLI::IsMember({"zh-Hans", "en"}));
     app.add_flag("--infinite-levels", o.infiniteLevels, "Keep going past the last authored level");
     std::string levels;
     app.add_flag("--autoplay", o.autoplay, "A bot plays the levels of --levels through taps, then exits");

@@ -16,20 +16,21 @@
 #include "game/flow/RaycastController.h"
 #include "game/lives/LivesData.h"
 #include "game/lives/LivesSystemInitModule.h"
-#include "game/skins/BoardSkins.h"
 #include "game/lives/UIAddLivesPanel.h"
 #include "game/map/MapData.h"
-#include "game/ui/UIMainMenu.h"
+#include "game/skins/BoardSkins.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/UIGame.h"
+#include "game/ui/UIMainMenu.h"
 
 namespace pinfall {
 
 GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     GameContent c;
     c.gameData = std::make_shared<const GameData>(LoadGameData(contentDir / "game_data.json"));
-    c.levels = std::make_shared<LevelDatabase>(LoadLevelDatabase(contentDir / "levels" / "level_database.json"));
+    c.levels =
+        std::make_shared<LevelDatabase>(LoadLevelDatabase(contentDir / "levels" / "level_database.json"));
     c.skins = LoadPlanksSkinsDatabase(contentDir);
     c.map = std::make_shared<const MapData>(LoadMapData(contentDir));
     return c;
@@ -42,6 +43,8 @@ GameObject* CreateGameModules(const GameConfig& config) {
     SaveStoreSettings save;
     save.path = config.saveFile;
     init->EmplaceModule<SaveStoreInitModule>(save);
+    init->EmplaceModule<LocalizationInitModule>(LoadStringTables((config.contentDir / "texts").string()),
+                                                config.language);
     init->EmplaceModule<AudioInitModule>();
     init->EmplaceModule<HapticsInitModule>();
     init->EmplaceModule<CurrencyInitModule>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "framework/text/Localization.h"
 #include "framework/ui/RectTransform.h"
 
 namespace pinfall {
@@ -84,9 +85,36 @@ std::vector<RichTextRun> ParseRichText(std::string_view text) {
 }
 
 void Text::SetText(std::string_view text) {
+    key_.clear();
+    args_.clear();
     if (text == text_) return;
     text_ = std::string(text);
     Rebuild();
+}
+
+void Text::SetLocalized(std::string key, std::vector<std::string> args) {
+    key_ = std::move(key);
+    args_ = std::move(args);
+    ApplyLocalized();
+}
+
+void Text::ApplyLocalized() {
+    languageVersion_ = Localization::Version();
+    std::string text;
+    if (args_.empty()) {
+        text = Localization::Get(key_);
+    } else {
+        fmt::dynamic_format_arg_store<fmt::format_context> store;
+        for (const auto& a : args_) store.push_back(a);
+        text = Localization::FormatWith(key_, store);
+    }
+    if (text == text_) return;
+    text_ = std::move(text);
+    Rebuild();
+}
+
+void Text::SyncLanguage() {
+    if (!key_.empty() && languageVersion_ != Localization::Version()) ApplyLocalized();
 }
 
 void Text::SetRichText(bool on) {
@@ -129,11 +157,13 @@ void Text::RefreshColors() {
 }
 
 const std::vector<TextRun>& Text::runs() {
+    SyncLanguage();
     RefreshColors();
     return runs_;
 }
 
 Vec2 Text::PreferredSize() {
+    SyncLanguage();
     Engine* e = Engine::Current();
     if (!e || runs_.empty()) return {0, 0};
     RenderBackend& backend = e->renderBackend();
@@ -156,6 +186,7 @@ Vec2 Text::PreferredSize() {
 }
 
 void Text::Populate(RenderList& list, const Affine2& toPixels, const UIDrawState& state, int& order) {
+    SyncLanguage();
     if (runs_.empty()) return;
     Color c = tint;
     c.a *= state.alpha * color_.a;

@@ -27,7 +27,12 @@ public:
     Text() { raycastTarget = false; }
 
     const std::string& text() const { return text_; }
+    // Plain text, as given; it drops a binding made by SetLocalized.
     void SetText(std::string_view text);
+    // The string table's text for key in the current language (a format filled with args when they
+    // are given), looked up again whenever the player switches the language.
+    void SetLocalized(std::string key, std::vector<std::string> args = {});
+    const std::string& localizedKey() const { return key_; }
     bool richText() const { return richText_; }
     void SetRichText(bool on);
 
@@ -49,8 +54,14 @@ public:
 private:
     void Rebuild();
     void RefreshColors();
+    // Looks a bound text up again after a language switch.
+    void SyncLanguage();
+    void ApplyLocalized();
 
     std::string text_;
+    std::string key_;
+    std::vector<std::string> args_;
+    int languageVersion_ = 0;
     bool richText_ = true;
     std::vector<RichTextRun> parsed_;
     std::vector<TextRun> runs_;
