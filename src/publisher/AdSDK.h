@@ -32,6 +32,10 @@ public:
                               RewardAdLoadFailureCallback onRewardAdLoadFailure,
                               RewardAdCloseCallback onRewardAdClose);
     virtual void ShowInterstitialAd() {}
+    // Whether a rewarded video can be asked for at all: not on a build without adverts (this base),
+    // nor before the Android SDK is initialised. Video buttons hide or say so when not.
+    virtual bool CanShowVideos() const { return false; }
+    static bool VideosAvailable() { return instance_ && instance_->CanShowVideos(); }
 
 protected:
     void Awake() override;

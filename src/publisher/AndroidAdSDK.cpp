@@ -47,6 +47,7 @@ void AndroidAdSDK::Init() {
     std::optional<std::string> argument;
     if (params) argument = params->dump();
     CallBridge(CLASS_NAME, INIT, argument);
+    initialised_ = true;
 }
 
 void AndroidAdSDK::PreloadRewardAd() {

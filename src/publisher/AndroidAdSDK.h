@@ -37,6 +37,7 @@ public:
                       RewardAdLoadFailureCallback onRewardAdLoadFailure,
                       RewardAdCloseCallback onRewardAdClose) override;
     void ShowInterstitialAd() override;
+    bool CanShowVideos() const override { return initialised_; }
 
     // Reports from the Android side.
     void OnRewardAdLoading();
@@ -55,6 +56,7 @@ public:
     std::optional<nlohmann::ordered_json> InitParams() const;
 
 private:
+    bool initialised_ = false;
     // RewardAdData for a placement, with a null posId when the store has none.
     static std::string PlacementArgument(const std::optional<std::string>& posId);
     std::optional<std::string> RewardPosId() const;

@@ -12,6 +12,7 @@
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/UIStyle.h"
+#include "framework/ui/VideoButton.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
@@ -49,6 +50,8 @@ void ReplayPopupBehavior::Show() {
     if (canvas) canvas->SetEnabled(true);
     slide_.Show(ANIMATION_DURATION);
     if (coinsText) coinsText->SetText(fmt::format("{}", GameController::Data().ReplayStageCost()));
+    if (adButton)
+        if (auto* video = adButton->GetComponent<VideoButton>()) video->SetAvailable(AdSDK::VideosAvailable());
     if (GameplayTimer* timer = LevelController::CountdownInUse()) timer->Pause();
     UIController::OnPopupWindowOpened(this);
 }
@@ -138,7 +141,11 @@ ReplayPopupBehavior* BuildReplayPopup(GameObject* parent) {
     ad.rect->gameObject()->SetName("Ad Button");
     ad.rect->SetAnchoredPosition({0, -340});
     ad.label->rectTransform()->SetAnchoredPosition({40, 4});
-    AddPlayMark(ad.label->gameObject(), 60, -110);
+    Image* adMark = AddPlayMark(ad.label->gameObject(), 60, -110);
+    auto* adVideo = ad.rect->gameObject()->AddComponent<VideoButton>();
+    adVideo->button = ad.button;
+    adVideo->label = ad.label;
+    adVideo->playMark = adMark->gameObject();
 
     StyledButton exit = MakeCloseButton(p);
     exit.rect->SetAnchoredPosition({392, 420});

@@ -96,6 +96,8 @@ void UIComplete::PlayShowAnimation() {
     rewardLabel.Hide(1.1f, 0.5f, 0, true);
     multiplyRewardButtonFade.Hide(0.4f, 0, true);
     SetInteractable(multiplyRewardButton, false);
+    // Without adverts there is nothing to triple the reward with: no x3 at all.
+    if (multiplyRewardButton) multiplyRewardButton->gameObject()->SetActive(AdSDK::VideosAvailable());
     nextLevelButtonScaleAnimation.Hide(1.05f, 0.25f, 0, true);
     SetInteractable(nextLevelButton, false);
     homeButtonScaleAnimation.Hide(1.05f, 0.25f, 0, true);

@@ -29,6 +29,8 @@ public:
         ++requests;
         AdSDK::ShowRewardAd(std::move(loading), std::move(success), std::move(failure), std::move(close));
     }
+    // A started SDK that has videos to offer.
+    bool CanShowVideos() const override { return true; }
     void Close(bool isEnded) {
         if (_onRewardAdClose) _onRewardAdClose(RewardAdCloseData{isEnded, ""});
     }

@@ -39,7 +39,12 @@ public:
         GameConfig config;
         config.contentDir = DefaultContentDir();
         CreateGameModules(config);
-        RegisterGameScene(engine.scenes, config, LoadGameContent(config.contentDir));
+        GameContent content = LoadGameContent(config.contentDir);
+        // A returning player: the game opens on the main menu rather than the first-level tutorial.
+        auto data = std::make_shared<GameData>(*content.gameData);
+        data->showTutorial = false;
+        content.gameData = data;
+        RegisterGameScene(engine.scenes, config, content);
         engine.LoadSceneNow("Game");
         Step(1.0f);
     }

@@ -21,6 +21,7 @@
 #include "game/map/MapBehavior.h"
 #include "game/map/MapLevelBehavior.h"
 #include "game/map/MapWidgets.h"
+#include "publisher/AdSDK.h"
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
 #include "publisher/SimulatedAndroidBridge.h"
@@ -46,6 +47,7 @@ protected:
         config.xiaoMiAdParams.mediaId = "mi-media";
         config.xiaoMiAdParams.mediaName = "mi-name";
         EnsurePublisherSDKs(config);
+        AdSDK::Instance()->Init();  // as the boot scene does after the login
 
         GameObject* modules = GameObject::Create("Modules");
         modules->AddComponent<SaveStore>(SaveStoreSettings{});

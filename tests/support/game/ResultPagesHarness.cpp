@@ -84,6 +84,7 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
         LivesSystem::SetClock([clock] { return *clock; });
         LivesSystem::Init(LivesData{});
         EnsurePublisherSDKs(PublisherConfig{});
+        AdSDK::Instance()->Init();  // as the boot scene does after the login
 
         GameObject* root = GameObject::Create("Game");
         root->SetActive(false);
