@@ -51,7 +51,8 @@ void ReplayPopupBehavior::Show() {
     slide_.Show(ANIMATION_DURATION);
     if (coinsText) coinsText->SetText(fmt::format("{}", GameController::Data().ReplayStageCost()));
     if (adButton)
-        if (auto* video = adButton->GetComponent<VideoButton>()) video->SetAvailable(AdSDK::VideosAvailable());
+        if (auto* video = adButton->GetComponent<VideoButton>())
+            video->SetAvailable(AdSDK::VideosAvailable());
     if (GameplayTimer* timer = LevelController::CountdownInUse()) timer->Pause();
     UIController::OnPopupWindowOpened(this);
 }
