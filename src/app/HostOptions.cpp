@@ -60,8 +60,10 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
         ->check(CLI::IsMember({"android", "desktop"}));
     app.add_option("--login", o.login, "Channel login outcome: ok, fail-once or fail")
         ->check(CLI::IsMember({"ok", "fail-once", "fail"}));
-    app.add_option("--ads", o.ads, "Advert outcome: ask (a panel), watch, skip or no-fill")
-        ->check(CLI::IsMember({"ask", "watch", "skip", "no-fill"}));
+    app.add_option("--ads", o.ads,
+                   "Advert outcome: ask (a panel; interstitials paced as a store paces them), ask-unpaced, "
+                   "watch, skip or no-fill")
+        ->check(CLI::IsMember({"ask", "ask-unpaced", "watch", "skip", "no-fill"}));
     app.add_option("--lang", o.lang,
                    "Language of the texts for this run: zh-Hans or en (default: the stored "
                    "choice, else the system's)")

@@ -50,14 +50,21 @@ inline SimulatedDeviceOptions Device(std::string package, SimulatedAds ads = Sim
 
 class PublisherWorld {
 public:
-    explicit PublisherWorld(SimulatedDeviceOptions options = {}, PublisherConfig config = TestConfig())
-        : bridge(engine, std::move(options)) {
+    // `device` is what the phone keeps between runs (its preferences).
+    explicit PublisherWorld(SimulatedDeviceOptions options = {}, PublisherConfig config = TestConfig(),
+                            Preferences device = {})
+        : bridge(Keep(engine, std::move(device)), std::move(options)) {
         RegisterPublisherScenes(engine.scenes, config);
         engine.scenes.Register("Game", [this](Scene&) {
             ++gameLoads;
             GameObject::Create("GameRoot");
         });
         config_ = std::move(config);
+    }
+
+    static Engine& Keep(Engine& e, Preferences device) {
+        e.preferences = std::move(device);
+        return e;
     }
 
     // The SDK objects alone, without the boot scene.

@@ -61,6 +61,8 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
     device.package = "com.nuvix.ovrel.vivo";
     device.platform = options.platform;
     device.ads = options.ads;
+    // Every interstitial shows, so the tests see the one each opening asks for.
+    device.pacedInterstitials = false;
     bridge = std::make_unique<SimulatedAndroidBridge>(engine, device);
 
     engine.screenWidth = 540;
