@@ -16,12 +16,14 @@
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/SafeArea.h"
 #include "framework/ui/Text.h"
+#include "framework/ui/UIConfetti.h"
 #include "framework/ui/UICurrencyFly.h"
 #include "framework/ui/UICurrencyPanel.h"
 #include "framework/ui/UIStyle.h"
 #include "game/data/LevelDatabase.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
+#include "game/lives/LivesIndicator.h"
 #include "game/lives/LivesSystem.h"
 #include "game/ui/ResultPagesArt.h"
 #include "publisher/AdSDK.h"
@@ -113,6 +115,8 @@ void UIComplete::PlayShowAnimation() {
     });
     levelCompleteLabel.Show(1.1f, 0.5f, 0);
     coinsPanelScalable.Show(1.1f, 0.5f, 0);
+    if (livesIndicator) livesIndicator->Show();
+    if (confetti) confetti->Play();
     // The booster rewards of a first completion will show in powerUpsRewardPanel from here (0.5 s
     // base delay).
 
@@ -131,6 +135,8 @@ void UIComplete::PlayShowAnimation() {
 }
 
 void UIComplete::PlayHideAnimation() {
+    if (confetti) confetti->Stop();
+    if (livesIndicator) livesIndicator->Hide();
     ReportClosed();
 }
 
@@ -308,16 +314,26 @@ UIComplete* BuildUIComplete(GameObject* uiControllerObject) {
     GameObject* root = canvas->gameObject();
     auto* page = root->AddComponent<UIComplete>();
 
-    Image* dim = MakeDim(root, kDimAlpha);
+    Image* dim = MakeBackdrop(root);
     page->backgroundFade = UIFadeAnimation(dim->gameObject());
+
+    // Behind everything else on the page, over the backdrop.
+    RectTransform* confettiRect = CreateUIObject("Confetti", root);
+    confettiRect->Stretch();
+    page->confetti = confettiRect->gameObject()->AddComponent<UIConfetti>();
+    page->confetti->colors = ConfettiColors();
 
     RectTransform* safe = CreateUIObject("Safe Area", root);
     safe->Stretch();
     page->safeAreaTransform = safe;
     GameObject* s = safe->gameObject();
 
-    RectTransform* confetti = MakeConfetti(s, {1040, 760}, 70, 20240611u);
-    confetti->SetAnchoredPosition({0, 480});
+    LivesIndicator* lives = BuildLivesIndicator(s, false);
+    auto* livesRect = lives->GetComponent<RectTransform>();
+    livesRect->SetAnchors({0, 1}, {0, 1});
+    livesRect->SetPivot({0, 0.5f});
+    livesRect->SetAnchoredPosition({50, -110});
+    page->livesIndicator = lives;
 
     UICurrencyPanel* coins = UICurrencyPanel::Build(s, {340, 110});
     auto* coinsRect = coins->GetComponent<RectTransform>();

@@ -24,6 +24,8 @@ class Button;
 class Text;
 class RectTransform;
 class UICurrencyPanel;
+class UIConfetti;
+class LivesIndicator;
 struct RewardAdCloseData;
 
 class UIComplete : public UIPage {
@@ -41,6 +43,9 @@ public:
     RectTransform* powerUpsRewardPanel = nullptr;
     UIScaleAnimation coinsPanelScalable;
     UICurrencyPanel* coinsPanelUI = nullptr;
+    // The celebration and the player's lives, as on the failed page.
+    UIConfetti* confetti = nullptr;
+    LivesIndicator* livesIndicator = nullptr;
     Button* multiplyRewardButton = nullptr;
     Button* homeButton = nullptr;
     Button* nextLevelButton = nullptr;

@@ -162,7 +162,7 @@ UIGameOver* BuildUIGameOver(GameObject* uiControllerObject) {
     GameObject* root = canvas->gameObject();
     auto* page = root->AddComponent<UIGameOver>();
 
-    Image* dim = MakeDim(root, kDimAlpha);
+    Image* dim = MakeBackdrop(root);
     page->backgroundFade = UIFadeAnimation(dim->gameObject());
 
     RectTransform* safe = CreateUIObject("Safe Area", root);
