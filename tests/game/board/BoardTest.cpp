@@ -172,6 +172,37 @@ TEST(PlankStateTest, ThreeScrewsOutOneByOneHoldSwingThenFallAndTheCatchCountsOnc
     EXPECT_EQ(h.view.activeStages.back(), 1);
 }
 
+TEST(PlankStateTest, ASwingOnOneScrewSettlesInAboutASecondAndAHalf) {
+    // A long plank (the slowest swing) let go at one end from level.
+    StageData stage;
+    stage.holePositions = {Hole(-1, 0, true), Hole(2, 0, true), Hole(0, 4)};
+    stage.planksData = {StraightPlank(3, 0.5f, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Settle();
+    PlankBehavior* plank = h.Planks()[0];
+    Rigidbody2D* rb = plank->Rigidbody();
+    h.Tap({2, 0});
+    h.Tap({0, 4});
+    h.Step(2.0f);
+    float low = rb->rotation(), high = low;
+    for (int i = 0; i < 60; ++i) {
+        h.Frame();
+        low = std::min(low, rb->rotation());
+        high = std::max(high, rb->rotation());
+    }
+    EXPECT_NEAR(std::fabs(low), 90, 5) << "it hangs straight down";
+    EXPECT_LT(high - low, 5) << "still rocking two seconds after the screw left";
+    EXPECT_FALSE(plank->IsFlying()) << "and it hangs on, as before";
+
+    // Let go, it falls as freely as ever: the swing's damping goes with the last screw.
+    const float drag = rb->drag();
+    h.Tap({-1, 0});
+    h.Tap({2, 0});
+    h.Frame();
+    EXPECT_TRUE(plank->IsFlying());
+    EXPECT_LT(rb->drag(), drag);
+}
+
 TEST(PlankStateTest, SameLayerPlanksCollideOtherLayersPassThrough) {
     for (int upperLayer : {0, 1}) {
         StageData stage;
