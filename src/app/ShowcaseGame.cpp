@@ -13,6 +13,7 @@
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StageLoader.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPause.h"
 #include "publisher/AdSDK.h"
@@ -39,12 +40,23 @@ protected:
             return;
         }
         if (!GameController::Instance()) return;
+        if (!tutorialDone_ && time_ > 0.1f) {
+            // A returning player: a fresh one would be in the first level's tutorial.
+            tutorialDone_ = true;
+            if (UIController::IsDisplayed<UIGame>()) {
+                if (ITutorial* t = TutorialController::GetTutorial(TutorialID::FirstLevel)) t->FinishTutorial();
+                LevelController::UnloadLevel();
+                UIController::DisablePage<UIGame>();
+            }
+        }
         time_ += Time::deltaTime();
+        if (time_ <= 0.1f) return;
         while (next_ < steps.size() && time_ >= steps[next_].at) steps[next_++].run();
     }
 
 private:
     bool loaded_ = false;
+    bool tutorialDone_ = false;
     float time_ = 0;
     size_t next_ = 0;
 };

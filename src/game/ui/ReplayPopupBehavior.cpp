@@ -16,6 +16,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
+#include "game/ui/HudArt.h"
 #include "game/ui/ResultPagesArt.h"
 #include "game/ui/UIGame.h"
 #include "publisher/AdSDK.h"
@@ -123,8 +124,9 @@ ReplayPopupBehavior* BuildReplayPopup(GameObject* parent) {
     Image* badge = MakeImage(p, "Badge", {220, 220}, kBlue, ImageShape::Circle);
     badge->rectTransform()->SetAnchoredPosition({0, 200});
     badge->raycastTarget = false;
-    Text* arrow = MakeText(badge->gameObject(), "↻", 150, {220, 220});
-    arrow->rectTransform()->SetAnchoredPosition({0, 6});
+    Image* arrow = MakeImage(badge->gameObject(), "Arrow", {130, 130}, Color::White(), ImageShape::Mesh);
+    arrow->mesh = hud_art::ReplayArrowMesh(130, 20);
+    arrow->raycastTarget = false;
     Text* question = MakeText(p, "Start this stage again?", 54, {760, 80}, kCardText, false);
     question->rectTransform()->SetAnchoredPosition({0, 20});
 

@@ -25,6 +25,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
+#include "game/ui/HudArt.h"
 #include "game/tutorial/TutorialCanvasController.h"
 
 namespace pinfall {
@@ -82,8 +83,24 @@ std::string TimerVisualiser::Format(TimeSpan span) {
     return fmt::format("{:02}:{:02}", span.Minutes(), span.Seconds());
 }
 
-void TimerVisualiser::Draw(TimeSpan span) {
+bool TimerVisualiser::IsLowTime(TimeSpan span) {
+    return span.TotalSeconds() > 0 && span.TotalSeconds() < LOW_TIME_SECONDS;
+}
+
+void TimerVisualiser::Draw(TimeSpan span, bool ticked) {
     if (timerText) timerText->SetText(Format(span));
+    const bool low = IsLowTime(span);
+    if (background && low != lowTime_) {
+        if (!lowTime_) normalColor_ = background->color();
+        background->SetColor(low ? Color::FromHex("#E63946") : normalColor_);
+    }
+    lowTime_ = low;
+    if (!low || !ticked) return;
+    // Each of the last seconds: a tick and a beat of the clock.
+    AudioService::PlaySound(AudioService::Clips().tick, 1, 1);
+    pulse_.Kill();
+    transform()->SetLocalScale({1, 1, 1});
+    pulse_ = Tween::PushScale(transform(), {1.18f, 1.18f, 1}, {1, 1, 1}, 0.12f, 0.3f, Ease::QuadOut, Ease::QuadIn);
 }
 
 void TimerVisualiser::Show(GameplayTimer* timer) {
@@ -91,11 +108,13 @@ void TimerVisualiser::Show(GameplayTimer* timer) {
     timer_ = timer;
     gameObject()->SetActive(true);
     if (!timer_) return;
-    subscription_ = timer_->OnTimeSpanChanged.Add([this](TimeSpan s) { Draw(s); });
-    Draw(timer_->CurrentTimeSpan());
+    subscription_ = timer_->OnTimeSpanChanged.Add([this](TimeSpan s) { Draw(s, true); });
+    Draw(timer_->CurrentTimeSpan(), false);
 }
 
 void TimerVisualiser::Hide() {
+    pulse_.Kill();
+    transform()->SetLocalScale({1, 1, 1});
     gameObject()->SetActive(false);
     if (timer_ && subscription_) timer_->OnTimeSpanChanged.Remove(subscription_);
     subscription_ = 0;
@@ -396,14 +415,20 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     GameObject* s = safe->gameObject();
 
     // Top bar: pause (left), level label (centre), replay (right); then clock, markers and coins.
-    StyledButton pause = MakeRoundButton(s, "II", ButtonStyle::Blue, 150);
+    StyledButton pause = MakeRoundButton(s, "", ButtonStyle::Blue, 150);
+    pause.rect->gameObject()->SetName("Pause Button");
     Place(pause.rect, {0, 1}, {120, -120});
+    hud_art::PauseMark(pause.label->gameObject(), 150);
     pause.rect->gameObject()->AddComponent<CanvasGroup>();
     page->pauseButton = pause.button;
     page->pauseButtonFadeAnimation = UIFadeAnimation(pause.rect->gameObject());
 
-    StyledButton replay = MakeRoundButton(s, "↻", ButtonStyle::Blue, 150);
+    StyledButton replay = MakeRoundButton(s, "", ButtonStyle::Blue, 150);
+    replay.rect->gameObject()->SetName("Replay Button");
     Place(replay.rect, {1, 1}, {-120, -120});
+    Image* arrow = MakeImage(replay.label->gameObject(), "Arrow", {84, 84}, Color::White(), ImageShape::Mesh);
+    arrow->mesh = hud_art::ReplayArrowMesh(86, 13);
+    arrow->raycastTarget = false;
     replay.rect->gameObject()->AddComponent<CanvasGroup>();
     page->replayButton = replay.button;
     page->replayButtonFadeAnimation = UIFadeAnimation(replay.rect->gameObject());
@@ -415,21 +440,27 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     Place(level->rectTransform(), {0.5f, 1}, UILevelNumberText::IN_GAME_POSITION);
     page->levelNumberText = level->gameObject()->AddComponent<UILevelNumberText>();
 
-    Image* clockPill = MakePanel(s, {300, 96}, kPanel.WithAlpha(0.9f), 48);
+    Image* clockPill = MakePanel(s, {300, 96}, kPanel, 48);
     Place(clockPill->rectTransform(), {0, 1}, {70, -250}, {0, 0.5f});
-    Image* clockIcon = MakeImage(clockPill->gameObject(), "Clock Icon", {64, 64}, Color::White(), ImageShape::Circle);
-    Place(clockIcon->rectTransform(), {0, 0.5f}, {52, 0});
-    Image* clockFace = MakeImage(clockIcon->gameObject(), "Face", {46, 46}, kPanel, ImageShape::Circle);
-    (void)clockFace;
-    Image* freeze = MakeImage(clockIcon->gameObject(), "Freeze", {46, 46}, Color::FromHex("#4CC9F0"), ImageShape::Circle);
+    RectTransform* clockIcon = CreateUIObject("Clock Icon", clockPill->gameObject());
+    clockIcon->SetSize({66, 66});
+    Place(clockIcon, {0, 0.5f}, {52, 0});
+    // The freeze booster fills the face in ice blue, under the ring and hands.
+    Image* freeze =
+        MakeImage(clockIcon->gameObject(), "Freeze", {54, 54}, Color::FromHex("#4CC9F0"), ImageShape::Circle);
     freeze->fillMethod = FillMethod::Radial;
     freeze->SetFillAmount(0);
+    freeze->raycastTarget = false;
+    Image* face = MakeImage(clockIcon->gameObject(), "Face", {66, 66}, Color::White(), ImageShape::Mesh);
+    face->mesh = hud_art::ClockMesh(66, 9);
+    face->raycastTarget = false;
     Text* clockText = MakeText(clockPill->gameObject(), "02:00", 60, {190, 90});
     Place(clockText->rectTransform(), {0, 0.5f}, {100, 0}, {0, 0.5f});
     clockText->hAlign = HAlign::Left;
     auto* timer = clockPill->gameObject()->AddComponent<TimerVisualiser>();
     timer->timerText = clockText;
     timer->fillImage = freeze;
+    timer->background = clockPill;
     page->gameplayTimer = timer;
     clockPill->gameObject()->SetActive(false);
 

@@ -56,22 +56,32 @@ private:
     UIScaleAnimation scalable_;
 };
 
-// The countdown clock ("mm:ss") with the freeze booster's fill.
+// The countdown clock ("mm:ss") with the freeze booster's fill. In the last LOW_TIME_SECONDS it
+// turns red and pulses with a tick each second.
 class TimerVisualiser : public Component {
 public:
+    static constexpr int LOW_TIME_SECONDS = 10;
+
     Text* timerText = nullptr;
     Image* fillImage = nullptr;
+    Image* background = nullptr;  // the pill: red in the last seconds
 
     void Show(GameplayTimer* timer);
     void Hide();
     void SetFreezeFillAmount(float t);
     static std::string Format(TimeSpan span);
+    // Under LOW_TIME_SECONDS and not yet out.
+    static bool IsLowTime(TimeSpan span);
+    bool ShowsLowTime() const { return lowTime_; }
 
     ~TimerVisualiser() override;
 
 private:
-    void Draw(TimeSpan span);
+    void Draw(TimeSpan span, bool ticked);
     GameplayTimer* timer_ = nullptr;
+    TweenCase pulse_;
+    Color normalColor_{};
+    bool lowTime_ = false;
     int subscription_ = 0;
 };
 
