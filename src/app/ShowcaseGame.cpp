@@ -44,7 +44,8 @@ protected:
             // A returning player: a fresh one would be in the first level's tutorial.
             tutorialDone_ = true;
             if (UIController::IsDisplayed<UIGame>()) {
-                if (ITutorial* t = TutorialController::GetTutorial(TutorialID::FirstLevel)) t->FinishTutorial();
+                if (ITutorial* t = TutorialController::GetTutorial(TutorialID::FirstLevel))
+                    t->FinishTutorial();
                 LevelController::UnloadLevel();
                 UIController::DisablePage<UIGame>();
             }

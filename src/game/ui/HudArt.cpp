@@ -20,7 +20,7 @@ MeshPtr Finish(Mesh m, Color color) {
 
 MeshPtr ReplayArrowMesh(float size, float thickness, Color color) {
     const float head = thickness * 1.1f;  // half the width of the arrow head
-    const float r = size * 0.5f - head;    // the arc's centre line
+    const float r = size * 0.5f - head;   // the arc's centre line
     // From the upper right, clockwise round to the top, leaving a gap where the head points.
     const float start = kPi * 0.5f - 0.55f, sweep = -kPi * 1.55f;
     std::vector<Vec2> arc;

@@ -25,8 +25,8 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
-#include "game/ui/HudArt.h"
 #include "game/tutorial/TutorialCanvasController.h"
+#include "game/ui/HudArt.h"
 
 namespace pinfall {
 
@@ -100,7 +100,8 @@ void TimerVisualiser::Draw(TimeSpan span, bool ticked) {
     AudioService::PlaySound(AudioService::Clips().tick, 1, 1);
     pulse_.Kill();
     transform()->SetLocalScale({1, 1, 1});
-    pulse_ = Tween::PushScale(transform(), {1.18f, 1.18f, 1}, {1, 1, 1}, 0.12f, 0.3f, Ease::QuadOut, Ease::QuadIn);
+    pulse_ =
+        Tween::PushScale(transform(), {1.18f, 1.18f, 1}, {1, 1, 1}, 0.12f, 0.3f, Ease::QuadOut, Ease::QuadIn);
 }
 
 void TimerVisualiser::Show(GameplayTimer* timer) {
