@@ -378,6 +378,11 @@ std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file) {
             if (!s["plankAlpha"].is_number()) throw ContentError(name, at + "/plankAlpha", "expected a number");
             st.plankAlpha = s["plankAlpha"].get<float>();
         }
+        if (s.contains("colorPerPlank")) {
+            if (!s["colorPerPlank"].is_boolean())
+                throw ContentError(name, at + "/colorPerPlank", "expected true or false");
+            st.colorPerPlank = s["colorPerPlank"].get<bool>();
+        }
         if (s.contains("price")) {
             if (!s["price"].is_number_integer()) throw ContentError(name, at + "/price", "expected a whole number");
             st.price = s["price"].get<int>();
@@ -396,6 +401,7 @@ std::shared_ptr<PlanksSkinData> BuildPlanksSkin(const BoardStyle& style, std::sh
     auto skin = std::make_shared<PlanksSkinData>();
     skin->name = style.id;
     skin->layerColors = style.layerColors;
+    skin->colorPerPlank = style.colorPerPlank;
     auto meshes = std::make_shared<SharedMeshes>(MakeMeshes());
     for (auto& shape : shapes->shapes) {
         skin->planks.emplace_back(shape.type, std::string(PlankTypeName(shape.type)), shape.useInQuickMode,

@@ -28,6 +28,9 @@ struct BoardStyle {
     Color backgroundTop = Color::FromHex("#3B6FB6");
     Color backgroundBottom = Color::FromHex("#6FA8DC");
     std::vector<Color> layerColors;
+    // Planks take the palette's colours one after another, so planks of one layer differ; off for a
+    // skin whose colours stand for the layers.
+    bool colorPerPlank = true;
     // Opacity of the plank fill; a little below 1 lets holes behind a plank show through faintly.
     float plankAlpha = 0.94f;
     int price = 0;

@@ -23,11 +23,16 @@ public:
     ObjectTemplate screwTemplate;
     ObjectTemplate baseBoardTemplate;
     std::vector<Color> layerColors;
+    bool colorPerPlank = true;
 
     const std::vector<PlankData>& Planks() const { return planks; }
     const PlankData* GetPlankData(PlankType type) const;
     // layerColors[layerIndex mod n]; a skin has at least one colour.
     Color GetLayerColor(int layerIndex) const;
+    // The colour of the plank drawn index-th in its stage (planks come sorted by layer): with
+    // colorPerPlank every third colour of the palette from `offset` on, so planks side by side
+    // differ clearly; else its layer's colour.
+    Color GetPlankColor(int layer, int index, int offset) const;
 };
 
 // A selectable board skin as the skin controller and the skin store see it.

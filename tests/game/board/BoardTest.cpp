@@ -15,6 +15,7 @@
 #include "game/board/ScrewBehavior.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StageLoader.h"
+#include "game/skins/PlanksSkinData.h"
 #include "support/game/BoardHarness.h"
 
 using namespace pinfall;
@@ -391,4 +392,25 @@ TEST(ScrewHighlightTest, AHighlightedScrewBreathesAndStopsWhenTheHighlightGoes) 
     screw->Highlight();
     h.Step(0.25f);
     EXPECT_NE(screw->shadowSpriteRenderer->color(), resting) << "and it comes back with the next highlight";
+}
+
+TEST(PlankColourTest, PlanksOfOneLayerTakeDistinctPaletteColoursUnlessTheSkinKeepsOnePerLayer) {
+    PlanksSkinData skin;
+    for (const char* c : {"#FF0000", "#00FF00", "#0000FF", "#FFFF00", "#00FFFF"})
+        skin.layerColors.push_back(Color::FromHex(c));
+    EXPECT_EQ(skin.GetPlankColor(0, 0, 0), skin.layerColors[0]);
+    EXPECT_EQ(skin.GetPlankColor(0, 1, 0), skin.layerColors[3]) << "the second plank of layer 0";
+    EXPECT_EQ(skin.GetPlankColor(0, 0, 1), skin.layerColors[1]) << "the next level starts elsewhere";
+    EXPECT_EQ(skin.GetPlankColor(1, 2, 4), skin.layerColors[0]) << "the palette repeats";
+    skin.colorPerPlank = false;
+    EXPECT_EQ(skin.GetPlankColor(0, 1, 0), skin.layerColors[0]);
+    EXPECT_EQ(skin.GetPlankColor(1, 0, 0), skin.layerColors[1]);
+
+    // On the board, with the shipped classic skin: two planks of one layer differ.
+    StageData stage;
+    stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true), Hole(0, 2, true), Hole(2, 2, true)};
+    stage.planksData = {StraightPlank(2, 1, 0), StraightPlank(2, 1, 2)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    ASSERT_EQ(h.Planks().size(), 2u);
+    EXPECT_NE(h.Planks()[0]->GetColor(), h.Planks()[1]->GetColor());
 }
