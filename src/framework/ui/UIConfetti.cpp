@@ -57,8 +57,9 @@ void UIConfetti::Play(std::uint32_t seed) {
     rng_.seed(seed ? seed : FreshSeed());
     auto* rt = gameObject()->GetComponent<RectTransform>();
     const float height = rt ? rt->size().y : 1920;
-    // The first wave is spread over a screen's height above the top, so it rains in at once.
-    for (Piece& p : pieces_) Respawn(p, Range(0, height));
+    // The first wave is spread over a screen's height above the top, so it rains in at once, or
+    // over the rectangle itself.
+    for (Piece& p : pieces_) Respawn(p, startInside ? -Range(40, height + 40) : Range(0, height));
     time_ = 0;
     playing_ = true;
     ResumeUpdates();

@@ -21,6 +21,8 @@ public:
     int count = 90;
     float duration = 3.5f;               // seconds of new pieces after Play
     float fallMin = 380, fallMax = 720;  // canvas units per second
+    // The first pieces start all over the rectangle (a burst) rather than above it (a shower).
+    bool startInside = false;
 
     // Starts a shower; a seed of 0 picks a fresh one.
     void Play(std::uint32_t seed = 0);

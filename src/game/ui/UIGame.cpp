@@ -20,13 +20,16 @@
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/SafeArea.h"
 #include "framework/ui/Text.h"
+#include "framework/ui/UIConfetti.h"
 #include "framework/ui/UICurrencyPanel.h"
 #include "framework/ui/UIStyle.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
 #include "game/tutorial/TutorialCanvasController.h"
+#include "game/map/MapArt.h"
 #include "game/ui/HudArt.h"
+#include "game/ui/ResultPagesArt.h"
 
 namespace pinfall {
 
@@ -219,6 +222,8 @@ void StageCompletePopup::Show(std::function<void()> onMaxFade) {
     case_.Kill();
     group->alpha = 0;
     if (label) label->transform()->SetLocalScale({0.6f, 0.6f, 1});
+    if (confetti) confetti->Play();
+    AudioService::PlaySound(AudioService::Clips().stageComplete, 1, 1);
     case_ = Tween::DoAlpha(group, 1.0f, FADE_IN).SetEasing(Ease::QuadOut).OnComplete([this] {
         OnMaxFade();
         if (label) Tween::DoScale(label->transform(), 1.0f, HOLD).SetEasing(Ease::BackOut);
@@ -234,7 +239,10 @@ void StageCompletePopup::OnMaxFade() {
     if (cb) cb();
 }
 
-void StageCompletePopup::OnFadeDone() { gameObject()->SetActive(false); }
+void StageCompletePopup::OnFadeDone() {
+    if (confetti) confetti->Stop();
+    gameObject()->SetActive(false);
+}
 
 // ---------------------------------------------------------------- the page
 
@@ -500,12 +508,27 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     Canvas* coverCanvas = MakeCanvas(root, "Stage Complete", 20, true);
     GameObject* cover = coverCanvas->gameObject();
     auto* coverGroup = cover->AddComponent<CanvasGroup>();
-    Image* coverBack = MakeImage(cover, "Cover", {1080, 1920}, Color::FromHex("#3B6FB6"));
-    coverBack->rectTransform()->Stretch();
-    Text* coverText = MakeText(cover, "STAGE CLEAR!", 130, {1000, 200}, Color::FromHex("#FFD84D"));
+    // A small celebration in the complete page's style: its backdrop, a shower of confetti and a
+    // big golden heading that pops in.
+    result_pages_art::MakeBackdrop(cover);
+    RectTransform* coverConfetti = CreateUIObject("Confetti", cover);
+    coverConfetti->Stretch();
+    auto* confetti = coverConfetti->gameObject()->AddComponent<UIConfetti>();
+    confetti->colors = result_pages_art::ConfettiColors();
+    confetti->count = 70;
+    confetti->duration = 0.6f;
+    confetti->startInside = true;
+    Image* glow = MakeImage(cover, "Glow", {900, 900}, Color::White(), ImageShape::Mesh);
+    glow->mesh = std::make_shared<const Mesh>(map_art::Glow(450, Color::FromHex("#FFF6D8").WithAlpha(0.38f)));
+    glow->raycastTarget = false;
+    glow->rectTransform()->SetAnchoredPosition({0, 60});
+    Text* coverText =
+        result_pages_art::MakeHeading(cover, "STAGE CLEAR!", result_pages_art::kHeadingGold, 140, {1040, 220});
+    coverText->rectTransform()->SetAnchoredPosition({0, 60});
     auto* popup = cover->AddComponent<StageCompletePopup>();
     popup->group = coverGroup;
     popup->label = coverText;
+    popup->confetti = confetti;
     page->stageCompletePopup = popup;
     cover->SetActive(false);
 

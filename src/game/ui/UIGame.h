@@ -25,6 +25,7 @@ class Text;
 class RectTransform;
 class UICurrencyPanel;
 class GameplayTimer;
+class UIConfetti;
 
 // The level label, shared by the in-game page and the main menu. It sits in the top bar in a level
 // and under the lives and coins on the menu (anchored positions from the top centre of the screen).
@@ -132,11 +133,12 @@ private:
 class StageCompletePopup : public Component {
 public:
     static constexpr float FADE_IN = 0.35f;
-    static constexpr float HOLD = 0.25f;
+    static constexpr float HOLD = 0.7f;
     static constexpr float FADE_OUT = 0.35f;
 
     CanvasGroup* group = nullptr;
     Text* label = nullptr;
+    UIConfetti* confetti = nullptr;
     void Show(std::function<void()> onMaxFade);
     void OnMaxFade();
     void OnFadeDone();
