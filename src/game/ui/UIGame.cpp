@@ -26,8 +26,8 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
-#include "game/tutorial/TutorialCanvasController.h"
 #include "game/map/MapArt.h"
+#include "game/tutorial/TutorialCanvasController.h"
 #include "game/ui/HudArt.h"
 #include "game/ui/ResultPagesArt.h"
 
@@ -522,8 +522,8 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     glow->mesh = std::make_shared<const Mesh>(map_art::Glow(450, Color::FromHex("#FFF6D8").WithAlpha(0.38f)));
     glow->raycastTarget = false;
     glow->rectTransform()->SetAnchoredPosition({0, 60});
-    Text* coverText =
-        result_pages_art::MakeHeading(cover, "STAGE CLEAR!", result_pages_art::kHeadingGold, 140, {1040, 220});
+    Text* coverText = result_pages_art::MakeHeading(cover, "STAGE CLEAR!", result_pages_art::kHeadingGold,
+                                                    140, {1040, 220});
     coverText->rectTransform()->SetAnchoredPosition({0, 60});
     auto* popup = cover->AddComponent<StageCompletePopup>();
     popup->group = coverGroup;
