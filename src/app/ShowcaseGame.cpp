@@ -109,6 +109,7 @@ void RegisterShowcaseGameScenes(SceneManager& scenes, const PublisherConfig& pub
             scenes, publisher, fmt::format("ShowComplete{}", n),
             {{0.2f, [index] { GameController::LoadLevel(index, nullptr); }}, {1.0f, [] { ClearStage(); }}});
     }
+    Register(scenes, publisher, "ShowMenu", {{0.2f, [] { GameController::ReturnToMenu(); }}});
     Register(scenes, publisher, "ShowFailed",
              {{0.2f, [] { GameController::LoadLevel(1, nullptr); }}, {1.0f, [] { Countdown(1.0f); }}});
     Register(scenes, publisher, "ShowLowTime",
