@@ -277,6 +277,11 @@ GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(th
 
 GameObject::~GameObject() {
     // Components go before children (member order), both already notified by NotifyDestroy.
+    // One at a time, so a destructor that asks for a sibling finds the ones still alive.
+    for (auto& c : components_) {
+        c.reset();
+        ForgetLookups();
+    }
     components_.clear();
     children_.clear();
 }
@@ -307,6 +312,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    ForgetLookups();
     if (activeInHierarchy_) {
         ComponentAccess::Awake(raw);
         if (raw->enabled_ && activeInHierarchy_ && !raw->destroyed_) ComponentAccess::Enable(raw);
@@ -319,6 +325,7 @@ void GameObject::RemoveComponent(Component* c) {
             ComponentAccess::Destroy(c);
             c->WatchTransform(false);
             components_.erase(components_.begin() + i);
+            ForgetLookups();
             return;
         }
     }
@@ -450,6 +457,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
     Scene* oldScene = scene();
     auto own = DetachFromOwner();
     if (!own) return;
+    ++parentChanges_;
     parent_ = newParent;
     if (newParent) {
         scene_ = nullptr;

@@ -33,7 +33,8 @@ public:
     Vec2 anchoredPosition();
     void SetAnchoredPosition(Vec2 p);
 
-    // The rectangle in its own local space (pivot at the origin).
+    // The rectangle in its own local space (pivot at the origin). Kept until a rectangle's values
+    // change anywhere or an object changes parents.
     Rect rect() const;
     Vec2 size() const {
         Rect r = rect();
@@ -76,6 +77,12 @@ private:
     Vec2 sizeDelta_{100, 100};
     Vec2 anchored_{};
     Vec2 written_{};  // the local position last written to the Transform
+
+    // Anchors, pivot or size changed on some element, or one was added or removed.
+    static void RectsChanged() { ++rectChanges_; }
+    static inline std::uint64_t rectChanges_ = 1;
+    mutable Rect rect_{};
+    mutable std::uint64_t rectChangesSeen_ = 0, parentChangesSeen_ = 0;
 };
 
 // Adds a RectTransform to an object if it has none.

@@ -102,6 +102,31 @@ TEST(CanvasTest, AnchorsPivotAndWorldCorners) {
     ExpectRect(panel->WorldRect(), {440, 760, 200, 400});
 }
 
+// Rectangles are kept between changes: a stretched child follows its parent's new size, a new
+// parent, and a parent added under it later.
+TEST(CanvasTest, KeptRectanglesFollowParentsAndTheirSizes) {
+    Engine engine;
+    Canvas* canvas = RootCanvas();
+    auto* a = CreateUIObject("a", canvas->gameObject());
+    a->SetSize({600, 400});
+    auto* b = CreateUIObject("b", canvas->gameObject());
+    b->SetSize({200, 100});
+    auto* child = CreateUIObject("child", a->gameObject());
+    child->Stretch();
+    EXPECT_EQ(child->size(), (Vec2{600, 400}));
+    a->SetSize({300, 400});
+    EXPECT_EQ(child->size(), (Vec2{300, 400}));
+    child->gameObject()->SetParent(b->gameObject());
+    EXPECT_EQ(child->size(), (Vec2{200, 100}));
+    child->gameObject()->SetParent(nullptr);
+    EXPECT_EQ(child->size(), (Vec2{0, 0}));
+    auto* plain = GameObject::Create("plain");
+    child->gameObject()->SetParent(plain);
+    EXPECT_EQ(child->size(), (Vec2{0, 0}));
+    EnsureRect(plain)->SetSizeDelta({50, 60});
+    EXPECT_EQ(child->size(), (Vec2{50, 60}));
+}
+
 TEST(CanvasTest, DrawsInHierarchyOrderOnItsLayer) {
     Engine engine;
     // Created first but sorted higher: its items must still come last.
