@@ -15,6 +15,7 @@
 #include "BenchBoard.h"
 #include "RealGame.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "framework/ui/Canvas.h"
 #include "game/data/ContentLoader.h"
 
 using namespace pinfall;
@@ -37,11 +38,12 @@ double Seconds(Clock::duration d) {
 void RunRealFrame(benchmark::State& state, RealGame& game) {
     if (!game.Ready()) return state.SkipWithError("the level did not start");
     game.StartBatch();
-    std::int64_t allocations = 0, frames = 0, gameSteps = 0, physicsSteps = 0;
+    std::int64_t allocations = 0, frames = 0, gameSteps = 0, physicsSteps = 0, walks = 0;
     double frameSeconds = 0, physicsSeconds = 0;
     int inBatch = 0;
     for (auto _ : state) {
         long long stepsBefore = game.physics->stepCount();
+        std::uint64_t walksBefore = Canvas::drawWalks();
         Clock::time_point start = Clock::now();
         {
             CountAllocations count;
@@ -50,6 +52,7 @@ void RunRealFrame(benchmark::State& state, RealGame& game) {
         }
         frameSeconds += Seconds(Clock::now() - start);
         gameSteps += game.physics->stepCount() - stepsBefore;
+        walks += static_cast<std::int64_t>(Canvas::drawWalks() - walksBefore);
         ++frames;
         if (++inBatch < kFramesPerBatch) continue;
         inBatch = 0;
@@ -68,6 +71,7 @@ void RunRealFrame(benchmark::State& state, RealGame& game) {
     double stepsPerFrame = static_cast<double>(gameSteps) / n;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
     state.counters["steps_per_frame"] = stepsPerFrame;
+    state.counters["ui_walks_per_frame"] = static_cast<double>(walks) / n;
     state.counters["items"] = static_cast<double>(game.engine.renderList().size());
     state.counters["bodies"] = game.physics->bodyCount();
     if (physicsSteps > 0 && stepsPerFrame > 0) {

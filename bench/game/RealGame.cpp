@@ -1,12 +1,16 @@
 #include "RealGame.h"
 
 #include "engine/physics/PhysicsWorld.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/Canvas.h"
+#include "framework/ui/RectTransform.h"
 #include "game/GameScene.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/data/ContentLoader.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StageLoader.h"
+#include "game/ui/UIMainMenu.h"
 #include "publisher/SimulatedAndroidBridge.h"
 
 namespace pinfall::bench {
@@ -31,8 +35,14 @@ RealGame::RealGame(int levelIndex, std::optional<StageData> stage, int width, in
     RegisterGameScene(engine.scenes, config, std::move(content));
     engine.LoadSceneNow("Game");
     Frames(30);  // the main menu opens
-    GameController::LoadLevel(levelIndex);
-    Frames(60);  // the level page is in and the stage has settled
+    // The play button, tapped as a player taps it, starts the level through the menu's own path
+    // (the overlay, the menu page put away); only which level it starts is ours.
+    if (UIMainMenu* menu = UIMainMenu::Instance(); menu && menu->playButton) {
+        menu->startLevel = [levelIndex](int) { GameController::LoadLevel(levelIndex); };
+        auto* rt = menu->playButton->gameObject()->GetComponent<RectTransform>();
+        engine.input.FeedTap(rt->canvas()->drawingCanvas()->WorldToScreen(rt->WorldCenter()));
+    }
+    Frames(120);  // the overlay comes and goes, the stage is built and settles
     physics = PhysicsWorld::Current();
 }
 

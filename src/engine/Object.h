@@ -67,6 +67,8 @@ public:
     bool hasChanged = true;
     // Counts the moves of every transform, so the physics world can tell that none moved at all.
     static std::uint64_t changeCount() { return changes_; }
+    // Changes of this transform's own values (not of its parents').
+    std::uint32_t version() const { return version_; }
 
     // Number of children and their order (the sibling index is the child's position).
     int childCount() const;
@@ -89,6 +91,7 @@ private:
     mutable Affine3 world_{};
     mutable bool localValid_ = false;
     mutable bool worldValid_ = false;
+    std::uint32_t version_ = 0;
     static inline std::uint64_t changes_ = 0;
 };
 
@@ -193,9 +196,12 @@ public:
 
     // Moves this object under a new parent (null: the scene root), keeping the world pose when asked.
     void SetParent(GameObject* newParent, bool keepWorldPose = false);
-    // Counts every SetParent that moved an object, so what is worked out from a parent can be kept
-    // until some object changes parents.
-    static std::uint64_t parentChanges() { return parentChanges_; }
+    // Counts the changes of which objects and components there are, how they are arranged and which
+    // are active or enabled (SetParent, sibling order, SetActive, SetEnabled, components added or
+    // removed, objects made or destroyed), so what is worked out from the hierarchy can be kept until
+    // it changes.
+    static std::uint64_t hierarchyChanges() { return hierarchyChanges_; }
+    static void NoteHierarchyChange() { ++hierarchyChanges_; }
 
     template <typename T, typename... A>
     T* AddComponent(A&&... args) {
@@ -287,7 +293,7 @@ private:
     bool destroyPending_ = false;
     int transformWatchers_ = 0;  // components watching this transform
     mutable std::uint8_t nextLookup_ = 0;
-    static inline std::uint64_t parentChanges_ = 0;
+    static inline std::uint64_t hierarchyChanges_ = 0;
     mutable Lookup lookups_[kLookups];
 };
 

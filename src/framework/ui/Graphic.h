@@ -3,6 +3,9 @@
 // in its colour, multiplied by the tint (buttons use it for their pressed and disabled looks) and by
 // the alpha of the canvas groups above it. raycastTarget graphics take taps: they stop a tap from
 // reaching anything drawn below them, and pass it to the nearest Button above them in the hierarchy.
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/Object.h"
 #include "engine/RenderList.h"
 
@@ -35,6 +38,10 @@ public:
                           int& order) = 0;
     // Whether a point in local space lies on the graphic (its rectangle by default).
     virtual bool HitTest(Vec2 local);
+    // A digest of everything the drawing depends on besides its place and the canvas state: the
+    // canvas keeps its items while no graphic's digest changes. Kinds that do not say what they
+    // depend on answer a new value every time, so their canvas is walked every frame.
+    virtual std::uint64_t DrawStamp() const;
 
 protected:
     void OnDestroy() override;
@@ -45,6 +52,24 @@ protected:
 
     Color color_ = Color::White();
     RectTransform* rect_ = nullptr;
+};
+
+// Builds a DrawStamp from values (FNV-1a over their bytes).
+class Stamp {
+public:
+    template <typename T>
+    Stamp& operator<<(const T& v) {
+        return Bytes(&v, sizeof v);
+    }
+    Stamp& Bytes(const void* data, std::size_t n) {
+        auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 1099511628211ull;
+        return *this;
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 1469598103934665603ull;
 };
 
 // Screen-pixel bounding box of a local rectangle under toPixels.

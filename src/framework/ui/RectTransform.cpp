@@ -24,14 +24,15 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    if (rectChangesSeen_ == rectChanges_ && parentChangesSeen_ == GameObject::parentChanges()) return rect_;
+    if (rectChangesSeen_ == rectChanges_ && hierarchyChangesSeen_ == GameObject::hierarchyChanges())
+        return rect_;
     Vec2 parentSize{};
     if (auto* p = parentRect()) parentSize = p->size();
     float w = parentSize.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x;
     float h = parentSize.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y;
     rect_ = {-pivot_.x * w, -pivot_.y * h, w, h};
     rectChangesSeen_ = rectChanges_;
-    parentChangesSeen_ = GameObject::parentChanges();
+    hierarchyChangesSeen_ = GameObject::hierarchyChanges();
     return rect_;
 }
 

@@ -34,7 +34,7 @@ public:
     void SetAnchoredPosition(Vec2 p);
 
     // The rectangle in its own local space (pivot at the origin). Kept until a rectangle's values
-    // change anywhere or an object changes parents.
+    // change anywhere or the hierarchy changes.
     Rect rect() const;
     Vec2 size() const {
         Rect r = rect();
@@ -80,9 +80,15 @@ private:
 
     // Anchors, pivot or size changed on some element, or one was added or removed.
     static void RectsChanged() { ++rectChanges_; }
+
+public:
+    // Counts changes of anchors, pivots and sizes anywhere (and elements added or removed).
+    static std::uint64_t rectChanges() { return rectChanges_; }
+
+private:
     static inline std::uint64_t rectChanges_ = 1;
     mutable Rect rect_{};
-    mutable std::uint64_t rectChangesSeen_ = 0, parentChangesSeen_ = 0;
+    mutable std::uint64_t rectChangesSeen_ = 0, hierarchyChangesSeen_ = 0;
 };
 
 // Adds a RectTransform to an object if it has none.

@@ -96,6 +96,7 @@ void Text::SetRichText(bool on) {
 }
 
 void Text::Rebuild() {
+    ++textVersion_;
     if (richText_) {
         parsed_ = ParseRichText(text_);
     } else {
@@ -153,6 +154,12 @@ Vec2 Text::PreferredSize() {
     }
     endLine();
     return {width, height};
+}
+
+std::uint64_t Text::DrawStamp() const {
+    Stamp s;
+    s << color_ << tint << textVersion_ << fontSize << hAlign << vAlign << shadow;
+    return s.value();
 }
 
 void Text::Populate(RenderList& list, const Affine2& toPixels, const UIDrawState& state, int& order) {

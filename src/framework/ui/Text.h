@@ -45,12 +45,14 @@ public:
     float preferredHeight() { return PreferredSize().y; }
 
     void Populate(RenderList& list, const Affine2& toPixels, const UIDrawState& state, int& order) override;
+    std::uint64_t DrawStamp() const override;
 
 private:
     void Rebuild();
     void RefreshColors();
 
     std::string text_;
+    std::uint32_t textVersion_ = 0;  // counts Rebuild
     bool richText_ = true;
     std::vector<RichTextRun> parsed_;
     std::vector<TextRun> runs_;
