@@ -37,6 +37,9 @@ double Seconds(Clock::duration d) {
 // reads 1.0.
 void RunRealFrame(benchmark::State& state, RealGame& game) {
     if (!game.Ready()) return state.SkipWithError("the level did not start");
+    // One batch untimed first, so pools, particle systems and lists have grown to what play needs.
+    game.StartBatch();
+    game.Frames(kFramesPerBatch);
     game.StartBatch();
     std::int64_t allocations = 0, frames = 0, gameSteps = 0, physicsSteps = 0, walks = 0;
     double frameSeconds = 0, physicsSeconds = 0;

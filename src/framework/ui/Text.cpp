@@ -24,16 +24,24 @@ bool ParseHexColor(std::string_view s, Color& out) {
 
 std::vector<RichTextRun> ParseRichText(std::string_view text) {
     std::vector<RichTextRun> runs;
-    std::vector<Color> stack;
-    std::string current;
+    ParseRichText(text, runs);
+    return runs;
+}
+
+void ParseRichText(std::string_view text, std::vector<RichTextRun>& runs) {
+    thread_local std::vector<Color> stack;
+    thread_local std::string current;
+    stack.clear();
+    current.clear();
+    size_t used = 0;
     bool breakPending = false;
     auto flush = [&] {
         if (current.empty() && !breakPending) return;
-        RichTextRun r;
-        r.text = std::move(current);
-        if (!stack.empty()) r.color = stack.back();
+        if (used == runs.size()) runs.emplace_back();
+        RichTextRun& r = runs[used++];
+        r.text.assign(current);
+        r.color = stack.empty() ? std::nullopt : std::optional<Color>(stack.back());
         r.lineBreakBefore = breakPending;
-        runs.push_back(std::move(r));
         current.clear();
         breakPending = false;
     };
@@ -80,12 +88,12 @@ std::vector<RichTextRun> ParseRichText(std::string_view text) {
     }
     flush();
     if (breakPending) flush();
-    return runs;
+    runs.resize(used);
 }
 
 void Text::SetText(std::string_view text) {
     if (text == text_) return;
-    text_ = std::string(text);
+    text_.assign(text);
     Rebuild();
 }
 
@@ -98,22 +106,22 @@ void Text::SetRichText(bool on) {
 void Text::Rebuild() {
     ++textVersion_;
     if (richText_) {
-        parsed_ = ParseRichText(text_);
+        ParseRichText(text_, parsed_);
     } else {
-        parsed_.clear();
         // Plain text still honours newlines.
-        size_t start = 0;
-        bool first = true;
+        size_t start = 0, used = 0;
         while (start <= text_.size()) {
             size_t nl = text_.find('\n', start);
-            RichTextRun r;
-            r.text = text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            r.lineBreakBefore = !first;
-            parsed_.push_back(std::move(r));
-            first = false;
+            if (used == parsed_.size()) parsed_.emplace_back();
+            RichTextRun& r = parsed_[used];
+            r.text.assign(text_, start, nl == std::string::npos ? std::string::npos : nl - start);
+            r.color.reset();
+            r.lineBreakBefore = used > 0;
+            ++used;
             if (nl == std::string::npos) break;
             start = nl + 1;
         }
+        parsed_.resize(used);
     }
     runs_.resize(parsed_.size());
     for (size_t i = 0; i < parsed_.size(); ++i) {
