@@ -5,6 +5,7 @@
 // reaching anything drawn below them, and pass it to the nearest Button above them in the hierarchy.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/Object.h"
 #include "engine/RenderList.h"
@@ -54,7 +55,7 @@ protected:
     RectTransform* rect_ = nullptr;
 };
 
-// Builds a DrawStamp from values (FNV-1a over their bytes).
+// Builds a DrawStamp from values, mixing their bytes eight at a time.
 class Stamp {
 public:
     template <typename T>
@@ -63,12 +64,25 @@ public:
     }
     Stamp& Bytes(const void* data, std::size_t n) {
         auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 1099511628211ull;
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            Mix(w);
+        }
+        if (n > 0) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, n);
+            Mix(w ^ (static_cast<std::uint64_t>(n) << 56));
+        }
         return *this;
     }
     std::uint64_t value() const { return h_; }
 
 private:
+    void Mix(std::uint64_t w) {
+        h_ = (h_ ^ w) * 0x9E3779B97F4A7C15ull;
+        h_ ^= h_ >> 29;
+    }
     std::uint64_t h_ = 1469598103934665603ull;
 };
 
