@@ -22,6 +22,9 @@
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/UIGame.h"
+#include "game/tutorial/FirstLevelTutorial.h"
+#include "game/tutorial/TutorialCanvasController.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/ui/UIMainMenu.h"
 
 namespace pinfall {
@@ -92,6 +95,10 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         BuildAddLivesPanel(ui);
         BuildReplayPopup(inGame->gameObject());
         BuildMainMenuAndMap(ui, nullptr, content.map);
+
+        auto* tutorials = root->AddComponent<TutorialController>();
+        tutorials->tutorialCanvasController = BuildTutorialCanvas(ui);
+        GameObject::Create("First Level Tutorial", root)->AddComponent<FirstLevelTutorial>();
 
         auto* level = root->AddComponent<LevelController>();
         level->database = content.levels;
