@@ -81,7 +81,7 @@ TEST(InitScene, FailedLoginShowsRetryWhichInitialisesBothSDKsAgain) {
     EXPECT_EQ(retry->text(), "重试");
     Localization::SetLanguage(Language::En);
     world.Frames(1);
-    EXPECT_EQ(message->text(), "Sign-in failed. Check your connection and try again.");
+    EXPECT_EQ(message->text(), "Sign-in failed. Check your network and retry.");
     EXPECT_EQ(retry->text(), "RETRY");
 
     TapRetry(world.engine);
