@@ -104,7 +104,7 @@ TEST(LocalizationTest, BrokenTablesNameFileAndPlace) {
     struct Case {
         const char* text;
         const char* message;
-    } cases[] = {{"{\"a\": ", "t.json: syntax error"},
+    } cases[] = {{"{\"a\": \"x\",\n \"b\" 1}", "t.json: syntax error: parse error at line 2, column 6"},
                  {"[]", "t.json: /: expected an object"},
                  {"{\"a\": \"x\", \"b/c\": 3}", "t.json: /b~1c: expected text"}};
     for (const auto& c : cases) {
