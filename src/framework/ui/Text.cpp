@@ -1,5 +1,6 @@
 #include "framework/ui/Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -25,16 +26,24 @@ bool ParseHexColor(std::string_view s, Color& out) {
 
 std::vector<RichTextRun> ParseRichText(std::string_view text) {
     std::vector<RichTextRun> runs;
-    std::vector<Color> stack;
-    std::string current;
+    ParseRichText(text, runs);
+    return runs;
+}
+
+void ParseRichText(std::string_view text, std::vector<RichTextRun>& runs) {
+    thread_local std::vector<Color> stack;
+    thread_local std::string current;
+    stack.clear();
+    current.clear();
+    size_t used = 0;
     bool breakPending = false;
     auto flush = [&] {
         if (current.empty() && !breakPending) return;
-        RichTextRun r;
-        r.text = std::move(current);
-        if (!stack.empty()) r.color = stack.back();
+        if (used == runs.size()) runs.emplace_back();
+        RichTextRun& r = runs[used++];
+        r.text.assign(current);
+        r.color = stack.empty() ? std::nullopt : std::optional<Color>(stack.back());
         r.lineBreakBefore = breakPending;
-        runs.push_back(std::move(r));
         current.clear();
         breakPending = false;
     };
@@ -81,18 +90,19 @@ std::vector<RichTextRun> ParseRichText(std::string_view text) {
     }
     flush();
     if (breakPending) flush();
-    return runs;
+    runs.resize(used);
 }
 
 void Text::SetText(std::string_view text) {
     key_.clear();
     args_.clear();
     if (text == text_) return;
-    text_ = std::string(text);
+    text_.assign(text);
     Rebuild();
 }
 
 void Text::SetLocalized(std::string key, std::vector<std::string> args) {
+    shrinkToFit = true;
     key_ = std::move(key);
     args_ = std::move(args);
     ApplyLocalized();
@@ -125,23 +135,24 @@ void Text::SetRichText(bool on) {
 
 void Text::Rebuild() {
     if (richText_) {
-        parsed_ = ParseRichText(text_);
+        ParseRichText(text_, parsed_);
     } else {
-        parsed_.clear();
         // Plain text still honours newlines.
-        size_t start = 0;
-        bool first = true;
+        size_t start = 0, used = 0;
         while (start <= text_.size()) {
             size_t nl = text_.find('\n', start);
-            RichTextRun r;
-            r.text = text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            r.lineBreakBefore = !first;
-            parsed_.push_back(std::move(r));
-            first = false;
+            if (used == parsed_.size()) parsed_.emplace_back();
+            RichTextRun& r = parsed_[used];
+            r.text.assign(text_, start, nl == std::string::npos ? std::string::npos : nl - start);
+            r.color.reset();
+            r.lineBreakBefore = used > 0;
+            ++used;
             if (nl == std::string::npos) break;
             start = nl + 1;
         }
+        parsed_.resize(used);
     }
+    ++textVersion_;
     runs_.resize(parsed_.size());
     for (size_t i = 0; i < parsed_.size(); ++i) {
         runs_[i].text = parsed_[i].text;
@@ -185,6 +196,35 @@ Vec2 Text::PreferredSize() {
     return {width, height};
 }
 
+std::uint64_t Text::DrawStamp() const {
+    Stamp s;
+    // A label bound to a text id changes with the language, before anyone sets its text.
+    int language = key_.empty() ? 0 : Localization::Version();
+    s << color_ << tint << textVersion_ << language << fontSize << hAlign << vAlign << shadow << shrinkToFit;
+    return s.value();
+}
+
+float Text::FittedFontSize() {
+    if (!shrinkToFit) return fontSize;
+    SyncLanguage();
+    const Rect r = rectTransform()->rect();
+    const FitKey key{textVersion_, fontSize, r.w, r.h};
+    if (key == fitKey_) return fitted_;
+    // Measured once per change of text, size or box: the backend's measurements are not free.
+    fitKey_ = key;
+    fitted_ = fontSize;
+    const Vec2 need = PreferredSize();
+    float scale = 1;
+    // A box of no size is one laid out by nobody yet: the text is drawn as it is.
+    if (r.w <= 0 || r.h <= 0) return fitted_;
+    if (need.x > r.w && need.x > 0) scale = std::min(scale, r.w / need.x);
+    const bool lines = runs_.size() > 1 && std::any_of(runs_.begin() + 1, runs_.end(),
+                                                       [](const TextRun& t) { return t.lineBreakBefore; });
+    if (lines && need.y > r.h && need.y > 0) scale = std::min(scale, r.h / need.y);
+    fitted_ = fontSize * std::max(scale, 0.0f);
+    return fitted_;
+}
+
 void Text::Populate(RenderList& list, const Affine2& toPixels, const UIDrawState& state, int& order) {
     SyncLanguage();
     if (runs_.empty()) return;
@@ -200,7 +240,7 @@ void Text::Populate(RenderList& list, const Affine2& toPixels, const UIDrawState
     item.toPixels = toPixels;
     item.box = PixelBounds(toPixels, r);
     // The glyph size follows the element's scale (pop-in animations grow the text with its box).
-    item.fontPixels = fontSize * std::sqrt(std::fabs(toPixels.Determinant()));
+    item.fontPixels = FittedFontSize() * std::sqrt(std::fabs(toPixels.Determinant()));
     item.hAlign = hAlign;
     item.vAlign = vAlign;
     item.shadow = shadow;

@@ -76,7 +76,7 @@ void UILevelNumberText::Place(Vec2 anchoredPosition) {
 }
 
 void UILevelNumberText::UpdateLevelNumber(int number) {
-    if (text_) text_->SetText(fmt::format("LEVEL {0}", number));
+    if (text_) text_->SetLocalized(LEVEL_LABEL, {std::to_string(number)});
 }
 
 // ---------------------------------------------------------------- TimerVisualiser
@@ -445,7 +445,7 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     // The label is shared with the main menu, so it draws on a canvas of its own that stays on
     // while this page is closed: above the menu and this page, under the pages and popups over them.
     Canvas* labelCanvas = MakeCanvas(s, "Level Label", UILevelNumberText::SORT_ORDER, true);
-    Text* level = MakeText(labelCanvas->gameObject(), "LEVEL 1", 96, {600, 140});
+    Text* level = MakeText(labelCanvas->gameObject(), TextId(UILevelNumberText::LEVEL_LABEL, {"1"}), 96, {600, 140});
     Place(level->rectTransform(), {0.5f, 1}, UILevelNumberText::IN_GAME_POSITION);
     page->levelNumberText = level->gameObject()->AddComponent<UILevelNumberText>();
 
@@ -491,7 +491,7 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     // The no-more-moves banner above the booster bar.
     Image* banner = MakePanel(s, {760, 130}, Color::FromHex("#EE5A5A").WithAlpha(0.95f), 65);
     Place(banner->rectTransform(), {0.5f, 0}, {0, 420});
-    Text* bannerText = MakeText(banner->gameObject(), "NO MORE MOVES", 64, {720, 120});
+    Text* bannerText = MakeText(banner->gameObject(), TextId("game.nomoremoves"), 64, {720, 120});
     (void)bannerText;
     page->noMoreMovesIndicator = banner->gameObject()->AddComponent<CanvasGroup>();
     page->noMoreMovesIndicator->alpha = 0;
@@ -522,7 +522,7 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     glow->mesh = std::make_shared<const Mesh>(map_art::Glow(450, Color::FromHex("#FFF6D8").WithAlpha(0.38f)));
     glow->raycastTarget = false;
     glow->rectTransform()->SetAnchoredPosition({0, 60});
-    Text* coverText = result_pages_art::MakeHeading(cover, "STAGE CLEAR!", result_pages_art::kHeadingGold,
+    Text* coverText = result_pages_art::MakeHeading(cover, TextId("game.stageclear"), result_pages_art::kHeadingGold,
                                                     140, {1040, 220});
     coverText->rectTransform()->SetAnchoredPosition({0, 60});
     auto* popup = cover->AddComponent<StageCompletePopup>();

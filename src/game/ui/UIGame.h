@@ -31,7 +31,8 @@ class UIConfetti;
 // and under the lives and coins on the menu (anchored positions from the top centre of the screen).
 class UILevelNumberText : public Component {
 public:
-    static constexpr const char* LEVEL_LABEL = "LEVEL {0}";
+    // The string-table id of the level label, "LEVEL {0}" with the displayed number.
+    static constexpr const char* LEVEL_LABEL = "game.level";
     static constexpr int SORT_ORDER = 11;
     static constexpr Vec2 IN_GAME_POSITION{0, -120};
     static constexpr Vec2 MENU_POSITION{0, -250};
