@@ -445,7 +445,8 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     // The label is shared with the main menu, so it draws on a canvas of its own that stays on
     // while this page is closed: above the menu and this page, under the pages and popups over them.
     Canvas* labelCanvas = MakeCanvas(s, "Level Label", UILevelNumberText::SORT_ORDER, true);
-    Text* level = MakeText(labelCanvas->gameObject(), TextId(UILevelNumberText::LEVEL_LABEL, {"1"}), 96, {600, 140});
+    Text* level =
+        MakeText(labelCanvas->gameObject(), TextId(UILevelNumberText::LEVEL_LABEL, {"1"}), 96, {600, 140});
     Place(level->rectTransform(), {0.5f, 1}, UILevelNumberText::IN_GAME_POSITION);
     page->levelNumberText = level->gameObject()->AddComponent<UILevelNumberText>();
 
@@ -522,8 +523,8 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     glow->mesh = std::make_shared<const Mesh>(map_art::Glow(450, Color::FromHex("#FFF6D8").WithAlpha(0.38f)));
     glow->raycastTarget = false;
     glow->rectTransform()->SetAnchoredPosition({0, 60});
-    Text* coverText = result_pages_art::MakeHeading(cover, TextId("game.stageclear"), result_pages_art::kHeadingGold,
-                                                    140, {1040, 220});
+    Text* coverText = result_pages_art::MakeHeading(cover, TextId("game.stageclear"),
+                                                    result_pages_art::kHeadingGold, 140, {1040, 220});
     coverText->rectTransform()->SetAnchoredPosition({0, 60});
     auto* popup = cover->AddComponent<StageCompletePopup>();
     popup->group = coverGroup;
