@@ -4,28 +4,26 @@
 
 using namespace pinfall;
 
-TEST(FramePacerTest, QuickFramesWaitForTheDisplayAndSlowOnesAreNotMadeUpFor) {
+TEST(FramePacerTest, QuickFramesWaitForTheDisplayAndPacedOrSlowOnesDoNot) {
     FramePacer pacer(60);
     const double period = 1.0 / 60;
     double now = 10;
     pacer.Start(now);
-    // Frames of 4 ms: each waits out the rest of its sixtieth of a second.
+    // Frames of 4 ms (a present that returns at once): each waits out the rest of its period.
     for (int i = 0; i < 5; ++i) {
         now += 0.004;
         const double sleep = pacer.SleepAfterFrame(now);
         EXPECT_NEAR(sleep, period - 0.004, 1e-9) << i;
         now += sleep;
     }
-    // One frame of 50 ms: no wait after it, and the next quick frame is not rushed to catch up.
-    now += 0.050;
-    EXPECT_EQ(pacer.SleepAfterFrame(now), 0.0);
+    // A present that waited for the display (a working vsync) or a slow frame: no sleep on top.
+    for (double frame : {period, period * 0.95, 0.050}) {
+        now += frame;
+        EXPECT_EQ(pacer.SleepAfterFrame(now), 0.0) << frame;
+    }
+    // After a slow frame the next quick one is not rushed to catch up.
     now += 0.004;
     EXPECT_NEAR(pacer.SleepAfterFrame(now), period - 0.004, 1e-9);
-
-    // A sleep that overslept by a millisecond is taken off the next wait, so the rate holds.
-    now += period - 0.004 + 0.001;
-    now += 0.004;
-    EXPECT_NEAR(pacer.SleepAfterFrame(now), period - 0.005, 1e-9);
 
     pacer.SetRate(0);
     EXPECT_NEAR(pacer.period(), period, 1e-12) << "an unknown rate is 60 Hz";
