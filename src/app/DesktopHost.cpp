@@ -14,6 +14,7 @@
 #include "game/data/ContentLoader.h"
 #include "render/SdlAudioBackend.h"
 #include "render/SdlRenderBackend.h"
+#include "render/SdlUrlOpener.h"
 
 namespace pinfall {
 
@@ -94,6 +95,8 @@ bool DesktopHost::Start() {
         Preferences((std::filesystem::path(options_.dataDir) / "preferences.json").string());
     engine_->SetRenderBackend(render_.get());
     if (audio_ && audio_->open()) engine_->SetAudioBackend(audio_.get());
+    urlOpener_ = std::make_unique<SdlUrlOpener>();
+    engine_->urlOpener = urlOpener_.get();
     UpdateScreenSize();
 
     BootContext ctx{options_.contentDir, options_.dataDir, options_.headless, &options_, PreferredLocale()};

@@ -16,6 +16,7 @@ namespace pinfall {
 class Engine;
 class SdlRenderBackend;
 class SdlAudioBackend;
+class UrlOpener;
 class AutoPlayer;
 
 class DesktopHost {
@@ -40,6 +41,7 @@ private:
     HostOptions options_;
     std::unique_ptr<SdlRenderBackend> render_;
     std::unique_ptr<SdlAudioBackend> audio_;
+    std::unique_ptr<UrlOpener> urlOpener_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AutoPlayer> autoPlayer_;  // --autoplay
     GameBoot boot_;

@@ -5,6 +5,7 @@
 #include "framework/tween/Tween.h"
 #include "framework/ui/DemoPage.h"
 #include "game/lives/LivesDemo.h"
+#include "game/ui/UISettings.h"
 #include "publisher/AdSDK.h"
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
@@ -29,6 +30,11 @@ void RegisterShowcaseScenes(SceneManager& scenes, const PublisherConfig& publish
         scenes.Register(lives[i], [i](Scene&) {
             AddCamera();
             BuildLivesDemo(nullptr, i);
+        });
+    // The settings page over the main menu, and the account-cancellation page over both.
+    for (bool confirmation : {false, true})
+        scenes.Register(confirmation ? "CancelAccount" : "Settings", [publisher, confirmation](Scene&) {
+            BuildSettingsDemo(nullptr, publisher.webAddresses, confirmation);
         });
     // The simulated rewarded video as the phone shows it over the game.
     scenes.Register("RewardVideo", [publisher](Scene&) {
