@@ -21,7 +21,10 @@
 #include "framework/ui/UIStyle.h"
 #include "game/flow/LevelController.h"
 #include "game/lives/LivesSystem.h"
+#include "game/tutorial/FirstLevelTutorial.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/ui/UICancelAccount.h"
+#include "game/ui/UIGame.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UISettings.h"
 #include "publisher/SimulatedAndroidBridge.h"
@@ -346,9 +349,17 @@ TEST(UICancelAccountTest, ConfirmErasesEverythingAndTheNextFrameIsTheBootScene) 
     EXPECT_TRUE(log.Contains("registered: 1", LogLevel::Info));
     EXPECT_EQ(h.bridge->CountCalls("com.nuvix.ovrel.SDKBridge", "exitGame"), 0);
 
-    // The boot scene logs in again and opens a game that knows nothing of the player.
-    ASSERT_TRUE(h.WaitForMainMenu());
+    // The boot scene logs in again and opens a game that knows nothing of the player: the first
+    // level with its tutorial, as on a first launch.
+    ASSERT_TRUE(h.WaitForGame());
     EXPECT_EQ(h.bridge->CountCalls("com.nuvix.ovrel.SDKBridge", "init"), 2);
+    EXPECT_TRUE(UIController::IsDisplayed<UIGame>());
+    EXPECT_EQ(LevelController::DisplayedLevelIndex(), 0);
+    auto* tutorial =
+        dynamic_cast<FirstLevelTutorial*>(TutorialController::GetTutorial(TutorialID::FirstLevel));
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_FALSE(tutorial->IsFinished());
+    EXPECT_NE(tutorial->Screw(), nullptr) << "the hand points at the first screw";
     EXPECT_EQ(LevelController::MaxReachedLevelIndex(), 0);
     EXPECT_EQ(LivesSystem::Lives(), LivesSystem::MaxLivesCount());
     EXPECT_EQ(CurrencyStore::Get(CurrencyType::Coins), 0);
@@ -358,8 +369,9 @@ TEST(UICancelAccountTest, ConfirmErasesEverythingAndTheNextFrameIsTheBootScene) 
     EXPECT_EQ(UIController::OpenedPopupsCount(), 0);
     ASSERT_TRUE(SaveStore::Instance()->Save(true));
     const nlohmann::json saved = ReadJson(h.savePath());
-    for (const char* key : {"powerUp_DestroyPlank", "Skin Store Product :wood", "TUTORIAL:FirstLevel"})
+    for (const char* key : {"powerUp_DestroyPlank", "Skin Store Product :wood"})
         EXPECT_FALSE(saved["records"].contains(key)) << key;
+    EXPECT_FALSE(saved["records"]["TUTORIAL:FirstLevel"].value("isFinished", false));
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+
 #include "framework/pages/UIController.h"
 #include "framework/text/Localization.h"
 #include "framework/ui/Canvas.h"
@@ -9,6 +11,7 @@
 #include "framework/ui/UIInput.h"
 #include "game/GameScene.h"
 #include "game/data/ContentLoader.h"
+#include "game/ui/UIGame.h"
 #include "game/ui/UIMainMenu.h"
 #include "publisher/PublisherConfig.h"
 #include "publisher/SimulatedAndroidBridge.h"
@@ -41,6 +44,9 @@ GameBootHarness::~GameBootHarness() {
 }
 
 bool GameBootHarness::Boot() {
+    if (options_.returningPlayer && !std::filesystem::exists(savePath()))
+        std::ofstream(savePath())
+            << R"({"format": 1, "records": {"TUTORIAL:FirstLevel": {"isFinished": true}}})";
     engine.preferences = Preferences(preferencesPath().string());
     GameConfig config;
     config.contentDir = DefaultContentDir();
@@ -51,13 +57,15 @@ bool GameBootHarness::Boot() {
     CreateGameModules(config);
     RegisterGameScenes(engine.scenes, config, LoadGameContent(config.contentDir), publisher);
     engine.LoadSceneNow("Init");
-    return WaitForMainMenu();
+    return WaitForGame();
 }
 
-bool GameBootHarness::WaitForMainMenu(float maxSeconds) {
+bool GameBootHarness::WaitForGame(float maxSeconds) {
     for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
         Frame();
-        if (ActiveScene() == "Game" && UIController::IsDisplayed<UIMainMenu>()) return true;
+        if (ActiveScene() == "Game" &&
+            (UIController::IsDisplayed<UIMainMenu>() || UIController::IsDisplayed<UIGame>()))
+            return true;
     }
     return false;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The whole game booted headless the way the desktop host boots it: the shipped content, the
 // run-long modules, the boot scene "Init" with its channel login answered by the simulated Android
-// side, then the scene "Game" with the main menu over the map. Saves and preferences live in a
-// folder of its own (removed afterwards unless the caller gave one, so a second harness can boot on
-// the same data like a restart). Web addresses go to a recording opener instead of a browser.
+// side, then the scene "Game" with the main menu over the map (or the first level's tutorial). Saves and
+// preferences live in a folder of its own (removed afterwards unless the caller gave one, so a second harness
+// can boot on the same data like a restart). Web addresses go to a recording opener instead of a browser.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,6 +33,9 @@ struct GameBootOptions {
     // Empty: a fresh temporary folder.
     std::filesystem::path dataDir;
     std::string lang = "en";
+    // Boot as a player who has done the first-level tutorial (the game opens on the main menu):
+    // without a save file, one with that tutorial finished is written first.
+    bool returningPlayer = true;
 };
 
 class GameBootHarness {
@@ -49,10 +52,11 @@ public:
     std::filesystem::path preferencesPath() const { return dataDir / "preferences.json"; }
 
     // Loads the preferences and the save folder as they are now, registers the scenes, creates the
-    // modules and loads "Init"; true once the main menu is open.
+    // modules and loads "Init"; true once the game scene has opened the main menu or, for a fresh
+    // player, the first level.
     bool Boot();
-    // Steps until the main menu of a (new) game scene is open; false after maxSeconds.
-    bool WaitForMainMenu(float maxSeconds = 10);
+    // Steps until a (new) game scene shows the main menu or a level; false after maxSeconds.
+    bool WaitForGame(float maxSeconds = 10);
 
     void Frame() { engine.Frame(1.0f / 60.0f); }
     void Step(float seconds);
