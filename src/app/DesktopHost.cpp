@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/AutoPlayer.h"
+#include "app/HostTaps.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/data/ContentLoader.h"
@@ -118,6 +119,7 @@ bool DesktopHost::Start() {
             return false;
         }
     }
+    if (!options_.taps.empty()) taps_ = std::make_unique<HostTaps>(options_.taps);
     engine_->LoadSceneNow(first);
     Log::Debug("host: {} renderer, {}x{} pixels, data in {}", render_->rendererName(), engine_->screenWidth,
                engine_->screenHeight, options_.dataDir);
@@ -223,6 +225,7 @@ int DesktopHost::Run() {
         firstFrame = false;
 
         if (autoPlayer_) autoPlayer_->BeforeFrame();
+        if (taps_) taps_->BeforeFrame(*engine_, gameSeconds);
         engine_->Frame(static_cast<float>(dt));
         if (autoPlayer_) {
             autoPlayer_->AfterFrame(dt);
@@ -255,6 +258,10 @@ int DesktopHost::Run() {
     if (autoPlayer_ && (!autoPlayer_->Finished() || autoPlayer_->ExitCode() != 0)) {
         if (!autoPlayer_->Finished())
             std::printf("autoplay: %d/%d levels completed\n", autoPlayer_->Completed(), autoPlayer_->Count());
+        code = 1;
+    }
+    if (taps_ && (taps_->Failed() || !taps_->Done())) {
+        if (!taps_->Done()) Log::Error("host: --tap: the run ended before every tap was made");
         code = 1;
     }
     if (!options_.screenshot.empty()) {

@@ -18,6 +18,7 @@ class SdlRenderBackend;
 class SdlAudioBackend;
 class UrlOpener;
 class AutoPlayer;
+class HostTaps;
 
 class DesktopHost {
 public:
@@ -44,6 +45,7 @@ private:
     std::unique_ptr<UrlOpener> urlOpener_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AutoPlayer> autoPlayer_;  // --autoplay
+    std::unique_ptr<HostTaps> taps_;          // --tap
     GameBoot boot_;
     bool sdlStarted_ = false;
     bool quit_ = false;
