@@ -172,8 +172,8 @@ void SettingsSoundToggleButton::OnClick() {
 void SettingsHapticToggleButton::OnEnable() {
     isActive = HapticsService::IsEnabled();
     Redraw();
-    if (listening_ || !HapticsService::Instance()) return;
-    listening_ = true;
+    if (subscription_) return;
+    service_ = HapticsService::Instance();
     subscription_ = HapticsService::StateChanged().Add([this](bool enabled) {
         isActive = enabled;
         Redraw();
@@ -181,8 +181,9 @@ void SettingsHapticToggleButton::OnEnable() {
 }
 
 void SettingsHapticToggleButton::OnDisable() {
-    if (listening_ && HapticsService::Instance()) HapticsService::StateChanged().Remove(subscription_);
-    listening_ = false;
+    if (service_ && service_ == HapticsService::Instance())
+        HapticsService::StateChanged().Remove(subscription_);
+    service_ = nullptr;
     subscription_ = 0;
 }
 
@@ -209,14 +210,15 @@ void SettingsCancelAccountButton::OnClick() {
 
 void SettingsLanguageButton::OnEnable() {
     Redraw();
-    if (listening_ || !Localization::Instance()) return;
-    listening_ = true;
+    if (subscription_) return;
+    service_ = Localization::Instance();
     subscription_ = Localization::LanguageChanged().Add([this](Language) { Redraw(); });
 }
 
 void SettingsLanguageButton::OnDisable() {
-    if (listening_ && Localization::Instance()) Localization::LanguageChanged().Remove(subscription_);
-    listening_ = false;
+    if (service_ && service_ == Localization::Instance())
+        Localization::LanguageChanged().Remove(subscription_);
+    service_ = nullptr;
     subscription_ = 0;
 }
 

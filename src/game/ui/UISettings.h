@@ -25,6 +25,7 @@
 namespace pinfall {
 
 class Button;
+class HapticsService;
 class Image;
 class RectTransform;
 class Text;
@@ -163,7 +164,7 @@ protected:
     void OnDisable() override;
 
 private:
-    bool listening_ = false;
+    HapticsService* service_ = nullptr;
     int subscription_ = 0;
 };
 
@@ -211,7 +212,7 @@ protected:
     void OnDisable() override;
 
 private:
-    bool listening_ = false;
+    Localization* service_ = nullptr;
     int subscription_ = 0;
 };
 
