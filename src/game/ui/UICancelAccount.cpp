@@ -5,6 +5,7 @@
 #include "framework/save/SaveStore.h"
 #include "framework/services/AudioService.h"
 #include "framework/services/ModuleInitializer.h"
+#include "framework/text/Localization.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Canvas.h"
 #include "framework/ui/Image.h"
@@ -82,10 +83,10 @@ UICancelAccount* BuildUICancelAccount(GameObject* uiControllerObject) {
     badge->raycastTarget = false;
     Text* mark = MakeText(badge->gameObject(), "!", 110, {150, 150});
     mark->rectTransform()->SetAnchoredPosition({0, 4});
-    Text* message = MakeText(warning->gameObject(), "", 44, {800, 270}, kCardText, false);
+    Text* message =
+        MakeText(warning->gameObject(), TextId("cancelaccount.message"), 44, {800, 270}, kCardText, false);
     message->rectTransform()->SetAnchoredPosition({0, -80});
     message->SetRichText(true);
-    message->SetLocalized("cancelaccount.message");
 
     RectTransform* buttons = CreateUIObject("Buttons", c);
     buttons->SetSize({820, 190});
@@ -93,12 +94,12 @@ UICancelAccount* BuildUICancelAccount(GameObject* uiControllerObject) {
     auto* layout = buttons->gameObject()->AddComponent<HorizontalLayoutGroup>();
     layout->spacing = 40;
     layout->childAlignment = LayoutAlign::MiddleCenter;
-    StyledButton cancel = MakeButton(buttons->gameObject(), "", ButtonStyle::Blue, {350, 140}, 58);
+    StyledButton cancel =
+        MakeButton(buttons->gameObject(), TextId("cancelaccount.cancel"), ButtonStyle::Blue, {350, 140}, 58);
     cancel.rect->gameObject()->SetName("Keep Button");
-    cancel.label->SetLocalized("cancelaccount.cancel");
-    StyledButton confirm = MakeButton(buttons->gameObject(), "", ButtonStyle::Red, {350, 140}, 58);
+    StyledButton confirm =
+        MakeButton(buttons->gameObject(), TextId("cancelaccount.confirm"), ButtonStyle::Red, {350, 140}, 58);
     confirm.rect->gameObject()->SetName("Confirm Button");
-    confirm.label->SetLocalized("cancelaccount.confirm");
 
     auto* page = root->AddComponent<UICancelAccount>();
     page->backgroundImage = dim;

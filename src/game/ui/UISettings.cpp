@@ -297,9 +297,8 @@ Image* MakeIcon(GameObject* parent, std::string name, MeshPtr mesh, float size) 
 
 StyledButton MakeLocalizedButton(GameObject* parent, std::string name, const char* key, ButtonStyle style,
                                  Vec2 size, float fontSize) {
-    StyledButton b = MakeButton(parent, "", style, size, fontSize);
+    StyledButton b = MakeButton(parent, TextId(key), style, size, fontSize);
     b.rect->gameObject()->SetName(std::move(name));
-    b.label->SetLocalized(key);
     return b;
 }
 
@@ -321,9 +320,8 @@ T* MakeToggle(GameObject* row, const std::string& name, const char* labelKey, Me
     Image* slash =
         MakeIcon(b.label->gameObject(), "Slash",
                  settings_art::SlashMesh(kDiameter * 0.6f, 16, Color::White(), kSlashEdge), kDiameter * 0.6f);
-    Text* label = MakeText(h, "", 48, {240, 70}, result_pages_art::kCardText, false);
+    Text* label = MakeText(h, TextId(labelKey), 48, {240, 70}, result_pages_art::kCardText, false);
     label->rectTransform()->SetAnchoredPosition({0, -110});
-    label->SetLocalized(labelKey);
 
     auto* toggle = b.rect->gameObject()->AddComponent<T>();
     toggle->imageRef = b.face;
@@ -375,8 +373,7 @@ RectTransform* BuildSettingsPanel(GameObject* root, const char* titleKey, Color 
     RectTransform* panel = MakeCard(root, "Panel", {width, 1000});
     panel->SetAnchoredPosition({0, 0});
     GameObject* p = panel->gameObject();
-    Text* title = MakeCardRibbon(p, "", 0, ribbon);
-    title->SetLocalized(titleKey);
+    MakeCardRibbon(p, TextId(titleKey), 0, ribbon);
     PinToTop(p, {"Ribbon Rim", "Ribbon"});
     return panel;
 }
@@ -414,9 +411,9 @@ UISettings* BuildUISettings(GameObject* uiControllerObject, const WebAddresses& 
     // The language: a caption over the two choices.
     RectTransform* language = MakeRow(c, "Language", 250, true);
     GameObject* l = language->gameObject();
-    Text* caption = MakeText(l, "", 46, {600, 64}, result_pages_art::kCardText, false);
+    Text* caption =
+        MakeText(l, TextId("settings.language"), 46, {600, 64}, result_pages_art::kCardText, false);
     caption->rectTransform()->SetAnchoredPosition({0, 80});
-    caption->SetLocalized("settings.language");
     MakeLanguageButton(l, "Chinese Button", "settings.language.chinese", Language::ZhHans, -195);
     MakeLanguageButton(l, "English Button", "settings.language.english", Language::En, 195);
 
