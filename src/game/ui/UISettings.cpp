@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/Log.h"
 #include "engine/Platform.h"
 #include "framework/services/HapticsService.h"
 #include "framework/ui/Button.h"
