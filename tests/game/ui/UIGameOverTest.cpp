@@ -33,7 +33,7 @@ TEST(UIGameOverTest, WatchedReviveRestartsTheCountdownAtThirtySecondsOnTheSameBo
     struct Case {
         SimulatedAds ads;
         bool revived;
-    } cases[] = {{SimulatedAds::Watch, true}, {SimulatedAds::Skip, false}};
+    } cases[] = {{SimulatedAds::Watch, true}, {SimulatedAds::Skip, false}, {SimulatedAds::NoFill, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.ads));
         ResultPagesHarnessOptions o;
