@@ -744,10 +744,27 @@ std::string DumpReadable(const nlohmann::json& json) {
 }  // namespace
 
 void WriteJsonFile(const std::filesystem::path& file, const nlohmann::json& json) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) throw ContentError(file.string(), "", "cannot open file for writing");
-    out << DumpReadable(json) << '\n';
-    if (!out.flush()) throw ContentError(file.string(), "", "cannot write file");
+    // Written beside the file and renamed over it: a run cut short leaves the old file or the new one,
+    // never half of one.
+    std::filesystem::path temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) throw ContentError(file.string(), "", "cannot open file for writing");
+        out << DumpReadable(json) << '\n';
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw ContentError(file.string(), "", "cannot write file");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        throw ContentError(file.string(), "", "cannot replace file");
+    }
 }
 
 }  // namespace pinfall

@@ -83,8 +83,8 @@ nlohmann::json GameDataToJson(const GameData& data);
 nlohmann::json LevelDataToJson(const LevelData& level);
 nlohmann::json PlankShapesToJson(const PlankShapeDatabase& shapes);
 
-// Writes JSON with two-space indent and a final newline; throws ContentError when the file cannot be
-// written.
+// Writes JSON with two-space indent and a final newline, through "<file>.tmp" renamed over the file;
+// throws ContentError when the file cannot be written.
 void WriteJsonFile(const std::filesystem::path& file, const nlohmann::json& json);
 
 }  // namespace pinfall
