@@ -22,6 +22,9 @@
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/UIGame.h"
+#include "game/tutorial/FirstLevelTutorial.h"
+#include "game/tutorial/TutorialCanvasController.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/ui/UIMainMenu.h"
 
 namespace pinfall {
@@ -46,6 +49,8 @@ GameObject* CreateGameModules(const GameConfig& config) {
     SaveStoreSettings save;
     save.path = config.saveFile;
     init->EmplaceModule<SaveStoreInitModule>(save);
+    init->EmplaceModule<LocalizationInitModule>(LoadStringTables((config.contentDir / "texts").string()),
+                                                config.language);
     init->EmplaceModule<AudioInitModule>();
     init->EmplaceModule<HapticsInitModule>();
     init->EmplaceModule<CurrencyInitModule>();
@@ -95,6 +100,10 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         BuildAddLivesPanel(ui);
         BuildReplayPopup(inGame->gameObject());
         BuildMainMenuAndMap(ui, nullptr, content.map);
+
+        auto* tutorials = root->AddComponent<TutorialController>();
+        tutorials->tutorialCanvasController = BuildTutorialCanvas(ui);
+        GameObject::Create("First Level Tutorial", root)->AddComponent<FirstLevelTutorial>();
 
         auto* level = root->AddComponent<LevelController>();
         level->database = content.levels;
