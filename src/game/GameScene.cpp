@@ -35,10 +35,13 @@ namespace pinfall {
 GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     GameContent c;
     c.gameData = std::make_shared<const GameData>(LoadGameData(contentDir / "game_data.json"));
-    c.levels =
-        std::make_shared<LevelDatabase>(LoadLevelDatabase(contentDir / "levels" / "level_database.json"));
-    c.skins = LoadPlanksSkinsDatabase(contentDir);
-    c.map = std::make_shared<const MapData>(LoadMapData(contentDir));
+    const PlankShapeDatabase shapes = LoadPlankShapes(contentDir / "skins" / "plank_shapes.json");
+    c.levels = std::make_shared<LevelDatabase>(
+        LoadLevelDatabase(contentDir / "levels" / "level_database.json", &shapes));
+    c.skins = ReadingContentFile((contentDir / "skins" / "board_skins.json").string(),
+                                 [&] { return LoadPlanksSkinsDatabase(contentDir); });
+    c.map = std::make_shared<const MapData>(
+        ReadingContentFile((contentDir / MAP_DATA_FILE).string(), [&] { return LoadMapData(contentDir); }));
     return c;
 }
 
@@ -55,7 +58,9 @@ GameObject* CreateGameModules(const GameConfig& config) {
     init->EmplaceModule<HapticsInitModule>();
     init->EmplaceModule<CurrencyInitModule>();
     init->EmplaceModule<AdsInitModule>();
-    init->EmplaceModule<LivesSystemInitModule>(LoadLivesData(config.contentDir));
+    init->EmplaceModule<LivesSystemInitModule>(
+        ReadingContentFile((std::filesystem::path(config.contentDir) / LIVES_DATA_FILE).string(),
+                           [&] { return LoadLivesData(config.contentDir); }));
     init->Initialise();
     return modules;
 }

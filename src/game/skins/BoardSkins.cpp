@@ -1,5 +1,6 @@
 #include "game/skins/BoardSkins.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 
@@ -380,7 +381,11 @@ std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file) {
         }
         if (s.contains("price")) {
             if (!s["price"].is_number_integer()) throw ContentError(name, at + "/price", "expected a whole number");
-            st.price = s["price"].get<int>();
+            const bool huge = s["price"].is_number_unsigned() && s["price"].get<std::uint64_t>() > 1'000'000'000;
+            const auto price = huge ? 0 : s["price"].get<std::int64_t>();
+            if (huge || price < 0 || price > 1'000'000'000)
+                throw ContentError(name, at + "/price", "a price lies in 0 .. 1000000000");
+            st.price = static_cast<int>(price);
         }
         if (!s.contains("layerColors") || !s["layerColors"].is_array() || s["layerColors"].empty())
             throw ContentError(name, at + "/layerColors", "a skin needs at least one layer colour");
