@@ -33,8 +33,9 @@ void StageLoader::LoadStage(StageData& stage) {
     }
 
     auto& planksData = stage.PlanksData();
-    std::sort(planksData.begin(), planksData.end(),
-              [](const PlankLevelData& a, const PlankLevelData& b) { return a.plankLayer - b.plankLayer < 0; });
+    std::sort(planksData.begin(), planksData.end(), [](const PlankLevelData& a, const PlankLevelData& b) {
+        return a.plankLayer - b.plankLayer < 0;
+    });
     for (size_t i = 0; i < planksData.size(); ++i) {
         const PlankLevelData& data = planksData[i];
         PlankBehavior* plank = skinsManager->GetPlank(data.plankType);
@@ -97,6 +98,17 @@ void StageLoader::UnloadStage(bool withParticle) {
     screws_.clear();
     addedHoles_.clear();
     stageLoaded_ = false;
+    if (pendingSkin_) ChangeSkin(std::move(pendingSkin_));
+}
+
+void StageLoader::ChangeSkin(std::shared_ptr<PlanksSkinData> skin) {
+    if (stageLoaded_) {
+        pendingSkin_ = std::move(skin);
+        return;
+    }
+    pendingSkin_.reset();
+    skinsManager->UnloadSkin();
+    skinsManager->LoadSkin(std::move(skin));
 }
 
 void StageLoader::PlaceAdditionalBaseHole(Vec3 position) {
