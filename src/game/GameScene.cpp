@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/pages/UIController.h"
 #include "framework/services/AudioService.h"
@@ -60,7 +61,7 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         data->infiniteLevels = true;
         content.gameData = data;
     }
-    scenes.Register("Game", [content](Scene& scene) {
+    scenes.Register("Game", [content, boardSkin = config.boardSkin](Scene& scene) {
         PhysicsWorld::Create(scene);
 
         GameObject* camObj = GameObject::Create("Main Camera");
@@ -77,6 +78,13 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         auto* skins = root->AddComponent<SkinController>();
         skins->AddDatabase(content.skins);
         skins->Init();
+        if (!boardSkin.empty()) {
+            if (SkinData* skin = skins->GetSkin(boardSkin)) {
+                skins->UnlockSkin(skin, true);
+            } else {
+                Log::Error("[Skins]: no board skin \"{}\"", boardSkin);
+            }
+        }
         root->AddComponent<ParticlesController>()->Init();
         root->AddComponent<FloatingTextService>();
         GameObject* pools = GameObject::Create("Board Pools", root);

@@ -36,6 +36,8 @@ struct GameConfig {
     bool forceInfiniteLevels = false;
     // How the language of the texts is picked (device locale, a language forced for this run).
     LanguageChoice language;
+    // A board skin unlocked and selected when the scene starts (host option); empty: the saved one.
+    std::string boardSkin;
 };
 
 // Creates the run-long modules under a surviving object and returns it.

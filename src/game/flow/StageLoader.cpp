@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/Camera.h"
 #include "engine/Time.h"
 #include "game/board/BaseBehavior.h"
 #include "game/board/HoleBehavior.h"
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/data/StageData.h"
+#include "game/skins/BoardSkins.h"
 #include "game/skins/SkinsManager.h"
 
 namespace pinfall {
@@ -64,6 +66,12 @@ void StageLoader::LoadStage(StageData& stage) {
     }
 
     for (auto* plank : planks_) plank->EnableColliders();
+
+    // The sky behind the board is the skin's too.
+    if (Camera* camera = Camera::main(); camera && skinsManager->Data->art) {
+        camera->backgroundTop = skinsManager->Data->art->style.backgroundTop;
+        camera->backgroundBottom = skinsManager->Data->art->style.backgroundBottom;
+    }
 
     baseBoard_ = skinsManager->GetBase();
     baseBoard_->transform()->SetPosition({0, 0, 1});

@@ -8,10 +8,16 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Mesh.h"
 #include "game/data/PlankShapeData.h"
+#include "game/skins/PlankPatterns.h"
 #include "game/skins/PlanksSkinData.h"
 
 namespace pinfall {
+
+// How a skin decorates its board and draws its screw heads.
+enum class BoardDecor { Grain, Tiles, Dots, Plain };
+enum class ScrewHead { Slot, Cross, Hex };
 
 struct BoardStyle {
     std::string id;
@@ -27,10 +33,14 @@ struct BoardStyle {
     Color glow = Color::FromHex("#34D058");
     Color backgroundTop = Color::FromHex("#3B6FB6");
     Color backgroundBottom = Color::FromHex("#6FA8DC");
+    // The palette: plank colour per layer, repeating.
     std::vector<Color> layerColors;
+    // A pattern per layer, repeating; empty draws plain planks.
+    std::vector<PlankPattern> layerPatterns;
+    BoardDecor boardDecor = BoardDecor::Grain;
+    ScrewHead screwShape = ScrewHead::Slot;
     // Opacity of the plank fill; a little below 1 lets holes behind a plank show through faintly.
     float plankAlpha = 0.94f;
-    int price = 0;
 };
 
 // Board geometry shared by every skin (board units).
@@ -43,10 +53,27 @@ struct BoardGeometry {
     static constexpr float CATCHER_Y = -12.0f;
 };
 
+// The pictures every board object of a skin is drawn from (board units, white-based where the
+// sprite colour tints them). The store's preview draws the same ones.
+struct BoardMeshes {
+    MeshPtr board, boardRim, boardDecor, holeRim, hole, holeInner, plankHoleRing, plankHoleMask;
+    MeshPtr screwShadow, screwGlow, screwRim, screwHead, screwShine, screwSlot;
+};
+
+// What a built skin keeps of its look besides the templates.
+struct SkinArt {
+    BoardStyle style;
+    BoardMeshes meshes;
+    // Plank pictures per plank shape (in the order of PlanksSkinData::planks), one per layer variant
+    // (a variant is a layer colour with its pattern; a plank of layer L uses L mod their count).
+    std::vector<std::vector<MeshPtr>> planks;
+};
+
 // Throws ContentError naming the file and JSON path of the first problem.
 std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file);
 
-std::shared_ptr<PlanksSkinData> BuildPlanksSkin(const BoardStyle& style, std::shared_ptr<const PlankShapeDatabase> shapes);
+std::shared_ptr<PlanksSkinData> BuildPlanksSkin(const BoardStyle& style,
+                                                std::shared_ptr<const PlankShapeDatabase> shapes);
 
 // Every shipped skin as a skin-controller database, in the order of the file.
 std::shared_ptr<PlanksSkinsDatabase> LoadPlanksSkinsDatabase(const std::filesystem::path& contentDir);
