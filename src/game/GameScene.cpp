@@ -10,6 +10,7 @@
 #include "framework/services/Particles.h"
 #include "framework/services/SkinController.h"
 #include "framework/ui/FloatingTextService.h"
+#include "game/data/ContentError.h"
 #include "game/data/ContentLoader.h"
 #include "game/flow/CameraScaler.h"
 #include "game/flow/GameController.h"
@@ -20,6 +21,8 @@
 #include "game/lives/UIAddLivesPanel.h"
 #include "game/map/MapData.h"
 #include "game/skins/BoardSkins.h"
+#include "game/skins/SkinStoreController.h"
+#include "game/skins/UISkinStore.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/UIGame.h"
@@ -27,12 +30,36 @@
 
 namespace pinfall {
 
+namespace {
+
+// Presses the menu's store button once the menu is up.
+class OpenStoreOnStart : public Component {
+protected:
+    void Update() override {
+        if (++frames_ != 2) return;
+        if (auto* menu = UIMainMenu::Instance()) menu->SkinsStoreButton();
+    }
+
+private:
+    int frames_ = 0;
+};
+
+}  // namespace
+
 GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     GameContent c;
     c.gameData = std::make_shared<const GameData>(LoadGameData(contentDir / "game_data.json"));
     c.levels =
         std::make_shared<LevelDatabase>(LoadLevelDatabase(contentDir / "levels" / "level_database.json"));
     c.skins = LoadPlanksSkinsDatabase(contentDir);
+    const std::filesystem::path storeFile = contentDir / "skins" / "skin_store.json";
+    c.store = std::make_shared<SkinStoreDatabase>(LoadSkinStoreDatabase(storeFile));
+    for (size_t i = 0; i < c.store->products.size(); ++i) {
+        const SkinStoreProductData& p = c.store->products[i];
+        if (!p.isDummy && !c.skins->GetSkin(p.skinId))
+            throw ContentError(storeFile.string(), "/products/" + std::to_string(i) + "/skinId",
+                               "no board skin \"" + p.skinId + "\"");
+    }
     c.map = std::make_shared<const MapData>(LoadMapData(contentDir));
     return c;
 }
@@ -61,7 +88,7 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         data->infiniteLevels = true;
         content.gameData = data;
     }
-    scenes.Register("Game", [content, boardSkin = config.boardSkin](Scene& scene) {
+    auto build = [content, boardSkin = config.boardSkin](Scene& scene) {
         PhysicsWorld::Create(scene);
 
         GameObject* camObj = GameObject::Create("Main Camera");
@@ -99,7 +126,12 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         BuildResultPages(ui);
         BuildAddLivesPanel(ui);
         BuildReplayPopup(inGame->gameObject());
-        BuildMainMenuAndMap(ui, nullptr, content.map);
+        MainMenuAndMap menu = BuildMainMenuAndMap(ui, nullptr, content.map);
+        UISkinStore* storePage = BuildUISkinStore(ui);
+        menu.menu->skinsStorePage = storePage;
+        auto* store = root->AddComponent<SkinStoreController>();
+        store->database = content.store;
+        store->storeUI = storePage;
 
         auto* level = root->AddComponent<LevelController>();
         level->database = content.levels;
@@ -109,6 +141,12 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         game->uiController = uiController;
         game->musicSource = music;
         root->SetActive(true);
+    };
+    scenes.Register("Game", build);
+    // The game opened on the skin store, as the menu's store button opens it (screenshots).
+    scenes.Register("SkinStore", [build](Scene& scene) {
+        build(scene);
+        GameObject::Create("Showcase")->AddComponent<OpenStoreOnStart>();
     });
 }
 

@@ -16,12 +16,14 @@ namespace pinfall {
 class GameObject;
 class SceneManager;
 class PlanksSkinsDatabase;
+class SkinStoreDatabase;
 struct MapData;
 
 struct GameContent {
     std::shared_ptr<const GameData> gameData;
     std::shared_ptr<LevelDatabase> levels;
     std::shared_ptr<PlanksSkinsDatabase> skins;
+    std::shared_ptr<SkinStoreDatabase> store;
     std::shared_ptr<const MapData> map;
 };
 

@@ -4,15 +4,17 @@
 #include "framework/pages/UIController.h"
 #include "framework/pages/UIOverlay.h"
 #include "framework/services/AdsManager.h"
+#include "framework/services/AudioService.h"
 #include "framework/services/ModuleInitializer.h"
+#include "framework/services/SkinController.h"
+#include "game/flow/LevelController.h"
 #include "game/lives/LivesSystem.h"
 #include "game/map/MapBehavior.h"
+#include "game/skins/SkinStoreController.h"
 #include "game/ui/UIComplete.h"
-#include "game/ui/UIMainMenu.h"
-#include "game/ui/UIGameOver.h"
 #include "game/ui/UIGame.h"
-#include "framework/services/AudioService.h"
-#include "game/flow/LevelController.h"
+#include "game/ui/UIGameOver.h"
+#include "game/ui/UIMainMenu.h"
 
 namespace pinfall {
 
@@ -42,6 +44,7 @@ void GameController::Awake() {
     levelController_ = GetComponent<LevelController>();
     if (!levelController_) Log::Error("[Game]: the game controller's object has no LevelController");
     if (uiController) uiController->Init();
+    if (auto* store = GetComponent<SkinStoreController>()) store->Init(SkinController::Instance());
     if (levelController_) levelController_->Init();
     if (uiController) uiController->InitPages();
     if (musicSource) musicSource->SetActive(true);

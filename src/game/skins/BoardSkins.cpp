@@ -83,22 +83,27 @@ MeshPtr Share(Mesh m) {
 
 // ---------------------------------------------------------------- plank pictures
 
-// The plank picture as one mesh: a darker rim, a fill shaded from top to bottom, the layer's
-// pattern, and a soft highlight along the top edge. White-based, so the sprite colour tints it.
-MeshPtr PlankMesh(const PlankShapeData& shape, float alpha, PlankPattern pattern, Color tone) {
-    if (shape.outline.empty()) return Share(Mesh{});
+// A plank picture without its layer's pattern: a darker rim, a fill shaded from top to bottom and,
+// on straight planks, a soft highlight along the top edge. White-based, so the sprite colour tints
+// it. Also keeps the outlines a pattern has to stay inside.
+struct PlankBody {
+    Mesh body, shine;
+    std::vector<Vec2> fillOuter;
+    std::vector<std::vector<Vec2>> ringCuts;
+};
+
+PlankBody MakePlankBody(const PlankShapeData& shape, float alpha) {
+    PlankBody out;
+    if (shape.outline.empty()) return out;
     std::vector<Vec2> outer = V(shape.outline[0]);
     std::vector<std::vector<Vec2>> cuts;
     for (size_t i = 1; i < shape.outline.size(); ++i) cuts.push_back(V(shape.outline[i]));
 
-    Mesh rim = shapes::PolygonWithHoles(outer, cuts);
-    Mesh result;
-    result.Append(rim, {}, Color(0.74f, 0.74f, 0.74f, 1.0f));
-
+    out.body.Append(shapes::PolygonWithHoles(outer, cuts), {}, Color(0.74f, 0.74f, 0.74f, 1.0f));
     std::vector<std::vector<Vec2>> insetCuts;
     for (auto& c : cuts) insetCuts.push_back(shapes::Inset(c, BoardGeometry::PLANK_RIM));
-    std::vector<Vec2> insetOuter = shapes::Inset(outer, BoardGeometry::PLANK_RIM);
-    Mesh fill = shapes::PolygonWithHoles(insetOuter, insetCuts);
+    out.fillOuter = shapes::Inset(outer, BoardGeometry::PLANK_RIM);
+    Mesh fill = shapes::PolygonWithHoles(out.fillOuter, insetCuts);
     fill.colors.resize(fill.positions.size());
     float y0 = fill.bounds.y, h = std::max(fill.bounds.h, 1e-3f);
     for (size_t i = 0; i < fill.positions.size(); ++i) {
@@ -106,20 +111,20 @@ MeshPtr PlankMesh(const PlankShapeData& shape, float alpha, PlankPattern pattern
         float k = 0.90f + 0.10f * t;
         fill.colors[i] = Color(k, k, k, alpha);
     }
-    result.Append(fill);
-    if (pattern != PlankPattern::None) {
-        // The plank holes' rings reach past the cut-outs: the pattern keeps clear of them too.
-        std::vector<std::vector<Vec2>> ringCuts;
-        for (auto& c : cuts) ringCuts.push_back(shapes::Inset(c, -0.08f));
-        result.Append(PlankPatternMesh(pattern, insetOuter, ringCuts, tone));
-    }
-
-    // Straight planks get a thin shine along their top edge.
+    out.body.Append(fill);
+    // The plank holes' rings reach past the cut-outs: a pattern keeps clear of them too.
+    for (auto& c : cuts) out.ringCuts.push_back(shapes::Inset(c, -0.08f));
     if (NormalPlankLength(shape.type) > 0) {
         float half = NormalPlankLength(shape.type) * 0.5f;
-        Mesh shine = shapes::Capsule({-half, 0.24f}, {half, 0.24f}, 0.055f, 8);
-        result.Append(shine, {}, Color(1.35f, 1.35f, 1.35f, 0.35f));
+        out.shine = shapes::Capsule({-half, 0.24f}, {half, 0.24f}, 0.055f, 8);
     }
+    return out;
+}
+
+MeshPtr PlankMesh(const PlankBody& body, const Mesh& pattern, Color tone) {
+    Mesh result = body.body;
+    result.Append(pattern, {}, tone);
+    result.Append(body.shine, {}, Color(1.35f, 1.35f, 1.35f, 0.35f));
     result.ComputeBounds();
     return Share(std::move(result));
 }
@@ -365,12 +370,16 @@ ObjectTemplate ScrewTemplate(const BoardStyle& st, std::shared_ptr<const BoardMe
     };
 }
 
-ObjectTemplate PlankTemplate(const PlankShapeData& shape, std::vector<MeshPtr> variants) {
-    return [shape, variants](GameObject* parent) {
+// The plank pictures are worked out when the first plank of the shape is built, so a skin nobody
+// plays costs little at start-up.
+ObjectTemplate PlankTemplate(const PlankShapeData& shape, std::shared_ptr<const SkinArt> art,
+                             size_t shapeIndex) {
+    return [shape, art, shapeIndex](GameObject* parent) {
+        const std::vector<MeshPtr>& variants = art->PlankPictures(shapeIndex);
         GameObject* o = GameObject::Create(std::string(PlankTypeName(shape.type)), parent);
         o->SetActive(false);
         auto* sprite = o->AddComponent<SpriteRenderer>();
-        sprite->SetMesh(variants.front());
+        if (!variants.empty()) sprite->SetMesh(variants.front());
         sprite->SetMaskInteraction(MaskInteraction::VisibleOutsideMask);
         auto* rb = o->AddComponent<Rigidbody2D>();
         rb->SetUseAutoMass(true);
@@ -494,33 +503,58 @@ std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file) {
     return styles;
 }
 
-std::shared_ptr<PlanksSkinData> BuildPlanksSkin(const BoardStyle& style,
-                                                std::shared_ptr<const PlankShapeDatabase> shapes) {
-    auto skin = std::make_shared<PlanksSkinData>();
-    skin->name = style.id;
-    skin->layerColors = style.layerColors;
-    auto art = std::make_shared<SkinArt>();
-    art->style = style;
-    art->meshes = MakeMeshes(style);
-    auto meshes = std::shared_ptr<const BoardMeshes>(art, &art->meshes);
+const Mesh& PlankPatternCache::Get(PlankType type, PlankPattern pattern, const std::vector<Vec2>& fillOuter,
+                                   const std::vector<std::vector<Vec2>>& cuts) {
+    auto key = std::make_pair(type, pattern);
+    auto it = meshes_.find(key);
+    if (it == meshes_.end())
+        it = meshes_.emplace(key, PlankPatternMesh(pattern, fillOuter, cuts, Color::White())).first;
+    return it->second;
+}
+
+SkinArt::SkinArt(BoardStyle st, std::shared_ptr<const PlankShapeDatabase> shapeDatabase,
+                 std::shared_ptr<PlankPatternCache> patternCache)
+    : style(std::move(st)), shapes(std::move(shapeDatabase)), patterns(std::move(patternCache)) {
+    meshes = MakeMeshes(style);
+    planks_.resize(shapes ? shapes->shapes.size() : 0);
+}
+
+const std::vector<MeshPtr>& SkinArt::PlankPictures(size_t shapeIndex) const {
+    static const std::vector<MeshPtr> none;
+    if (shapeIndex >= planks_.size()) return none;
+    std::vector<MeshPtr>& pictures = planks_[shapeIndex];
+    if (!pictures.empty()) return pictures;
     // One picture per layer variant: with patterns, every pairing of a colour with a pattern that
     // the repeating lists make (their least common multiple, kept small).
     size_t variants = 1;
     if (!style.layerPatterns.empty())
         variants = std::min<size_t>(std::lcm(style.layerColors.size(), style.layerPatterns.size()), 64);
-    for (auto& shape : shapes->shapes) {
+    const PlankShapeData& shape = shapes->shapes[shapeIndex];
+    const PlankBody body = MakePlankBody(shape, style.plankAlpha);
+    for (size_t v = 0; v < variants; ++v) {
+        PlankPattern pattern = style.layerPatterns.empty()
+                                   ? PlankPattern::None
+                                   : style.layerPatterns[v % style.layerPatterns.size()];
+        Color tone = PatternToneFor(style.layerColors[v % style.layerColors.size()]);
+        pictures.push_back(
+            PlankMesh(body, patterns->Get(shape.type, pattern, body.fillOuter, body.ringCuts), tone));
+    }
+    return pictures;
+}
+
+std::shared_ptr<PlanksSkinData> BuildPlanksSkin(const BoardStyle& style,
+                                                std::shared_ptr<const PlankShapeDatabase> shapes,
+                                                std::shared_ptr<PlankPatternCache> patterns) {
+    auto skin = std::make_shared<PlanksSkinData>();
+    skin->name = style.id;
+    skin->layerColors = style.layerColors;
+    auto art = std::make_shared<const SkinArt>(style, shapes, std::move(patterns));
+    auto meshes = std::shared_ptr<const BoardMeshes>(art, &art->meshes);
+    for (size_t i = 0; i < shapes->shapes.size(); ++i) {
+        const PlankShapeData& shape = shapes->shapes[i];
         skin->planks.emplace_back(shape.type, std::string(PlankTypeName(shape.type)), shape.useInQuickMode,
                                   shape.quickModeSize);
-        std::vector<MeshPtr> pictures;
-        for (size_t v = 0; v < variants; ++v) {
-            PlankPattern pattern = style.layerPatterns.empty()
-                                       ? PlankPattern::None
-                                       : style.layerPatterns[v % style.layerPatterns.size()];
-            Color tone = PatternToneFor(style.layerColors[v % style.layerColors.size()]);
-            pictures.push_back(PlankMesh(shape, style.plankAlpha, pattern, tone));
-        }
-        art->planks.push_back(pictures);
-        skin->plankTemplates.push_back(PlankTemplate(shape, std::move(pictures)));
+        skin->plankTemplates.push_back(PlankTemplate(shape, art, i));
     }
     skin->art = art;
     skin->plankHoleTemplate = PlankHoleTemplate(meshes);
@@ -534,8 +568,9 @@ std::shared_ptr<PlanksSkinsDatabase> LoadPlanksSkinsDatabase(const std::filesyst
     auto shapes = std::make_shared<const PlankShapeDatabase>(
         LoadPlankShapes(contentDir / "skins" / "plank_shapes.json"));
     auto db = std::make_shared<PlanksSkinsDatabase>();
+    auto patterns = std::make_shared<PlankPatternCache>();
     for (auto& style : LoadBoardStyles(contentDir / "skins" / "board_skins.json"))
-        db->Emplace<PlankSkinData>(style.id, BuildPlanksSkin(style, shapes), style.title);
+        db->Emplace<PlankSkinData>(style.id, BuildPlanksSkin(style, shapes, patterns), style.title);
     return db;
 }
 

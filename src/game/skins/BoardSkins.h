@@ -3,6 +3,7 @@
 // read from content/skins/board_skins.json, and the templates every skin builds its board from
 // (drawn from the plank shapes of content/skins/plank_shapes.json; no picture files).
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,20 +61,41 @@ struct BoardMeshes {
     MeshPtr screwShadow, screwGlow, screwRim, screwHead, screwShine, screwSlot;
 };
 
-// What a built skin keeps of its look besides the templates.
-struct SkinArt {
-    BoardStyle style;
-    BoardMeshes meshes;
-    // Plank pictures per plank shape (in the order of PlanksSkinData::planks), one per layer variant
-    // (a variant is a layer colour with its pattern; a plank of layer L uses L mod their count).
-    std::vector<std::vector<MeshPtr>> planks;
-};
-
 // Throws ContentError naming the file and JSON path of the first problem.
 std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file);
 
+// Pattern geometry per plank shape and pattern, worked out once for every skin that uses it.
+class PlankPatternCache {
+public:
+    const Mesh& Get(PlankType type, PlankPattern pattern, const std::vector<Vec2>& fillOuter,
+                    const std::vector<std::vector<Vec2>>& cuts);
+
+private:
+    std::map<std::pair<PlankType, PlankPattern>, Mesh> meshes_;
+};
+
+// What a built skin keeps of its look besides the templates: its colours and board pictures, and the
+// plank pictures per plank shape (in the order of the shape database, as PlanksSkinData::planks),
+// one per layer variant (a layer colour with its pattern; a plank of layer L uses L mod their
+// count). Plank pictures are worked out the first time they are asked for.
+class SkinArt {
+public:
+    SkinArt(BoardStyle style, std::shared_ptr<const PlankShapeDatabase> shapes,
+            std::shared_ptr<PlankPatternCache> patterns);
+
+    BoardStyle style;
+    BoardMeshes meshes;
+    const std::vector<MeshPtr>& PlankPictures(size_t shapeIndex) const;
+
+private:
+    std::shared_ptr<const PlankShapeDatabase> shapes;
+    std::shared_ptr<PlankPatternCache> patterns;
+    mutable std::vector<std::vector<MeshPtr>> planks_;
+};
+
 std::shared_ptr<PlanksSkinData> BuildPlanksSkin(const BoardStyle& style,
-                                                std::shared_ptr<const PlankShapeDatabase> shapes);
+                                                std::shared_ptr<const PlankShapeDatabase> shapes,
+                                                std::shared_ptr<PlankPatternCache> patterns);
 
 // Every shipped skin as a skin-controller database, in the order of the file.
 std::shared_ptr<PlanksSkinsDatabase> LoadPlanksSkinsDatabase(const std::filesystem::path& contentDir);

@@ -48,14 +48,25 @@ struct Fill {
     const std::vector<Vec2>& outer;
     const std::vector<std::vector<Vec2>>& cuts;
 
-    bool Holds(Vec2 p) const {
-        if (!InsidePolygon(outer, p) || DistanceToPath(outer, p) < kMargin) return false;
+    // Whether a circle lies wholly inside the fill, clear of its edges and of the cut-outs by the
+    // margin.
+    bool Holds(Vec2 centre, float radius) const {
+        const float clearance = radius + kMargin;
+        if (!InsidePolygon(outer, centre) || DistanceToPath(outer, centre) < clearance) return false;
         for (auto& c : cuts)
-            if (InsidePolygon(c, p) || DistanceToPath(c, p) < kMargin) return false;
+            if (InsidePolygon(c, centre) || DistanceToPath(c, centre) < clearance) return false;
         return true;
     }
     bool Holds(const std::vector<Vec2>& shape) const {
-        return std::all_of(shape.begin(), shape.end(), [&](Vec2 p) { return Holds(p); });
+        Vec2 centre{};
+        for (Vec2 p : shape) centre = centre + p;
+        centre = centre * (1.0f / static_cast<float>(shape.size()));
+        float radius = 0;
+        for (Vec2 p : shape) radius = std::max(radius, Vec2::Distance(p, centre));
+        // Most shapes are settled by their bounding circle: well inside, or off the fill.
+        if (Holds(centre, radius)) return true;
+        if (!Holds(centre, 0)) return false;
+        return std::all_of(shape.begin(), shape.end(), [&](Vec2 p) { return Holds(p, 0); });
     }
 };
 
@@ -135,6 +146,20 @@ Layout LayoutOf(PlankPattern pattern) {
     return {{1, 1}, 0, nullptr};
 }
 
+// Mesh::Append without working the bounds out again each time (a pattern has many pieces).
+void AppendPiece(Mesh& out, const Mesh& piece, const Affine2& where, Color tone) {
+    const auto base = static_cast<std::uint32_t>(out.positions.size());
+    for (Vec2 p : piece.positions) {
+        out.positions.push_back(where.Apply(p));
+        out.colors.push_back(tone);
+    }
+    for (auto i : piece.indices) out.indices.push_back(base + i);
+    for (auto& loop : piece.outlines) {
+        auto& l = out.outlines.emplace_back();
+        for (auto i : loop) l.push_back(base + i);
+    }
+}
+
 }  // namespace
 
 std::string_view PlankPatternName(PlankPattern pattern) {
@@ -182,9 +207,9 @@ Mesh PlankPatternMesh(PlankPattern pattern, const std::vector<Vec2>& fillOuter,
             for (auto& shape : shapes) {
                 if (!fill.Holds(shape)) continue;
                 if (pattern == PlankPattern::Rings) {
-                    out.Append(shapes::Ring(0.1f, 0.055f, 16), Affine2::Translation(at), tone);
+                    AppendPiece(out, shapes::Ring(0.1f, 0.055f, 16), Affine2::Translation(at), tone);
                 } else {
-                    out.Append(shapes::Polygon(shape), {}, tone);
+                    AppendPiece(out, shapes::Polygon(shape), {}, tone);
                 }
             }
         }
