@@ -247,7 +247,9 @@ TEST_F(SkinStoreTest, AVideoProductUnlocksAfterItsThirdWatchedVideoAndInterrupte
         const auto& save = SaveStore::GetSaveObject<SkinSave>("Skin Store Product :forest");
         EXPECT_EQ(save.rewardedVideoWatchedAmount, s.watched) << ToString(s.outcome);
         EXPECT_EQ(Product("forest")->IsUnlocked(), s.watched == 3);
-        if (s.watched < 3) EXPECT_EQ(Cell("forest")->PriceShown(), std::to_string(s.watched) + "/3");
+        if (s.watched < 3) {
+            EXPECT_EQ(Cell("forest")->PriceShown(), std::to_string(s.watched) + "/3");
+        }
     }
     EXPECT_EQ(Selected(), "forest") << "unlocked and selected with the third";
     EXPECT_EQ(Cell("forest")->PriceShown(), "");
