@@ -26,6 +26,9 @@
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/UIGame.h"
+#include "game/tutorial/FirstLevelTutorial.h"
+#include "game/tutorial/TutorialCanvasController.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/ui/UIMainMenu.h"
 
 namespace pinfall {
@@ -132,6 +135,10 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         auto* store = root->AddComponent<SkinStoreController>();
         store->database = content.store;
         store->storeUI = storePage;
+
+        auto* tutorials = root->AddComponent<TutorialController>();
+        tutorials->tutorialCanvasController = BuildTutorialCanvas(ui);
+        GameObject::Create("First Level Tutorial", root)->AddComponent<FirstLevelTutorial>();
 
         auto* level = root->AddComponent<LevelController>();
         level->database = content.levels;
