@@ -453,7 +453,6 @@ std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file) {
         if (!s.contains("id") || !s["id"].is_string())
             throw ContentError(name, at + "/id", "expected a text id");
         st.id = s["id"].get<std::string>();
-        st.title = s.value("title", st.id);
         auto colour = [&](const char* key, Color& out) {
             if (s.contains(key)) out = ParseColor(s[key], name, at + "/" + key);
         };
@@ -570,7 +569,7 @@ std::shared_ptr<PlanksSkinsDatabase> LoadPlanksSkinsDatabase(const std::filesyst
     auto db = std::make_shared<PlanksSkinsDatabase>();
     auto patterns = std::make_shared<PlankPatternCache>();
     for (auto& style : LoadBoardStyles(contentDir / "skins" / "board_skins.json"))
-        db->Emplace<PlankSkinData>(style.id, BuildPlanksSkin(style, shapes, patterns), style.title);
+        db->Emplace<PlankSkinData>(style.id, BuildPlanksSkin(style, shapes, patterns));
     return db;
 }
 

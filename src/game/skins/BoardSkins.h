@@ -22,7 +22,6 @@ enum class ScrewHead { Slot, Cross, Hex };
 
 struct BoardStyle {
     std::string id;
-    std::string title;
     Color board = Color::FromHex("#E8C89A");
     Color boardRim = Color::FromHex("#B98B57");
     Color boardGrain = Color::FromHex("#DDBB8A");
