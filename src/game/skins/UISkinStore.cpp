@@ -188,6 +188,7 @@ void UISkinItem::SetSelectedStatus(bool selected) {
                          CurrencyStore::HasEnough(product.currency, product.cost);
     if (button) button->SetInteractable(!product.isDummy && !selected && buyable);
     if (selectionOutlineImage) selectionOutlineImage->gameObject()->SetActive(selected);
+    if (selectedBadge) selectedBadge->SetActive(selected);
 }
 
 void UISkinItem::OnButtonClicked() {
@@ -557,23 +558,28 @@ GameObject* BuildCell(GameObject* parent) {
     item->productImage = BuildSkinPreview(o, 236);
     item->productImage->GetComponent<RectTransform>()->SetAnchoredPosition({0, 18});
 
-    RectTransform* locked = CreateUIObject("Locked", o);
-    locked->Stretch();
-    Image* veil = Fill(locked->gameObject(), "Veil", Color::FromHex("#1E2A3A").WithAlpha(0.3f), 38);
-    (void)veil;
-    RectTransform* lockHolder = CreateUIObject("Lock", locked->gameObject());
-    lockHolder->SetAnchoredPosition({0, 34});
-    Padlock(lockHolder->gameObject(), 92);
-    item->lockedCover = locked->gameObject();
+    // Locked: a padlock badge in the corner, so the skin itself stays in full colour.
+    Image* lockBadge = MakeImage(o, "Locked", {92, 92}, Color::FromHex("#39424F"), ImageShape::Circle);
+    lockBadge->rectTransform()->SetAnchoredPosition({kCellSize.x * 0.5f - 40, kCellSize.y * 0.5f - 40});
+    lockBadge->raycastTarget = false;
+    Padlock(lockBadge->gameObject(), 58);
+    item->lockedCover = lockBadge->gameObject();
+    // Selected: a tick badge in the same corner.
+    Image* tick = MakeImage(o, "Tick", {92, 92}, kSelectedOutline, ImageShape::Circle);
+    tick->rectTransform()->SetAnchoredPosition({kCellSize.x * 0.5f - 40, kCellSize.y * 0.5f - 40});
+    tick->raycastTarget = false;
+    Image* mark = MakeImage(tick->gameObject(), "Mark", {60, 60}, Color::White(), ImageShape::Mesh);
+    mark->mesh = std::make_shared<const Mesh>(shapes::Stroke({{-18, 0}, {-5, -14}, {20, 14}}, 11, false));
+    mark->raycastTarget = false;
+    item->selectedBadge = tick->gameObject();
 
     RectTransform* dummy = CreateUIObject("Coming Soon", o);
     dummy->Stretch();
-    Image* mark =
-        MakeImage(dummy->gameObject(), "Mark", {150, 150}, Color::FromHex("#B9A9DD"), ImageShape::Circle);
-    mark->rectTransform()->SetAnchoredPosition({0, 36});
-    mark->raycastTarget = false;
-    Text* q = MakeText(mark->gameObject(), "?", 110, {150, 150});
-    (void)q;
+    Image* question =
+        MakeImage(dummy->gameObject(), "Question", {150, 150}, Color::FromHex("#B9A9DD"), ImageShape::Circle);
+    question->rectTransform()->SetAnchoredPosition({0, 36});
+    question->raycastTarget = false;
+    MakeText(question->gameObject(), "?", 110, {150, 150});
     Text* soon = MakeText(dummy->gameObject(), "", 38, {280, 60}, Color::FromHex("#6A55C2"), false);
     soon->SetLocalized("skinstore.soon");
     soon->rectTransform()->SetAnchoredPosition({0, -92});

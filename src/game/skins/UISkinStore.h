@@ -58,6 +58,7 @@ public:
     Image* adsImage = nullptr;       // the store's video icon
     Text* costText = nullptr;
     Image* selectionOutlineImage = nullptr;
+    GameObject* selectedBadge = nullptr;
     GameObject* lockedCover = nullptr;
     GameObject* dummyCover = nullptr;
     Color inGamePurchaseTypeBackColor = Color::FromHex("#F8A928");
