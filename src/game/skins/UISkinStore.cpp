@@ -340,13 +340,18 @@ void UISkinStore::InitStoreUI(bool resetScroll) {
     if (storeGrid) storeGrid->ReturnAll();
     SelectedProductContainer = controller->GetSelectedProductContainer();
     const TabData& tab = *controller->SelectedTabData;
-    // Only the 2D preview is drawn; a tab asking for the 3D one shows the 2D picture as well.
-    if (previewImage) previewImage->Show(BoardSkinOf(SelectedProductContainer));
+    // Only the 2D preview is drawn; a tab asking for the 3D one shows the 2D picture as well. The
+    // preview shows the skin in use even while another tab is open.
+    SkinStoreProductContainer* shown = SelectedProductContainer;
+    for (const TabData* t : controller->ProductTabs())
+        for (auto& c : controller->GetProducts(t))
+            if (!shown && c.SkinData && c.SkinData->IsSelected()) shown = &c;
+    if (previewImage) previewImage->Show(BoardSkinOf(shown));
     if (previewName) {
-        if (SelectedProductContainer) {
-            previewName->SetLocalized(SelectedProductContainer->ProductData->name);
+        if (shown) {
+            previewName->SetLocalized(shown->ProductData->name);
         } else {
-            previewName->SetLocalized("skinstore.pick");
+            previewName->SetText("");
         }
     }
     if (backgroundImage) {
