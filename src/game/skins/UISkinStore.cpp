@@ -123,7 +123,10 @@ void UISkinStoreTab::SetSelectedStatus(bool selected) {
     if (enabledMask) enabledMask->gameObject()->SetActive(selected);
     if (disabledMask) disabledMask->gameObject()->SetActive(!selected);
     if (backImage && Data) backImage->SetColor(selected ? Data->tabActiveColor : Data->tabDisabledColor);
-    if (text) text->SetColor(selected ? Color::White() : Color::FromHex("#6E6253"));
+    if (text) {
+        text->SetColor(selected ? Color::White() : Color::FromHex("#6E6253"));
+        text->shadow = selected;
+    }
     if (button) button->SetInteractable(!selected);
 }
 
@@ -708,7 +711,8 @@ UISkinStore* BuildUISkinStore(GameObject* pagesParent) {
     grid->spacing = kCellSpacing;
     grid->constraint = GridLayoutGroup::Constraint::FixedRowCount;
     grid->constraintCount = 2;
-    grid->startAxis = GridLayoutGroup::Axis::Vertical;
+    // Row by row, so the products read left to right as the catalogue lists them.
+    grid->startAxis = GridLayoutGroup::Axis::Horizontal;
     grid->padding = {kGridMargin + 6, kGridMargin, 14, 14};
     store->productsScroll->content = content;
     store->productsScroll->horizontal = true;

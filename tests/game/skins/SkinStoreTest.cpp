@@ -47,8 +47,8 @@ const char* kCatalogue = R"({
   "products": [
     {"uniqueId": "pastel", "tabId": 0, "name": "skin.pastel", "skinId": "pastel", "cost": 900},
     {"uniqueId": "classic", "tabId": 0, "name": "skin.classic", "skinId": "classic", "cost": 0},
-    {"uniqueId": "night", "tabId": 0, "name": "skin.night", "skinId": "night", "cost": 300},
     {"uniqueId": "forest", "tabId": 0, "name": "skin.forest", "skinId": "forest", "purchaseType": "RewardedVideo", "cost": 3},
+    {"uniqueId": "night", "tabId": 0, "name": "skin.night", "skinId": "night", "cost": 300},
     {"uniqueId": "candy", "tabId": 0, "name": "skin.candy", "skinId": "candy", "cost": 0},
     {"uniqueId": "ocean", "tabId": 0, "name": "skin.ocean", "skinId": "ocean", "cost": 50},
     {"uniqueId": "sunset", "tabId": 0, "name": "skin.sunset", "skinId": "sunset", "cost": 50},
