@@ -31,6 +31,7 @@
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
 #include "publisher/SimulatedAndroidBridge.h"
+#include "support/game/PageServices.h"
 
 namespace pinfall {
 namespace {
@@ -69,32 +70,11 @@ const char* kCatalogue = R"({
 class SkinStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine.screenWidth = 540;
-        engine.screenHeight = 960;
-        SimulatedDeviceOptions device;
-        device.package = "com.nuvix.ovrel.mi";
-        device.ads = SimulatedAds::Watch;
-        bridge = std::make_unique<SimulatedAndroidBridge>(engine, device);
-        PublisherConfig config;
-        config.xiaoMiAdParams.rewardPosId = "mi-reward";
-        config.xiaoMiAdParams.interstialPosId = "mi-inter";
-        config.xiaoMiAdParams.mediaId = "mi-media";
-        config.xiaoMiAdParams.mediaName = "mi-name";
-        EnsurePublisherSDKs(config);
-
-        GameObject* modules = GameObject::Create("Modules");
-        modules->AddComponent<SaveStore>(SaveStoreSettings{});
-        modules->AddComponent<AudioService>();
-        modules->AddComponent<CurrencyStore>();
+        bridge = BootPageServices(engine);
+        GameObject* modules = GameObject::Find("Modules");
         modules->AddComponent<AdsManager>();
         modules->AddComponent<Localization>(LoadStringTables((DefaultContentDir() / "texts").string()),
                                             LanguageChoice{"", Language::En});
-        LivesSystem::SetClock([] { return LocalDateTime::FromDate(2024, 3, 10, 12); });
-        LivesSystem::Init(LivesData{});
-
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->transform()->SetPosition({0, 0, -10});
-        cam->AddComponent<Camera>()->orthographicSize = 8;
         GameObject::Create("Progress")->AddComponent<MapProgressPin>()->progress = {0, 100, false};
 
         GameObject* root = GameObject::Create("Game");
