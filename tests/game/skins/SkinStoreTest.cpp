@@ -31,6 +31,7 @@
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
 #include "publisher/SimulatedAndroidBridge.h"
+#include "support/ShippedTexts.h"
 #include "support/game/PageServices.h"
 
 namespace pinfall {
@@ -73,8 +74,7 @@ protected:
         bridge = BootPageServices(engine);
         GameObject* modules = GameObject::Find("Modules");
         modules->AddComponent<AdsManager>();
-        modules->AddComponent<Localization>(LoadStringTables((DefaultContentDir() / "texts").string()),
-                                            LanguageChoice{"", Language::En});
+        InstallShippedTexts(modules, Language::En);
         GameObject::Create("Progress")->AddComponent<MapProgressPin>()->progress = {0, 100, false};
 
         GameObject* root = GameObject::Create("Game");

@@ -25,6 +25,7 @@
 #include "publisher/PublisherScenes.h"
 #include "publisher/SimulatedAndroidBridge.h"
 #include "support/game/PageServices.h"
+#include "support/ShippedTexts.h"
 
 namespace pinfall {
 namespace {
@@ -36,6 +37,7 @@ class UIMainMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         bridge = BootPageServices(engine);
+        InstallShippedTexts(GameObject::Find("Modules"), Language::En);
         pin = GameObject::Create("Progress")->AddComponent<MapProgressPin>();
         pin->progress = {0, 100, false};
 
