@@ -19,6 +19,7 @@
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/UICurrencyFly.h"
+#include "game/GameStateDump.h"
 #include "game/data/ContentError.h"
 #include "game/data/ContentLoader.h"
 #include "game/lives/LivesSystem.h"
@@ -235,7 +236,7 @@ TEST_F(SkinStoreTest, AVideoProductUnlocksAfterItsThirdWatchedVideoAndInterrupte
     EXPECT_EQ(Cell("forest")->PriceShown(), "");
 }
 
-TEST_F(SkinStoreTest, ASecondCloseReportForOneVideoCountsNothing) {
+TEST_F(SkinStoreTest, ASecondCloseReportForOneVideoCountsNothingAndTheStateDumpShowsTheCount) {
     bridge->SetAdsMode(SimulatedAds::Watch);
     Open();
     store->BuyProduct(Product("forest"), true, false);
@@ -244,6 +245,11 @@ TEST_F(SkinStoreTest, ASecondCloseReportForOneVideoCountsNothing) {
     engine.SendMessage("AdSDK", "OnRewardAdClose", closed.dump());
     Frames(0.1f);
     EXPECT_EQ(Product("forest")->ProductData->RewardedVideoWatchedAmount(), 1);
+
+    const auto dump = GameStateDump().Collect();
+    EXPECT_EQ(dump["skinStore"]["unlocked"], nlohmann::ordered_json::array({"pastel", "classic"}));
+    EXPECT_EQ(dump["skinStore"]["videosWatched"]["forest"], 1);
+    EXPECT_EQ(dump["skins"]["Planks Skins"], "classic");
 }
 
 TEST_F(SkinStoreTest, SevenProductsScrollInTwoStepsSixDoNotScroll) {
