@@ -67,6 +67,8 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
         ->check(CLI::IsMember({"ok", "fail-once", "fail"}));
     app.add_option("--ads", o.ads, "Advert outcome: ask (a panel), watch, skip or no-fill")
         ->check(CLI::IsMember({"ask", "watch", "skip", "no-fill"}));
+    app.add_option("--skin", o.skin,
+                   "Unlock and select this board skin at start (an id of content/skins/board_skins.json)");
     app.add_option("--lang", o.lang,
                    "Language of the texts for this run: zh-Hans or en (default: the stored "
                    "choice, else the system's)")

@@ -32,6 +32,7 @@ struct HostOptions {
     double chaos = 0;  // probability of a restless action before each of the bot's moves
     std::string lang;  // "zh-Hans" or "en": the texts' language for this run; empty: stored or device's
     std::vector<HostTap> taps;  // --tap NAME@SECONDS, in the order of their times
+    std::string skin;  // a board skin id: unlocked and selected at start (screenshots, demos)
 };
 
 // Parses argv. Returns -1 to go on, or the exit code (0 after --help, non-zero for bad options).

@@ -18,6 +18,7 @@
 #include "game/flow/LevelController.h"
 #include "game/lives/LivesSave.h"
 #include "game/lives/LivesSystem.h"
+#include "game/skins/SkinStoreController.h"
 #include "game/tutorial/TutorialController.h"
 
 namespace pinfall {
@@ -149,6 +150,26 @@ Json SettingsField() {
             {"haptics", HapticsService::IsEnabled()}};
 }
 
+// The store's products the player owns, and the videos watched towards those still locked.
+Json SkinStoreField() {
+    SkinStoreController* store = SkinStoreController::Instance();
+    if (!store) return nullptr;
+    Json unlocked = Json::array(), videos = Json::object();
+    for (const TabData* tab : store->ProductTabs())
+        for (const auto& c : store->GetProducts(tab)) {
+            const SkinStoreProductData& p = *c.ProductData;
+            if (c.IsUnlocked()) {
+                unlocked.push_back(p.uniqueId);
+            } else if (p.purchaseType == PurchaseType::RewardedVideo && p.RewardedVideoWatchedAmount() > 0) {
+                videos[p.uniqueId] = p.RewardedVideoWatchedAmount();
+            }
+        }
+    Json out = Json::object();
+    out["unlocked"] = unlocked;
+    out["videosWatched"] = videos;
+    return out;
+}
+
 }  // namespace
 
 StateDump GameStateDump() {
@@ -161,6 +182,7 @@ StateDump GameStateDump() {
         .Add("coins", CoinsField)
         .Add("tutorials", TutorialsField)
         .Add("skins", SkinsField)
+        .Add("skinStore", SkinStoreField)
         .Add("language", [] { return Json(LanguageCode(Localization::Current())); })
         .Add("settings", SettingsField);
     return dump;
