@@ -4,16 +4,18 @@
 #include "framework/pages/UIController.h"
 #include "framework/pages/UIOverlay.h"
 #include "framework/services/AdsManager.h"
+#include "framework/services/AudioService.h"
 #include "framework/services/ModuleInitializer.h"
+#include "framework/services/SkinController.h"
+#include "game/flow/LevelController.h"
 #include "game/lives/LivesSystem.h"
 #include "game/map/MapBehavior.h"
+#include "game/skins/SkinStoreController.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIComplete.h"
-#include "game/ui/UIMainMenu.h"
-#include "game/ui/UIGameOver.h"
 #include "game/ui/UIGame.h"
-#include "framework/services/AudioService.h"
-#include "game/flow/LevelController.h"
+#include "game/ui/UIGameOver.h"
+#include "game/ui/UIMainMenu.h"
 
 namespace pinfall {
 
@@ -43,6 +45,7 @@ void GameController::Awake() {
     levelController_ = GetComponent<LevelController>();
     if (!levelController_) Log::Error("[Game]: the game controller's object has no LevelController");
     if (uiController) uiController->Init();
+    if (auto* store = GetComponent<SkinStoreController>()) store->Init(SkinController::Instance());
     if (levelController_) levelController_->Init();
     tutorialController_ = GetComponent<TutorialController>();
     if (tutorialController_) tutorialController_->Init();

@@ -142,7 +142,9 @@ void StageBehavior::SetDefaultColor() {
 void StageBehavior::SetActiveColor() {
     if (centerImage) centerImage->SetColor(activeColor);
 }
-bool StageBehavior::IsActiveColor() const { return centerImage && centerImage->color() == activeColor; }
+bool StageBehavior::IsActiveColor() const {
+    return centerImage && centerImage->color() == activeColor;
+}
 
 void StagePanel::Init(ObjectTemplate marker, ObjectTemplate spacer) {
     GameObject* c = containerTransform->gameObject();
@@ -171,7 +173,8 @@ void StagePanel::Spawn(int amount) {
 }
 
 void StagePanel::Activate(int index) {
-    if (index >= 0 && index < static_cast<int>(stages_.size())) stages_[static_cast<size_t>(index)]->SetActiveColor();
+    if (index >= 0 && index < static_cast<int>(stages_.size()))
+        stages_[static_cast<size_t>(index)]->SetActiveColor();
 }
 
 std::string StagePanel::Layout() const {
@@ -227,9 +230,10 @@ void StageCompletePopup::Show(std::function<void()> onMaxFade) {
     case_ = Tween::DoAlpha(group, 1.0f, FADE_IN).SetEasing(Ease::QuadOut).OnComplete([this] {
         OnMaxFade();
         if (label) Tween::DoScale(label->transform(), 1.0f, HOLD).SetEasing(Ease::BackOut);
-        case_ = Tween::DoAlpha(group, 0.0f, FADE_OUT).SetDelay(HOLD).SetEasing(Ease::QuadIn).OnComplete([this] {
-            OnFadeDone();
-        });
+        case_ =
+            Tween::DoAlpha(group, 0.0f, FADE_OUT).SetDelay(HOLD).SetEasing(Ease::QuadIn).OnComplete([this] {
+                OnFadeDone();
+            });
     });
 }
 
@@ -297,12 +301,19 @@ void UIGame::PlayHideAnimation() {
     messageBox.Disable();
     UILevelNumberText::Hide(false);
     if (GameController::Data().GameplayTimerEnabled() && gameplayTimer) gameplayTimer->Hide();
-    if (noMoreMovesIndicator && noMoreMovesIndicator->gameObject()->activeSelf()) HideNoMoreMovesIndicator(true);
+    if (noMoreMovesIndicator && noMoreMovesIndicator->gameObject()->activeSelf())
+        HideNoMoreMovesIndicator(true);
 }
 
-void UIGame::UpdateLevelNumber(int levelNumber) { UILevelNumberText::UpdateLevelNumber(levelNumber); }
-void UIGame::SpawnLevelStages(int stages) { stagePanel.Spawn(stages); }
-void UIGame::SetActiveStage(int stageIndex) { stagePanel.Activate(stageIndex); }
+void UIGame::UpdateLevelNumber(int levelNumber) {
+    UILevelNumberText::UpdateLevelNumber(levelNumber);
+}
+void UIGame::SpawnLevelStages(int stages) {
+    stagePanel.Spawn(stages);
+}
+void UIGame::SetActiveStage(int stageIndex) {
+    stagePanel.Activate(stageIndex);
+}
 
 void UIGame::ShowStageComplete(std::function<void()> onMaxFade) {
     if (stageCompletePopup) {
@@ -331,7 +342,8 @@ void UIGame::HideNoMoreMovesIndicator(bool instantly) {
         noMoreMovesIndicator->alpha = 0;
         return;
     }
-    noMoreMovesCase_ = Tween::DoAlpha(noMoreMovesIndicator, 0.0f, 0.3f).OnComplete([o] { o->SetActive(false); });
+    noMoreMovesCase_ =
+        Tween::DoAlpha(noMoreMovesIndicator, 0.0f, 0.3f).OnComplete([o] { o->SetActive(false); });
 }
 
 void UIGame::ShowPausePopUp() {
@@ -353,10 +365,13 @@ void UIGame::ActivateTutorial() {
 
 void UIGame::Update() {
     // F1 is a desktop convenience: the development panel is not part of the phone build's play.
-    if (devOverlay && Engine::Get().input.KeyPressedThisFrame() == kKeyF1) devOverlay->SetActive(!devOverlay->activeSelf());
+    if (devOverlay && Engine::Get().input.KeyPressedThisFrame() == kKeyF1)
+        devOverlay->SetActive(!devOverlay->activeSelf());
 }
 
-void UIGame::ReloadDev() { GameController::ReplayLevel(); }
+void UIGame::ReloadDev() {
+    GameController::ReplayLevel();
+}
 void UIGame::HideDev() {
     if (devOverlay) devOverlay->SetActive(false);
 }
@@ -378,8 +393,12 @@ void UIGame::OnLevelInputUpdatedDev(const std::string& newLevel) {
     if (ec != std::errc() || ptr != newLevel.data() + newLevel.size()) return;
     JumpToLevelDev(n - 1);
 }
-void UIGame::PrevLevelDev() { JumpToLevelDev(LevelController::DisplayedLevelIndex() - 1); }
-void UIGame::NextLevelDev() { JumpToLevelDev(LevelController::DisplayedLevelIndex() + 1); }
+void UIGame::PrevLevelDev() {
+    JumpToLevelDev(LevelController::DisplayedLevelIndex() - 1);
+}
+void UIGame::NextLevelDev() {
+    JumpToLevelDev(LevelController::DisplayedLevelIndex() + 1);
+}
 
 // ---------------------------------------------------------------- layout
 
