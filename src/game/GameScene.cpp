@@ -18,6 +18,7 @@
 #include "game/lives/LivesSystemInitModule.h"
 #include "game/lives/UIAddLivesPanel.h"
 #include "game/map/MapData.h"
+#include "game/powerups/PUController.h"
 #include "game/skins/BoardSkins.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
@@ -33,6 +34,7 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
         std::make_shared<LevelDatabase>(LoadLevelDatabase(contentDir / "levels" / "level_database.json"));
     c.skins = LoadPlanksSkinsDatabase(contentDir);
     c.map = std::make_shared<const MapData>(LoadMapData(contentDir));
+    c.powerUps = LoadPUDatabase(contentDir);
     return c;
 }
 
@@ -93,6 +95,7 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         BuildReplayPopup(inGame->gameObject());
         BuildMainMenuAndMap(ui, nullptr, content.map);
 
+        root->AddComponent<PUController>()->database = MakePUDatabase(content.powerUps);
         auto* level = root->AddComponent<LevelController>();
         level->database = content.levels;
         level->poolContainer = pools;

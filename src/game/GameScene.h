@@ -10,6 +10,7 @@
 #include "framework/text/Localization.h"
 #include "game/data/GameData.h"
 #include "game/data/LevelDatabase.h"
+#include "game/data/PUSettingsData.h"
 
 namespace pinfall {
 
@@ -23,6 +24,7 @@ struct GameContent {
     std::shared_ptr<LevelDatabase> levels;
     std::shared_ptr<PlanksSkinsDatabase> skins;
     std::shared_ptr<const MapData> map;
+    PUDatabaseData powerUps;
 };
 
 // Throws ContentError when a file is missing or broken.

@@ -11,6 +11,7 @@
 #include "game/board/HoleBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/flow/LevelController.h"
+#include "game/powerups/PUController.h"
 
 namespace pinfall {
 
@@ -26,7 +27,9 @@ void InputController::Awake() {
 void InputController::Update() {
     if (clickAction_) mousePosition_ = clickAction_->Point();
 }
-void InputController::OnDestroy() { clickAction_ = nullptr; }
+void InputController::OnDestroy() {
+    clickAction_ = nullptr;
+}
 
 void RaycastController::Enable() {
     isActive = true;
@@ -48,15 +51,17 @@ void RaycastController::SortByDepth(std::vector<IClickableObject*>& objects) {
     // The ranking compares the truncated hundredths of the depth difference, so a plank hole 0.005
     // in front of its plank ranks equal to it. Equal ranks are left in exact depth order, which puts
     // each plank hole ahead of its plank as the move rule expects.
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](IClickableObject* a, IClickableObject* b) { return a->Position().z < b->Position().z; });
+    std::stable_sort(objects.begin(), objects.end(), [](IClickableObject* a, IClickableObject* b) {
+        return a->Position().z < b->Position().z;
+    });
     std::stable_sort(objects.begin(), objects.end(), [](IClickableObject* a, IClickableObject* b) {
         float d = (a->Position().z - b->Position().z) * 100.0f;
         return static_cast<int>(d) < 0;
     });
 }
 
-std::vector<IClickableObject*> RaycastController::HasOverlapCircle2D(Vec2 point, float radius, std::uint32_t mask) {
+std::vector<IClickableObject*> RaycastController::HasOverlapCircle2D(Vec2 point, float radius,
+                                                                     std::uint32_t mask) {
     std::vector<IClickableObject*> out;
     for (Collider2D* c : Physics2D::OverlapCircle(point, radius, mask))
         if (auto* o = ClickableOf(c)) out.push_back(o);
@@ -110,7 +115,10 @@ void RaycastController::HandleTap(Vec2 screenPoint) {
 }
 
 void RaycastController::ApplyPUOrClick(IClickableObject* object, Vec3 clickPosition) {
-    // Boosters hook in here once they exist; a plain tap clicks the object.
+    if (PUController::SelectedPU()) {
+        PUController::ApplyToElement(object, clickPosition);
+        return;
+    }
     object->OnObjectClicked(clickPosition);
 }
 

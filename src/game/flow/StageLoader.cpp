@@ -8,6 +8,8 @@
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/data/StageData.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUUIController.h"
 #include "game/skins/SkinsManager.h"
 
 namespace pinfall {
@@ -33,8 +35,9 @@ void StageLoader::LoadStage(StageData& stage) {
     }
 
     auto& planksData = stage.PlanksData();
-    std::sort(planksData.begin(), planksData.end(),
-              [](const PlankLevelData& a, const PlankLevelData& b) { return a.plankLayer - b.plankLayer < 0; });
+    std::sort(planksData.begin(), planksData.end(), [](const PlankLevelData& a, const PlankLevelData& b) {
+        return a.plankLayer - b.plankLayer < 0;
+    });
     for (size_t i = 0; i < planksData.size(); ++i) {
         const PlankLevelData& data = planksData[i];
         PlankBehavior* plank = skinsManager->GetPlank(data.plankType);
@@ -74,6 +77,7 @@ void StageLoader::LoadStage(StageData& stage) {
     });
 
     stageLoaded_ = true;
+    if (PUUIController* bar = PUController::PowerUpsUIController()) bar->OnStageStarted();
 }
 
 void StageLoader::UnloadStage(bool withParticle) {
