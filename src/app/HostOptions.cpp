@@ -73,6 +73,10 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
                    "Levels for --autoplay: A-B or N, displayed numbers from 1 (default 1)");
     app.add_option("--chaos", o.chaos, "For --autoplay: chance of a restless action before each move (0..1)")
         ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--boosters", o.boosters,
+                   "For --autoplay: chance of using a booster before each move, buying one with coins when "
+                   "none is left (0..1)")
+        ->check(CLI::Range(0.0, 1.0));
     try {
         app.parse(argc, argv);
         if (!window.empty() && !ParseWindowSize(window, o.width, o.height))
