@@ -23,6 +23,9 @@
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/UIGame.h"
+#include "game/tutorial/FirstLevelTutorial.h"
+#include "game/tutorial/TutorialCanvasController.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/ui/UIMainMenu.h"
 
 namespace pinfall {
@@ -96,6 +99,10 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         BuildMainMenuAndMap(ui, nullptr, content.map);
 
         root->AddComponent<PUController>()->database = MakePUDatabase(content.powerUps);
+        auto* tutorials = root->AddComponent<TutorialController>();
+        tutorials->tutorialCanvasController = BuildTutorialCanvas(ui);
+        GameObject::Create("First Level Tutorial", root)->AddComponent<FirstLevelTutorial>();
+
         auto* level = root->AddComponent<LevelController>();
         level->database = content.levels;
         level->poolContainer = pools;

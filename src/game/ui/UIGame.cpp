@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "framework/pages/UIController.h"
@@ -25,6 +26,7 @@
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
 #include "game/powerups/PUUIController.h"
+#include "game/tutorial/TutorialCanvasController.h"
 
 namespace pinfall {
 
@@ -166,12 +168,21 @@ void MessageBox::Activate(const std::string& text, Vec3 position, float fontSize
     if (!rectTransform) return;
     messageText->SetText(text);
     messageText->fontSize = fontSize;
+    // position is on the board: its height on screen, in the canvas's units, is where the box goes.
+    float y = position.y;
+    Canvas* canvas = rectTransform->canvas();
+    if (Camera* cam = Camera::main(); cam && canvas)
+        y = canvas->ScreenToWorld(cam->WorldToScreen({position.x, position.y})).y;
     Vec3 p = rectTransform->transform()->position();
-    rectTransform->transform()->SetPosition({p.x, position.y, p.z});
+    rectTransform->transform()->SetPosition({p.x, y, p.z});
     rectTransform->gameObject()->SetActive(true);
     bounce_.Kill();
     rectTransform->transform()->SetLocalScale({0.8f, 0.8f, 1});
     bounce_ = Tween::DoScale(rectTransform->transform(), 1.0f, 0.35f).SetEasing(Ease::BackOut);
+}
+
+void MessageBox::ActivateTutorial() {
+    if (rectTransform) TutorialCanvasController::ActivateTutorialCanvas(rectTransform, false, false);
 }
 
 void MessageBox::Disable() {

@@ -102,7 +102,10 @@ class MessageBox {
 public:
     RectTransform* rectTransform = nullptr;
     Text* messageText = nullptr;
+    // Shows a hint at the height of a board point (board units).
     void Activate(const std::string& text, Vec3 position, float fontSize);
+    // Hands the box to the tutorial overlay (no placeholder, no fade).
+    void ActivateTutorial();
     void Disable();
 
 private:
