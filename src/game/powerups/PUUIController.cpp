@@ -325,8 +325,8 @@ GameObject* BarButton(GameObject* parent) {
     item->backgroundImage = b.face;
     if (GameObject* rim = b.rect->gameObject()->FindChild("Visual/Rim"))
         item->rimImage = rim->GetComponent<Image>();
-    if (GameObject* visual = b.rect->gameObject()->FindChild("Visual"))
-        item->bounceTarget = visual->transform();
+    // The bounce scales the styled button, apart from its pressed squeeze and the bar's pop-in.
+    item->bounceTarget = b.rect->transform();
     GameObject* face = b.face->gameObject();
 
     // Selection ring round the face, under everything else.
