@@ -112,6 +112,9 @@ void RegisterShowcaseScenes(SceneManager& scenes, const PublisherConfig& publish
     RegisterBoosterShowcase(scenes, publisher, "BoosterArmed", 11, [] {
         if (PUUIBehavior* b = Bar() ? Bar()->GetPanel(PUType::RemoveScrew) : nullptr) b->OnButtonClicked();
     });
+    RegisterBoosterShowcase(scenes, publisher, "BoosterFreeze", 14, [] {
+        if (PUUIBehavior* b = Bar() ? Bar()->GetPanel(PUType::Timer) : nullptr) b->OnButtonClicked();
+    });
     RegisterBoosterShowcase(scenes, publisher, "BoosterPurchase", 11, [] {
         PUController::SetPowerUpAmount(PUType::DestroyPlank, 0);
         if (PUUIBehavior* b = Bar() ? Bar()->GetPanel(PUType::DestroyPlank) : nullptr) b->OnButtonClicked();
