@@ -262,6 +262,10 @@ TEST(PUBehaviorsTest, RemoveScrewHighlightsEveryScrewWhileArmedAndTakesTheTapped
     h.TapBoard(kScrew);
     EXPECT_EQ(highlighted(), 0);
     EXPECT_EQ(Amount(PUType::RemoveScrew), kDefault - 1);
+    // The same screw again while it is still on its way out costs nothing.
+    Press(h, PUType::RemoveScrew);
+    h.TapBoard(kScrew);
+    EXPECT_EQ(Amount(PUType::RemoveScrew), kDefault - 1);
     h.Step(1.0f);
     int left = 0;
     for (ScrewBehavior* s : screws) left += s->gameObject()->activeSelf() ? 1 : 0;
