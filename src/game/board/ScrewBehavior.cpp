@@ -18,12 +18,8 @@ ScrewBehavior* ScrewBehavior::selectedScrew_ = nullptr;
 
 namespace {
 constexpr float kAlignment = 0.1f;
-Color ToColor(const ColorRGBA& c) {
-    return {c.r, c.g, c.b, c.a};
-}
-bool Within(Vec3 a, Vec3 b) {
-    return Vec2::Distance(a.xy(), b.xy()) <= kAlignment;
-}
+Color ToColor(const ColorRGBA& c) { return {c.r, c.g, c.b, c.a}; }
+bool Within(Vec3 a, Vec3 b) { return Vec2::Distance(a.xy(), b.xy()) <= kAlignment; }
 }  // namespace
 
 ScrewBehavior::~ScrewBehavior() {
@@ -46,8 +42,7 @@ void ScrewBehavior::ApplyShadowScale(float factor) {
     shadowSpriteRenderer->transform()->SetLocalScale(s);
 }
 
-void ScrewBehavior::Init(const std::vector<BaseHoleBehavior*>& baseHoles,
-                         const std::vector<PlankBehavior*>& planks) {
+void ScrewBehavior::Init(const std::vector<BaseHoleBehavior*>& baseHoles, const std::vector<PlankBehavior*>& planks) {
     isHighlighted_ = false;
     isBeingRemoved_ = false;
     Selected.Clear();
@@ -94,8 +89,7 @@ void ScrewBehavior::Select() {
     if (selectedScrew_) selectedScrew_->Deselect();
     selectedScrew_ = this;
     if (animator) {
-        animator->SetFloat(UNSCREW_SPEED_MULTIPLIER_FLOAT,
-                           GameController::Data().UnscrewAnimationSpeedMultiplier());
+        animator->SetFloat(UNSCREW_SPEED_MULTIPLIER_FLOAT, GameController::Data().UnscrewAnimationSpeedMultiplier());
         animator->SetTrigger(UNSCREW_TRIGGER);
     }
     AudioService::PlaySound(AudioService::Clips().screwPick, 1, 1);
@@ -105,8 +99,7 @@ void ScrewBehavior::Select() {
 
 void ScrewBehavior::Deselect() {
     if (animator) {
-        animator->SetFloat(SCREW_IN_SPEED_MULTIPLIER_FLOAT,
-                           GameController::Data().ScrewInAnimationSpeedMultiplier());
+        animator->SetFloat(SCREW_IN_SPEED_MULTIPLIER_FLOAT, GameController::Data().ScrewInAnimationSpeedMultiplier());
         animator->SetTrigger(SCREW_IN_TRIGGER);
     }
     AudioService::PlaySound(AudioService::Clips().screwPlace, 1, 1);
@@ -149,8 +142,7 @@ void ScrewBehavior::ChangeHoles(std::vector<HoleBehavior*> newHoles) {
     HapticsService::PlayLight();
     moveTweenCase_.Kill();
     if (visuals) {
-        moveTweenCase_ = Tween::DoLocalPosition(visuals, cachedVisualsLocalPos_,
-                                                GameController::Data().ScrewMovementDuration())
+        moveTweenCase_ = Tween::DoLocalPosition(visuals, cachedVisualsLocalPos_, GameController::Data().ScrewMovementDuration())
                              .SetEasing(Ease::SineInOut)
                              .OnComplete([this] { Deselect(); });
     } else {
@@ -162,8 +154,7 @@ void ScrewBehavior::UnscrewAndDiscard() {
     if (isBeingRemoved_) return;
     isBeingRemoved_ = true;
     if (animator) {
-        animator->SetFloat(UNSCREW_PU_SPEED_MULTIPLIER_FLOAT,
-                           GameController::Data().UnscrewPUAnimationSpeedMultiplier());
+        animator->SetFloat(UNSCREW_PU_SPEED_MULTIPLIER_FLOAT, GameController::Data().UnscrewPUAnimationSpeedMultiplier());
         animator->SetTrigger(UNSCREW_PU_TRIGGER);
     } else {
         OnUnscrewPUAnimEnded();
@@ -179,8 +170,7 @@ void ScrewBehavior::Discard() {
     // Back in the pool, the screw stops passing through the planks it held; otherwise every build
     // would leave more ignored pairs behind in the physics world.
     for (auto* hole : connectedHoles_)
-        if (auto* plankHole = dynamic_cast<PlankHoleBehavior*>(hole))
-            plankHole->DisableJoint(screwCollider, false);
+        if (auto* plankHole = dynamic_cast<PlankHoleBehavior*>(hole)) plankHole->DisableJoint(screwCollider, false);
     connectedHoles_.clear();
     gameObject()->SetActive(false);
     moveTweenCase_.Kill();
