@@ -4,18 +4,18 @@
 #include "framework/pages/UIController.h"
 #include "framework/pages/UIOverlay.h"
 #include "framework/services/AdsManager.h"
-#include "framework/services/AudioService.h"
 #include "framework/services/ModuleInitializer.h"
-#include "game/flow/LevelController.h"
 #include "game/lives/LivesSystem.h"
 #include "game/map/MapBehavior.h"
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUUIController.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIComplete.h"
-#include "game/ui/UIGame.h"
-#include "game/ui/UIGameOver.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UIGameOver.h"
+#include "game/ui/UIGame.h"
+#include "framework/services/AudioService.h"
+#include "game/flow/LevelController.h"
 
 namespace pinfall {
 

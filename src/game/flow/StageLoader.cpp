@@ -35,9 +35,8 @@ void StageLoader::LoadStage(StageData& stage) {
     }
 
     auto& planksData = stage.PlanksData();
-    std::sort(planksData.begin(), planksData.end(), [](const PlankLevelData& a, const PlankLevelData& b) {
-        return a.plankLayer - b.plankLayer < 0;
-    });
+    std::sort(planksData.begin(), planksData.end(),
+              [](const PlankLevelData& a, const PlankLevelData& b) { return a.plankLayer - b.plankLayer < 0; });
     for (size_t i = 0; i < planksData.size(); ++i) {
         const PlankLevelData& data = planksData[i];
         PlankBehavior* plank = skinsManager->GetPlank(data.plankType);
