@@ -66,6 +66,7 @@ PUDatabaseData AllFour(int destroyLevel = 0, int holeLevel = 0, int screwLevel =
 ResultPagesHarnessOptions WithBoosters(PUDatabaseData db = AllFour()) {
     ResultPagesHarnessOptions o;
     o.boosters = true;
+    o.language = Language::En;
     o.powerUps = std::move(db);
     o.countdown = 30;
     return o;

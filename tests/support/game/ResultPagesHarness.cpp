@@ -32,6 +32,7 @@
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
 #include "publisher/SimulatedAndroidBridge.h"
+#include "support/ShippedTexts.h"
 #include "support/game/BoardHarness.h"
 
 namespace pinfall {
@@ -87,10 +88,8 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
         modules->AddComponent<SaveStore>(SaveStoreSettings{});
         modules->AddComponent<AudioService>();
         modules->AddComponent<CurrencyStore>();
+        InstallShippedTexts(modules, options.language);
         if (options.boosters) modules->AddComponent<HapticsService>();
-        if (options.boosters)
-            modules->AddComponent<Localization>(LoadStringTables((DefaultContentDir() / "texts").string()),
-                                                LanguageChoice{"", Language::En});
         std::shared_ptr<LocalDateTime> clock = now;
         LivesSystem::SetClock([clock] { return *clock; });
         LivesSystem::Init(LivesData{});

@@ -11,6 +11,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Platform.h"
+#include "framework/text/Localization.h"
 #include "game/data/GameData.h"
 #include "game/data/PUSettingsData.h"
 #include "game/lives/LocalDateTime.h"
@@ -39,8 +40,9 @@ struct ResultPagesHarnessOptions {
     int coinsReward = 50;
     PlatformKind platform = PlatformKind::Android;
     SimulatedAds ads = SimulatedAds::Watch;
+    Language language = Language::ZhHans;
     // With boosters: the booster manager with these settings (the shipped content/powerups.json when
-    // left empty), the particle service and the English string tables.
+    // left empty), the particle service and haptics.
     bool boosters = false;
     PUDatabaseData powerUps;
     // Every level's first-completion booster reward.
