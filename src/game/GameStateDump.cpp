@@ -16,6 +16,9 @@
 #include "game/flow/LevelController.h"
 #include "game/lives/LivesSave.h"
 #include "game/lives/LivesSystem.h"
+#include "game/powerups/PUBehavior.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUSettings.h"
 #include "game/tutorial/TutorialController.h"
 
 namespace pinfall {
@@ -140,6 +143,22 @@ Json SkinsField() {
     return out;
 }
 
+// Every booster in bar order by type: owned amount, unlock flag (its panel seen), whether it is
+// armed or busy now.
+Json BoostersField() {
+    if (!PUController::Instance()) return nullptr;
+    Json out = Json::object();
+    for (const PUBehavior* b : PUController::ActivePowerUps()) {
+        const PUSettings* s = b->Settings();
+        out[std::string(PUTypeName(s->type))] = {{"amount", s->Amount()},
+                                                 {"unlocked", s->IsUnlocked()},
+                                                 {"requiredLevel", s->requiredLevel},
+                                                 {"armed", PUController::SelectedPU() == b},
+                                                 {"busy", b->IsBusy()}};
+    }
+    return out;
+}
+
 }  // namespace
 
 StateDump GameStateDump() {
@@ -150,6 +169,7 @@ StateDump GameStateDump() {
         .Add("level", LevelField)
         .Add("lives", LivesField)
         .Add("coins", CoinsField)
+        .Add("boosters", BoostersField)
         .Add("tutorials", TutorialsField)
         .Add("skins", SkinsField)
         .Add("language", [] { return Json(LanguageCode(Localization::Current())); });

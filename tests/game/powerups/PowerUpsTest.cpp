@@ -15,6 +15,7 @@
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/UIStyle.h"
+#include "game/GameStateDump.h"
 #include "game/board/HoleBehavior.h"
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
@@ -532,4 +533,19 @@ TEST(PURewardsTest, RewardItemGrantsAndRestartsItsFloatingText) {
     EXPECT_FALSE(floating->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(floating->rectTransform()->anchoredPosition().y, 80);
     EXPECT_EQ(Amount(PUType::AddExtraHole), kDefault + 6);
+}
+
+TEST(PUControllerTest, StateDumpShowsAmountsUnlockFlagsAndTheArmedBooster) {
+    ResultPagesHarness h(WithBoosters());
+    PUController::UsePowerUp(PUType::Timer);
+    PUController::SelectPowerUp(PUType::RemoveScrew);
+    PUController::UnlockPowerUp(PUType::DestroyPlank);
+    const auto boosters = GameStateDump().Collect()["boosters"];
+    ASSERT_EQ(boosters.size(), 4u);
+    EXPECT_EQ(boosters.begin().key(), "DestroyPlank");
+    EXPECT_EQ(boosters["DestroyPlank"]["unlocked"], true);
+    EXPECT_EQ(boosters["Timer"]["amount"], kDefault - 1);
+    EXPECT_EQ(boosters["Timer"]["busy"], true);
+    EXPECT_EQ(boosters["RemoveScrew"]["armed"], true);
+    EXPECT_EQ(boosters["AddExtraHole"]["unlocked"], false);
 }
