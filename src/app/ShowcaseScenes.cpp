@@ -7,6 +7,7 @@
 #include "framework/services/CurrencyStore.h"
 #include "framework/tween/Tween.h"
 #include "framework/ui/DemoPage.h"
+#include "game/data/LevelData.h"
 #include "game/data/LevelSave.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
@@ -16,8 +17,8 @@
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUUIController.h"
 #include "game/powerups/PUUIPanels.h"
-#include "game/ui/UIMainMenu.h"
 #include "game/ui/ResultPages.h"
+#include "game/ui/UIMainMenu.h"
 #include "publisher/AdSDK.h"
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
@@ -132,7 +133,15 @@ void RegisterShowcaseScenes(SceneManager& scenes, const PublisherConfig& publish
         PUBehavior* b = PUController::GetPowerUpBehavior(PUType::Timer);
         if (Bar() && a && b) Bar()->PowerUpUnlockPanel()->Show({a->Settings(), b->Settings()});
     });
-    RegisterBoosterShowcase(scenes, publisher, "BoosterRewards", 4, nullptr, true);
+    // Level 5 with a fuller reward than its own, to show the rows popping in one after another.
+    RegisterBoosterShowcase(
+        scenes, publisher, "BoosterRewards", 4,
+        [] {
+            if (LevelData* level = LevelController::Level())
+                level->powerUpsReward = {
+                    {PUType::DestroyPlank, 1}, {PUType::AddExtraHole, 2}, {PUType::RemoveScrew, 1}};
+        },
+        true);
 }
 
 }  // namespace pinfall
