@@ -135,8 +135,10 @@ void PUUIBehavior::Disable() {
 }
 
 void PUUIBehavior::OnStageStarted() {
-    // A new stage ends the freeze's picture on the button too: the countdown starts again full,
-    // so a fill still running down over it would tell the player something untrue.
+    // A freeze lasts to the end of its stage: the next stage's countdown starts again full and
+    // running, so the freeze ends with it, and so does its picture on the button (a fill still
+    // running down, or one a later redraw would start again, would tell the player something untrue).
+    if (behavior_->GetTimer()) behavior_->ResetBehavior();
     if (!isTimerActive_) {
         SetFreezeFill(0);
         return;

@@ -319,6 +319,24 @@ TEST(PUBehaviorsTest, ReloadingTheStageEndsTheFreezeWithoutItsEndStep) {
     EXPECT_FALSE(countdown->IsActive());
 }
 
+TEST(PUBehaviorsTest, FreezeEndsWithItsStage) {
+    ResultPagesHarnessOptions o = WithBoosters();
+    o.stages = 2;
+    ResultPagesHarness h(o);
+    Press(h, PUType::Timer);
+    h.Step(1);
+    for (int i = 0; i < 2; ++i) LevelController::UpdateDestroyedPlanks();
+    h.Step(1.5f);
+    ASSERT_EQ(LevelController::StageId(), 1);
+    EXPECT_TRUE(LevelController::GetGameplayTimer()->IsActive());
+    EXPECT_FALSE(BehaviorOf(PUType::Timer)->IsBusy());
+    EXPECT_FALSE(Shown(ButtonOf(PUType::Timer)->timerObject));
+    PUController::AddPowerUp(PUType::Timer, 1);  // a redraw brings no old freeze back
+    h.Frame();
+    EXPECT_FALSE(Shown(ButtonOf(PUType::Timer)->timerObject));
+    EXPECT_TRUE(PUController::UsePowerUp(PUType::Timer));
+}
+
 // ---------------------------------------------------------------- the bar and its panels
 
 TEST(PUUIControllerTest, WithNoneLeftAPressOpensThePurchasePanelAndDisarms) {

@@ -72,7 +72,10 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
     engine.screenHeight = 960;
     auto data = std::make_shared<const GameData>(Data(options));
     std::vector<LevelData> levels(static_cast<size_t>(options.levels), TwoPlankLevel());
-    for (LevelData& l : levels) l.powerUpsReward = options.levelRewards;
+    for (LevelData& l : levels) {
+        l.powerUpsReward = options.levelRewards;
+        while (static_cast<int>(l.stages.size()) < options.stages) l.stages.push_back(l.stages[0]);
+    }
     PUDatabaseData powerUps =
         options.powerUps.powerUps.empty() ? LoadPUDatabase(DefaultContentDir()) : options.powerUps;
     engine.scenes.Register("Game", [&, data, levels, powerUps, options](Scene& scene) mutable {

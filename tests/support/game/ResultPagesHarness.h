@@ -49,6 +49,8 @@ struct ResultPagesHarnessOptions {
     std::vector<PUPrice> levelRewards;
     // Levels loaded first: displayed numbers count from here (the harness's levels repeat).
     int firstLevel = 0;
+    // Stages per level, each the same two planks.
+    int stages = 1;
 };
 
 class ResultPagesHarness {
