@@ -19,6 +19,7 @@ class Animator;
 class HoleBehavior;
 class BaseHoleBehavior;
 class PlankBehavior;
+class HoleLookup;
 
 class ScrewBehavior : public Component, public IClickableObject {
 public:
@@ -53,7 +54,8 @@ public:
     bool IsBeingRemoved() const { return isBeingRemoved_; }
     float HighlightBreathingState() const { return highlightBreathingState_; }
 
-    void Init(const std::vector<BaseHoleBehavior*>& baseHoles, const std::vector<PlankBehavior*>& planks);
+    // Takes the base hole and the plank holes under the screw, pinning those planks.
+    void Init(const HoleLookup& holes);
     void EnableCollider();
     void OnObjectClicked(Vec3 clickPosition) override;
     void Select();
