@@ -10,6 +10,8 @@
 #include "game/board/ScrewBehavior.h"
 #include "game/data/StageData.h"
 #include "game/skins/BoardSkins.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUUIController.h"
 #include "game/skins/SkinsManager.h"
 
 namespace pinfall {
@@ -84,6 +86,7 @@ void StageLoader::LoadStage(StageData& stage) {
     });
 
     stageLoaded_ = true;
+    if (PUUIController* bar = PUController::PowerUpsUIController()) bar->OnStageStarted();
 }
 
 void StageLoader::UnloadStage(bool withParticle) {
