@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Object.h"
 #include "game/data/PlankShapeData.h"
 #include "game/data/StageData.h"
 #include "solver/Solver.h"
@@ -54,6 +55,15 @@ public:
     double chaos = 0;
     int ChaosActions() const { return chaosActions_; }
 
+    // With this probability before each move the bot uses a booster it may use now: it presses the
+    // booster's button on the bar and, for the ones that need a target, taps one it picked from the
+    // live board (a plank, a bare spot of the board, a screw that pins a plank). With none left it
+    // buys one with coins when it can afford it. Panels that open over the board (a new booster,
+    // a purchase) are answered through their buttons.
+    double boosters = 0;
+    // Boosters that took effect, by type (DestroyPlank, AddExtraHole, RemoveScrew, Timer).
+    const int* BoostersUsed() const { return boostersUsed_; }
+
     bool Finished() const { return finished_; }
     int ExitCode() const { return !gaveUp_ && completed_ == Count() ? 0 : 1; }
     int Count() const { return range_.last - range_.first + 1; }
@@ -78,6 +88,23 @@ private:
     // The plan's next move, when it is still possible and nothing in motion can reach its holes.
     bool NextMoveClearOfMotion(solver::Move& move) const;
     void Tap(Vec3 world);
+    // A tap on the centre of a UI element, through the same input.
+    void TapUI(Component* target);
+    // Answers a booster panel that covers the board; true while one is up.
+    bool AnswerBoosterPanels();
+    // Starts a booster use; true when one is under way (the bot waits for it).
+    bool Boost();
+    // The next step of a booster use under way.
+    void ContinueBoost();
+    enum class Boosting { None, Armed, Buying };
+    Boosting boosting_ = Boosting::None;
+    int boostType_ = 0;
+    double boostAt_ = 0;
+    double panelOpenedAt_ = -1;
+    int boostersUsed_[4] = {0, 0, 0, 0};
+    int usedSubscription_ = 0;
+    bool tapScreen_ = false;
+    Vec2 tapScreenAt_{};
     // Starts one restless action; true while one is in progress (the bot waits for it).
     bool Chaos();
     float Chance();

@@ -118,6 +118,7 @@ bool DesktopHost::Start() {
             autoPlayer_ = std::make_unique<AutoPlayer>(
                 *engine_, AutoPlayRange{options_.levelsFirst, options_.levelsLast}, std::move(shapes));
             autoPlayer_->chaos = options_.chaos;
+            autoPlayer_->boosters = options_.boosters;
         } catch (const std::exception& e) {
             Log::Error("autoplay: {}", e.what());
             return false;

@@ -20,6 +20,7 @@
 #include "game/lives/LivesSystemInitModule.h"
 #include "game/lives/UIAddLivesPanel.h"
 #include "game/map/MapData.h"
+#include "game/powerups/PUController.h"
 #include "game/skins/BoardSkins.h"
 #include "game/skins/SkinStoreController.h"
 #include "game/skins/UISkinStore.h"
@@ -70,6 +71,7 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
             throw ContentError(storeFile.string(), "/products/" + std::to_string(i) + "/skinId",
                                "no board skin \"" + p.skinId + "\"");
     }
+    c.powerUps = LoadPUDatabase(contentDir);
     return c;
 }
 
@@ -146,6 +148,7 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         BuildUISettings(ui, addresses);
         BuildUICancelAccount(ui);
 
+        root->AddComponent<PUController>()->database = MakePUDatabase(content.powerUps);
         auto* tutorials = root->AddComponent<TutorialController>();
         tutorials->tutorialCanvasController = BuildTutorialCanvas(ui);
         GameObject::Create("First Level Tutorial", root)->AddComponent<FirstLevelTutorial>();

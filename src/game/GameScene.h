@@ -11,6 +11,7 @@
 #include "game/data/GameData.h"
 #include "game/data/LevelDatabase.h"
 #include "publisher/PublisherConfig.h"
+#include "game/data/PUSettingsData.h"
 
 namespace pinfall {
 
@@ -26,6 +27,7 @@ struct GameContent {
     std::shared_ptr<PlanksSkinsDatabase> skins;
     std::shared_ptr<SkinStoreDatabase> store;
     std::shared_ptr<const MapData> map;
+    PUDatabaseData powerUps;
 };
 
 // Throws ContentError when a file is missing or broken.

@@ -19,6 +19,9 @@
 #include "game/lives/LivesSave.h"
 #include "game/lives/LivesSystem.h"
 #include "game/skins/SkinStoreController.h"
+#include "game/powerups/PUBehavior.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUSettings.h"
 #include "game/tutorial/TutorialController.h"
 
 namespace pinfall {
@@ -170,6 +173,22 @@ Json SkinStoreField() {
     return out;
 }
 
+// Every booster in bar order by type: owned amount, unlock flag (its panel seen), whether it is
+// armed or busy now.
+Json BoostersField() {
+    if (!PUController::Instance()) return nullptr;
+    Json out = Json::object();
+    for (const PUBehavior* b : PUController::ActivePowerUps()) {
+        const PUSettings* s = b->Settings();
+        out[std::string(PUTypeName(s->type))] = {{"amount", s->Amount()},
+                                                 {"unlocked", s->IsUnlocked()},
+                                                 {"requiredLevel", s->requiredLevel},
+                                                 {"armed", PUController::SelectedPU() == b},
+                                                 {"busy", b->IsBusy()}};
+    }
+    return out;
+}
+
 }  // namespace
 
 StateDump GameStateDump() {
@@ -180,6 +199,7 @@ StateDump GameStateDump() {
         .Add("level", LevelField)
         .Add("lives", LivesField)
         .Add("coins", CoinsField)
+        .Add("boosters", BoostersField)
         .Add("tutorials", TutorialsField)
         .Add("skins", SkinsField)
         .Add("skinStore", SkinStoreField)

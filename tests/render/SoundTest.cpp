@@ -16,7 +16,8 @@ namespace {
 
 const char* const kClipNames[] = {"buttonClick", "screwPick",     "screwPlace",       "denied",
                                   "tick",        "plankComplete", "levelComplete",    "stageComplete",
-                                  "levelFailed", "coin",          "tutorialComplete", "music"};
+                                  "levelFailed", "coin",          "tutorialComplete", "boosterUse",
+                                  "music"};
 
 TEST(SoundSynthTest, EveryClipIsAudibleUnclippedAndStartsAndEndsSilent) {
     const int rate = 44100;

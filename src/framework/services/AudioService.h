@@ -41,6 +41,7 @@ struct AudioClips {
     AudioClip stageComplete{"stageComplete"};
     AudioClip levelFailed{"levelFailed"};
     AudioClip tutorialComplete{"tutorialComplete"};
+    AudioClip boosterUse{"boosterUse"};
     AudioClip music{"music"};
 };
 

@@ -473,6 +473,70 @@ PlankShapeData ReadShape(const Node& node) {
     return shape;
 }
 
+PUSettingsData ReadPUSettings(const Node& node) {
+    node.Object({"type", "icon", "customAudioClip", "defaultAmount", "description", "requiredLevel",
+                 "visualiseActiveState", "backgroundColor", "purchaseOption", "currencyType", "price",
+                 "purchaseAmount", "floatingMessage", "usePlankShape", "usePlankColor",
+                 "timeFreezeDuration"});
+    PUSettingsData pu;
+    const Node typeNode = node.Required("type");
+    const std::string typeName = typeNode.String();
+    const auto type = ParsePUType(typeName);
+    if (!type) typeNode.Fail(fmt::format("unknown power-up type \"{}\"", typeName));
+    pu.type = *type;
+    const Node iconNode = node.Required("icon");
+    const std::string iconName = iconNode.String();
+    const auto icon = ParsePUIcon(iconName);
+    if (!icon) iconNode.Fail(fmt::format("unknown power-up icon \"{}\"", iconName));
+    pu.icon = *icon;
+    if (node.Has("customAudioClip")) {
+        const Node clip = node.Child("customAudioClip");
+        clip.Object({"enabled", "clip"});
+        pu.customAudioClipEnabled = clip.Required("enabled").Bool();
+        pu.customAudioClip = clip.Required("clip").String();
+    }
+    auto count = [&](std::string_view key, int& field, int least) {
+        if (!node.Has(key)) return;
+        const Node n = node.Child(key);
+        field = n.Int();
+        if (field < least) n.Fail(fmt::format("expected at least {}, got {}", least, field));
+    };
+    count("defaultAmount", pu.defaultAmount, 0);
+    count("requiredLevel", pu.requiredLevel, 0);
+    count("price", pu.price, 0);
+    count("purchaseAmount", pu.purchaseAmount, 1);
+    pu.description = node.Required("description").String();
+    if (node.Has("floatingMessage")) pu.floatingMessage = node.Child("floatingMessage").String();
+    if (node.Has("visualiseActiveState")) pu.visualiseActiveState = node.Child("visualiseActiveState").Bool();
+    if (node.Has("backgroundColor")) pu.backgroundColor = node.Child("backgroundColor").Color();
+    if (node.Has("purchaseOption")) {
+        const Node option = node.Child("purchaseOption");
+        const std::string name = option.String();
+        const auto parsed = ParsePUPurchaseType(name);
+        if (!parsed) option.Fail(fmt::format("unknown purchase option \"{}\"", name));
+        pu.purchaseOption = *parsed;
+    }
+    if (node.Has("currencyType")) {
+        const Node currency = node.Child("currencyType");
+        if (currency.String() != "Coins")
+            currency.Fail(fmt::format("unknown currency \"{}\"", currency.String()));
+    }
+    // The booster-specific fields belong to one booster each.
+    auto only = [&](std::string_view key, PUType owner) {
+        if (node.Has(key) && pu.type != owner)
+            node.Child(key).Fail(fmt::format("only the {} booster has \"{}\"", PUTypeName(owner), key));
+        return node.Has(key);
+    };
+    if (only("usePlankShape", PUType::DestroyPlank)) pu.usePlankShape = node.Child("usePlankShape").Bool();
+    if (only("usePlankColor", PUType::DestroyPlank)) pu.usePlankColor = node.Child("usePlankColor").Bool();
+    if (only("timeFreezeDuration", PUType::Timer)) {
+        const Node freeze = node.Child("timeFreezeDuration");
+        pu.timeFreezeDuration = freeze.Float();
+        if (pu.timeFreezeDuration <= 0) freeze.Fail("the freeze needs a positive length");
+    }
+    return pu;
+}
+
 // Floats are written in their shortest exact form, so 1.6f appears as 1.6 and reads back as 1.6f.
 json Number(float value) {
     return std::stod(fmt::format("{}", value));
@@ -559,6 +623,36 @@ PlankShapeDatabase ReadShapesFile(std::string_view text, const std::string& file
 
 PlankShapeDatabase ReadPlankShapes(std::string_view text, const std::string& fileName) {
     return ReadingContentFile(fileName, [&] { return ReadShapesFile(text, fileName); });
+}
+
+namespace {
+
+PUDatabaseData ReadPUDatabaseFile(std::string_view text, const std::string& fileName) {
+    const json root = ParseContentJson(text, fileName);
+    const Node node(root, fileName, "");
+    node.Object({"powerUps"});
+    PUDatabaseData database;
+    const Node list = node.Required("powerUps");
+    database.powerUps = list.List(ReadPUSettings);
+    std::set<PUType> seen;
+    for (std::size_t i = 0; i < database.powerUps.size(); ++i) {
+        if (!seen.insert(database.powerUps[i].type).second) {
+            list.At(i).Child("type").Fail(
+                fmt::format("power-up type \"{}\" appears twice", PUTypeName(database.powerUps[i].type)));
+        }
+    }
+    return database;
+}
+
+}  // namespace
+
+PUDatabaseData ReadPUDatabase(std::string_view text, const std::string& fileName) {
+    return ReadingContentFile(fileName, [&] { return ReadPUDatabaseFile(text, fileName); });
+}
+
+PUDatabaseData LoadPUDatabase(const std::filesystem::path& contentDir) {
+    const std::filesystem::path file = contentDir / PU_DATABASE_FILE;
+    return ReadPUDatabase(ReadContentFile(file), file.string());
 }
 
 GameData LoadGameData(const std::filesystem::path& file) {

@@ -10,6 +10,7 @@
 #include "game/data/GameData.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelDatabase.h"
+#include "game/data/PUSettingsData.h"
 #include "game/data/PlankShapeData.h"
 
 namespace pinfall {
@@ -73,11 +74,14 @@ LevelDatabase LoadLevelDatabase(const std::filesystem::path& file,
 void CheckPlankTypesHaveShapes(const LevelData& level, const PlankShapeDatabase& shapes,
                                const std::string& fileName);
 PlankShapeDatabase LoadPlankShapes(const std::filesystem::path& file);
+// The boosters file of a content folder (content/powerups.json).
+PUDatabaseData LoadPUDatabase(const std::filesystem::path& contentDir);
 
 // The same from text already in memory; `fileName` is only used in error messages.
 GameData ReadGameData(std::string_view text, const std::string& fileName);
 LevelData ReadLevelData(std::string_view text, const std::string& fileName);
 PlankShapeDatabase ReadPlankShapes(std::string_view text, const std::string& fileName);
+PUDatabaseData ReadPUDatabase(std::string_view text, const std::string& fileName);
 
 nlohmann::json GameDataToJson(const GameData& data);
 nlohmann::json LevelDataToJson(const LevelData& level);

@@ -11,6 +11,8 @@
 #include "game/lives/LivesSystem.h"
 #include "game/map/MapBehavior.h"
 #include "game/skins/SkinStoreController.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUUIController.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIComplete.h"
 #include "game/ui/UIGame.h"
@@ -21,6 +23,12 @@ namespace pinfall {
 
 GameController* GameController::gameController_ = nullptr;
 bool GameController::isGameActive_ = false;
+
+namespace {
+void TellBarLevelFinished() {
+    if (PUUIController* bar = PUController::PowerUpsUIController()) bar->OnLevelFinished();
+}
+}  // namespace
 
 const GameData& GameController::Data() {
     static const GameData defaults;
@@ -46,6 +54,7 @@ void GameController::Awake() {
     if (!levelController_) Log::Error("[Game]: the game controller's object has no LevelController");
     if (uiController) uiController->Init();
     if (auto* store = GetComponent<SkinStoreController>()) store->Init(SkinController::Instance());
+    if (auto* powerUps = GetComponent<PUController>()) powerUps->Init();
     if (levelController_) levelController_->Init();
     tutorialController_ = GetComponent<TutorialController>();
     if (tutorialController_) tutorialController_->Init();
@@ -92,12 +101,14 @@ void GameController::LoadNextLevel(std::function<void()> onLevelLoaded) {
 void GameController::OnLevelCompleted() {
     if (!isGameActive_) return;
     AudioService::PlaySound(AudioService::Clips().levelComplete, 1, 1);
+    TellBarLevelFinished();
     UIController::HidePage<UIGame>([] { UIController::ShowPage<UIComplete>(); });
     isGameActive_ = false;
 }
 
 void GameController::OnLevelFailed() {
     if (!isGameActive_) return;
+    TellBarLevelFinished();
     UIController::HidePage<UIGame>([] { UIController::ShowPage<UIGameOver>(); });
     isGameActive_ = false;
 }
@@ -105,6 +116,7 @@ void GameController::OnLevelFailed() {
 void GameController::ReplayLevel() {
     isGameActive_ = false;
     auto reload = [] {
+        TellBarLevelFinished();
         LoadLevel(LevelController::DisplayedLevelIndex());
         UIOverlay::Hide(0.3f);
     };
@@ -117,6 +129,7 @@ void GameController::ReplayLevel() {
 
 void GameController::ReplayStage() {
     isGameActive_ = true;
+    TellBarLevelFinished();
     if (auto* lc = Levels()) lc->ReloadStage();
 }
 

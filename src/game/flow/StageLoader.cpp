@@ -11,6 +11,8 @@
 #include "game/data/StageData.h"
 #include "game/flow/LevelController.h"
 #include "game/skins/BoardSkins.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUUIController.h"
 #include "game/skins/SkinsManager.h"
 
 namespace pinfall {
@@ -87,6 +89,7 @@ void StageLoader::LoadStage(StageData& stage) {
     });
 
     stageLoaded_ = true;
+    if (PUUIController* bar = PUController::PowerUpsUIController()) bar->OnStageStarted();
 }
 
 void StageLoader::UnloadStage(bool withParticle) {

@@ -85,4 +85,26 @@ const std::vector<Color>& ConfettiColors() {
     return colors;
 }
 
+RectTransform* MakeConfetti(GameObject* parent, Vec2 area, int pieces, unsigned seed) {
+    const std::vector<Color>& colors = ConfettiColors();
+    RectTransform* root = CreateUIObject("Confetti", parent);
+    root->SetSize(area);
+    unsigned r = seed;
+    auto next = [&r](unsigned range) {
+        r = r * 1103515245u + 12345u;
+        return static_cast<float>((r >> 8) % range);
+    };
+    for (int i = 0; i < pieces; ++i) {
+        const Color c = colors[static_cast<size_t>(next(static_cast<unsigned>(colors.size())))];
+        const float w = 14 + next(10), h = 34 + next(16);
+        Image* piece =
+            MakeImage(root->gameObject(), "Piece", {w, h}, c.WithAlpha(0.85f), ImageShape::RoundedRect, 4);
+        piece->raycastTarget = false;
+        piece->rectTransform()->SetAnchoredPosition({next(static_cast<unsigned>(area.x)) - area.x * 0.5f,
+                                                     next(static_cast<unsigned>(area.y)) - area.y * 0.5f});
+        piece->transform()->SetLocalEulerAngles({0, 0, next(360)});
+    }
+    return root;
+}
+
 }  // namespace pinfall::result_pages_art

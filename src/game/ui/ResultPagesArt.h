@@ -37,6 +37,9 @@ Image* AddPlayMark(GameObject* label, float size, float x);
 Image* MakeBackdrop(GameObject* parent);
 // The layer colours of the classic skin, for confetti.
 const std::vector<Color>& ConfettiColors();
+// A still scatter of confetti pieces over a rectangle of `area`, the same every run (a decoration on
+// a card; UIConfetti is the falling kind).
+RectTransform* MakeConfetti(GameObject* parent, Vec2 area, int pieces, unsigned seed);
 
 }  // namespace result_pages_art
 

@@ -13,6 +13,7 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/Canvas.h"
 #include "framework/ui/Image.h"
+#include "framework/ui/LayoutGroup.h"
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/SafeArea.h"
 #include "framework/ui/Text.h"
@@ -42,6 +43,7 @@ UIComplete::UIComplete() : coinsHash_(UICurrencyFly::Hash(COINS_CASE_NAME)) {}
 
 UIComplete::~UIComplete() {
     *alive_ = false;
+    powerUpsRewardPanel.Unload();
     if (coinsSubscription_ && CurrencyStore::Instance()) CurrencyStore::Changed().Remove(coinsSubscription_);
 }
 
@@ -57,6 +59,7 @@ void UIComplete::Init() {
             });
         }
     }
+    powerUpsRewardPanel.Init();
     UICurrencyFly::RegisterCase(coinsHash_, {ui_style::kCoin, ui_style::kCoinInner, "", 90});
     if (safeAreaTransform) SafeArea::Register(safeAreaTransform);
 }
@@ -116,8 +119,7 @@ void UIComplete::PlayShowAnimation() {
     coinsPanelScalable.Show(1.1f, 0.5f, 0);
     if (livesIndicator) livesIndicator->Show();
     if (confetti) confetti->Play();
-    // The booster rewards of a first completion will show in powerUpsRewardPanel from here (0.5 s
-    // base delay).
+    powerUpsRewardPanel.Show(LevelController::GetPUReward(), 0.5f);
 
     if (currentReward_ >= 1) {
         ShowRewardLabel(static_cast<float>(currentReward_), false, 0.3f,
@@ -351,11 +353,16 @@ UIComplete* BuildUIComplete(GameObject* uiControllerObject) {
     page->rewardLabel = UIScaleAnimation(pill->transform());
     page->rewardAmountText = amount;
 
-    // Kept free for the booster rewards of a first completion.
+    // The booster rewards of a first completion, in a centred row.
     RectTransform* rewards = CreateUIObject("Power Ups Reward Panel", s);
     rewards->SetSize({760, 200});
     rewards->SetAnchoredPosition({0, 15});
-    page->powerUpsRewardPanel = rewards;
+    auto* row = rewards->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    row->childAlignment = LayoutAlign::MiddleCenter;
+    row->spacing = 36;
+    page->powerUpsRewardPanel.containerTransform = rewards;
+    page->powerUpsRewardPanel.powerUpTemplate = [](GameObject* parent) { return BuildPURewardRow(parent); };
+    rewards->gameObject()->SetActive(false);
 
     StyledButton multiply =
         MakeButton(s, TextId("complete.multiply", {"3"}), ButtonStyle::Yellow, {680, 160}, 96);

@@ -26,6 +26,7 @@ class RectTransform;
 class UICurrencyPanel;
 class GameplayTimer;
 class UIConfetti;
+class PUUIController;
 
 // The level label, shared by the in-game page and the main menu. It sits in the top bar in a level
 // and under the lives and coins on the menu (anchored positions from the top centre of the screen).
@@ -96,7 +97,6 @@ public:
     void SetDefaultColor();
     void SetActiveColor();
     bool IsActiveColor() const;
-
 };
 
 class StagePanel {
@@ -163,6 +163,7 @@ public:
     UIFadeAnimation pauseButtonFadeAnimation;
     UIFadeAnimation replayButtonFadeAnimation;
     StageCompletePopup* stageCompletePopup = nullptr;
+    PUUIController* powerUpsUIController = nullptr;
     MessageBox messageBox;
     GameObject* devOverlay = nullptr;
     RectTransform* safeAreaRectTransform = nullptr;
@@ -172,6 +173,7 @@ public:
     std::function<void()> openReplayOffer;
 
     TimerVisualiser* GameplayTimer() const { return gameplayTimer; }
+    PUUIController* PowerUpsUIController() const { return powerUpsUIController; }
     MessageBox& GetMessageBox() { return messageBox; }
 
     void Init() override;
