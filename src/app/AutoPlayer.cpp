@@ -38,6 +38,7 @@
 #include "game/powerups/PUSettings.h"
 #include "game/powerups/PUUIController.h"
 #include "game/powerups/PUUIPanels.h"
+#include "game/tutorial/TutorialCanvasController.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/UIComplete.h"
 #include "game/ui/UIGame.h"
@@ -716,6 +717,7 @@ void AutoPlayer::AfterFrame(double dt) {
                            now_ - levelStart_, move.from, move.to);
             } else {
                 if (++settledFrames_ < kRestFrames) return;
+                if (FollowTutorialHand()) return;
                 if (Chaos()) return;
                 if (Boost()) return;
                 if (!PickMove(move)) {
@@ -834,6 +836,20 @@ bool AutoPlayer::AnswerBoosterPanels() {
     return true;
 }
 
+bool AutoPlayer::FollowTutorialHand() {
+    PUUIController* bar = PUController::PowerUpsUIController();
+    if (!bar || !TutorialCanvasController::IsPointerShown()) return false;
+    for (const auto& lifted : TutorialCanvasController::ActiveTransformCases())
+        for (PUUIBehavior* button : bar->UIBehaviors())
+            if (lifted.rectTransform == button->GetComponent<RectTransform>()) {
+                Log::Debug("autoplay: the tutorial's hand points at {}",
+                           PUTypeName(button->Settings()->type));
+                PressBooster(button);
+                return true;
+            }
+    return false;
+}
+
 bool AutoPlayer::Boost() {
     PUUIController* bar = PUController::PowerUpsUIController();
     if (boosters <= 0 || !bar || Chance() >= boosters) return false;
@@ -853,6 +869,11 @@ bool AutoPlayer::Boost() {
     if (usable.empty()) return false;
     PUUIBehavior* button =
         usable[static_cast<size_t>(Chance() * static_cast<float>(usable.size())) % usable.size()];
+    PressBooster(button);
+    return true;
+}
+
+void AutoPlayer::PressBooster(PUUIBehavior* button) {
     PUSettings* settings = button->Settings();
     boostType_ = static_cast<int>(settings->type);
     boostAt_ = now_;
@@ -865,7 +886,6 @@ bool AutoPlayer::Boost() {
     visits_.clear();
     Log::Debug("autoplay: {} {}", settings->Amount() <= 0 ? "buying" : "pressing",
                PUTypeName(settings->type));
-    return true;
 }
 
 void AutoPlayer::ContinueBoost() {

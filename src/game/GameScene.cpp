@@ -29,6 +29,7 @@
 #include "game/ui/UICancelAccount.h"
 #include "game/ui/UIGame.h"
 #include "game/tutorial/FirstLevelTutorial.h"
+#include "game/tutorial/PUTutorials.h"
 #include "game/tutorial/TutorialCanvasController.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIMainMenu.h"
@@ -152,6 +153,7 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         auto* tutorials = root->AddComponent<TutorialController>();
         tutorials->tutorialCanvasController = BuildTutorialCanvas(ui);
         GameObject::Create("First Level Tutorial", root)->AddComponent<FirstLevelTutorial>();
+        CreatePUTutorials(root);
 
         auto* level = root->AddComponent<LevelController>();
         level->database = content.levels;
