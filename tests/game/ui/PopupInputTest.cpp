@@ -25,7 +25,9 @@
 #include "game/ui/UIGame.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/skins/UISkinStore.h"
 #include "game/ui/UIPause.h"
+#include "game/ui/UISettings.h"
 
 using namespace pinfall;
 
@@ -130,6 +132,17 @@ TEST(PopupInputTest, EveryPageAndPopupTakesAllInputUnderItsDimmedArea) {
     UIController::HidePage(addLives);
     g.Step(0.5f);
 
+    // The pages the menu opens.
+    for (UIPage* page : {static_cast<UIPage*>(UIController::GetPage<UISettings>()),
+                         static_cast<UIPage*>(UIController::GetPage<UISkinStore>())}) {
+        ASSERT_NE(page, nullptr);
+        UIController::ShowPage(page);
+        g.Step(0.5f);
+        ExpectTakesAllInput(g, "a page over the menu", page->gameObject());
+        UIController::HidePage(page);
+        g.Step(0.5f);
+    }
+
     GameController::LoadLevel(0, nullptr);
     g.Step(1.0f);
     ASSERT_TRUE(LevelController::IsLevelLoaded());
@@ -153,6 +166,16 @@ TEST(PopupInputTest, EveryPageAndPopupTakesAllInputUnderItsDimmedArea) {
          [pause] {
              pause->ExitPopCloseButton();
              UIController::HidePage(pause);
+         }},
+        {"settings over the pause page",
+         [] {
+             UIController::ShowPage<UIPause>();
+             UIController::ShowPage<UISettings>();
+         },
+         [] { return UIController::GetPage<UISettings>()->gameObject(); },
+         [] {
+             UIController::HidePage<UISettings>();
+             UIController::HidePage<UIPause>();
          }},
         {"replay offer", [] { UIGame::Instance()->ShowReplayPopup(); },
          [] {
