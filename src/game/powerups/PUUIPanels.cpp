@@ -105,7 +105,8 @@ void PUUIPurchasePanel::Show(PUSettings* settings) {
     if (purchaseButton) purchaseButton->gameObject()->SetActive(!video);
     if (purchaseRVButton) {
         purchaseRVButton->gameObject()->SetActive(video);
-        if (auto* v = purchaseRVButton->GetComponent<VideoButton>()) v->SetAvailable(AdSDK::VideosAvailable());
+        if (auto* v = purchaseRVButton->GetComponent<VideoButton>())
+            v->SetAvailable(AdSDK::VideosAvailable());
     }
     showCase_.Kill();
     showCase_ = PopIn(card);

@@ -20,12 +20,12 @@
 #include "game/lives/LivesSystem.h"
 #include "game/lives/UIAddLivesPanel.h"
 #include "game/lives/UILevelQuitPopUp.h"
+#include "game/skins/UISkinStore.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/UIComplete.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIMainMenu.h"
-#include "game/skins/UISkinStore.h"
 #include "game/ui/UIPause.h"
 #include "game/ui/UISettings.h"
 
