@@ -227,7 +227,12 @@ void AutoPlayer::StartLevel(int index) {
     Random::Seed(static_cast<std::uint32_t>(7919 * (index + 1)));
     if (LivesSystem::IsInitialised() && !LivesSystem::InfiniteMode() && LivesSystem::Lives() < 1)
         LivesSystem::AddLife(1, true);
-    GameController::LoadLevel(index);
+    // A fresh player's game opens on level 1 by itself, with its tutorial teaching on the board: the
+    // bot plays that level as it stands instead of starting it again.
+    const bool taughtOnBoard = TutorialCanvasController::IsPointerShown() &&
+                               LevelController::IsLevelLoaded() && GameController::IsGameActive() &&
+                               LevelController::DisplayedLevelIndex() == index;
+    if (!taughtOnBoard) GameController::LoadLevel(index);
     levelStart_ = now_;
     phaseStart_ = now_;
     moves_ = 0;
@@ -696,6 +701,7 @@ void AutoPlayer::AfterFrame(double dt) {
                 ContinueBoost();
                 return;
             }
+            if (FollowTutorialHand()) return;
             if (ScrewBehavior* selected = ScrewBehavior::SelectedScrew()) {
                 // A lift left over from a rejected move: tapping it again puts it back.
                 if (!selected->IsFlying()) Tap(selected->Position());
@@ -717,7 +723,6 @@ void AutoPlayer::AfterFrame(double dt) {
                            now_ - levelStart_, move.from, move.to);
             } else {
                 if (++settledFrames_ < kRestFrames) return;
-                if (FollowTutorialHand()) return;
                 if (Chaos()) return;
                 if (Boost()) return;
                 if (!PickMove(move)) {
@@ -837,17 +842,31 @@ bool AutoPlayer::AnswerBoosterPanels() {
 }
 
 bool AutoPlayer::FollowTutorialHand() {
-    PUUIController* bar = PUController::PowerUpsUIController();
-    if (!bar || !TutorialCanvasController::IsPointerShown()) return false;
-    for (const auto& lifted : TutorialCanvasController::ActiveTransformCases())
-        for (PUUIBehavior* button : bar->UIBehaviors())
-            if (lifted.rectTransform == button->GetComponent<RectTransform>()) {
-                Log::Debug("autoplay: the tutorial's hand points at {}",
-                           PUTypeName(button->Settings()->type));
-                PressBooster(button);
-                return true;
-            }
-    return false;
+    if (!TutorialCanvasController::IsPointerShown()) {
+        handSeenAt_ = -1;
+        return false;
+    }
+    if (PUUIController* bar = PUController::PowerUpsUIController()) {
+        for (const auto& lifted : TutorialCanvasController::ActiveTransformCases())
+            for (PUUIBehavior* button : bar->UIBehaviors())
+                if (lifted.rectTransform == button->GetComponent<RectTransform>()) {
+                    Log::Debug("autoplay: the tutorial's hand points at {}",
+                               PUTypeName(button->Settings()->type));
+                    PressBooster(button);
+                    return true;
+                }
+    }
+    // The first level's hand taps a screw, then a hole: read the hint, then tap where it points.
+    const Vec3 target = TutorialCanvasController::PointerTarget();
+    if (handSeenAt_ < 0 || handSeenAt_ > now_ || Vec2::Distance(target.xy(), handTarget_.xy()) > 0.01f) {
+        handSeenAt_ = now_;
+        handTarget_ = target;
+    }
+    if (now_ - handSeenAt_ < kPanelReadTime) return true;
+    handSeenAt_ = now_;
+    Log::Debug("autoplay: tapping where the tutorial's hand points ({:.2f}, {:.2f})", target.x, target.y);
+    Tap(target);
+    return true;
 }
 
 bool AutoPlayer::Boost() {

@@ -104,6 +104,8 @@ private:
     void ContinueBoost();
     enum class Boosting { None, Armed, Buying };
     Boosting boosting_ = Boosting::None;
+    double handSeenAt_ = -1;  // when the tutorial's hand went to handTarget_
+    Vec3 handTarget_{};
     int boostType_ = 0;
     double boostAt_ = 0;
     double panelOpenedAt_ = -1;
