@@ -1,40 +1,47 @@
 #include "LevelGenerator.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <numbers>
-#include <random>
-#include <set>
 #include <stdexcept>
 #include <string>
 
 #include "solver/Geometry.h"
 #include "solver/LevelCheck.h"
 #include "solver/Solver.h"
+#include "solver/StageModel.h"
 
 namespace pinfall::levelgen {
 
 namespace {
 
 using solver::Distance;
+using solver::Length;
+using solver::Move;
 using solver::Solid;
 using solver::V2;
+using Rng = std::mt19937;
 
 constexpr int COLUMNS = 8;
 constexpr int ROWS = 9;
+constexpr int CELLS = COLUMNS * ROWS;
 constexpr double GRID_LEFT = -3.5;
 constexpr double GRID_BOTTOM = -3.4;
 // The board is 8.4 x 10 centred at (0, 0.6); planks keep a little inside its edge.
 constexpr double BOARD_MIN_X = -4.15, BOARD_MAX_X = 4.15, BOARD_MIN_Y = -4.35, BOARD_MAX_Y = 5.55;
-// A plank this close to a point counts as over it (the hole test circle plus margins).
-constexpr double COVER_DISTANCE = 0.45;
-// Gap kept between planks of one layer.
+// Gap kept between planks of one layer, and between a plank and a screw it does not take.
 constexpr double SAME_LAYER_GAP = 0.15;
-// Boards that take the solver longer than this to settle are dropped: they are slow to check and their
-// solutions tend to wander.
-constexpr int GENERATION_STATE_CAP = 2000;
+constexpr double SCREW_GAP = 0.45;
+// A plank this close to a hole covers it.
+constexpr double COVER_DISTANCE = 0.45;
+// Proposals in a row that may fail before a stage settles for the planks it has.
+constexpr int MISSES_PER_PLANK = 160;
 
-using Rng = std::mt19937;
+using Cells = std::bitset<CELLS>;
 
 int Pick(Rng& rng, int count) {
     return static_cast<int>(rng() % static_cast<unsigned>(count));
@@ -61,279 +68,433 @@ float Clean(double v) {
     return static_cast<float>(std::round(v * 10000) / 10000);
 }
 
-// How hard a stage of a level is.
-struct Params {
-    int planks = 2;
-    int layers = 1;
-    double customChance = 0;
-    int maxNormalLength = 3;
-    int freeHoles = 1;
-    int hiddenHoles = 0;
-    int minMoves = 2;
-    bool rejectNaive = false;
-    double uprightChance = 0.5;
+// Plank types in the order players meet them, with the first level index each may appear on.
+const std::pair<PlankType, int> UNLOCKS[] = {
+    {PlankType::Normal_size_2, 0},
+    {PlankType::Normal_size_1, 1},
+    {PlankType::Normal_size_3, 3},
+    {PlankType::Normal_size_4, 11},
+    {PlankType::Custom_shape_Square_small, 14},
+    {PlankType::Custom_shape_Dot, 18},
+    {PlankType::Normal_size_5, 22},
+    {PlankType::Custom_shape_Rect, 26},
+    {PlankType::Custom_shape_L, 30},
+    {PlankType::Custom_shape_Triangle, 35},
+    {PlankType::Custom_shape_Plus, 40},
+    {PlankType::Normal_size_6, 45},
+    {PlankType::Custom_shape_U, 50},
+    {PlankType::Custom_size_C, 56},
+    {PlankType::Custom_shape_Square_big, 62},
+    {PlankType::Custom_shape_Rhombus, 68},
+    {PlankType::Custom_size_Circle, 74},
+    {PlankType::Custom_size_Donut, 80},
+    {PlankType::Custom_shape_E, 86},
+    {PlankType::Custom_shape_Star, 92},
 };
 
-// Custom shapes in the order players meet them, with the first level index each may appear on.
-const std::pair<PlankType, int> CUSTOM_SHAPES[] = {
-    {PlankType::Custom_shape_Square_small, 6}, {PlankType::Custom_shape_Rect, 8},
-    {PlankType::Custom_shape_L, 10},           {PlankType::Custom_shape_Dot, 12},
-    {PlankType::Custom_shape_Plus, 14},        {PlankType::Custom_shape_Triangle, 16},
-    {PlankType::Custom_shape_U, 18},           {PlankType::Custom_shape_Square_big, 20},
-    {PlankType::Custom_shape_Rhombus, 22},     {PlankType::Custom_size_Circle, 24},
-    {PlankType::Custom_size_Donut, 26},        {PlankType::Custom_size_C, 28},
-    {PlankType::Custom_shape_E, 30},           {PlankType::Custom_shape_Star, 32},
-};
+// A local outline turned by a multiple of 90 degrees, kept per type and turn.
+struct ShapeCache {
+    const PlankShapeDatabase& shapes;
+    std::map<std::pair<PlankType, int>, Solid> solids;
 
-Params ParamsFor(int index, Rng& rng) {
-    Params p;
-    if (index < 5) {
-        // Gentle start: one layer of short straight planks and an obvious way through.
-        p.planks = index < 3 ? 2 : 3;
-        p.maxNormalLength = 3;
-        p.freeHoles = index < 3 ? 2 : 1;
-        p.minMoves = 2 + index / 2;
-        return p;
+    const Solid& Get(PlankType type, int rotation) {
+        auto key = std::make_pair(type, rotation);
+        if (auto it = solids.find(key); it != solids.end()) return it->second;
+        const PlankShapeData& shape = *shapes.Get(type);
+        Solid local;
+        if (shape.colliderType == ColliderType::Primitive) {
+            for (const PlankColliderPiece& piece : shape.colliders) {
+                if (piece.kind == PlankColliderPiece::Kind::Circle) {
+                    local.pieces.push_back({{{piece.center.x, piece.center.y}}, piece.radius});
+                    continue;
+                }
+                PlankShapeData single;
+                single.colliders = {piece};
+                solver::Piece solid;
+                const auto polygons = single.ColliderPolygons();
+                for (Float2 p : polygons.front()) solid.points.push_back({p.x, p.y});
+                local.pieces.push_back(std::move(solid));
+            }
+        } else {
+            for (const auto& path : shape.ColliderPolygons()) {
+                solver::Piece solid;
+                for (Float2 p : path) solid.points.push_back({p.x, p.y});
+                local.pieces.push_back(std::move(solid));
+            }
+        }
+        return solids.emplace(key, solver::Transform(local, rotation * std::numbers::pi / 180, {0, 0}))
+            .first->second;
     }
-    p.planks = std::min(3 + index / 12 + Pick(rng, 2), 7);
-    p.layers = std::min(1 + index / 12 + Pick(rng, 2), 4);
-    p.layers = std::min(p.layers, p.planks);
-    p.customChance = std::min(0.45, 0.04 * (index - 4));
-    p.maxNormalLength = std::min(6, 3 + index / 6);
-    p.freeHoles = 2 + Pick(rng, 3);
-    p.hiddenHoles = std::min(index / 10, 3) + Pick(rng, 2);
-    p.minMoves = std::min(4 + index / 12, 10);
-    p.rejectNaive = true;
-    p.uprightChance = 0.7;
-    return p;
-}
+};
 
-int StageCount(int index) {
-    if (index < 12) return 1;
-    if (index < 30) return index % 3 == 2 ? 2 : 1;
-    if (index < 60) return index % 5 == 4 ? 3 : (index % 2 == 1 ? 2 : 1);
-    return index % 3 == 0 ? 3 : 2;
+Solid Moved(const Solid& solid, V2 offset) {
+    Solid moved = solid;
+    for (solver::Piece& piece : moved.pieces) {
+        for (V2& p : piece.points) p = p + offset;
+    }
+    moved.UpdateBounds();
+    return moved;
 }
 
 struct Placed {
-    PlankType type;
-    int layer;
+    PlankType type = PlankType::Normal_size_2;
+    int layer = 0;
     V2 position;
-    int rotation;  // degrees, a multiple of 90
+    int rotation = 0;  // degrees, a multiple of 90
     std::vector<V2> localHoles;
-    std::vector<int> holeCells;
+    std::vector<int> pins;  // the cell of each hole, all with a screw at the start
     Solid solid;
+    double extent = 0;
+    // The moves that take it off, in order, once every plank put in after it has gone.
+    std::vector<Move> removal;
 };
 
-Solid ShapeSolid(const PlankShapeData& shape, V2 position, double angle) {
-    Solid local;
-    if (shape.colliderType == ColliderType::Primitive) {
-        for (const PlankColliderPiece& piece : shape.colliders) {
-            if (piece.kind == PlankColliderPiece::Kind::Circle) {
-                local.pieces.push_back({{{piece.center.x, piece.center.y}}, piece.radius});
-                continue;
-            }
-            PlankShapeData single;
-            single.colliders = {piece};
-            solver::Piece solid;
-            const auto polygons = single.ColliderPolygons();
-            for (Float2 p : polygons.front()) solid.points.push_back({p.x, p.y});
-            local.pieces.push_back(std::move(solid));
-        }
-    } else {
-        for (const auto& path : shape.polygonPaths) {
-            solver::Piece solid;
-            for (Float2 p : path) solid.points.push_back({p.x, p.y});
-            local.pieces.push_back(std::move(solid));
-        }
-    }
-    return solver::Transform(local, angle, position);
+PlankLevelData ToLevelData(const Placed& plank) {
+    std::vector<Float3> offsets;
+    for (V2 h : plank.localHoles) offsets.push_back({Clean(h.x), Clean(h.y), 0.0f});
+    return PlankLevelData(plank.type, plank.layer, Float3{Clean(plank.position.x), Clean(plank.position.y), 0.0f},
+                          Float3{0.0f, 0.0f, static_cast<float>(plank.rotation)}, Float3{1.0f, 1.0f, 1.0f},
+                          std::move(offsets));
 }
 
-PlankType PickType(int index, const Params& params, Rng& rng) {
-    if (Chance(rng) < params.customChance) {
-        std::vector<PlankType> open;
-        for (auto [type, from] : CUSTOM_SHAPES) {
-            if (index >= from) open.push_back(type);
-        }
-        if (!open.empty()) {
-            // Newly met shapes come up a little more often.
-            const int pick =
-                std::max(Pick(rng, static_cast<int>(open.size())), Pick(rng, static_cast<int>(open.size())));
-            return open[pick];
-        }
-    }
-    // Straight planks of two to four units are the backbone; the longest are rarer.
-    static const int weights[] = {1, 4, 4, 3, 2, 1};
-    int total = 0;
-    for (int len = 1; len <= params.maxNormalLength; ++len) total += weights[len - 1];
-    int roll = Pick(rng, total);
-    for (int len = 1; len <= params.maxNormalLength; ++len) {
-        roll -= weights[len - 1];
-        if (roll < 0) return static_cast<PlankType>(len);
-    }
-    return PlankType::Normal_size_2;
-}
-
-std::vector<int> PickHoleSlots(const PlankShapeData& shape, Rng& rng) {
-    const int slots = static_cast<int>(shape.holeSlots.size());
-    if (slots <= 1) return {0};
-    std::vector<int> chosen;
-    if (NormalPlankLength(shape.type) > 0) {
-        chosen = {0, slots - 1};
-        for (int i = 1; i < slots - 1; ++i) {
-            if (Chance(rng) < 0.2) chosen.push_back(i);
-        }
-        std::sort(chosen.begin(), chosen.end());
-        return chosen;
-    }
-    // Custom shapes: two or three holes, none at the centre of mass, where a lone screw would leave the
-    // plank spinning with no telling where it stops.
-    const Float2 com = shape.CentreOfMass();
-    std::vector<int> candidates;
-    for (int i = 0; i < slots; ++i) {
-        const Float2 s = shape.holeSlots[i];
-        if (std::hypot(s.x - com.x, s.y - com.y) > 0.3) candidates.push_back(i);
-    }
-    std::shuffle(candidates.begin(), candidates.end(), rng);
-    const int count = std::min<int>(static_cast<int>(candidates.size()), Chance(rng) < 0.6 ? 2 : 3);
-    chosen.assign(candidates.begin(), candidates.begin() + count);
-    std::sort(chosen.begin(), chosen.end());
-    return chosen;
-}
-
-bool HasHoleAt(const Placed& plank, int cell) {
-    return std::find(plank.holeCells.begin(), plank.holeCells.end(), cell) != plank.holeCells.end();
-}
-
-// One attempt at a stage; empty when the pieces would not go together.
-std::optional<StageData> BuildStage(int index, const Params& params, const PlankShapeDatabase& shapes,
-                                    Rng& rng) {
-    std::vector<Placed> placed;
-    std::set<int> screws;
-    for (int k = 0; k < params.planks; ++k) {
-        const int layer = k * params.layers / params.planks;
-        bool done = false;
-        for (int attempt = 0; attempt < 60 && !done; ++attempt) {
-            Placed plank;
-            plank.type = PickType(index, params, rng);
-            const PlankShapeData* shape = shapes.Get(plank.type);
-            if (!shape || shape->holeSlots.empty()) continue;
-            plank.layer = layer;
-            // Upright planks hang almost where they are when one screw goes; flat ones swing through half a
-            // circle, so they are the rarer kind.
-            plank.rotation = NormalPlankLength(plank.type) > 0 ? (Chance(rng) < params.uprightChance ? 90 : 0)
-                                                               : 90 * Pick(rng, 4);
-            const double angle = plank.rotation * std::numbers::pi / 180;
-            const std::vector<int> slots = PickHoleSlots(*shape, rng);
-            const V2 anchorSlot{shape->holeSlots[slots[0]].x, shape->holeSlots[slots[0]].y};
-            plank.position = GridPoint(Pick(rng, COLUMNS * ROWS)) - solver::Rotate(anchorSlot, angle);
-            plank.position = {std::round(plank.position.x * 1e4) / 1e4,
-                              std::round(plank.position.y * 1e4) / 1e4};
-            bool onGrid = true;
-            for (int slot : slots) {
-                const V2 local{shape->holeSlots[slot].x, shape->holeSlots[slot].y};
-                const int cell = CellAt(plank.position + solver::Rotate(local, angle));
-                onGrid = onGrid && cell >= 0;
-                plank.localHoles.push_back(local);
-                plank.holeCells.push_back(cell);
-            }
-            if (!onGrid) continue;
-            plank.solid = ShapeSolid(*shape, plank.position, angle);
-            const solver::Box& b = plank.solid.bounds;
-            if (b.minX < BOARD_MIN_X || b.maxX > BOARD_MAX_X || b.minY < BOARD_MIN_Y || b.maxY > BOARD_MAX_Y)
-                continue;
-
-            bool fits = true;
-            for (const Placed& other : placed) {
-                if (other.layer == plank.layer && Distance(other.solid, plank.solid) < SAME_LAYER_GAP)
-                    fits = false;
-            }
-            // A screw already on the board must not end up inside the new plank.
-            for (int cell : screws) {
-                if (!HasHoleAt(plank, cell) && Distance(plank.solid, GridPoint(cell)) < COVER_DISTANCE)
-                    fits = false;
-            }
-            if (!fits) continue;
-            // Holes that can take a screw now: no plank underneath covers them without a hole of its own.
-            std::vector<int> open;
-            for (int cell : plank.holeCells) {
-                bool free = true;
-                for (const Placed& other : placed) {
-                    if (!HasHoleAt(other, cell) && Distance(other.solid, GridPoint(cell)) < COVER_DISTANCE)
-                        free = false;
-                }
-                if (free) open.push_back(cell);
-            }
-            const int needed = std::min<int>(2, static_cast<int>(plank.holeCells.size()));
-            std::vector<int> chosen;
-            for (int cell : open) {
-                if (screws.count(cell) || Chance(rng) < 0.3) chosen.push_back(cell);
-            }
-            if (static_cast<int>(chosen.size()) < needed) {
-                for (int cell : open) {
-                    if (static_cast<int>(chosen.size()) >= needed) break;
-                    if (std::find(chosen.begin(), chosen.end(), cell) == chosen.end()) chosen.push_back(cell);
-                }
-            }
-            if (static_cast<int>(chosen.size()) < needed) continue;
-            screws.insert(chosen.begin(), chosen.end());
-            placed.push_back(std::move(plank));
-            done = true;
-        }
-        if (!done) return std::nullopt;
-    }
-
-    std::set<int> holeCells;
-    for (const Placed& plank : placed) holeCells.insert(plank.holeCells.begin(), plank.holeCells.end());
-    std::vector<int> uncovered;
-    std::vector<int> covered;
-    for (int cell = 0; cell < COLUMNS * ROWS; ++cell) {
-        if (holeCells.count(cell)) continue;
-        bool under = false;
-        for (const Placed& plank : placed)
-            under = under || Distance(plank.solid, GridPoint(cell)) < COVER_DISTANCE;
-        (under ? covered : uncovered).push_back(cell);
-    }
-    std::shuffle(uncovered.begin(), uncovered.end(), rng);
-    // Spare holes low down and at the sides keep parked screws out of the way of falling planks.
-    std::stable_sort(uncovered.begin(), uncovered.end(), [](int a, int b) {
-        auto rank = [](int cell) {
-            const int row = cell / COLUMNS;
-            const int column = cell % COLUMNS;
-            return std::min(row, 2) + (column == 0 || column == COLUMNS - 1 ? 0 : 1);
-        };
-        return rank(a) < rank(b);
-    });
-    if (uncovered.size() > 6) std::shuffle(uncovered.begin(), uncovered.begin() + 6, rng);
-    std::shuffle(covered.begin(), covered.end(), rng);
-    for (int i = 0; i < params.freeHoles && i < static_cast<int>(uncovered.size()); ++i)
-        holeCells.insert(uncovered[i]);
-    for (int i = 0; i < params.hiddenHoles && i < static_cast<int>(covered.size()); ++i)
-        holeCells.insert(covered[i]);
-
+// The board model over every grid cell, for the planks given and the screws in `screws`.
+StageData GridStage(const std::vector<const Placed*>& planks, const Cells& screws) {
     StageData stage;
-    // Holes in reading order: top row first, left to right.
-    std::vector<int> ordered(holeCells.begin(), holeCells.end());
-    std::sort(ordered.begin(), ordered.end(), [](int a, int b) {
-        return a / COLUMNS != b / COLUMNS ? a / COLUMNS > b / COLUMNS : a % COLUMNS < b % COLUMNS;
-    });
-    for (int cell : ordered) {
+    for (int cell = 0; cell < CELLS; ++cell) {
         const V2 p = GridPoint(cell);
-        stage.holePositions.emplace_back(Float3{Clean(p.x), Clean(p.y), 0.0f}, screws.count(cell) > 0);
+        stage.holePositions.emplace_back(Float3{Clean(p.x), Clean(p.y), 0.0f}, screws.test(cell));
     }
-    for (const Placed& plank : placed) {
-        std::vector<Float3> offsets;
-        for (V2 h : plank.localHoles) offsets.push_back({Clean(h.x), Clean(h.y), 0.0f});
-        stage.planksData.emplace_back(plank.type, plank.layer,
-                                      Float3{Clean(plank.position.x), Clean(plank.position.y), 0.0f},
-                                      Float3{0.0f, 0.0f, static_cast<float>(plank.rotation)},
-                                      Float3{1.0f, 1.0f, 1.0f}, std::move(offsets));
-    }
+    for (const Placed* plank : planks) stage.planksData.push_back(ToLevelData(*plank));
     return stage;
 }
 
+// Would a screw at `cell` stand where the plank swings or drops once it hangs from `pivot`?
+bool InDropZone(const Placed& plank, V2 pivot, V2 cell) {
+    if (std::abs(cell.x - pivot.x) < 0.95 && cell.y < pivot.y) return true;
+    return Length(cell - pivot) < plank.extent + 0.4 && cell.y < pivot.y + 0.6;
+}
+
+class StageBuilder {
+public:
+    StageBuilder(const StageRecipe& recipe, const PlankShapeDatabase& shapes, Rng& rng, GeneratorStats& stats)
+        : recipe_(recipe), shapes_(shapes), cache_{shapes}, rng_(rng), stats_(stats) {}
+
+    std::optional<StageData> Build() {
+        int misses = 0;
+        while (static_cast<int>(planks_.size()) < recipe_.planks && misses < MISSES_PER_PLANK) {
+            ++stats_.proposals;
+            if (TryAddPlank()) {
+                misses = 0;
+            } else {
+                ++misses;
+            }
+        }
+        const int least = std::max(1, recipe_.planks * 3 / 4);
+        if (static_cast<int>(planks_.size()) < least) return std::nullopt;
+        return Finish();
+    }
+
+private:
+    PlankType PickType() {
+        int total = 0;
+        for (auto [type, weight] : recipe_.types) total += weight;
+        int roll = Pick(rng_, total);
+        for (auto [type, weight] : recipe_.types) {
+            roll -= weight;
+            if (roll < 0) return type;
+        }
+        return PlankType::Normal_size_2;
+    }
+
+    // Which hole slots of a shape get screws: the two ends of a straight plank (now and then a middle
+    // one too), two or three slots of a custom shape away from its centre of mass, the one slot of a dot.
+    std::vector<int> PickSlots(const PlankShapeData& shape) {
+        const int slots = static_cast<int>(shape.holeSlots.size());
+        if (slots <= 1) return {0};
+        if (NormalPlankLength(shape.type) > 0) {
+            std::vector<int> chosen{0, slots - 1};
+            if (slots > 3 && Chance(rng_) < 0.15) chosen.push_back(1 + Pick(rng_, slots - 2));
+            return chosen;
+        }
+        const Float2 com = shape.CentreOfMass();
+        std::vector<int> candidates;
+        for (int i = 0; i < slots; ++i) {
+            const Float2 s = shape.holeSlots[i];
+            if (std::hypot(s.x - com.x, s.y - com.y) > 0.3) candidates.push_back(i);
+        }
+        std::shuffle(candidates.begin(), candidates.end(), rng_);
+        const int count = std::min<int>(static_cast<int>(candidates.size()), Chance(rng_) < 0.75 ? 2 : 3);
+        return {candidates.begin(), candidates.begin() + count};
+    }
+
+    bool Covers(const Placed& plank, int cell, double distance) const {
+        const V2 q = GridPoint(cell);
+        return plank.solid.bounds.DistanceTo(q) < distance && Distance(plank.solid, q) < distance;
+    }
+
+    bool TryAddPlank() {
+        Placed plank;
+        plank.type = PickType();
+        const PlankShapeData* shape = shapes_.Get(plank.type);
+        if (!shape || shape->holeSlots.empty()) return false;
+        const bool straight = NormalPlankLength(plank.type) > 0;
+        plank.rotation = straight ? (Chance(rng_) < recipe_.uprightChance ? 90 : 0) : 90 * Pick(rng_, 4);
+        const double angle = plank.rotation * std::numbers::pi / 180;
+        const std::vector<int> slots = PickSlots(*shape);
+
+        // Anchor the first slot on a hole a later move needs now and then, so that planks share holes.
+        int anchor = Pick(rng_, CELLS);
+        if (Chance(rng_) < recipe_.reuseChance) {
+            std::vector<int> reusable;
+            for (int c = 0; c < CELLS; ++c) {
+                if (targets_.test(c) && !screws_.test(c)) reusable.push_back(c);
+            }
+            if (!reusable.empty()) anchor = reusable[Pick(rng_, static_cast<int>(reusable.size()))];
+        }
+        const V2 anchorSlot{shape->holeSlots[slots[0]].x, shape->holeSlots[slots[0]].y};
+        plank.position = GridPoint(anchor) - solver::Rotate(anchorSlot, angle);
+        plank.position = {std::round(plank.position.x * 1e4) / 1e4, std::round(plank.position.y * 1e4) / 1e4};
+        for (int slot : slots) {
+            const V2 local{shape->holeSlots[slot].x, shape->holeSlots[slot].y};
+            const int cell = CellAt(plank.position + solver::Rotate(local, angle));
+            if (cell < 0 || screws_.test(cell)) return false;
+            plank.localHoles.push_back(local);
+            plank.pins.push_back(cell);
+        }
+        plank.solid = Moved(cache_.Get(plank.type, plank.rotation), plank.position);
+        const solver::Box& b = plank.solid.bounds;
+        if (b.minX < BOARD_MIN_X || b.maxX > BOARD_MAX_X || b.minY < BOARD_MIN_Y || b.maxY > BOARD_MAX_Y)
+            return false;
+        for (const solver::Piece& piece : plank.solid.pieces) {
+            for (V2 p : piece.points) {
+                for (int pin : plank.pins)
+                    plank.extent = std::max(plank.extent, Length(p - GridPoint(pin)) + piece.radius);
+            }
+        }
+
+        // The lowest screws go first; the plank then hangs from the highest one and drops.
+        std::vector<int> order(plank.pins.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+        std::shuffle(order.begin(), order.end(), rng_);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int c) {
+            return GridPoint(plank.pins[a]).y < GridPoint(plank.pins[c]).y;
+        });
+        const V2 pivot = GridPoint(plank.pins[order.back()]);
+
+        // No screw of the board inside it, none in the way of its drop; no pin of its own under another
+        // plank.
+        for (int c = 0; c < CELLS; ++c) {
+            if (!screws_.test(c)) continue;
+            if (Covers(plank, c, SCREW_GAP) || InDropZone(plank, pivot, GridPoint(c))) return false;
+        }
+        for (const Placed& other : planks_) {
+            for (int pin : plank.pins) {
+                if (Covers(other, pin, SCREW_GAP)) return false;
+            }
+        }
+
+        // A layer where it touches no plank: the front layers for the planks that go first.
+        const int layers = recipe_.layers;
+        const int preferred =
+            std::min(layers - 1, static_cast<int>(planks_.size()) * layers / std::max(1, recipe_.planks));
+        std::vector<int> layerOrder(layers);
+        for (int l = 0; l < layers; ++l) layerOrder[l] = l;
+        std::shuffle(layerOrder.begin(), layerOrder.end(), rng_);
+        std::stable_sort(layerOrder.begin(), layerOrder.end(),
+                         [&](int a, int c) { return std::abs(a - preferred) < std::abs(c - preferred); });
+        plank.layer = -1;
+        for (int l : layerOrder) {
+            bool fits = true;
+            for (const Placed& other : planks_) {
+                if (other.layer == l && other.solid.bounds.Overlaps(plank.solid.bounds, SAME_LAYER_GAP) &&
+                    Distance(other.solid, plank.solid) < SAME_LAYER_GAP)
+                    fits = false;
+            }
+            if (fits) {
+                plank.layer = l;
+                break;
+            }
+        }
+        if (plank.layer < 0) return false;
+
+        // Where its screws go: free holes no later move needs or passes, clear of every plank and of its
+        // own drop.
+        std::vector<int> open;
+        for (int c = 0; c < CELLS; ++c) {
+            if (screws_.test(c) || blocked_.test(c)) continue;
+            if (std::find(plank.pins.begin(), plank.pins.end(), c) != plank.pins.end()) continue;
+            if (Covers(plank, c, COVER_DISTANCE + 0.1) || InDropZone(plank, pivot, GridPoint(c))) continue;
+            bool covered = false;
+            for (const Placed& other : planks_) covered = covered || Covers(other, c, COVER_DISTANCE);
+            if (!covered) open.push_back(c);
+        }
+        if (open.size() < plank.pins.size()) return false;
+        std::shuffle(open.begin(), open.end(), rng_);
+        for (std::size_t i = 0; i < order.size(); ++i) plank.removal.push_back({plank.pins[order[i]], open[i]});
+
+        return CheckAndAdd(std::move(plank));
+    }
+
+    // Plays the plank's removal in the board model over the screws of the board, with the planks of its
+    // layer nearby; keeps it when every move is safe and the board left behind is the one before it.
+    bool CheckAndAdd(Placed plank) {
+        ++stats_.modelChecks;
+        std::vector<const Placed*> nearby{&plank};
+        for (const Placed& other : planks_) {
+            if (other.layer == plank.layer &&
+                other.solid.bounds.Overlaps(plank.solid.bounds, plank.extent + other.extent))
+                nearby.push_back(&other);
+        }
+        Cells start = screws_;
+        for (int pin : plank.pins) start.set(pin);
+        const StageData stage = GridStage(nearby, start);
+        std::string why;
+        auto model = solver::StageModel::Build(stage, shapes_, {}, why);
+        if (!model) return false;
+        auto state = model->InitialState(why);
+        if (!state) return false;
+        for (std::uint8_t pose : state->poses) {
+            if (pose != 0) return false;
+        }
+        Cells swept;
+        for (const Move& move : plank.removal) {
+            state = model->Apply(*state, move);
+            if (!state) return false;
+            for (int sweep : model->LastSweeps()) {
+                for (int c = 0; c < CELLS; ++c) {
+                    if (!swept.test(c) && model->SweepHitsScrew(sweep, c)) swept.set(c);
+                }
+            }
+        }
+        if (state->poses[0] != solver::StageModel::GONE) return false;
+        for (std::size_t k = 1; k < state->poses.size(); ++k) {
+            if (state->poses[k] != 0) return false;
+        }
+        for (const Move& move : plank.removal) {
+            // Every later move must find this screw's new hole free and out of the way.
+            targets_.set(move.to);
+            blocked_.set(move.to);
+        }
+        blocked_ |= swept;
+        screws_ = start;
+        planks_.push_back(std::move(plank));
+        return true;
+    }
+
+    std::optional<StageData> Finish() {
+        Cells holes = screws_;
+        holes |= targets_;
+        // Spare holes: open ones low on the board or at its sides, and some under planks.
+        std::vector<int> openCells, coveredCells;
+        for (int c = 0; c < CELLS; ++c) {
+            if (holes.test(c)) continue;
+            bool under = false;
+            for (const Placed& plank : planks_) under = under || Covers(plank, c, COVER_DISTANCE);
+            (under ? coveredCells : openCells).push_back(c);
+        }
+        std::shuffle(openCells.begin(), openCells.end(), rng_);
+        std::shuffle(coveredCells.begin(), coveredCells.end(), rng_);
+        for (int i = 0; i < recipe_.spareHoles && i < static_cast<int>(openCells.size()); ++i)
+            holes.set(openCells[i]);
+        for (int i = 0; i < recipe_.hiddenHoles && i < static_cast<int>(coveredCells.size()); ++i)
+            holes.set(coveredCells[i]);
+
+        StageData stage;
+        // Holes in reading order: top row first, left to right.
+        std::vector<int> ordered;
+        for (int c = 0; c < CELLS; ++c) {
+            if (holes.test(c)) ordered.push_back(c);
+        }
+        std::sort(ordered.begin(), ordered.end(), [](int a, int b) {
+            return a / COLUMNS != b / COLUMNS ? a / COLUMNS > b / COLUMNS : a % COLUMNS < b % COLUMNS;
+        });
+        std::array<int, CELLS> holeOf{};
+        for (std::size_t i = 0; i < ordered.size(); ++i) {
+            const V2 p = GridPoint(ordered[i]);
+            holeOf[ordered[i]] = static_cast<int>(i);
+            stage.holePositions.emplace_back(Float3{Clean(p.x), Clean(p.y), 0.0f}, screws_.test(ordered[i]));
+        }
+        // Planks in layer order, as the stage loader lays them.
+        std::vector<const Placed*> sorted;
+        for (const Placed& plank : planks_) sorted.push_back(&plank);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Placed* a, const Placed* b) { return a->layer < b->layer; });
+        for (const Placed* plank : sorted) stage.planksData.push_back(ToLevelData(*plank));
+
+        // The whole solution once more on the finished board: the last plank put in goes first.
+        std::string why;
+        auto model = solver::StageModel::Build(stage, shapes_, {}, why);
+        if (!model) return std::nullopt;
+        auto state = model->InitialState(why);
+        for (auto it = planks_.rbegin(); it != planks_.rend() && state; ++it) {
+            for (const Move& move : it->removal) {
+                if (!state) break;
+                state = model->Apply(*state, {holeOf[move.from], holeOf[move.to]});
+            }
+        }
+        if (!state || !model->IsCleared(*state)) return std::nullopt;
+        return stage;
+    }
+
+    const StageRecipe& recipe_;
+    const PlankShapeDatabase& shapes_;
+    ShapeCache cache_;
+    Rng& rng_;
+    GeneratorStats& stats_;
+    std::vector<Placed> planks_;
+    Cells screws_;   // screws on the board as it now starts
+    Cells targets_;  // holes the solution moves screws into
+    Cells blocked_;  // holes a screw must not stay in from now on: targets and sweeps of later moves
+};
+
 }  // namespace
+
+int StageCountFor(int index) {
+    if (index < 10) return 1;
+    if (index < 50) return index % 3 == 0 ? 3 : 2;
+    return index % 4 == 0 ? 3 : 2;
+}
+
+StageRecipe RecipeFor(int index, int stage, int stageCount, Rng& rng) {
+    StageRecipe r;
+    for (auto [type, from] : UNLOCKS) {
+        if (index < from) continue;
+        // Newly met types come up more often for a while.
+        const int age = index - from;
+        r.types.push_back({type, age < 15 ? 6 : (NormalPlankLength(type) > 0 ? 5 : 2)});
+    }
+    // A breather in the middle of every ten.
+    const bool breather = index >= 10 && index % 10 == 5;
+    // Earlier stages of a level are a little lighter than its last one.
+    const double stageFactor = 1.0 - 0.15 * (stageCount - 1 - stage);
+    double planks;
+    if (index < 10) {
+        planks = 2 + index * 0.4;
+        r.layers = std::min(3, 1 + index / 3);
+        r.spareHoles = index < 4 ? 2 : 1;
+        r.reuseChance = 0.2;
+    } else if (index < 50) {
+        planks = 5 + (index - 10) * 0.15;
+        r.layers = 2 + (index - 10) / 14;
+        r.spareHoles = 1;
+        r.hiddenHoles = 1;
+        r.reuseChance = 0.5;
+    } else {
+        const double t = std::min(1.0, (index - 50) / 350.0);
+        planks = 11 + 7 * t + (index >= 400 ? 1 + (index - 400) * 0.03 : 0);
+        r.layers = 4 + static_cast<int>(std::lround(3 * t));
+        r.spareHoles = Pick(rng, 2);
+        r.hiddenHoles = 1 + Pick(rng, 2);
+        r.reuseChance = 0.6 + 0.3 * t;
+    }
+    planks = planks * stageFactor + Pick(rng, 3) - 1;
+    if (breather) planks *= 0.6;
+    r.planks = std::max(2, static_cast<int>(std::lround(planks)));
+    r.layers = std::max(1, std::min(r.layers, r.planks));
+    if (breather) r.layers = std::max(1, r.layers - 1);
+    r.uprightChance = 0.65;
+    return r;
+}
 
 LevelData TutorialLevel() {
     StageData stage;
@@ -352,70 +513,68 @@ LevelData TutorialLevel() {
     return level;
 }
 
+std::optional<StageData> GenerateStage(const StageRecipe& recipe, const PlankShapeDatabase& shapes, Rng& rng,
+                                       GeneratorStats& stats) {
+    StageBuilder builder(recipe, shapes, rng, stats);
+    return builder.Build();
+}
+
+namespace {
+
+// Booster rewards: two levels soon after each booster unlocks (displayed unlock levels 3, 6, 10 and 14),
+// then one every 25 levels, in turn.
+std::vector<PUPrice> RewardsFor(int index) {
+    const int displayed = index + 1;
+    const std::pair<PUType, int> unlocks[] = {
+        {PUType::DestroyPlank, 3}, {PUType::AddExtraHole, 6}, {PUType::RemoveScrew, 10}, {PUType::Timer, 14}};
+    std::vector<PUPrice> rewards;
+    for (auto [type, at] : unlocks) {
+        if (displayed == at + 2 || displayed == at + 5) rewards.push_back({type, 1});
+    }
+    if (displayed >= 25 && displayed % 25 == 0) {
+        const auto [type, at] = unlocks[(displayed / 25) % 4];
+        rewards.push_back({type, displayed % 100 == 0 ? 2 : 1});
+    }
+    return rewards;
+}
+
+}  // namespace
+
 LevelData GenerateLevel(int index, unsigned seed, const PlankShapeDatabase& shapes, GeneratorStats& stats) {
     LevelData level = index == 0 ? TutorialLevel() : LevelData{};
     if (index > 0) {
         std::seed_seq sequence{seed, static_cast<unsigned>(index), 0x5eedu};
         Rng rng(sequence);
-        const int stageCount = StageCount(index);
-        solver::SolverSettings settings;
-        settings.stateCap = GENERATION_STATE_CAP;
+        const int stageCount = StageCountFor(index);
         for (int s = 0; s < stageCount; ++s) {
-            // Earlier stages of a long level are a little lighter.
-            Params params = ParamsFor(std::max(1, index - 3 * (stageCount - 1 - s)), rng);
-            std::optional<StageData> accepted;
-            for (int attempt = 0; !accepted; ++attempt) {
-                ++stats.attempts;
-                if (attempt >= 3000) {
-                    throw std::runtime_error("level " + std::to_string(index + 1) +
-                                             ": no acceptable board found");
+            const auto started = std::chrono::steady_clock::now();
+            StageRecipe recipe = RecipeFor(index, s, stageCount, rng);
+            std::optional<StageData> stage;
+            for (int attempt = 0; !stage; ++attempt) {
+                if (attempt >= 40) {
+                    throw std::runtime_error("level " + std::to_string(index + 1) + ": no board found");
                 }
-                // When a recipe keeps failing, ease it off rather than spin.
-                if (attempt > 0 && attempt % 150 == 0) {
-                    params.planks = std::max(2, params.planks - 1);
-                    params.minMoves = std::max(2, params.minMoves - 1);
-                    if (attempt >= 450) params.rejectNaive = false;
-                }
-                auto stage = BuildStage(index, params, shapes, rng);
-                if (!stage) continue;
-                const solver::SolveResult result = solver::SolveStage(*stage, shapes, settings);
-                if (!result.solvable || static_cast<int>(result.moves.size()) < params.minMoves) {
-                    ++stats.rejectedUnsolvable;
-                    continue;
-                }
-                if (params.rejectNaive && solver::NaivePlayerClears(*stage, shapes, settings)) {
-                    ++stats.rejectedTooEasy;
-                    continue;
-                }
-                accepted = std::move(stage);
+                if (attempt > 0) ++stats.restarts;
+                // A recipe that keeps failing eases off rather than spin.
+                if (attempt > 0 && attempt % 8 == 0) recipe.planks = std::max(2, recipe.planks - 1);
+                stage = GenerateStage(recipe, shapes, rng, stats);
+                // The solver, on its own, must find a way too.
+                if (stage && !solver::SolveStage(*stage, shapes).solvable) stage.reset();
             }
-            level.stages.push_back(std::move(*accepted));
+            ++stats.stages;
+            stats.stageSeconds.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+            level.stages.push_back(std::move(*stage));
         }
     }
     level.useInRandomizer = index >= 10;
-    // A few levels run on a clock of their own.
-    if (index >= 16 && index % 17 == 16) {
-        for (StageData& stage : level.stages)
-            stage.timerOverride = {true, 150.0f + 30.0f * (level.stages.size() - 1)};
+    for (StageData& stage : level.stages) {
+        // Dense boards get more time than the game-wide countdown.
+        const int planks = static_cast<int>(stage.planksData.size());
+        if (planks > 12) stage.timerOverride = {true, static_cast<float>(60 + 5 * planks)};
     }
     if (level.stages.size() >= 3) level.overrideLevelReward = {true, 80};
-    switch (index) {
-        case 4:
-            level.powerUpsReward = {{PUType::DestroyPlank, 1}};
-            break;
-        case 14:
-            level.powerUpsReward = {{PUType::AddExtraHole, 1}};
-            break;
-        case 24:
-            level.powerUpsReward = {{PUType::RemoveScrew, 1}};
-            break;
-        case 34:
-            level.powerUpsReward = {{PUType::Timer, 1}};
-            break;
-        default:
-            break;
-    }
-    solver::FillAuthoringFields(level, solver::CheckLevel(level, shapes));
+    level.powerUpsReward = RewardsFor(index);
     return level;
 }
 
