@@ -27,10 +27,10 @@ using solver::V2;
 using Rng = std::mt19937;
 
 constexpr int COLUMNS = 8;
-constexpr int ROWS = 9;
+constexpr int ROWS = 10;
 constexpr int CELLS = COLUMNS * ROWS;
 constexpr double GRID_LEFT = -3.5;
-constexpr double GRID_BOTTOM = -3.4;
+constexpr double GRID_BOTTOM = -3.9;
 // The board is 8.4 x 10 centred at (0, 0.6); planks keep a little inside its edge.
 constexpr double BOARD_MIN_X = -4.15, BOARD_MAX_X = 4.15, BOARD_MIN_Y = -4.35, BOARD_MAX_Y = 5.55;
 // Gap kept between planks of one layer, and between a plank and a screw it does not take.
@@ -39,7 +39,7 @@ constexpr double SCREW_GAP = 0.45;
 // A plank this close to a hole covers it.
 constexpr double COVER_DISTANCE = 0.45;
 // Proposals in a row that may fail before a stage settles for the planks it has.
-constexpr int MISSES_PER_PLANK = 160;
+constexpr int MISSES_PER_PLANK = 300;
 
 using Cells = std::bitset<CELLS>;
 
@@ -141,16 +141,20 @@ struct Placed {
     int layer = 0;
     V2 position;
     int rotation = 0;  // degrees, a multiple of 90
-    std::vector<V2> localHoles;
-    std::vector<int> pins;  // the cell of each hole, all with a screw at the start
+    std::vector<V2> localHoles;  // pinned holes first, then spare ones
+    std::vector<int> pins;       // cells of the holes with a screw at the start
+    std::vector<int> spares;     // cells of its holes without one
     Solid solid;
     double extent = 0;
-    // The moves that take it off, in order, once every plank put in after it has gone.
+    // Moves of parked screws out of the way, then the moves that take the plank off: played once every
+    // plank put in after it has gone.
+    std::vector<Move> before;
     std::vector<Move> removal;
 };
 
 PlankLevelData ToLevelData(const Placed& plank) {
     std::vector<Float3> offsets;
+    // screwsPositions lists every hole of the plank.
     for (V2 h : plank.localHoles) offsets.push_back({Clean(h.x), Clean(h.y), 0.0f});
     return PlankLevelData(plank.type, plank.layer, Float3{Clean(plank.position.x), Clean(plank.position.y), 0.0f},
                           Float3{0.0f, 0.0f, static_cast<float>(plank.rotation)}, Float3{1.0f, 1.0f, 1.0f},
@@ -168,10 +172,10 @@ StageData GridStage(const std::vector<const Placed*>& planks, const Cells& screw
     return stage;
 }
 
-// Would a screw at `cell` stand where the plank swings or drops once it hangs from `pivot`?
-bool InDropZone(const Placed& plank, V2 pivot, V2 cell) {
-    if (std::abs(cell.x - pivot.x) < 0.95 && cell.y < pivot.y) return true;
-    return Length(cell - pivot) < plank.extent + 0.4 && cell.y < pivot.y + 0.6;
+// Would a screw at `cell` stand where the plank drops once it hangs from `pivot`? (Its swing is left
+// to the board model.)
+bool InDropZone(V2 pivot, V2 cell) {
+    return std::abs(cell.x - pivot.x) < 0.95 && cell.y < pivot.y;
 }
 
 class StageBuilder {
@@ -190,8 +194,13 @@ public:
             }
         }
         const int least = std::max(1, recipe_.planks * 3 / 4);
-        if (static_cast<int>(planks_.size()) < least) return std::nullopt;
-        return Finish();
+        if (static_cast<int>(planks_.size()) < least) {
+            ++stats_.shortBoards;
+            return std::nullopt;
+        }
+        auto stage = Finish();
+        if (!stage) ++stats_.brokenBoards;
+        return stage;
     }
 
 private:
@@ -232,23 +241,51 @@ private:
         return plank.solid.bounds.DistanceTo(q) < distance && Distance(plank.solid, q) < distance;
     }
 
+    // A plank that fits on the board as it now starts, with the order its screws leave in; nothing when
+    // the draw does not fit.
+    struct Proposal {
+        Placed plank;
+        std::vector<int> order;
+        V2 pivot;
+    };
+
+    // Draws a few planks that fit and tries the highest first: planks go in below the screws in their
+    // way, so the board packs from the top down.
     bool TryAddPlank() {
+        std::vector<Proposal> proposals;
+        for (int draw = 0; draw < 24 && proposals.size() < 6; ++draw) {
+            if (auto proposal = Propose()) proposals.push_back(std::move(*proposal));
+        }
+        std::stable_sort(proposals.begin(), proposals.end(),
+                         [](const Proposal& a, const Proposal& b) { return a.pivot.y > b.pivot.y; });
+        for (Proposal& proposal : proposals) {
+            if (Place(proposal)) return true;
+        }
+        return false;
+    }
+
+    std::optional<Proposal> Propose() {
         Placed plank;
         plank.type = PickType();
         const PlankShapeData* shape = shapes_.Get(plank.type);
-        if (!shape || shape->holeSlots.empty()) return false;
+        if (!shape || shape->holeSlots.empty()) return std::nullopt;
         const bool straight = NormalPlankLength(plank.type) > 0;
         plank.rotation = straight ? (Chance(rng_) < recipe_.uprightChance ? 90 : 0) : 90 * Pick(rng_, 4);
         const double angle = plank.rotation * std::numbers::pi / 180;
         const std::vector<int> slots = PickSlots(*shape);
 
         // Anchor the first slot on a hole a later move needs now and then, so that planks share holes.
-        int anchor = Pick(rng_, CELLS);
+        std::vector<int> free;
+        for (int c = 0; c < CELLS; ++c) {
+            if (!screws_.test(c)) free.push_back(c);
+        }
+        int anchor = free[Pick(rng_, static_cast<int>(free.size()))];
         if (Chance(rng_) < recipe_.reuseChance) {
             std::vector<int> reusable;
             for (int c = 0; c < CELLS; ++c) {
                 if (targets_.test(c) && !screws_.test(c)) reusable.push_back(c);
             }
+            // (a hole a later move fills is free now: the plank's screw leaves it first)
             if (!reusable.empty()) anchor = reusable[Pick(rng_, static_cast<int>(reusable.size()))];
         }
         const V2 anchorSlot{shape->holeSlots[slots[0]].x, shape->holeSlots[slots[0]].y};
@@ -257,14 +294,24 @@ private:
         for (int slot : slots) {
             const V2 local{shape->holeSlots[slot].x, shape->holeSlots[slot].y};
             const int cell = CellAt(plank.position + solver::Rotate(local, angle));
-            if (cell < 0 || screws_.test(cell)) return false;
+            if (cell < 0 || screws_.test(cell)) return std::nullopt;
             plank.localHoles.push_back(local);
             plank.pins.push_back(cell);
+        }
+        // Now and then a spare hole or two: screws may be parked there while the plank stays.
+        for (int slot = 0; slot < static_cast<int>(shape->holeSlots.size()); ++slot) {
+            if (std::find(slots.begin(), slots.end(), slot) != slots.end() || Chance(rng_) >= recipe_.spareChance)
+                continue;
+            const V2 local{shape->holeSlots[slot].x, shape->holeSlots[slot].y};
+            const int cell = CellAt(plank.position + solver::Rotate(local, angle));
+            if (cell < 0 || screws_.test(cell) || SpareOwner(cell) >= 0) continue;
+            plank.localHoles.push_back(local);
+            plank.spares.push_back(cell);
         }
         plank.solid = Moved(cache_.Get(plank.type, plank.rotation), plank.position);
         const solver::Box& b = plank.solid.bounds;
         if (b.minX < BOARD_MIN_X || b.maxX > BOARD_MAX_X || b.minY < BOARD_MIN_Y || b.maxY > BOARD_MAX_Y)
-            return false;
+            return std::nullopt;
         for (const solver::Piece& piece : plank.solid.pieces) {
             for (V2 p : piece.points) {
                 for (int pin : plank.pins)
@@ -285,11 +332,11 @@ private:
         // plank.
         for (int c = 0; c < CELLS; ++c) {
             if (!screws_.test(c)) continue;
-            if (Covers(plank, c, SCREW_GAP) || InDropZone(plank, pivot, GridPoint(c))) return false;
+            if (Covers(plank, c, SCREW_GAP) || InDropZone(pivot, GridPoint(c))) return std::nullopt;
         }
         for (const Placed& other : planks_) {
             for (int pin : plank.pins) {
-                if (Covers(other, pin, SCREW_GAP)) return false;
+                if (Covers(other, pin, SCREW_GAP)) return std::nullopt;
             }
         }
 
@@ -315,35 +362,112 @@ private:
                 break;
             }
         }
-        if (plank.layer < 0) return false;
+        if (plank.layer < 0) return std::nullopt;
 
-        // Where its screws go: free holes no later move needs or passes, clear of every plank and of its
-        // own drop.
-        std::vector<int> open;
+        return Proposal{std::move(plank), std::move(order), pivot};
+    }
+
+    bool Place(const Proposal& proposal) {
+        Placed plank = proposal.plank;
+        const std::vector<int>& order = proposal.order;
+        const V2 pivot = proposal.pivot;
+        // Where its screws go: free holes clear of every plank but the ones whose spare holes they fill,
+        // and of its own drop; a screw moves on again before a later move needs its hole.
+        std::vector<int> candidates;
         for (int c = 0; c < CELLS; ++c) {
-            if (screws_.test(c) || blocked_.test(c)) continue;
+            if (screws_.test(c)) continue;
             if (std::find(plank.pins.begin(), plank.pins.end(), c) != plank.pins.end()) continue;
-            if (Covers(plank, c, COVER_DISTANCE + 0.1) || InDropZone(plank, pivot, GridPoint(c))) continue;
-            bool covered = false;
-            for (const Placed& other : planks_) covered = covered || Covers(other, c, COVER_DISTANCE);
-            if (!covered) open.push_back(c);
+            if (Covers(plank, c, COVER_DISTANCE + 0.1) || InDropZone(pivot, GridPoint(c))) continue;
+            candidates.push_back(c);
         }
-        if (open.size() < plank.pins.size()) return false;
-        std::shuffle(open.begin(), open.end(), rng_);
-        for (std::size_t i = 0; i < order.size(); ++i) plank.removal.push_back({plank.pins[order[i]], open[i]});
+        std::shuffle(candidates.begin(), candidates.end(), rng_);
+        const int segment = static_cast<int>(planks_.size());
+        std::vector<Cells> busy = busy_;
+        busy.emplace_back();
+        std::vector<std::vector<Move>> before(planks_.size());
+        std::size_t found = 0;
+        for (int c : candidates) {
+            if (found == order.size()) break;
+            if (OpenAt(c, segment - 1, busy) && Park(c, segment - 1, busy, before, 0)) {
+                plank.removal.push_back({plank.pins[order[found]], c});
+                busy.back().set(c);
+                ++found;
+            }
+        }
+        if (found < order.size()) return false;
+        return CheckAndAdd(std::move(plank), std::move(busy), std::move(before));
+    }
 
-        return CheckAndAdd(std::move(plank));
+    // The plank whose spare hole is at `cell`, or -1.
+    int SpareOwner(int cell) const {
+        for (std::size_t k = 0; k < planks_.size(); ++k) {
+            const auto& spares = planks_[k].spares;
+            if (std::find(spares.begin(), spares.end(), cell) != spares.end()) return static_cast<int>(k);
+        }
+        return -1;
+    }
+
+    // Can a screw go into `cell` while the planks up to `segment` are on the board: no screw there, and
+    // no plank over it but one with a spare hole there?
+    bool OpenAt(int cell, int segment, const std::vector<Cells>& busy) const {
+        if (segment >= 0 && busy[segment].test(cell)) return false;
+        const int owner = SpareOwner(cell);
+        for (int k = 0; k <= segment; ++k) {
+            if (k != owner && Covers(planks_[k], cell, COVER_DISTANCE)) return false;
+        }
+        return true;
+    }
+
+    // A screw arrives in `cell` before segment `from` (segments count down to 0, the last plank to go).
+    // It stays until a segment needs the hole (or the plank whose spare hole it is goes); then, at the
+    // start of that segment, it moves on to a hole that is open there, and so on. Marks where it stands
+    // in `busy` and adds the moves on to `before`.
+    bool Park(int cell, int from, std::vector<Cells>& busy, std::vector<std::vector<Move>>& before, int depth) {
+        int leave = -1;
+        for (int j = from; j >= 0 && leave < 0; --j) {
+            if (busy[j].test(cell)) leave = j;
+        }
+        // A spare hole of a plank still on the board: the screw leaves before that plank does.
+        const int owner = SpareOwner(cell);
+        if (owner <= from) leave = std::max(leave, owner);
+        for (int j = from; j > leave; --j) busy[j].set(cell);
+        if (leave < 0) return true;
+        if (leave == from && depth > 0) return false;
+        if (depth >= 4) return false;
+        // Somewhere free from that segment on, high up first.
+        std::vector<int> next;
+        for (int c = 0; c < CELLS; ++c) {
+            // Free already in the segment before, so that the moves at the start of this one need no
+            // particular order among themselves.
+            if (c != cell && !busy[leave + 1].test(c) && OpenAt(c, leave, busy)) next.push_back(c);
+        }
+        std::shuffle(next.begin(), next.end(), rng_);
+        std::stable_sort(next.begin(), next.end(), [](int a, int b) { return a / COLUMNS > b / COLUMNS; });
+        int tries = 0;
+        for (int c : next) {
+            if (++tries > 12) break;
+            std::vector<Cells> trial = busy;
+            std::vector<std::vector<Move>> trialBefore = before;
+            if (Park(c, leave, trial, trialBefore, depth + 1)) {
+                // The move happens before the segment's own moves, so the hole counts as busy there.
+                trial[leave].set(c);
+                // Ahead of the moves already planned there: one of them may be headed for this hole.
+                trialBefore[leave].insert(trialBefore[leave].begin(), {cell, c});
+                busy = std::move(trial);
+                before = std::move(trialBefore);
+                return true;
+            }
+        }
+        return false;
     }
 
     // Plays the plank's removal in the board model over the screws of the board, with the planks of its
-    // layer nearby; keeps it when every move is safe and the board left behind is the one before it.
-    bool CheckAndAdd(Placed plank) {
+    // layer; keeps it when every move is safe and the board left behind is the one before it.
+    bool CheckAndAdd(Placed plank, std::vector<Cells> busy, std::vector<std::vector<Move>> before) {
         ++stats_.modelChecks;
         std::vector<const Placed*> nearby{&plank};
         for (const Placed& other : planks_) {
-            if (other.layer == plank.layer &&
-                other.solid.bounds.Overlaps(plank.solid.bounds, plank.extent + other.extent))
-                nearby.push_back(&other);
+            if (other.layer == plank.layer) nearby.push_back(&other);
         }
         Cells start = screws_;
         for (int pin : plank.pins) start.set(pin);
@@ -370,12 +494,19 @@ private:
         for (std::size_t k = 1; k < state->poses.size(); ++k) {
             if (state->poses[k] != 0) return false;
         }
+        // Its own segment: the screws of the board stay, its holes and sweeps must be clear.
+        Cells& mine = busy.back();
+        mine |= start;
+        mine |= swept;
         for (const Move& move : plank.removal) {
-            // Every later move must find this screw's new hole free and out of the way.
+            mine.set(move.to);
             targets_.set(move.to);
-            blocked_.set(move.to);
         }
-        blocked_ |= swept;
+        for (std::size_t k = 0; k < planks_.size(); ++k) {
+            planks_[k].before.insert(planks_[k].before.begin(), before[k].begin(), before[k].end());
+            for (const Move& move : before[k]) targets_.set(move.to);
+        }
+        busy_ = std::move(busy);
         screws_ = start;
         planks_.push_back(std::move(plank));
         return true;
@@ -427,9 +558,11 @@ private:
         if (!model) return std::nullopt;
         auto state = model->InitialState(why);
         for (auto it = planks_.rbegin(); it != planks_.rend() && state; ++it) {
-            for (const Move& move : it->removal) {
-                if (!state) break;
-                state = model->Apply(*state, {holeOf[move.from], holeOf[move.to]});
+            for (const auto* moves : {&it->before, &it->removal}) {
+                for (const Move& move : *moves) {
+                    if (!state) break;
+                    state = model->Apply(*state, {holeOf[move.from], holeOf[move.to]});
+                }
             }
         }
         if (!state || !model->IsCleared(*state)) return std::nullopt;
@@ -444,7 +577,10 @@ private:
     std::vector<Placed> planks_;
     Cells screws_;   // screws on the board as it now starts
     Cells targets_;  // holes the solution moves screws into
-    Cells blocked_;  // holes a screw must not stay in from now on: targets and sweeps of later moves
+    // Per segment (the moves of one plank, counted down to 0 for the last plank to go): holes a screw
+    // must not newly stand in while it runs: screws already there, targets, and where planks swing or
+    // drop.
+    std::vector<Cells> busy_;
 };
 
 }  // namespace
@@ -461,7 +597,11 @@ StageRecipe RecipeFor(int index, int stage, int stageCount, Rng& rng) {
         if (index < from) continue;
         // Newly met types come up more often for a while.
         const int age = index - from;
-        r.types.push_back({type, age < 15 ? 6 : (NormalPlankLength(type) > 0 ? 5 : 2)});
+        // Small pieces pack dense late boards; long planks and big shapes stay the spice.
+        const int length = NormalPlankLength(type);
+        int weight = length > 0 ? (length <= 2 ? 6 : length == 3 ? 4 : 2) : 2;
+        if (type == PlankType::Custom_shape_Dot || type == PlankType::Custom_shape_Square_small) weight = 5;
+        r.types.push_back({type, age < 15 ? std::max(weight, 6) : weight});
     }
     // A breather in the middle of every ten.
     const bool breather = index >= 10 && index % 10 == 5;

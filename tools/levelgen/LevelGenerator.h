@@ -10,7 +10,7 @@
 namespace pinfall::levelgen {
 
 // Builds the shipped levels from their solutions. Boards sit on a grid of base holes one unit apart (8
-// columns by 9 rows over the 8.4 x 10 board centred at (0, 0.6)). A stage starts as the cleared board and
+// columns by 10 rows over the 8.4 x 10 board centred at (0, 0.6)). A stage starts as the cleared board and
 // grows backwards: each step puts back the plank a player removes first, with its screws, and the moves
 // that take it off again, so the board always has the solution it was built from. Every step is checked
 // in the solver's board model; the finished stage is solved once more by the solver on its own.
@@ -20,6 +20,9 @@ struct GeneratorStats {
     long proposals = 0;
     long modelChecks = 0;
     int restarts = 0;
+    // Boards given up: too few planks went in, or the finished board failed its own solution.
+    int shortBoards = 0;
+    int brokenBoards = 0;
     // Seconds each stage took, in stage order.
     std::vector<double> stageSeconds;
 };
@@ -37,6 +40,8 @@ struct StageRecipe {
     int hiddenHoles = 0;
     // How often a new plank puts its screws into holes a later move needs, which ties planks together.
     double reuseChance = 0.5;
+    // Chance of each free slot of a plank's shape to become a spare hole, where screws can be parked.
+    double spareChance = 0.2;
 };
 
 // The recipe of stage `stage` of `stageCount` on level `index` (0-based).
