@@ -15,6 +15,9 @@ namespace {
 
 using Key = std::vector<std::uint64_t>;
 
+// Random screw-and-hole pairs a careless player tries before giving up.
+constexpr int PLAYOUT_TRIES = 60;
+
 struct KeyHash {
     std::size_t operator()(const Key& key) const {
         std::uint64_t h = 0x9E3779B97F4A7C15ULL;
@@ -123,8 +126,9 @@ SolveResult BestFirst(StageModel& model, const StageModel::State& start, int wei
 }
 
 // Depth-first search that goes for one plank at a time: screws of the plank with the fewest screws
-// left (the lower ones first), into holes clear of every plank's drop (out-of-play and high ones
-// first). States once seen are not entered again. Gives up after `cap` tried moves.
+// left (the lower ones first), then loose screws in the way of a plank's drop, into holes clear of
+// every plank's drop (out-of-play and high ones first). States once seen are not entered again. Gives
+// up after `cap` tried moves.
 SolveResult DepthFirst(StageModel& model, const StageModel::State& start, long cap) {
     struct Frame {
         StageModel::State state;
@@ -138,7 +142,12 @@ SolveResult DepthFirst(StageModel& model, const StageModel::State& start, long c
         for (int b = 0; b < model.HoleCount(); ++b) {
             if (model.IsOccupied(state, b)) {
                 const int fewest = model.FewestPins(state, b);
-                if (fewest > 0) screws.push_back({fewest * 100 - static_cast<int>(model.HoleY(b) * 4), b});
+                // Loose screws move only when they stand in a plank's way, after the ones that hold planks.
+                if (fewest > 0) {
+                    screws.push_back({fewest * 100 - static_cast<int>(model.HoleY(b) * 4), b});
+                } else if (model.InDrop(state, b)) {
+                    screws.push_back({10000 - static_cast<int>(model.HoleY(b) * 4), b});
+                }
             } else {
                 const int clear = model.InDrop(state, b) ? 1 : 0;
                 const int parked = model.OutOfPlay(state, b) ? 0 : 1;
@@ -248,17 +257,18 @@ bool NaivePlayerClears(const StageData& stage, const PlankShapeDatabase& shapes,
 }
 
 StageDifficulty MeasureStage(const StageData& stage, const PlankShapeDatabase& shapes,
-                             const SolverSettings& settings, int playouts, unsigned seed) {
+                             const SolverSettings& settings, int playouts, unsigned seed,
+                             const SolveResult* solved) {
     StageDifficulty difficulty;
-    const SolveResult any = SolveStage(stage, shapes, settings);
+    const SolveResult any = solved ? *solved : SolveStage(stage, shapes, settings);
     if (!any.solvable) return difficulty;
     difficulty.minMoves = static_cast<int>(any.moves.size());
-    // An answer as long as the lower bound is a shortest one; otherwise a short exact search may find
-    // a shorter one.
+    // An answer as long as the lower bound is a shortest one; otherwise, when it is close, a short exact
+    // search may find a shorter one.
     difficulty.minimumProven = difficulty.minMoves == any.lowerBound;
-    if (!difficulty.minimumProven) {
+    if (!difficulty.minimumProven && difficulty.minMoves - any.lowerBound <= 2) {
         SolverSettings capped = settings;
-        capped.stateCap = std::min(settings.stateCap, 5000);
+        capped.stateCap = std::min(settings.stateCap, 3000);
         const SolveResult shortest = SolveStage(stage, shapes, capped, {.shortest = true});
         if (shortest.solvable) {
             difficulty.minMoves = static_cast<int>(shortest.moves.size());
@@ -287,17 +297,18 @@ StageDifficulty MeasureStage(const StageData& stage, const PlankShapeDatabase& s
                     (model->TopPinnedLayer(state, b) >= 0 ? holding : loose).push_back(b);
                 }
             }
-            std::shuffle(holding.begin(), holding.end(), rng);
-            std::shuffle(loose.begin(), loose.end(), rng);
-            holding.insert(holding.end(), loose.begin(), loose.end());
+            // A careless player tries a screw that holds a plank and a hole at random, up to a limit, and
+            // a loose screw only once no holding screw has a safe move.
             bool moved = false;
-            for (int from : holding) {
-                std::shuffle(free.begin(), free.end(), rng);
-                for (int to : free) {
+            for (const auto* screws : {&holding, &loose}) {
+                if (screws->empty() || free.empty()) continue;
+                const int pairs = static_cast<int>(screws->size() * free.size());
+                for (int attempt = 0; attempt < std::min(pairs, PLAYOUT_TRIES) && !moved; ++attempt) {
+                    const int from = (*screws)[rng() % screws->size()];
+                    const int to = free[rng() % free.size()];
                     if (auto next = model->Apply(state, {from, to})) {
                         state = std::move(*next);
                         moved = true;
-                        break;
                     }
                 }
                 if (moved) break;

@@ -46,17 +46,20 @@ struct StageDifficulty {
     bool minimumProven = false;
     // Moves the model takes from the starting board (certain outcome).
     int safeFirstMoves = 0;
-    // Share of careless playouts that do not clear the board: each takes a random screw that holds a
-    // plank (a loose screw only when none can move) to a random hole it can safely go to, and is stuck
-    // when nothing can move or the board is not clear after twice the minimum plus ten moves.
+    // Share of careless playouts that do not clear the board: each move takes a random screw that holds
+    // a plank to a random free hole, trying up to 60 such pairs for one the model calls safe (then loose
+    // screws the same way); a playout is stuck when no try works or the board is not clear after twice
+    // the minimum plus ten moves.
     double stuckShare = 0;
     // minMoves x (1 + 2 x stuckShare) x (1 + 1 / safeFirstMoves): long, treacherous boards with few
     // ways in score high.
     double score = 0;
 };
 
-// Measures a solvable stage; `playouts` careless games are drawn from `seed`.
+// Measures a solvable stage; `playouts` careless games are drawn from `seed`. `solved`, when given, is
+// SolveStage's answer for the stage, so it is not searched for again.
 StageDifficulty MeasureStage(const StageData& stage, const PlankShapeDatabase& shapes,
-                             const SolverSettings& settings = {}, int playouts = 40, unsigned seed = 1);
+                             const SolverSettings& settings = {}, int playouts = 40, unsigned seed = 1,
+                             const SolveResult* solved = nullptr);
 
 }  // namespace pinfall::solver

@@ -204,6 +204,52 @@ TEST_F(SolverTest, LevelCheckFillsAuthoringFields) {
     EXPECT_EQ(level.invalidStageIndex, -1);
 }
 
+TEST_F(SolverTest, ScrewsParkedOutOfPlayCountAsOne) {
+    // Two spare holes far from the only plank: a screw parked in either leaves the same game, so the
+    // search offers only the first of them, and the two states share one key.
+    StageData stage;
+    stage.holePositions = {HoleData({0, 2, 0}, false), HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true),
+                           HoleData({3, 4, 0}, false), HoleData({-3, 4, 0}, false), HoleData({3, -3, 0}, true)};
+    stage.planksData = {Straight(2, 0, {0, 0, 0})};
+    auto model = Model(stage);
+    std::string why;
+    auto start = model->InitialState(why);
+    ASSERT_TRUE(start) << why;
+    EXPECT_TRUE(model->OutOfPlay(*start, 3));
+    EXPECT_TRUE(model->OutOfPlay(*start, 4));
+    EXPECT_FALSE(model->OutOfPlay(*start, 0));  // above the plank: it may swing there
+    auto toFirst = model->Apply(*start, {5, 3});
+    auto toSecond = model->Apply(*start, {5, 4});
+    ASSERT_TRUE(toFirst && toSecond);
+    EXPECT_EQ(model->Key(*toFirst), model->Key(*toSecond));
+    int parkingMoves = 0;
+    for (const auto& [move, next] : model->Successors(*start, {.oneOutOfPlay = true}))
+        parkingMoves += move.from == 5 && (move.to == 3 || move.to == 4);
+    EXPECT_EQ(parkingMoves, 1);
+    // The loose screw holds nothing; the two on the plank each must move once.
+    EXPECT_EQ(model->PinningScrews(*start), 2);
+    EXPECT_EQ(SolveStage(stage, shapes).lowerBound, 2);
+}
+
+TEST_F(SolverTest, DifficultyMeasuresOfASmallStage) {
+    // The flat plank of the first test with one spare hole: two moves, both proven shortest.
+    StageData stage;
+    stage.holePositions = {HoleData({0, 2, 0}, false), HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true)};
+    stage.planksData = {Straight(2, 0, {0, 0, 0})};
+    const StageDifficulty d = MeasureStage(stage, shapes, {}, 20, 3);
+    EXPECT_EQ(d.minMoves, 2);
+    EXPECT_TRUE(d.minimumProven);
+    // Either screw may go up into the spare hole first.
+    EXPECT_EQ(d.safeFirstMoves, 2);
+    EXPECT_GE(d.stuckShare, 0.0);
+    EXPECT_LE(d.stuckShare, 1.0);
+    EXPECT_NEAR(d.score, 2 * (1 + 2 * d.stuckShare) * 1.5, 1e-9);
+    // The same seed gives the same measures; an unsolvable stage measures nothing.
+    EXPECT_EQ(MeasureStage(stage, shapes, {}, 20, 3).stuckShare, d.stuckShare);
+    stage.holePositions.erase(stage.holePositions.begin());
+    EXPECT_EQ(MeasureStage(stage, shapes).minMoves, 0);
+}
+
 TEST_F(SolverTest, ShippedTutorialLevelStartsWithTheTaughtMove) {
     const LevelData first = LoadLevelData(DefaultContentDir() / "levels" / "level_001.json");
     ASSERT_EQ(first.stages.size(), 1u);

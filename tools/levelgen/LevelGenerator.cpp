@@ -40,6 +40,8 @@ constexpr double SCREW_GAP = 0.45;
 constexpr double COVER_DISTANCE = 0.45;
 // Proposals in a row that may fail before a stage settles for the planks it has.
 constexpr int MISSES_PER_PLANK = 300;
+// The solver's budget for a generated stage: boards it does not clear within it are drawn again.
+constexpr int QUICK_STATE_CAP = 4000;
 
 using Cells = std::bitset<CELLS>;
 
@@ -686,6 +688,8 @@ LevelData GenerateLevel(int index, unsigned seed, const PlankShapeDatabase& shap
         std::seed_seq sequence{seed, static_cast<unsigned>(index), 0x5eedu};
         Rng rng(sequence);
         const int stageCount = StageCountFor(index);
+        solver::SolverSettings quick;
+        quick.stateCap = QUICK_STATE_CAP;
         for (int s = 0; s < stageCount; ++s) {
             const auto started = std::chrono::steady_clock::now();
             StageRecipe recipe = RecipeFor(index, s, stageCount, rng);
@@ -698,8 +702,9 @@ LevelData GenerateLevel(int index, unsigned seed, const PlankShapeDatabase& shap
                 // A recipe that keeps failing eases off rather than spin.
                 if (attempt > 0 && attempt % 8 == 0) recipe.planks = std::max(2, recipe.planks - 1);
                 stage = GenerateStage(recipe, shapes, rng, stats);
-                // The solver, on its own, must find a way too.
-                if (stage && !solver::SolveStage(*stage, shapes).solvable) stage.reset();
+                // The solver, on its own, must find a way too, and quickly: the checker and the autoplay
+                // bot solve every stage again.
+                if (stage && !solver::SolveStage(*stage, shapes, quick).solvable) stage.reset();
             }
             ++stats.stages;
             stats.stageSeconds.push_back(
