@@ -22,7 +22,8 @@ double Median(std::vector<double> values) {
 }
 
 void BM_GenerateStages401to500(benchmark::State& state) {
-    static const PlankShapeDatabase shapes = LoadPlankShapes(DefaultContentDir() / "skins" / "plank_shapes.json");
+    static const PlankShapeDatabase shapes =
+        LoadPlankShapes(DefaultContentDir() / "skins" / "plank_shapes.json");
     std::vector<double> build, solve, planks;
     for (auto _ : state) {
         for (int index = 400; index < 500; ++index) {

@@ -24,7 +24,8 @@ LevelCheckResult CheckLevel(const LevelData& level, const PlankShapeDatabase& sh
         if (result.solvable) {
             check.requiredHolesCount += result.holesUsed;
             if (measure) {
-                const StageDifficulty d = MeasureStage(stage, shapes, settings, 40, static_cast<unsigned>(i + 1), &result);
+                const StageDifficulty d =
+                    MeasureStage(stage, shapes, settings, 40, static_cast<unsigned>(i + 1), &result);
                 check.difficulty.stages.push_back(
                     {d.minMoves, d.safeFirstMoves, Rounded(d.stuckShare), Rounded(d.score)});
                 score += d.score;

@@ -17,6 +17,9 @@ using Key = std::vector<std::uint64_t>;
 
 // Random screw-and-hole pairs a careless player tries before giving up.
 constexpr int PLAYOUT_TRIES = 60;
+// Moves the depth-first search tries, and states the narrowed best-first search keeps, before the full
+// search takes over.
+constexpr long QUICK_TRIES = 2000;
 
 struct KeyHash {
     std::size_t operator()(const Key& key) const {
@@ -58,7 +61,8 @@ SolveResult Finish(StageModel& model, const StageModel::State& start, std::vecto
 
 SolveResult Finish(StageModel& model, const StageModel::State& start, const Search& search, int goal) {
     std::vector<Move> moves;
-    for (int n = goal; search.nodes[n].parent >= 0; n = search.nodes[n].parent) moves.push_back(search.nodes[n].move);
+    for (int n = goal; search.nodes[n].parent >= 0; n = search.nodes[n].parent)
+        moves.push_back(search.nodes[n].move);
     std::reverse(moves.begin(), moves.end());
     return Finish(model, start, std::move(moves), static_cast<long>(search.nodes.size()));
 }
@@ -74,8 +78,8 @@ int PlanksLeft(const StageModel::State& state) {
 // in which out-of-play holes hold screws count as one.
 using Entry = std::tuple<int, int, int, int, int>;  // priority, two tie-breaks, -depth, -node
 
-SolveResult BestFirst(StageModel& model, const StageModel::State& start, int weight,
-                      MoveFilter filter, long cap) {
+SolveResult BestFirst(StageModel& model, const StageModel::State& start, int weight, MoveFilter filter,
+                      long cap) {
     Search search;
     search.nodes.push_back({});
     search.states.push_back(start);
@@ -121,7 +125,8 @@ SolveResult BestFirst(StageModel& model, const StageModel::State& start, int wei
     }
     SolveResult result;
     result.statesExplored = static_cast<long>(search.nodes.size());
-    result.reason = fmt::format("no safe sequence of moves clears the board ({} states)", search.nodes.size());
+    result.reason =
+        fmt::format("no safe sequence of moves clears the board ({} states)", search.nodes.size());
     return result;
 }
 
@@ -208,13 +213,16 @@ SolveResult SolveStage(const StageData& stage, const PlankShapeDatabase& shapes,
     } else {
         // Most boards clear by moving only screws that hold planks, never into the way of a plank's drop;
         // the full search is the fallback.
-        result = DepthFirst(*model, *start, std::max(1, settings.stateCap / 20));
+        // The first two tries have budgets of their own, so a smaller overall limit changes only the
+        // last, full search.
+        const long quick = std::min<long>(settings.stateCap, QUICK_TRIES);
+        result = DepthFirst(*model, *start, quick);
         if (result.solvable) {
             result = Finish(*model, *start, std::move(result.moves), result.statesExplored);
         } else {
             const long tried = result.statesExplored;
             const MoveFilter likely{.oneOutOfPlay = true, .pinningOnly = true, .clearOfDrops = true};
-            result = BestFirst(*model, *start, 3, likely, std::max(1, settings.stateCap / 20));
+            result = BestFirst(*model, *start, 3, likely, quick);
             result.statesExplored += tried;
         }
         if (!result.solvable) {

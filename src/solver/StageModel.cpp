@@ -119,7 +119,8 @@ std::unique_ptr<StageModel> StageModel::Build(const StageData& stage, const Plan
         }
         for (const Piece& piece : plank.localSolid.pieces) {
             for (V2 p : piece.points) {
-                for (V2 h : plank.localHoles) plank.extent = std::max(plank.extent, Length(p - h) + piece.radius);
+                for (V2 h : plank.localHoles)
+                    plank.extent = std::max(plank.extent, Length(p - h) + piece.radius);
             }
         }
         model->planks.push_back(std::move(plank));
@@ -505,7 +506,8 @@ std::optional<StageModel::State> StageModel::Apply(const State& state, Move move
     return Settle(state, std::move(after), touched, true, why);
 }
 
-std::vector<std::pair<Move, StageModel::State>> StageModel::Successors(const State& state, MoveFilter filter) {
+std::vector<std::pair<Move, StageModel::State>> StageModel::Successors(const State& state,
+                                                                       MoveFilter filter) {
     std::vector<int> targets;
     bool outOfPlayTaken = false;
     for (int t = 0; t < HoleCount(); ++t) {
@@ -568,7 +570,8 @@ int StageModel::FewestPins(const State& state, int hole) {
     for (int k = 0; k < PlankCount(); ++k) {
         if (state.poses[k] == GONE) continue;
         const auto& attached = planks[k].poses[state.poses[k]].attached;
-        if (std::none_of(attached.begin(), attached.end(), [&](auto pin) { return pin.first == hole; })) continue;
+        if (std::none_of(attached.begin(), attached.end(), [&](auto pin) { return pin.first == hole; }))
+            continue;
         const int pins = static_cast<int>(Pins(k, state.poses[k], state.occupied).size());
         fewest = fewest == 0 ? pins : std::min(fewest, pins);
     }
@@ -597,9 +600,9 @@ const std::vector<std::uint64_t>& StageModel::Reach(int plankIndex, int poseInde
     if (!pose.reach.empty()) return pose.reach;
     pose.reach.assign((holes.size() + 63) / 64, 0);
     // Wide enough for a screw, or for the tap circle of a hole, to touch the plank.
-    const double margin = std::max(settings.screwRadius + settings.clearance,
-                                   settings.PhysicsRadius() + settings.coverMargin) +
-                          0.05;
+    const double margin =
+        std::max(settings.screwRadius + settings.clearance, settings.PhysicsRadius() + settings.coverMargin) +
+        0.05;
     const Box& b = pose.solid.bounds;
     for (int h = 0; h < HoleCount(); ++h) {
         const V2 q = holes[h];
@@ -607,7 +610,8 @@ const std::vector<std::uint64_t>& StageModel::Reach(int plankIndex, int poseInde
         bool reached = q.x >= b.minX - margin && q.x <= b.maxX + margin && q.y <= b.maxY + margin;
         for (V2 pivot : pose.holes) {
             if (reached) break;
-            reached = std::abs(q.x - pivot.x) <= plank.extent + margin && q.y <= pivot.y + plank.extent + margin;
+            reached =
+                std::abs(q.x - pivot.x) <= plank.extent + margin && q.y <= pivot.y + plank.extent + margin;
         }
         if (reached) pose.reach[h / 64] |= 1ULL << (h % 64);
     }

@@ -119,10 +119,17 @@ TEST_F(SolverTest, SwingDecidesWhichEndGoesFirst) {
     // Hanging below (-1, 0) the plank now covers (-1, -2) and has its other hole there; (1, 0) is open.
     EXPECT_TRUE(model->Apply(*hanging, {3, 2}));
 
+    // Three moves at least: the right screw first, or the dot's screw out of the way first.
     const SolveResult result = SolveStage(stage, shapes, {}, {.shortest = true});
     ASSERT_TRUE(result.solvable) << result.reason;
     ASSERT_EQ(result.moves.size(), 3u);
-    EXPECT_EQ(result.moves.front(), (Move{2, 0}));
+    EXPECT_NE(result.moves.front().from, 1);
+    auto state = start;
+    for (const Move& move : result.moves) {
+        state = model->Apply(*state, move, &why);
+        ASSERT_TRUE(state) << why;
+    }
+    EXPECT_TRUE(model->IsCleared(*state));
 }
 
 TEST_F(SolverTest, HangingPlankLinesUpItsOtherHoleBelowThePivot) {
@@ -196,8 +203,10 @@ TEST_F(SolverTest, LevelCheckFillsAuthoringFields) {
     FillAuthoringFields(level, check);
     EXPECT_EQ(level.invalidStageIndex, 1);
     EXPECT_EQ(level.presentHolesCount, 10);
-    // Each good stage uses its two screw holes and one spare; the stuck stage adds nothing.
-    EXPECT_EQ(level.requiredHolesCount, 6);
+    // Each good stage uses its two screw holes and both spares (the checker parks the first screw out of
+    // play, the second in the hole above); the stuck stage adds nothing.
+    EXPECT_EQ(level.requiredHolesCount, 8);
+    EXPECT_EQ(check.difficulty.stages.size(), 2u);
 
     level.stages = {good};
     FillAuthoringFields(level, CheckLevel(level, shapes));
@@ -208,8 +217,9 @@ TEST_F(SolverTest, ScrewsParkedOutOfPlayCountAsOne) {
     // Two spare holes far from the only plank: a screw parked in either leaves the same game, so the
     // search offers only the first of them, and the two states share one key.
     StageData stage;
-    stage.holePositions = {HoleData({0, 2, 0}, false), HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true),
-                           HoleData({3, 4, 0}, false), HoleData({-3, 4, 0}, false), HoleData({3, -3, 0}, true)};
+    stage.holePositions = {HoleData({0, 2, 0}, false),  HoleData({-1, 0, 0}, true),
+                           HoleData({1, 0, 0}, true),   HoleData({3, 4, 0}, false),
+                           HoleData({-3, 4, 0}, false), HoleData({3, -3, 0}, true)};
     stage.planksData = {Straight(2, 0, {0, 0, 0})};
     auto model = Model(stage);
     std::string why;

@@ -142,7 +142,7 @@ struct Placed {
     PlankType type = PlankType::Normal_size_2;
     int layer = 0;
     V2 position;
-    int rotation = 0;  // degrees, a multiple of 90
+    int rotation = 0;            // degrees, a multiple of 90
     std::vector<V2> localHoles;  // pinned holes first, then spare ones
     std::vector<int> pins;       // cells of the holes with a screw at the start
     std::vector<int> spares;     // cells of its holes without one
@@ -158,9 +158,9 @@ PlankLevelData ToLevelData(const Placed& plank) {
     std::vector<Float3> offsets;
     // screwsPositions lists every hole of the plank.
     for (V2 h : plank.localHoles) offsets.push_back({Clean(h.x), Clean(h.y), 0.0f});
-    return PlankLevelData(plank.type, plank.layer, Float3{Clean(plank.position.x), Clean(plank.position.y), 0.0f},
-                          Float3{0.0f, 0.0f, static_cast<float>(plank.rotation)}, Float3{1.0f, 1.0f, 1.0f},
-                          std::move(offsets));
+    return PlankLevelData(
+        plank.type, plank.layer, Float3{Clean(plank.position.x), Clean(plank.position.y), 0.0f},
+        Float3{0.0f, 0.0f, static_cast<float>(plank.rotation)}, Float3{1.0f, 1.0f, 1.0f}, std::move(offsets));
 }
 
 // The board model over every grid cell, for the planks given and the screws in `screws`.
@@ -302,7 +302,8 @@ private:
         }
         // Now and then a spare hole or two: screws may be parked there while the plank stays.
         for (int slot = 0; slot < static_cast<int>(shape->holeSlots.size()); ++slot) {
-            if (std::find(slots.begin(), slots.end(), slot) != slots.end() || Chance(rng_) >= recipe_.spareChance)
+            if (std::find(slots.begin(), slots.end(), slot) != slots.end() ||
+                Chance(rng_) >= recipe_.spareChance)
                 continue;
             const V2 local{shape->holeSlots[slot].x, shape->holeSlots[slot].y};
             const int cell = CellAt(plank.position + solver::Rotate(local, angle));
@@ -424,7 +425,8 @@ private:
     // It stays until a segment needs the hole (or the plank whose spare hole it is goes); then, at the
     // start of that segment, it moves on to a hole that is open there, and so on. Marks where it stands
     // in `busy` and adds the moves on to `before`.
-    bool Park(int cell, int from, std::vector<Cells>& busy, std::vector<std::vector<Move>>& before, int depth) {
+    bool Park(int cell, int from, std::vector<Cells>& busy, std::vector<std::vector<Move>>& before,
+              int depth) {
         int leave = -1;
         for (int j = from; j >= 0 && leave < 0; --j) {
             if (busy[j].test(cell)) leave = j;

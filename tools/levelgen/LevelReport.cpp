@@ -27,7 +27,8 @@ double Median(std::vector<double> values) {
 std::vector<double> Ranks(const std::vector<double>& values) {
     std::vector<std::size_t> order(values.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
     std::vector<double> ranks(values.size());
     for (std::size_t i = 0; i < order.size();) {
         std::size_t j = i;
@@ -112,26 +113,32 @@ void WriteSvg(const fs::path& file, const std::vector<CurveBlock>& blocks) {
                              {"stuck share x 10", "#9B5DE5", &CurveBlock::stuckShare}};
     double top = 1;
     for (const CurveBlock& b : blocks) {
-        for (const Series& s : series) top = std::max(top, b.*s.field * (s.field == &CurveBlock::stuckShare ? 10 : 1));
+        for (const Series& s : series)
+            top = std::max(top, b.*s.field * (s.field == &CurveBlock::stuckShare ? 10 : 1));
     }
     top = std::ceil(top / 10) * 10;
     auto x = [&](std::size_t i) {
-        return LEFT + (W - LEFT - RIGHT) * (blocks.size() < 2 ? 0.5 : static_cast<double>(i) / (blocks.size() - 1));
+        return LEFT +
+               (W - LEFT - RIGHT) * (blocks.size() < 2 ? 0.5 : static_cast<double>(i) / (blocks.size() - 1));
     };
     auto y = [&](double v) { return TOP + (H - TOP - BOTTOM) * (1 - v / top); };
     std::ofstream out(file);
-    out << fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="{}" height="{}" font-family="sans-serif" font-size="12">)", W, H)
+    out << fmt::format(
+               R"(<svg xmlns="http://www.w3.org/2000/svg" width="{}" height="{}" font-family="sans-serif" font-size="12">)",
+               W, H)
         << '\n';
     out << fmt::format(R"(<rect width="{}" height="{}" fill="white"/>)", W, H) << '\n';
     for (int t = 0; t <= 5; ++t) {
         const double v = top * t / 5;
-        out << fmt::format(R"(<line x1="{}" y1="{:.1f}" x2="{}" y2="{:.1f}" stroke="#ddd"/>)", LEFT, y(v), W - RIGHT, y(v))
-            << fmt::format(R"(<text x="{}" y="{:.1f}" text-anchor="end">{:g}</text>)", LEFT - 6, y(v) + 4, v) << '\n';
+        out << fmt::format(R"(<line x1="{}" y1="{:.1f}" x2="{}" y2="{:.1f}" stroke="#ddd"/>)", LEFT, y(v),
+                           W - RIGHT, y(v))
+            << fmt::format(R"(<text x="{}" y="{:.1f}" text-anchor="end">{:g}</text>)", LEFT - 6, y(v) + 4, v)
+            << '\n';
     }
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (i % 2 == 0 || i + 1 == blocks.size())
-            out << fmt::format(R"(<text x="{:.1f}" y="{}" text-anchor="middle">{}</text>)", x(i), H - BOTTOM + 18,
-                               blocks[i].lastLevel)
+            out << fmt::format(R"(<text x="{:.1f}" y="{}" text-anchor="middle">{}</text>)", x(i),
+                               H - BOTTOM + 18, blocks[i].lastLevel)
                 << '\n';
     }
     out << fmt::format(R"(<text x="{}" y="{}" text-anchor="middle">level (end of each block of 25)</text>)",
@@ -143,10 +150,12 @@ void WriteSvg(const fs::path& file, const std::vector<CurveBlock>& blocks) {
         std::string points;
         for (std::size_t i = 0; i < blocks.size(); ++i)
             points += fmt::format("{:.1f},{:.1f} ", x(i), y(blocks[i].*line.field * scale));
-        out << fmt::format(R"(<polyline fill="none" stroke="{}" stroke-width="2.5" points="{}"/>)", line.colour, points)
+        out << fmt::format(R"(<polyline fill="none" stroke="{}" stroke-width="2.5" points="{}"/>)",
+                           line.colour, points)
             << '\n';
-        out << fmt::format(R"(<rect x="{}" y="{}" width="14" height="4" fill="{}"/><text x="{}" y="{}">{}</text>)",
-                           LEFT + 10 + 150 * s, 12, line.colour, LEFT + 28 + 150 * s, 17, line.name)
+        out << fmt::format(
+                   R"(<rect x="{}" y="{}" width="14" height="4" fill="{}"/><text x="{}" y="{}">{}</text>)",
+                   LEFT + 10 + 150 * s, 12, line.colour, LEFT + 28 + 150 * s, 17, line.name)
             << '\n';
     }
     out << "</svg>\n";
@@ -160,8 +169,9 @@ int Report(const fs::path& dir, const fs::path& svg, std::ostream& out) {
     const std::vector<CurveBlock> blocks = Curve(levels, 25);
     out << "levels    planks  layers  stages  min moves  stuck  score   (medians)\n";
     for (const CurveBlock& b : blocks) {
-        out << fmt::format("{:>3}-{:<4} {:>7.1f} {:>7.1f} {:>7.1f} {:>10.1f} {:>6.2f} {:>6.1f}\n", b.firstLevel,
-                           b.lastLevel, b.planks, b.layers, b.stages, b.minMoves, b.stuckShare, b.score);
+        out << fmt::format("{:>3}-{:<4} {:>7.1f} {:>7.1f} {:>7.1f} {:>10.1f} {:>6.2f} {:>6.1f}\n",
+                           b.firstLevel, b.lastLevel, b.planks, b.layers, b.stages, b.minMoves, b.stuckShare,
+                           b.score);
     }
     std::vector<double> index, score;
     for (const CurveBlock& b : Curve(levels, 10)) {

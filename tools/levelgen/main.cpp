@@ -101,8 +101,8 @@ int Generate(int first, int count, unsigned seed, const fs::path& out, const fs:
             lastReport = now;
             const double seconds = std::chrono::duration<double>(now - started).count();
             const double left = seconds / finished * (count - first - finished);
-            std::cerr << fmt::format("levelgen: {}/{} levels, {:.1f} stages/s, about {:.0f} s left\n", finished,
-                                     count - first, stagesDone / std::max(seconds, 1e-3), left);
+            std::cerr << fmt::format("levelgen: {}/{} levels, {:.1f} stages/s, about {:.0f} s left\n",
+                                     finished, count - first, stagesDone / std::max(seconds, 1e-3), left);
         });
     if (!failure.empty()) {
         std::cerr << "levelgen: " << failure << '\n';
