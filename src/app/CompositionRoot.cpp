@@ -25,7 +25,9 @@ GameBoot ComposeGame(Engine& engine, const BootContext& context) {
     // The phone the host stands in for: its package, platform and Android side.
     SimulatedDeviceOptions device;
     for (auto [name, value] : {std::pair<const char*, const std::string*>{"package", &o.package},
-                               {"platform", &o.platform}, {"login", &o.login}, {"ads", &o.ads}}) {
+                               {"platform", &o.platform},
+                               {"login", &o.login},
+                               {"ads", &o.ads}}) {
         std::string error = SetSimulatedDeviceOption(device, name, *value);
         if (!error.empty()) {
             Log::Error("host: {}", error);
@@ -37,8 +39,11 @@ GameBoot ComposeGame(Engine& engine, const BootContext& context) {
 
     GameConfig config;
     config.contentDir = context.contentDir;
-    if (!context.dataDir.empty()) config.saveFile = (std::filesystem::path(context.dataDir) / "save.json").string();
+    if (!context.dataDir.empty())
+        config.saveFile = (std::filesystem::path(context.dataDir) / "save.json").string();
     config.forceInfiniteLevels = o.infiniteLevels;
+    config.language.deviceLocale = context.deviceLocale;
+    config.language.forced = ParseLanguageCode(o.lang);
     try {
         GameContent content = LoadGameContent(config.contentDir);
         PublisherConfig publisher = LoadPublisherConfig(config.contentDir);

@@ -17,6 +17,8 @@ struct BootContext {
     std::string dataDir;
     bool headless = false;
     const HostOptions* options = nullptr;
+    // The device's first preferred locale ("zh-CN", "en-US"), "" when the system gives none.
+    std::string deviceLocale;
 };
 
 struct GameBoot {

@@ -6,11 +6,13 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "app/AutoPlayer.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "game/GameStateDump.h"
 #include "game/data/ContentLoader.h"
 #include "render/SdlAudioBackend.h"
 #include "render/SdlRenderBackend.h"
@@ -18,6 +20,20 @@
 namespace pinfall {
 
 namespace {
+
+// The system's first preferred locale as "ll-RR" ("zh-CN", "en-US"); "" when it names none.
+std::string PreferredLocale() {
+    std::string out;
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) {
+            out = locales[0].language;
+            if (locales[0].country) out += std::string("-") + locales[0].country;
+        }
+        SDL_free(locales);
+    }
+    return out;
+}
+
 volatile std::sig_atomic_t gInterrupted = 0;
 extern "C" void OnInterrupt(int) {
     gInterrupted = 1;
@@ -82,7 +98,7 @@ bool DesktopHost::Start() {
     if (audio_ && audio_->open()) engine_->SetAudioBackend(audio_.get());
     UpdateScreenSize();
 
-    BootContext ctx{options_.contentDir, options_.dataDir, options_.headless, &options_};
+    BootContext ctx{options_.contentDir, options_.dataDir, options_.headless, &options_, PreferredLocale()};
     boot_ = ComposeGame(*engine_, ctx);
     std::string first = options_.scene.empty() ? boot_.firstScene : options_.scene;
     if (!engine_->scenes.Has(first)) {
@@ -248,7 +264,21 @@ int DesktopHost::Run() {
         }
     }
     OnQuit();
+    if (!options_.dumpState.empty() && !WriteStateDump(options_.dumpState)) code = 1;
     return code;
+}
+
+bool DesktopHost::WriteStateDump(const std::string& path) {
+    const std::string text = GameStateDump().Collect().dump(2) + "\n";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        Log::Error("host: cannot write the state dump to {}", path);
+        return false;
+    }
+    Log::Info("host: wrote the state dump to {}", path);
+    return true;
 }
 
 }  // namespace pinfall

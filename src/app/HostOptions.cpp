@@ -51,6 +51,7 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
     app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(positive);
     app.add_option("--seconds", o.seconds, "Run this much game time, then exit")->check(positive);
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame on exit");
+    app.add_option("--dump-state", o.dumpState, "Write a JSON document of the game's state on exit");
     app.add_option("--font", o.fontPath, "Font file for all text")->capture_default_str();
     app.add_option("--scene", o.scene, "Start in this scene");
     app.add_flag("--verbose", o.verbose, "Print debug lines and frame timings");
@@ -62,6 +63,10 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
         ->check(CLI::IsMember({"ok", "fail-once", "fail"}));
     app.add_option("--ads", o.ads, "Advert outcome: ask (a panel), watch, skip or no-fill")
         ->check(CLI::IsMember({"ask", "watch", "skip", "no-fill"}));
+    app.add_option("--lang", o.lang,
+                   "Language of the texts for this run: zh-Hans or en (default: the stored "
+                   "choice, else the system's)")
+        ->check(CLI::IsMember({"zh-Hans", "en"}));
     app.add_flag("--infinite-levels", o.infiniteLevels, "Keep going past the last authored level");
     std::string levels;
     app.add_flag("--autoplay", o.autoplay, "A bot plays the levels of --levels through taps, then exits");

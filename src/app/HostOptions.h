@@ -9,6 +9,7 @@ struct HostOptions {
     std::string contentDir = PINFALL_CONTENT_DIR;
     std::string fontPath = PINFALL_DEFAULT_FONT;
     std::string screenshot;  // PNG of the last frame, written on exit
+    std::string dumpState;   // JSON of the game's state (GameStateDump), written on exit
     std::string scene;       // first scene instead of the game's own
     int width = 540, height = 960;
     bool headless = false;
@@ -26,6 +27,7 @@ struct HostOptions {
     bool autoplay = false;
     int levelsFirst = 1, levelsLast = 1;
     double chaos = 0;  // probability of a restless action before each of the bot's moves
+    std::string lang;  // "zh-Hans" or "en": the texts' language for this run; empty: stored or device's
 };
 
 // Parses argv. Returns -1 to go on, or the exit code (0 after --help, non-zero for bad options).

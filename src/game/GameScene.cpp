@@ -16,20 +16,24 @@
 #include "game/flow/RaycastController.h"
 #include "game/lives/LivesData.h"
 #include "game/lives/LivesSystemInitModule.h"
-#include "game/skins/BoardSkins.h"
 #include "game/lives/UIAddLivesPanel.h"
 #include "game/map/MapData.h"
-#include "game/ui/UIMainMenu.h"
+#include "game/skins/BoardSkins.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/UIGame.h"
+#include "game/tutorial/FirstLevelTutorial.h"
+#include "game/tutorial/TutorialCanvasController.h"
+#include "game/tutorial/TutorialController.h"
+#include "game/ui/UIMainMenu.h"
 
 namespace pinfall {
 
 GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     GameContent c;
     c.gameData = std::make_shared<const GameData>(LoadGameData(contentDir / "game_data.json"));
-    c.levels = std::make_shared<LevelDatabase>(LoadLevelDatabase(contentDir / "levels" / "level_database.json"));
+    c.levels =
+        std::make_shared<LevelDatabase>(LoadLevelDatabase(contentDir / "levels" / "level_database.json"));
     c.skins = LoadPlanksSkinsDatabase(contentDir);
     c.map = std::make_shared<const MapData>(LoadMapData(contentDir));
     return c;
@@ -42,6 +46,8 @@ GameObject* CreateGameModules(const GameConfig& config) {
     SaveStoreSettings save;
     save.path = config.saveFile;
     init->EmplaceModule<SaveStoreInitModule>(save);
+    init->EmplaceModule<LocalizationInitModule>(LoadStringTables((config.contentDir / "texts").string()),
+                                                config.language);
     init->EmplaceModule<AudioInitModule>();
     init->EmplaceModule<HapticsInitModule>();
     init->EmplaceModule<CurrencyInitModule>();
@@ -89,6 +95,10 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         BuildAddLivesPanel(ui);
         BuildReplayPopup(inGame->gameObject());
         BuildMainMenuAndMap(ui, nullptr, content.map);
+
+        auto* tutorials = root->AddComponent<TutorialController>();
+        tutorials->tutorialCanvasController = BuildTutorialCanvas(ui);
+        GameObject::Create("First Level Tutorial", root)->AddComponent<FirstLevelTutorial>();
 
         auto* level = root->AddComponent<LevelController>();
         level->database = content.levels;

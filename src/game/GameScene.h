@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/text/Localization.h"
 #include "game/data/GameData.h"
 #include "game/data/LevelDatabase.h"
 
@@ -33,6 +34,8 @@ struct GameConfig {
     std::string saveFile;
     // Applied to the loaded settings (host options such as endless levels for the soak run).
     bool forceInfiniteLevels = false;
+    // How the language of the texts is picked (device locale, a language forced for this run).
+    LanguageChoice language;
 };
 
 // Creates the run-long modules under a surviving object and returns it.

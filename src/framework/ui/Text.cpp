@@ -1,9 +1,11 @@
 #include "framework/ui/Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "framework/text/Localization.h"
 #include "framework/ui/RectTransform.h"
 
 namespace pinfall {
@@ -84,9 +86,37 @@ std::vector<RichTextRun> ParseRichText(std::string_view text) {
 }
 
 void Text::SetText(std::string_view text) {
+    key_.clear();
+    args_.clear();
     if (text == text_) return;
     text_ = std::string(text);
     Rebuild();
+}
+
+void Text::SetLocalized(std::string key, std::vector<std::string> args) {
+    shrinkToFit = true;
+    key_ = std::move(key);
+    args_ = std::move(args);
+    ApplyLocalized();
+}
+
+void Text::ApplyLocalized() {
+    languageVersion_ = Localization::Version();
+    std::string text;
+    if (args_.empty()) {
+        text = Localization::Get(key_);
+    } else {
+        fmt::dynamic_format_arg_store<fmt::format_context> store;
+        for (const auto& a : args_) store.push_back(a);
+        text = Localization::FormatWith(key_, store);
+    }
+    if (text == text_) return;
+    text_ = std::move(text);
+    Rebuild();
+}
+
+void Text::SyncLanguage() {
+    if (!key_.empty() && languageVersion_ != Localization::Version()) ApplyLocalized();
 }
 
 void Text::SetRichText(bool on) {
@@ -114,6 +144,7 @@ void Text::Rebuild() {
             start = nl + 1;
         }
     }
+    ++textVersion_;
     runs_.resize(parsed_.size());
     for (size_t i = 0; i < parsed_.size(); ++i) {
         runs_[i].text = parsed_[i].text;
@@ -129,11 +160,13 @@ void Text::RefreshColors() {
 }
 
 const std::vector<TextRun>& Text::runs() {
+    SyncLanguage();
     RefreshColors();
     return runs_;
 }
 
 Vec2 Text::PreferredSize() {
+    SyncLanguage();
     Engine* e = Engine::Current();
     if (!e || runs_.empty()) return {0, 0};
     RenderBackend& backend = e->renderBackend();
@@ -155,7 +188,29 @@ Vec2 Text::PreferredSize() {
     return {width, height};
 }
 
+float Text::FittedFontSize() {
+    if (!shrinkToFit) return fontSize;
+    SyncLanguage();
+    const Rect r = rectTransform()->rect();
+    const FitKey key{textVersion_, fontSize, r.w, r.h};
+    if (key == fitKey_) return fitted_;
+    // Measured once per change of text, size or box: the backend's measurements are not free.
+    fitKey_ = key;
+    fitted_ = fontSize;
+    const Vec2 need = PreferredSize();
+    float scale = 1;
+    // A box of no size is one laid out by nobody yet: the text is drawn as it is.
+    if (r.w <= 0 || r.h <= 0) return fitted_;
+    if (need.x > r.w && need.x > 0) scale = std::min(scale, r.w / need.x);
+    const bool lines = runs_.size() > 1 && std::any_of(runs_.begin() + 1, runs_.end(),
+                                                       [](const TextRun& t) { return t.lineBreakBefore; });
+    if (lines && need.y > r.h && need.y > 0) scale = std::min(scale, r.h / need.y);
+    fitted_ = fontSize * std::max(scale, 0.0f);
+    return fitted_;
+}
+
 void Text::Populate(RenderList& list, const Affine2& toPixels, const UIDrawState& state, int& order) {
+    SyncLanguage();
     if (runs_.empty()) return;
     Color c = tint;
     c.a *= state.alpha * color_.a;
@@ -169,7 +224,7 @@ void Text::Populate(RenderList& list, const Affine2& toPixels, const UIDrawState
     item.toPixels = toPixels;
     item.box = PixelBounds(toPixels, r);
     // The glyph size follows the element's scale (pop-in animations grow the text with its box).
-    item.fontPixels = fontSize * std::sqrt(std::fabs(toPixels.Determinant()));
+    item.fontPixels = FittedFontSize() * std::sqrt(std::fabs(toPixels.Determinant()));
     item.hAlign = hAlign;
     item.vAlign = vAlign;
     item.shadow = shadow;

@@ -7,6 +7,7 @@
 #include "framework/services/ModuleInitializer.h"
 #include "game/lives/LivesSystem.h"
 #include "game/map/MapBehavior.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/ui/UIComplete.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIGameOver.h"
@@ -43,14 +44,24 @@ void GameController::Awake() {
     if (!levelController_) Log::Error("[Game]: the game controller's object has no LevelController");
     if (uiController) uiController->Init();
     if (levelController_) levelController_->Init();
+    tutorialController_ = GetComponent<TutorialController>();
+    if (tutorialController_) tutorialController_->Init();
     if (uiController) uiController->InitPages();
     if (musicSource) musicSource->SetActive(true);
 }
 
 void GameController::Start() {
     AdsManager::EnableBanner();
-    // The first-level tutorial would start here for a fresh player; there is none yet, so every
-    // player opens on the main menu.
+    // A fresh player goes straight into level 1 with the tutorial; everyone else gets the menu.
+    if (LevelController::DisplayedLevelIndex() == 0 && Data().ShowTutorial()) {
+        ITutorial* tutorial = TutorialController::GetTutorial(TutorialID::FirstLevel);
+        if (tutorial && !tutorial->IsFinished()) {
+            tutorial->StartTutorial();
+            LoadLevel(0);
+            ModuleInitializer::MarkLoadingScreenReadyToHide();
+            return;
+        }
+    }
     OpenMainMenu();
     ModuleInitializer::MarkLoadingScreenReadyToHide();
 }

@@ -11,6 +11,7 @@
 namespace pinfall {
 
 class LevelController;
+class TutorialController;
 class UIController;
 
 class GameController : public Component {
@@ -46,6 +47,7 @@ protected:
 private:
     static void Clear();
     LevelController* levelController_ = nullptr;
+    TutorialController* tutorialController_ = nullptr;
     static GameController* gameController_;
     static bool isGameActive_;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "framework/pages/UIController.h"
@@ -24,6 +25,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
+#include "game/tutorial/TutorialCanvasController.h"
 
 namespace pinfall {
 
@@ -66,7 +68,7 @@ void UILevelNumberText::Hide(bool immediately) {
 }
 
 void UILevelNumberText::UpdateLevelNumber(int number) {
-    if (text_) text_->SetText(fmt::format("LEVEL {0}", number));
+    if (text_) text_->SetLocalized(LEVEL_LABEL, {std::to_string(number)});
 }
 
 // ---------------------------------------------------------------- TimerVisualiser
@@ -162,12 +164,21 @@ void MessageBox::Activate(const std::string& text, Vec3 position, float fontSize
     if (!rectTransform) return;
     messageText->SetText(text);
     messageText->fontSize = fontSize;
+    // position is on the board: its height on screen, in the canvas's units, is where the box goes.
+    float y = position.y;
+    Canvas* canvas = rectTransform->canvas();
+    if (Camera* cam = Camera::main(); cam && canvas)
+        y = canvas->ScreenToWorld(cam->WorldToScreen({position.x, position.y})).y;
     Vec3 p = rectTransform->transform()->position();
-    rectTransform->transform()->SetPosition({p.x, position.y, p.z});
+    rectTransform->transform()->SetPosition({p.x, y, p.z});
     rectTransform->gameObject()->SetActive(true);
     bounce_.Kill();
     rectTransform->transform()->SetLocalScale({0.8f, 0.8f, 1});
     bounce_ = Tween::DoScale(rectTransform->transform(), 1.0f, 0.35f).SetEasing(Ease::BackOut);
+}
+
+void MessageBox::ActivateTutorial() {
+    if (rectTransform) TutorialCanvasController::ActivateTutorialCanvas(rectTransform, false, false);
 }
 
 void MessageBox::Disable() {
@@ -392,7 +403,7 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     page->replayButton = replay.button;
     page->replayButtonFadeAnimation = UIFadeAnimation(replay.rect->gameObject());
 
-    Text* level = MakeText(s, "LEVEL 1", 96, {600, 140});
+    Text* level = MakeText(s, TextId(UILevelNumberText::LEVEL_LABEL, {"1"}), 96, {600, 140});
     Place(level->rectTransform(), {0.5f, 1}, {0, -120});
     page->levelNumberText = level->gameObject()->AddComponent<UILevelNumberText>();
 
@@ -432,7 +443,7 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     // The no-more-moves banner above the booster bar.
     Image* banner = MakePanel(s, {760, 130}, Color::FromHex("#EE5A5A").WithAlpha(0.95f), 65);
     Place(banner->rectTransform(), {0.5f, 0}, {0, 420});
-    Text* bannerText = MakeText(banner->gameObject(), "NO MORE MOVES", 64, {720, 120});
+    Text* bannerText = MakeText(banner->gameObject(), TextId("game.nomoremoves"), 64, {720, 120});
     (void)bannerText;
     page->noMoreMovesIndicator = banner->gameObject()->AddComponent<CanvasGroup>();
     page->noMoreMovesIndicator->alpha = 0;
@@ -451,7 +462,7 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     auto* coverGroup = cover->AddComponent<CanvasGroup>();
     Image* coverBack = MakeImage(cover, "Cover", {1080, 1920}, Color::FromHex("#3B6FB6"));
     coverBack->rectTransform()->Stretch();
-    Text* coverText = MakeText(cover, "STAGE CLEAR!", 130, {1000, 200}, Color::FromHex("#FFD84D"));
+    Text* coverText = MakeText(cover, TextId("game.stageclear"), 130, {1000, 200}, Color::FromHex("#FFD84D"));
     auto* popup = cover->AddComponent<StageCompletePopup>();
     popup->group = coverGroup;
     popup->label = coverText;

@@ -29,7 +29,8 @@ class GameplayTimer;
 // The level label, shared by the in-game page and the main menu.
 class UILevelNumberText : public Component {
 public:
-    static constexpr const char* LEVEL_LABEL = "LEVEL {0}";
+    // The string-table id of the level label, "LEVEL {0}" with the displayed number.
+    static constexpr const char* LEVEL_LABEL = "game.level";
     static UILevelNumberText* instance() { return instance_; }
     static bool IsDisplayed() { return isDisplayed_; }
     UIScaleAnimation& UIScalableObject() { return scalable_; }
@@ -102,7 +103,10 @@ class MessageBox {
 public:
     RectTransform* rectTransform = nullptr;
     Text* messageText = nullptr;
+    // Shows a hint at the height of a board point (board units).
     void Activate(const std::string& text, Vec3 position, float fontSize);
+    // Hands the box to the tutorial overlay (no placeholder, no fade).
+    void ActivateTutorial();
     void Disable();
 
 private:

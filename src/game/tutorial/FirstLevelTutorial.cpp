@@ -1,0 +1,147 @@
+#include "game/tutorial/FirstLevelTutorial.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "framework/pages/UIController.h"
+#include "framework/services/AudioService.h"
+#include "framework/services/Particles.h"
+#include "framework/text/Localization.h"
+#include "game/board/HoleBehavior.h"
+#include "game/board/ScrewBehavior.h"
+#include "game/flow/GameplayTimer.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/StageLoader.h"
+#include "game/tutorial/TutorialCanvasController.h"
+#include "game/ui/UIGame.h"
+
+namespace pinfall {
+
+namespace {
+constexpr float kMessageBelow = 2.8f;  // board units under the start hole
+constexpr float kMessageAbove = 2.4f;  // board units over the target hole
+constexpr float kMessageFontSize = 52;
+}  // namespace
+
+std::string HighlightHex(Color c) {
+    auto channel = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    return fmt::format("#{:02X}{:02X}{:02X}", channel(c.r), channel(c.g), channel(c.b));
+}
+
+FirstLevelTutorial::~FirstLevelTutorial() {
+    Unsubscribe();
+}
+
+void FirstLevelTutorial::OnDestroy() {
+    Unsubscribe();
+}
+
+bool FirstLevelTutorial::IsActive() const {
+    return saveData && saveData->isActive;
+}
+bool FirstLevelTutorial::IsFinished() const {
+    return saveData && saveData->isFinished;
+}
+int FirstLevelTutorial::Progress() const {
+    return saveData ? saveData->progress : 0;
+}
+
+void FirstLevelTutorial::Init() {
+    if (isInitialised) return;
+    isInitialised = true;
+    saveData = &TutorialSave(tutorialId);
+    gameUI = UIController::GetPage<UIGame>();
+}
+
+void FirstLevelTutorial::StartTutorial() {
+    if (levelLoadedId_) return;
+    levelLoadedId_ = LevelController::LevelLoaded().Add([this] { OnLevelLoaded(); });
+}
+
+void FirstLevelTutorial::OnLevelLoaded() {
+    LevelController::LevelLoaded().Remove(levelLoadedId_);
+    levelLoadedId_ = 0;
+    StageLoader* loader = LevelController::GetStageLoader();
+    if (!loader || loader->Screws().empty() || loader->BaseHoles().size() < 2) return;
+    screw = loader->Screws()[0];
+    topHole = loader->BaseHoles()[0];
+    bottomHole = loader->BaseHoles()[1];
+    if (GameplayTimer* timer = LevelController::GetGameplayTimer()) timer->Pause();
+    if (gameUI) gameUI->ActivateTutorial();
+    HighlightFirstHole();
+    stateId_ = bottomHole->StateChanged.Add([this](bool value) { OnScrewRemoved(value); });
+    // Leaving the level half-way (the development panel) takes the hand and the hint away; the record
+    // stays unfinished, so the next start teaches the move again.
+    levelLeftId_ = LevelController::LevelLeft().Add([this] {
+        if (IsFinished()) return;
+        if (gameUI) gameUI->GetMessageBox().Disable();
+        TutorialCanvasController::ResetPointer();
+        Unsubscribe();
+    });
+    selectedId_ = screw->Selected.Add([this] { OnScrewSelected(); });
+    deselectedId_ = screw->Deselected.Add([this] { OnScrewDeselected(); });
+}
+
+std::string FirstLevelTutorial::Message(const std::string& key) const {
+    return TrFormat(key, HighlightHex(textHighlightColor));
+}
+
+void FirstLevelTutorial::HighlightFirstHole() {
+    if (!bottomHole) return;
+    const Vec3 hole = bottomHole->transform()->position();
+    if (gameUI)
+        gameUI->GetMessageBox().Activate(Message(firstMessage), hole - Vec3{0, kMessageBelow, 0},
+                                         kMessageFontSize);
+    TutorialCanvasController::ActivatePointer(hole, TutorialCanvasController::POINTER_DEFAULT);
+}
+
+void FirstLevelTutorial::HighlightSecondsHole() {
+    if (!topHole) return;
+    const Vec3 hole = topHole->transform()->position();
+    if (gameUI)
+        gameUI->GetMessageBox().Activate(Message(secondMessage), hole + Vec3{0, kMessageAbove, 0},
+                                         kMessageFontSize);
+    TutorialCanvasController::ActivatePointer(hole, TutorialCanvasController::POINTER_DEFAULT);
+}
+
+void FirstLevelTutorial::OnScrewSelected() {
+    HighlightSecondsHole();
+}
+
+void FirstLevelTutorial::OnScrewDeselected() {
+    if (!IsFinished()) HighlightFirstHole();
+}
+
+void FirstLevelTutorial::OnScrewRemoved(bool value) {
+    if (value) return;  // a screw came in
+    if (gameUI) gameUI->GetMessageBox().Disable();
+    TutorialCanvasController::ResetPointer();
+    AudioService::PlaySound(AudioService::Clips().tutorialComplete, 1, 1);
+    if (ParticleSystem* fx = ParticlesController::Play("Tutorial Complete")) {
+        if (bottomHole) fx->transform()->SetPosition(bottomHole->transform()->position());
+    }
+    Unsubscribe();
+    FinishTutorial();
+}
+
+void FirstLevelTutorial::Unsubscribe() {
+    if (levelLoadedId_) LevelController::LevelLoaded().Remove(levelLoadedId_);
+    if (levelLeftId_) LevelController::LevelLeft().Remove(levelLeftId_);
+    if (bottomHole && stateId_) bottomHole->StateChanged.Remove(stateId_);
+    if (screw && selectedId_) screw->Selected.Remove(selectedId_);
+    if (screw && deselectedId_) screw->Deselected.Remove(deselectedId_);
+    levelLoadedId_ = levelLeftId_ = stateId_ = selectedId_ = deselectedId_ = 0;
+}
+
+void FirstLevelTutorial::FinishTutorial() {
+    if (!saveData || saveData->isFinished) return;
+    saveData->isFinished = true;
+    SaveStore::MarkAsSaveIsRequired();
+}
+
+void FirstLevelTutorial::Unload() {
+    isInitialised = false;
+}
+
+}  // namespace pinfall

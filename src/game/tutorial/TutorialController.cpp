@@ -1,0 +1,73 @@
+#include "game/tutorial/TutorialController.h"
+
+#include <algorithm>
+
+#include "game/tutorial/TutorialCanvasController.h"
+
+namespace pinfall {
+
+TutorialController* TutorialController::tutorialController_ = nullptr;
+std::vector<ITutorial*> TutorialController::registeredTutorials_;
+bool TutorialController::isTutorialSkipped_ = false;
+
+void BaseTutorial::OnEnable() {
+    TutorialController::RegisterTutorial(this);
+    if (autoInitialise) Init();
+}
+
+void BaseTutorial::OnDisable() {
+    TutorialController::RemoveTutorial(this);
+}
+
+TutorialController::~TutorialController() {
+    UnloadAll();
+}
+
+void TutorialController::OnDestroy() {
+    UnloadAll();
+}
+
+void TutorialController::UnloadAll() {
+    if (tutorialController_ == this) tutorialController_ = nullptr;
+    if (registeredTutorials_.empty()) return;
+    // Unload may make a tutorial leave the list; work on a copy.
+    std::vector<ITutorial*> tutorials;
+    tutorials.swap(registeredTutorials_);
+    for (ITutorial* t : tutorials) t->Unload();
+}
+
+void TutorialController::Init() {
+    tutorialController_ = this;
+    isTutorialSkipped_ = TutorialHelper::IsTutorialSkipped();
+    if (tutorialCanvasController) tutorialCanvasController->Init();
+}
+
+void TutorialController::RegisterTutorial(ITutorial* tutorial) {
+    if (!tutorial) return;
+    if (std::find(registeredTutorials_.begin(), registeredTutorials_.end(), tutorial) !=
+        registeredTutorials_.end())
+        return;
+    registeredTutorials_.push_back(tutorial);
+}
+
+void TutorialController::RemoveTutorial(ITutorial* tutorial) {
+    auto it = std::find(registeredTutorials_.begin(), registeredTutorials_.end(), tutorial);
+    if (it != registeredTutorials_.end()) registeredTutorials_.erase(it);
+}
+
+ITutorial* TutorialController::GetTutorial(TutorialID id) {
+    for (ITutorial* t : registeredTutorials_) {
+        if (t->GetTutorialID() != id) continue;
+        ActivateTutorial(t);
+        return t;
+    }
+    return nullptr;
+}
+
+void TutorialController::ActivateTutorial(ITutorial* tutorial) {
+    if (!tutorial) return;
+    if (!tutorial->IsInitialised()) tutorial->Init();
+    if (isTutorialSkipped_) tutorial->FinishTutorial();
+}
+
+}  // namespace pinfall

@@ -1,0 +1,171 @@
+#include "game/tutorial/FirstLevelTutorial.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "framework/pages/UIController.h"
+#include "framework/save/SaveStore.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/RectTransform.h"
+#include "framework/ui/Text.h"
+#include "game/GameScene.h"
+#include "game/board/HoleBehavior.h"
+#include "game/board/ScrewBehavior.h"
+#include "game/flow/GameplayTimer.h"
+#include "game/flow/LevelController.h"
+#include "game/tutorial/TutorialCanvasController.h"
+#include "game/tutorial/TutorialController.h"
+#include "game/ui/UIGame.h"
+#include "game/ui/UIMainMenu.h"
+
+namespace pinfall {
+namespace {
+
+// The shipped game booted headless from its own content, as the host does, with a save file of
+// the test's own; taps go through the engine's input.
+class FirstLevelTutorialTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::temp_directory_path() / ("pinfall-tutorial-" + std::to_string(::getpid())) /
+              info->name();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        engine.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    void Boot(bool showTutorial = true) {
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        engine->screenWidth = 540;
+        engine->screenHeight = 960;
+        GameConfig config;
+        config.contentDir = PINFALL_CONTENT_DIR;
+        config.saveFile = (dir / "save.json").string();
+        config.language.forced = Language::En;
+        GameContent content = LoadGameContent(config.contentDir);
+        auto data = std::make_shared<GameData>(*content.gameData);
+        data->showTutorial = showTutorial;
+        content.gameData = data;
+        CreateGameModules(config);
+        RegisterGameScene(engine->scenes, config, std::move(content));
+        engine->scenes.LoadScene("Game");
+        Step(1.0f);  // the level is built and its physics released
+    }
+    void Frame() { engine->Frame(1.0f / 60.0f); }
+    void Step(float seconds) {
+        for (float t = 0; t < seconds; t += 1.0f / 60.0f) Frame();
+    }
+    void Tap(Vec3 world) {
+        engine->input.FeedTap(Camera::main()->WorldToScreen({world.x, world.y}));
+        Frame();
+        Step(0.6f);  // flights and lifts finish
+    }
+
+    FirstLevelTutorial* Tutorial() {
+        return static_cast<FirstLevelTutorial*>(TutorialController::GetTutorial(TutorialID::FirstLevel));
+    }
+    // Where the hand and the hint point, in board units.
+    const std::string& Hint() { return UIController::GetPage<UIGame>()->GetMessageBox().messageText->text(); }
+    bool HintShown() {
+        return UIController::GetPage<UIGame>()->GetMessageBox().rectTransform->gameObject()->activeSelf();
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(FirstLevelTutorialTest, FreshPlayerOpensOnLevelOneWithTheHandOnTheScrew) {
+    Boot();
+    ASSERT_TRUE(LevelController::IsLevelLoaded());
+    EXPECT_EQ(LevelController::DisplayedLevelIndex(), 0);
+    EXPECT_FALSE(UIController::IsDisplayed(UIController::GetPage<UIMainMenu>()));
+    FirstLevelTutorial* t = Tutorial();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->Screw(), nullptr);
+    EXPECT_EQ(t->Screw()->transform()->position().x, t->BottomHole()->transform()->position().x);
+    EXPECT_TRUE(TutorialCanvasController::IsPointerShown());
+    EXPECT_TRUE(HintShown());
+    EXPECT_EQ(Hint(), "<color=#FF0000>Tap</color> to unscrew!");
+    // The countdown waits and the page shows no pause or replay button while the player learns.
+    const float left = LevelController::GetGameplayTimer()->CurrentTime();
+    Step(2);
+    EXPECT_EQ(LevelController::GetGameplayTimer()->CurrentTime(), left);
+    EXPECT_FALSE(UIController::GetPage<UIGame>()->pauseButton->gameObject()->activeSelf());
+}
+
+TEST_F(FirstLevelTutorialTest, StepsFollowTheScrewUntilItLeavesItsHole) {
+    struct Case {
+        const char* name;
+        std::vector<char> taps;  // 's' the screw, 't' the free top hole
+        const char* hint;        // "" when the hint is gone
+        bool finished;
+    } cases[] = {
+        {"select shows step 2", {'s'}, "<color=#FF0000>Tap</color> to place screw!", false},
+        {"deselect brings step 1 back", {'s', 's'}, "<color=#FF0000>Tap</color> to unscrew!", false},
+        {"placing the screw finishes", {'s', 't'}, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Boot();
+        FirstLevelTutorial* t = Tutorial();
+        ASSERT_NE(t, nullptr);
+        const Vec3 screw = t->BottomHole()->transform()->position();
+        const Vec3 top = t->TopHole()->transform()->position();
+        for (char tap : c.taps) Tap(tap == 's' ? screw : top);
+        EXPECT_EQ(t->IsFinished(), c.finished);
+        EXPECT_EQ(HintShown(), *c.hint != 0);
+        if (*c.hint) {
+            EXPECT_EQ(Hint(), c.hint);
+        }
+        EXPECT_EQ(TutorialCanvasController::IsPointerShown(), !c.finished);
+    }
+}
+
+TEST_F(FirstLevelTutorialTest, FinishedTutorialStaysFinishedAndTheNextStartOpensTheMenu) {
+    Boot();
+    FirstLevelTutorial* t = Tutorial();
+    ASSERT_NE(t, nullptr);
+    const Vec3 screw = t->BottomHole()->transform()->position();
+    Tap(screw);
+    Tap(t->TopHole()->transform()->position());
+    ASSERT_TRUE(t->IsFinished());
+    // Lifting the screw again and putting it down shows no step any more.
+    Tap(t->TopHole()->transform()->position());
+    Tap(t->TopHole()->transform()->position());
+    EXPECT_FALSE(HintShown());
+    EXPECT_FALSE(TutorialCanvasController::IsShowing());
+    ASSERT_TRUE(SaveStore::Instance()->Save(true));
+
+    Boot();
+    EXPECT_TRUE(UIController::IsDisplayed(UIController::GetPage<UIMainMenu>()));
+    EXPECT_FALSE(LevelController::IsLevelLoaded());
+}
+
+TEST_F(FirstLevelTutorialTest, SwitchedOffTheTutorialNeverStarts) {
+    Boot(/*showTutorial=*/false);
+    EXPECT_TRUE(UIController::IsDisplayed(UIController::GetPage<UIMainMenu>()));
+    EXPECT_FALSE(TutorialCanvasController::IsShowing());
+    EXPECT_FALSE(TutorialSave(TutorialID::FirstLevel).isFinished);
+}
+
+TEST(TutorialHighlightTest, ColourIsSixUpperCaseHexDigitsClampedAndTruncated) {
+    EXPECT_EQ(HighlightHex({1, 0, 0, 1}), "#FF0000");
+    EXPECT_EQ(HighlightHex({0.5f, 2.0f, -1.0f, 1}), "#7FFF00");
+    EXPECT_EQ(TutorialSaveKey(TutorialID::PURemoveScrew), "TUTORIAL:PURemoveScrew");
+}
+
+}  // namespace
+}  // namespace pinfall
