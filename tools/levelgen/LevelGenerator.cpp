@@ -42,6 +42,8 @@ constexpr double COVER_DISTANCE = 0.45;
 constexpr int MISSES_PER_PLANK = 300;
 // The solver's budget for a generated stage: boards it does not clear within it are drawn again.
 constexpr int QUICK_STATE_CAP = 4000;
+// Steps of the search for where parked screws move on, per plank put in.
+constexpr int PARK_BUDGET = 200;
 
 using Cells = std::bitset<CELLS>;
 
@@ -371,6 +373,7 @@ private:
     }
 
     bool Place(const Proposal& proposal) {
+        parkBudget_ = PARK_BUDGET;
         Placed plank = proposal.plank;
         const std::vector<int>& order = proposal.order;
         const V2 pivot = proposal.pivot;
@@ -427,6 +430,8 @@ private:
     // in `busy` and adds the moves on to `before`.
     bool Park(int cell, int from, std::vector<Cells>& busy, std::vector<std::vector<Move>>& before,
               int depth) {
+        // A bounded search: dense boards offer many ways on, and a hopeless plank should fail fast.
+        if (--parkBudget_ < 0) return false;
         int leave = -1;
         for (int j = from; j >= 0 && leave < 0; --j) {
             if (busy[j].test(cell)) leave = j;
@@ -585,6 +590,7 @@ private:
     // must not newly stand in while it runs: screws already there, targets, and where planks swing or
     // drop.
     std::vector<Cells> busy_;
+    int parkBudget_ = 0;
 };
 
 }  // namespace
