@@ -10,12 +10,14 @@
 #include <system_error>
 
 #include "app/AutoPlayer.h"
+#include "app/HostTaps.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/GameStateDump.h"
 #include "game/data/ContentLoader.h"
 #include "render/SdlAudioBackend.h"
 #include "render/SdlRenderBackend.h"
+#include "render/SdlUrlOpener.h"
 
 namespace pinfall {
 
@@ -96,6 +98,8 @@ bool DesktopHost::Start() {
         Preferences((std::filesystem::path(options_.dataDir) / "preferences.json").string());
     engine_->SetRenderBackend(render_.get());
     if (audio_ && audio_->open()) engine_->SetAudioBackend(audio_.get());
+    urlOpener_ = std::make_unique<SdlUrlOpener>();
+    engine_->urlOpener = urlOpener_.get();
     UpdateScreenSize();
 
     BootContext ctx{options_.contentDir, options_.dataDir, options_.headless, &options_, PreferredLocale()};
@@ -117,6 +121,7 @@ bool DesktopHost::Start() {
             return false;
         }
     }
+    if (!options_.taps.empty()) taps_ = std::make_unique<HostTaps>(options_.taps);
     engine_->LoadSceneNow(first);
     Log::Debug("host: {} renderer, {}x{} pixels, data in {}", render_->rendererName(), engine_->screenWidth,
                engine_->screenHeight, options_.dataDir);
@@ -222,6 +227,7 @@ int DesktopHost::Run() {
         firstFrame = false;
 
         if (autoPlayer_) autoPlayer_->BeforeFrame();
+        if (taps_) taps_->BeforeFrame(*engine_, gameSeconds);
         engine_->Frame(static_cast<float>(dt));
         if (autoPlayer_) {
             autoPlayer_->AfterFrame(dt);
@@ -254,6 +260,10 @@ int DesktopHost::Run() {
     if (autoPlayer_ && (!autoPlayer_->Finished() || autoPlayer_->ExitCode() != 0)) {
         if (!autoPlayer_->Finished())
             std::printf("autoplay: %d/%d levels completed\n", autoPlayer_->Completed(), autoPlayer_->Count());
+        code = 1;
+    }
+    if (taps_ && (taps_->Failed() || !taps_->Done())) {
+        if (!taps_->Done()) Log::Error("host: --tap: the run ended before every tap was made");
         code = 1;
     }
     if (!options_.screenshot.empty()) {

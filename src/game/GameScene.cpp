@@ -21,11 +21,14 @@
 #include "game/skins/BoardSkins.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
+#include "game/ui/UICancelAccount.h"
 #include "game/ui/UIGame.h"
 #include "game/tutorial/FirstLevelTutorial.h"
 #include "game/tutorial/TutorialCanvasController.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UISettings.h"
+#include "publisher/PublisherScenes.h"
 
 namespace pinfall {
 
@@ -40,7 +43,7 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
 }
 
 GameObject* CreateGameModules(const GameConfig& config) {
-    GameObject* modules = GameObject::Create("Modules");
+    GameObject* modules = GameObject::Create("Initializer");
     modules->DontDestroyOnLoad();
     auto* init = modules->AddComponent<ModuleInitializer>();
     SaveStoreSettings save;
@@ -63,7 +66,7 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         data->infiniteLevels = true;
         content.gameData = data;
     }
-    scenes.Register("Game", [content](Scene& scene) {
+    scenes.Register("Game", [content, addresses = config.webAddresses](Scene& scene) {
         PhysicsWorld::Create(scene);
 
         GameObject* camObj = GameObject::Create("Main Camera");
@@ -95,6 +98,8 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         BuildAddLivesPanel(ui);
         BuildReplayPopup(inGame->gameObject());
         BuildMainMenuAndMap(ui, nullptr, content.map);
+        BuildUISettings(ui, addresses);
+        BuildUICancelAccount(ui);
 
         auto* tutorials = root->AddComponent<TutorialController>();
         tutorials->tutorialCanvasController = BuildTutorialCanvas(ui);
@@ -109,6 +114,14 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         game->musicSource = music;
         root->SetActive(true);
     });
+}
+
+void RegisterGameScenes(SceneManager& scenes, const GameConfig& config, GameContent content,
+                        const PublisherConfig& publisher) {
+    RegisterPublisherScenes(scenes, publisher, [config] {
+        if (!ModuleInitializer::Instance()) CreateGameModules(config);
+    });
+    RegisterGameScene(scenes, config, std::move(content));
 }
 
 }  // namespace pinfall

@@ -33,8 +33,9 @@ void StageLoader::LoadStage(StageData& stage) {
     }
 
     auto& planksData = stage.PlanksData();
-    std::sort(planksData.begin(), planksData.end(),
-              [](const PlankLevelData& a, const PlankLevelData& b) { return a.plankLayer - b.plankLayer < 0; });
+    std::sort(planksData.begin(), planksData.end(), [](const PlankLevelData& a, const PlankLevelData& b) {
+        return a.plankLayer - b.plankLayer < 0;
+    });
     for (size_t i = 0; i < planksData.size(); ++i) {
         const PlankLevelData& data = planksData[i];
         PlankBehavior* plank = skinsManager->GetPlank(data.plankType);
@@ -54,11 +55,12 @@ void StageLoader::LoadStage(StageData& stage) {
         }
     }
 
+    holeLookup_.Build(baseHoles_, planks_);
     for (const HoleData& hole : stage.HolePositions()) {
         if (!hole.hasScrew) continue;
         ScrewBehavior* screw = skinsManager->GetScrew();
         screw->transform()->SetPosition({hole.position.x, hole.position.y, 0});
-        screw->Init(baseHoles_, planks_);
+        screw->Init(holeLookup_);
         screws_.push_back(screw);
     }
 
