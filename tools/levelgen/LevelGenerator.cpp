@@ -273,6 +273,13 @@ private:
         plank.type = PickType();
         const PlankShapeData* shape = shapes_.Get(plank.type);
         if (!shape || shape->holeSlots.empty()) return std::nullopt;
+        // One-screw pieces fit anywhere; a board packed with them would be dense in name only.
+        if (shape->holeSlots.size() == 1) {
+            const auto single = std::count_if(planks_.begin(), planks_.end(), [](const Placed& p) {
+                return p.pins.size() + p.spares.size() == 1;
+            });
+            if (single >= std::max(1, recipe_.planks / 3)) return std::nullopt;
+        }
         const bool straight = NormalPlankLength(plank.type) > 0;
         plank.rotation = straight ? (Chance(rng_) < recipe_.uprightChance ? 90 : 0) : 90 * Pick(rng_, 4);
         const double angle = plank.rotation * std::numbers::pi / 180;
@@ -630,8 +637,10 @@ StageRecipe RecipeFor(int index, int stage, int stageCount, Rng& rng) {
         r.hiddenHoles = 1;
         r.reuseChance = 0.5;
     } else {
-        const double t = std::min(1.0, (index - 50) / 350.0);
-        planks = 11 + 7 * t + (index >= 400 ? 1 + (index - 400) * 0.03 : 0);
+        // A slow climb: boards of this physics hold about fourteen planks that need more than one
+        // screw, so the late levels get there only near the end.
+        const double t = std::min(1.0, (index - 50) / 450.0);
+        planks = 9.5 + 7 * t;
         r.layers = 4 + static_cast<int>(std::lround(3 * t));
         r.spareHoles = Pick(rng, 2);
         r.hiddenHoles = 1 + Pick(rng, 2);
@@ -708,7 +717,7 @@ LevelData GenerateLevel(int index, unsigned seed, const PlankShapeDatabase& shap
                 }
                 if (attempt > 0) ++stats.restarts;
                 // A recipe that keeps failing eases off rather than spin.
-                if (attempt > 0 && attempt % 8 == 0) recipe.planks = std::max(2, recipe.planks - 1);
+                if (attempt > 0 && attempt % 4 == 0) recipe.planks = std::max(2, recipe.planks - 1);
                 stage = GenerateStage(recipe, shapes, rng, stats);
                 // The solver, on its own, must find a way too, and quickly: the checker and the autoplay
                 // bot solve every stage again.
