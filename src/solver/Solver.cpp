@@ -163,7 +163,11 @@ SolveResult DepthFirst(StageModel& model, const StageModel::State& start, long c
         std::sort(holes.begin(), holes.end());
         std::vector<Move> moves;
         for (auto [sr, from] : screws) {
-            for (auto [hr, to] : holes) moves.push_back({from, to});
+            // A loose screw moves out of the way, never back into a plank: that only undoes a move.
+            const bool loose = sr >= 10000 - 100;
+            for (auto [hr, to] : holes) {
+                if (!loose || !model.LinedUpWithPlank(state, to)) moves.push_back({from, to});
+            }
         }
         return moves;
     };

@@ -586,6 +586,13 @@ bool StageModel::InDrop(const State& state, int hole) {
     return false;
 }
 
+bool StageModel::LinedUpWithPlank(const State& state, int hole) {
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] != GONE && Cover(k, state.poses[k], hole) >= 0) return true;
+    }
+    return false;
+}
+
 int StageModel::BlockingScrews(const State& state) {
     int blocking = 0;
     for (int b = 0; b < HoleCount(); ++b) {

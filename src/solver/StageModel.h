@@ -117,6 +117,8 @@ public:
     // A screw in `hole` would stand in the way of a plank's drop from where it now is.
     bool InDrop(const State& state, int hole);
     double HoleY(int hole) const { return holes[hole].y; }
+    // A screw moved into `hole` would hold a plank: one of them has a hole lined up there.
+    bool LinedUpWithPlank(const State& state, int hole);
     // Base holes no plank still on the board can cover, swing or fall onto, whatever happens next (as
     // far as planks hang from their own holes): a screw there is out of play for good.
     bool OutOfPlay(const State& state, int hole);
