@@ -104,6 +104,8 @@ bool DesktopHost::Start() {
 
     BootContext ctx{options_.contentDir, options_.dataDir, options_.headless, &options_, PreferredLocale()};
     boot_ = ComposeGame(*engine_, ctx);
+    // The game could not be put together (bad content): that was said once, and nothing more is.
+    if (boot_.firstScene.empty()) return false;
     std::string first = options_.scene.empty() ? boot_.firstScene : options_.scene;
     if (!engine_->scenes.Has(first)) {
         Log::Error("host: no scene named \"{}\"", first);
@@ -116,6 +118,7 @@ bool DesktopHost::Start() {
             autoPlayer_ = std::make_unique<AutoPlayer>(
                 *engine_, AutoPlayRange{options_.levelsFirst, options_.levelsLast}, std::move(shapes));
             autoPlayer_->chaos = options_.chaos;
+            autoPlayer_->boosters = options_.boosters;
         } catch (const std::exception& e) {
             Log::Error("autoplay: {}", e.what());
             return false;

@@ -11,19 +11,23 @@
 #include "game/data/GameData.h"
 #include "game/data/LevelDatabase.h"
 #include "publisher/PublisherConfig.h"
+#include "game/data/PUSettingsData.h"
 
 namespace pinfall {
 
 class GameObject;
 class SceneManager;
 class PlanksSkinsDatabase;
+class SkinStoreDatabase;
 struct MapData;
 
 struct GameContent {
     std::shared_ptr<const GameData> gameData;
     std::shared_ptr<LevelDatabase> levels;
     std::shared_ptr<PlanksSkinsDatabase> skins;
+    std::shared_ptr<SkinStoreDatabase> store;
     std::shared_ptr<const MapData> map;
+    PUDatabaseData powerUps;
 };
 
 // Throws ContentError when a file is missing or broken.
@@ -39,6 +43,8 @@ struct GameConfig {
     LanguageChoice language;
     // The publisher's pages the settings page opens.
     WebAddresses webAddresses;
+    // A board skin unlocked and selected when the scene starts (host option); empty: the saved one.
+    std::string boardSkin;
 };
 
 // Creates the run-long modules under the surviving object "Initializer" and returns it.

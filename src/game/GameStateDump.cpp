@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "framework/pages/UIController.h"
 #include "framework/pages/UIPage.h"
+#include "framework/save/SaveStore.h"
 #include "framework/services/AudioService.h"
 #include "framework/services/CurrencyStore.h"
 #include "framework/services/HapticsService.h"
@@ -18,7 +19,12 @@
 #include "game/flow/LevelController.h"
 #include "game/lives/LivesSave.h"
 #include "game/lives/LivesSystem.h"
-#include "game/tutorial/TutorialController.h"
+#include "game/skins/SkinStoreController.h"
+#include "game/powerups/PUBehavior.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUSettings.h"
+#include "game/tutorial/TutorialBaseSave.h"
+#include "game/tutorial/TutorialCanvasController.h"
 
 namespace pinfall {
 
@@ -122,11 +128,17 @@ Json CoinsField() {
     return CurrencyStore::Get(CurrencyType::Coins);
 }
 
+// Every tutorial's saved record, and whether its overlay (fade, lifted elements, hand) shows now.
 Json TutorialsField() {
+    if (!SaveStore::Instance()) return nullptr;
     Json out = Json::object();
-    for (const ITutorial* t : TutorialController::RegisteredTutorials())
-        out[TutorialIDName(t->GetTutorialID())] = {
-            {"active", t->IsActive()}, {"finished", t->IsFinished()}, {"progress", t->Progress()}};
+    for (TutorialID id : {TutorialID::FirstLevel, TutorialID::PURemovePlank, TutorialID::PUExtraHole,
+                          TutorialID::PURemoveScrew, TutorialID::PUTimer}) {
+        const TutorialBaseSave& record = TutorialSave(id);
+        out[TutorialIDName(id)] = {
+            {"active", record.isActive}, {"finished", record.isFinished}, {"progress", record.progress}};
+    }
+    out["overlayShowing"] = TutorialCanvasController::IsShowing();
     return out;
 }
 
@@ -149,6 +161,42 @@ Json SettingsField() {
             {"haptics", HapticsService::IsEnabled()}};
 }
 
+// The store's products the player owns, and the videos watched towards those still locked.
+Json SkinStoreField() {
+    SkinStoreController* store = SkinStoreController::Instance();
+    if (!store) return nullptr;
+    Json unlocked = Json::array(), videos = Json::object();
+    for (const TabData* tab : store->ProductTabs())
+        for (const auto& c : store->GetProducts(tab)) {
+            const SkinStoreProductData& p = *c.ProductData;
+            if (c.IsUnlocked()) {
+                unlocked.push_back(p.uniqueId);
+            } else if (p.purchaseType == PurchaseType::RewardedVideo && p.RewardedVideoWatchedAmount() > 0) {
+                videos[p.uniqueId] = p.RewardedVideoWatchedAmount();
+            }
+        }
+    Json out = Json::object();
+    out["unlocked"] = unlocked;
+    out["videosWatched"] = videos;
+    return out;
+}
+
+// Every booster in bar order by type: owned amount, unlock flag (its panel seen), whether it is
+// armed or busy now.
+Json BoostersField() {
+    if (!PUController::Instance()) return nullptr;
+    Json out = Json::object();
+    for (const PUBehavior* b : PUController::ActivePowerUps()) {
+        const PUSettings* s = b->Settings();
+        out[std::string(PUTypeName(s->type))] = {{"amount", s->Amount()},
+                                                 {"unlocked", s->IsUnlocked()},
+                                                 {"requiredLevel", s->requiredLevel},
+                                                 {"armed", PUController::SelectedPU() == b},
+                                                 {"busy", b->IsBusy()}};
+    }
+    return out;
+}
+
 }  // namespace
 
 StateDump GameStateDump() {
@@ -159,8 +207,10 @@ StateDump GameStateDump() {
         .Add("level", LevelField)
         .Add("lives", LivesField)
         .Add("coins", CoinsField)
+        .Add("boosters", BoostersField)
         .Add("tutorials", TutorialsField)
         .Add("skins", SkinsField)
+        .Add("skinStore", SkinStoreField)
         .Add("language", [] { return Json(LanguageCode(Localization::Current())); })
         .Add("settings", SettingsField);
     return dump;

@@ -1,7 +1,7 @@
 // levelgen: makes, checks and charts the level files of content/levels.
 //
 //   levelgen generate --count 500 --seed 7 --out content/levels
-//   levelgen check content/levels
+//   levelgen check content/levels            (with the shapes of content/skins, or --shapes FILE)
 //   levelgen report content/levels --svg curve.svg
 //
 // "check" solves every stage in the cautious board model, measures how hard it is, writes the authoring
@@ -16,7 +16,7 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
-#include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -128,24 +128,49 @@ int Generate(int first, int count, unsigned seed, const fs::path& out, const fs:
     return 0;
 }
 
-int Check(const fs::path& dir, const fs::path& shapesFile, bool write, int jobs) {
+// The plank shapes of the content folder a level folder belongs to (<content>/levels beside
+// <content>/skins), so a folder is never checked against another folder's shapes.
+fs::path ShapesOfContentFolder(const fs::path& levelDir) {
+    const fs::path file =
+        fs::absolute(levelDir).lexically_normal().parent_path() / "skins" / "plank_shapes.json";
+    if (!fs::exists(file))
+        throw std::runtime_error(
+            fmt::format("{} has no plank shapes beside it (looked for {}); give --shapes", levelDir.string(),
+                        file.string()));
+    return file;
+}
+
+int Check(const fs::path& dir, fs::path shapesFile, bool write, int jobs) {
+    if (shapesFile.empty()) shapesFile = ShapesOfContentFolder(dir);
     const PlankShapeDatabase shapes = LoadPlankShapes(shapesFile);
+    std::cout << "plank shapes: " << shapesFile.string() << '\n';
+    // Load through the database so a broken list fails here as it would in the game.
+    if (fs::exists(dir / DATABASE_FILE)) LoadLevelDatabase(dir / DATABASE_FILE, &shapes);
     const std::vector<fs::path> files = levelgen::LevelFiles(dir);
     std::vector<std::string> lines(files.size());
     std::vector<int> valid(files.size(), 0);
+    std::mutex failureMutex;
+    std::string failure;
     RunParallel(
         0, static_cast<int>(files.size()), jobs,
         [&](int i) {
-            LevelData level = LoadLevelData(files[i]);
-            const solver::LevelCheckResult check = solver::CheckLevel(level, shapes);
-            valid[i] = check.Valid();
-            lines[i] = files[i].filename().string() + ": " + Describe(level, check);
-            if (write) {
-                solver::FillAuthoringFields(level, check);
-                WriteJsonFile(files[i], LevelDataToJson(level));
+            try {
+                LevelData level = LoadLevelData(files[i]);
+                CheckPlankTypesHaveShapes(level, shapes, files[i].string());
+                const solver::LevelCheckResult check = solver::CheckLevel(level, shapes);
+                valid[i] = check.Valid();
+                lines[i] = files[i].filename().string() + ": " + Describe(level, check);
+                if (write) {
+                    solver::FillAuthoringFields(level, check);
+                    WriteJsonFile(files[i], LevelDataToJson(level));
+                }
+            } catch (const std::exception& error) {
+                std::lock_guard lock(failureMutex);
+                if (failure.empty()) failure = error.what();
             }
         },
         [](int) {});
+    if (!failure.empty()) throw std::runtime_error(failure);
     int solvable = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::cout << lines[i] << '\n';
@@ -161,7 +186,8 @@ int Check(const fs::path& dir, const fs::path& shapesFile, bool write, int jobs)
 int main(int argc, char** argv) {
     CLI::App app{"Makes, checks and charts Pinfall level files."};
     app.require_subcommand(1);
-    fs::path shapesFile = DefaultContentDir() / "skins" / "plank_shapes.json";
+    app.fallthrough();    // --shapes may come after the subcommand too
+    fs::path shapesFile;  // check: the shapes of DIR's content folder; generate: the checkout's
     app.add_option("--shapes", shapesFile, "Plank shape file")->check(CLI::ExistingFile);
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
@@ -194,7 +220,10 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
     try {
-        if (*generate) return Generate(std::min(first, count), count, seed, out, shapesFile, jobs);
+        if (*generate)
+            return Generate(
+                std::min(first, count), count, seed, out,
+                shapesFile.empty() ? DefaultContentDir() / "skins" / "plank_shapes.json" : shapesFile, jobs);
         if (*report) return levelgen::Report(reportDir, svg, std::cout);
         return Check(dir, shapesFile, !dryRun, jobs);
     } catch (const ContentError& error) {

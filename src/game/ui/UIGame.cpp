@@ -25,6 +25,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
+#include "game/powerups/PUUIController.h"
 #include "game/tutorial/TutorialCanvasController.h"
 
 namespace pinfall {
@@ -329,6 +330,7 @@ void UIGame::ActivateTutorial() {
     if (pauseButton) pauseButton->gameObject()->SetActive(false);
     if (replayButton) replayButton->gameObject()->SetActive(false);
     UILevelNumberText::Hide(true);
+    if (powerUpsUIController) powerUpsUIController->HidePanels();
     if (GameController::Data().GameplayTimerEnabled() && gameplayTimer) gameplayTimer->Hide();
 }
 
@@ -463,6 +465,8 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     UICurrencyPanel* coins = UICurrencyPanel::Build(s, {330, 96});
     Place(coins->GetComponent<RectTransform>(), {1, 1}, {-70, -250}, {1, 0.5f});
     page->coinsPanel = coins;
+
+    page->powerUpsUIController = BuildPowerUpsBar(s, root);
 
     // The no-more-moves banner above the booster bar.
     Image* banner = MakePanel(s, {760, 130}, Color::FromHex("#EE5A5A").WithAlpha(0.95f), 65);
