@@ -175,7 +175,7 @@ SolveResult DepthFirst(StageModel& model, const StageModel::State& start, long c
     std::unordered_map<Key, int, KeyHash> seen;
     seen.emplace(model.Key(start), 0);
     std::vector<Frame> stack;
-    stack.push_back({start, candidates(start)});
+    stack.push_back({start, candidates(start), 0, {}});
     long tried = 0;
     while (!stack.empty() && tried < cap) {
         Frame& top = stack.back();
@@ -194,7 +194,7 @@ SolveResult DepthFirst(StageModel& model, const StageModel::State& start, long c
             return Finish(model, start, std::move(moves), static_cast<long>(seen.size()));
         }
         auto moves = candidates(*next);
-        stack.push_back({std::move(*next), std::move(moves)});
+        stack.push_back({std::move(*next), std::move(moves), 0, {}});
     }
     result.statesExplored = static_cast<long>(seen.size());
     result.reason = fmt::format("gave up after {} states", seen.size());

@@ -185,7 +185,7 @@ bool InDropZone(V2 pivot, V2 cell) {
 class StageBuilder {
 public:
     StageBuilder(const StageRecipe& recipe, const PlankShapeDatabase& shapes, Rng& rng, GeneratorStats& stats)
-        : recipe_(recipe), shapes_(shapes), cache_{shapes}, rng_(rng), stats_(stats) {}
+        : recipe_(recipe), shapes_(shapes), cache_{shapes, {}}, rng_(rng), stats_(stats) {}
 
     std::optional<StageData> Build() {
         int misses = 0;
