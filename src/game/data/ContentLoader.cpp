@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -582,9 +583,36 @@ json Path(const std::vector<Float2>& points) {
 
 }  // namespace
 
+namespace {
+
+// A character iterator of this file's own, so the parser it instantiates is compiled with this
+// file's optimisation (see src/game/CMakeLists.txt) rather than shared with unoptimised copies
+// elsewhere in a debug build: the game reads megabytes of level files at every start.
+struct ContentChars {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+    const char* p = nullptr;
+    reference operator*() const { return *p; }
+    ContentChars& operator++() {
+        ++p;
+        return *this;
+    }
+    ContentChars operator++(int) {
+        ContentChars old = *this;
+        ++p;
+        return old;
+    }
+    bool operator==(const ContentChars&) const = default;
+};
+
+}  // namespace
+
 nlohmann::json ParseContentJson(std::string_view text, const std::string& fileName) {
     try {
-        return json::parse(text.begin(), text.end());
+        return json::parse(ContentChars{text.data()}, ContentChars{text.data() + text.size()});
     } catch (const json::exception& error) {
         // A parse_error, or an out_of_range for a number no double holds ("1e400"). nlohmann's message
         // starts with its own "[json.exception.parse_error.101] " tag; drop it.
