@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
+#include "framework/text/Localization.h"
 
 namespace pinfall {
 
@@ -211,14 +212,14 @@ void MakePointerEcho() {
 
 void MakeLabels() {
     auto* top = GameObject::Create("LevelLabel")->AddComponent<DemoLabel>();
-    top->runs = {{"LEVEL 12", Color::White()}};
+    top->runs = {{TrFormat("game.level", 12), Color::White()}};
     top->box = {240, 40, 600, 150};
     top->fontPixels = 96;
 
     auto* hint = GameObject::Create("HintLabel")->AddComponent<DemoLabel>();
-    hint->runs = {{"Tap a screw, then ", Color::White()},
-                  {"an empty hole", Color::FromHex("#FFE066")},
-                  {"拧下螺丝，让木板掉落！", Color::White(), true}};
+    hint->runs = {{Tr("demo.scene.tap"), Color::White()},
+                  {Tr("demo.scene.hole"), Color::FromHex("#FFE066")},
+                  {Tr("demo.scene.goal"), Color::White(), true}};
     hint->box = {60, 1560, 960, 170};
     hint->fontPixels = 54;
 

@@ -6,11 +6,13 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "app/AutoPlayer.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "game/GameStateDump.h"
 #include "game/data/ContentLoader.h"
 #include "render/SdlAudioBackend.h"
 #include "render/SdlRenderBackend.h"
@@ -263,7 +265,21 @@ int DesktopHost::Run() {
         }
     }
     OnQuit();
+    if (!options_.dumpState.empty() && !WriteStateDump(options_.dumpState)) code = 1;
     return code;
+}
+
+bool DesktopHost::WriteStateDump(const std::string& path) {
+    const std::string text = GameStateDump().Collect().dump(2) + "\n";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        Log::Error("host: cannot write the state dump to {}", path);
+        return false;
+    }
+    Log::Info("host: wrote the state dump to {}", path);
+    return true;
 }
 
 }  // namespace pinfall

@@ -4,6 +4,7 @@
 // with the window, and runs frames (real vsync'd frames in a window, fixed 1/60 s frames when
 // headless) until the player quits or the --frames / --seconds budget is spent.
 #include <memory>
+#include <string>
 
 #include "app/CompositionRoot.h"
 #include "app/HostOptions.h"
@@ -36,6 +37,8 @@ private:
     // The save store's moments: the player leaves, or the game loses focus.
     void OnQuit();
     void OnFocusLost();
+    // --dump-state: the game's state as JSON; false (logged) when the file cannot be written.
+    bool WriteStateDump(const std::string& path);
 
     HostOptions options_;
     std::unique_ptr<SdlRenderBackend> render_;

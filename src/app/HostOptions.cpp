@@ -51,6 +51,7 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
     app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(positive);
     app.add_option("--seconds", o.seconds, "Run this much game time, then exit")->check(positive);
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame on exit");
+    app.add_option("--dump-state", o.dumpState, "Write a JSON document of the game's state on exit");
     app.add_option("--font", o.fontPath, "Font file for all text")->capture_default_str();
     app.add_option("--scene", o.scene, "Start in this scene");
     app.add_flag("--verbose", o.verbose, "Print debug lines and frame timings");

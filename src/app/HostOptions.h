@@ -9,6 +9,7 @@ struct HostOptions {
     std::string contentDir = PINFALL_CONTENT_DIR;
     std::string fontPath = PINFALL_DEFAULT_FONT;
     std::string screenshot;  // PNG of the last frame, written on exit
+    std::string dumpState;   // JSON of the game's state (GameStateDump), written on exit
     std::string scene;       // first scene instead of the game's own
     int width = 540, height = 960;
     bool headless = false;

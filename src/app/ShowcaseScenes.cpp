@@ -5,6 +5,7 @@
 #include "framework/tween/Tween.h"
 #include "framework/ui/DemoPage.h"
 #include "game/lives/LivesDemo.h"
+#include "game/ui/ResultPages.h"
 #include "publisher/AdSDK.h"
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
@@ -29,6 +30,13 @@ void RegisterShowcaseScenes(SceneManager& scenes, const PublisherConfig& publish
         scenes.Register(lives[i], [i](Scene&) {
             AddCamera();
             BuildLivesDemo(nullptr, i);
+        });
+    // The result pages, the pause page and the replay offer in their settled states (ResultPagesDemo).
+    const char* pages[] = {"LevelComplete", "LevelFailed", "Pause", "ReplayOffer", "PauseQuit"};
+    for (int i = 0; i < 5; ++i)
+        scenes.Register(pages[i], [i](Scene&) {
+            AddCamera();
+            BuildResultPagesDemo(nullptr, i);
         });
     // The simulated rewarded video as the phone shows it over the game.
     scenes.Register("RewardVideo", [publisher](Scene&) {

@@ -40,7 +40,7 @@ GameObject* BuildLoading(GameObject* root) {
         dot->raycastTarget = false;
     }
     wheel->AddComponent<LoadingSpinner>();
-    AddText(loading, "Label", At({0.5f, 0.0f}, {0, 20}, {400, 70}), "加载中…", 48);
+    AddText(loading, "Label", At({0.5f, 0.0f}, {0, 20}, {400, 70}), TextId("boot.loading"), 48);
     return loading;
 }
 
@@ -48,9 +48,9 @@ GameObject* BuildRetry(GameObject* root, InitScene* init) {
     using namespace widgets;
     GameObject* retry = CreateUIObject("Retry", root)->gameObject();
     Place(retry, At({0.5f, 0.5f}, {0, -260}, {800, 320}));
-    AddText(retry, "Message", At({0.5f, 1.0f}, {0, -40}, {800, 70}), "登录失败，请检查网络后重试", 44);
-    Button* button = AddButton(retry, "RetryButton", At({0.5f, 0.0f}, {0, 60}, {420, 140}), "重试",
-                               kRetryFill, Color::White(), 60);
+    AddText(retry, "Message", At({0.5f, 1.0f}, {0, -40}, {800, 70}), TextId("boot.loginfailed"), 44);
+    Button* button = AddButton(retry, "RetryButton", At({0.5f, 0.0f}, {0, 60}, {420, 140}),
+                               TextId("boot.retry"), kRetryFill, Color::White(), 60);
     button->AddListener([init] { init->OnRetryButtonClicked(); });
     return retry;
 }
@@ -62,8 +62,8 @@ void BuildInitScene(const PublisherConfig& config) {
     GameObject* root = GameObject::Create("InitCanvas");
     root->AddComponent<Canvas>();
     AddImage(root, "Background", Stretch(), kBackgroundTop)->raycastTarget = false;
-    AddText(root, "Title", At({0.5f, 0.5f}, {0, 240}, {900, 200}), "Pinfall", 150, kTitle);
-    AddText(root, "Subtitle", At({0.5f, 0.5f}, {0, 110}, {900, 80}), "拧螺丝 · 掉木板", 52,
+    AddText(root, "Title", At({0.5f, 0.5f}, {0, 240}, {900, 200}), TextId("boot.title"), 150, kTitle);
+    AddText(root, "Subtitle", At({0.5f, 0.5f}, {0, 110}, {900, 80}), TextId("boot.subtitle"), 52,
             Color{1, 1, 1, 0.8f});
 
     auto* init = root->AddComponent<InitScene>();

@@ -36,19 +36,19 @@ Image* AddImage(GameObject* parent, std::string name, const Placement& where, Co
     return image;
 }
 
-Text* AddText(GameObject* parent, std::string name, const Placement& where, std::string_view text,
+Text* AddText(GameObject* parent, std::string name, const Placement& where, const ui_style::LabelText& text,
               float fontSize, Color color) {
     RectTransform* rt = CreateUIObject(std::move(name), parent);
     Place(rt->gameObject(), where);
     auto* label = rt->gameObject()->AddComponent<Text>();
     label->fontSize = fontSize;
     label->SetColor(color);
-    label->SetText(text);
+    text.ApplyTo(*label);
     return label;
 }
 
-Button* AddButton(GameObject* parent, std::string name, const Placement& where, std::string_view label,
-                  Color fill, Color labelColor, float fontSize) {
+Button* AddButton(GameObject* parent, std::string name, const Placement& where,
+                  const ui_style::LabelText& label, Color fill, Color labelColor, float fontSize) {
     Image* body = AddImage(parent, std::move(name), where, fill, std::min(where.size.x, where.size.y) * 0.5f);
     AddText(body->gameObject(), "Label", Stretch(), label, fontSize, labelColor);
     auto* button = body->gameObject()->AddComponent<Button>();

@@ -6,6 +6,7 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "framework/ui/UIStyle.h"
 
 namespace pinfall {
 
@@ -32,11 +33,12 @@ Placement At(Vec2 anchor, Vec2 position, Vec2 size);
 RectTransform* Place(GameObject* obj, const Placement& where);
 Image* AddImage(GameObject* parent, std::string name, const Placement& where, Color color,
                 float cornerRadius = 0);
-Text* AddText(GameObject* parent, std::string name, const Placement& where, std::string_view text,
+Text* AddText(GameObject* parent, std::string name, const Placement& where, const ui_style::LabelText& text,
               float fontSize, Color color = Color::White());
 // A rounded button with a centred label; the click goes to the Button's listeners.
-Button* AddButton(GameObject* parent, std::string name, const Placement& where, std::string_view label,
-                  Color fill, Color labelColor = Color::White(), float fontSize = 56);
+Button* AddButton(GameObject* parent, std::string name, const Placement& where,
+                  const ui_style::LabelText& label, Color fill, Color labelColor = Color::White(),
+                  float fontSize = 56);
 
 }  // namespace widgets
 }  // namespace pinfall

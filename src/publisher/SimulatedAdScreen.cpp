@@ -63,14 +63,13 @@ void SimulatedAdScreen::Build(const std::string& posId) {
     play->shape = ImageShape::Mesh;
     play->mesh = PlayTriangle(96);
     AddText(v, "Caption", At({0.5f, 0.0f}, {0, 90}, {900, 60}),
-            rewarded ? "模拟激励视频 · Simulated rewarded video" : "模拟插屏广告 · Simulated interstitial",
-            40, kMuted);
+            TextId(rewarded ? "ad.caption.rewarded" : "ad.caption.interstitial"), 40, kMuted);
     AddText(v, "Placement", At({0.5f, 0.0f}, {0, 40}, {900, 44}),
-            posId.empty() ? std::string("posId: —") : fmt::format("posId: {}", posId), 30,
-            Color{1, 1, 1, 0.4f});
+            TextId("ad.placement", {posId.empty() ? std::string("—") : posId}), 30, Color{1, 1, 1, 0.4f});
 
     Image* tag = AddImage(v, "AdTag", At({0.0f, 1.0f}, {24, -24}, {120, 56}), kAccent, 14);
-    AddText(tag->gameObject(), "Label", Stretch(), "广告", 34, Color::FromHex("#1B2640"))->shadow = false;
+    AddText(tag->gameObject(), "Label", Stretch(), TextId("ad.tag"), 34, Color::FromHex("#1B2640"))->shadow =
+        false;
 
     // Progress of the video along the bottom edge of the frame.
     AddImage(frame->gameObject(), "ProgressTrack", At({0.5f, 0.0f}, {0, -40}, {960, 14}),
@@ -92,7 +91,7 @@ void SimulatedAdScreen::Build(const std::string& posId) {
 
     hint_ = AddText(root, "Hint", At({0.5f, 0.5f}, {0, -330}, {1000, 70}), "", 46);
 
-    close_ = AddButton(root, "Close", At({1.0f, 1.0f}, {-48, -110}, {220, 110}), "× 关闭",
+    close_ = AddButton(root, "Close", At({1.0f, 1.0f}, {-48, -110}, {220, 110}), TextId("ad.close"),
                        Color{1, 1, 1, 0.18f}, Color::White(), 50);
     // The countdown ring follows the seconds left.
     ring_ = ring;
@@ -106,11 +105,11 @@ void SimulatedAdScreen::SetSecondsLeft(float secondsLeft) {
     const int seconds = static_cast<int>(std::ceil(secondsLeft));
     if (seconds == shownSeconds_) return;
     shownSeconds_ = seconds;
-    countdown_->SetText(fmt::format("{}", seconds));
+    countdown_->SetText(std::to_string(seconds));
     if (kind_ == Kind::RewardedVideo) {
-        hint_->SetText(fmt::format("再观看 <color=#FFC83D>{}</color> 秒即可获得奖励", seconds));
+        hint_->SetLocalized("ad.hint.rewarded", {std::to_string(seconds)});
     } else {
-        hint_->SetText(fmt::format("广告将在 {} 秒后关闭", seconds));
+        hint_->SetLocalized("ad.hint.interstitial", {std::to_string(seconds)});
     }
 }
 

@@ -7,6 +7,7 @@
 #include "PublisherFixture.h"
 #include "framework/ui/Canvas.h"
 #include "framework/ui/RectTransform.h"
+#include "framework/ui/Text.h"
 
 namespace pinfall {
 namespace {
@@ -73,6 +74,15 @@ TEST(InitScene, FailedLoginShowsRetryWhichInitialisesBothSDKsAgain) {
     EXPECT_FALSE(InitPart("Loading")->activeSelf());
     EXPECT_TRUE(InitPart("Retry")->activeSelf());
     EXPECT_EQ(world.Calls(ADS, "preloadRewardAd"), 0);
+    // The message and the button come from the string table and follow a language switch.
+    Text* message = InitPart("Retry/Message")->GetComponent<Text>();
+    Text* retry = InitPart("Retry/RetryButton/Label")->GetComponent<Text>();
+    EXPECT_EQ(message->text(), "登录失败，请检查网络后重试");
+    EXPECT_EQ(retry->text(), "重试");
+    Localization::SetLanguage(Language::En);
+    world.Frames(1);
+    EXPECT_EQ(message->text(), "Sign-in failed. Check your network and retry.");
+    EXPECT_EQ(retry->text(), "RETRY");
 
     TapRetry(world.engine);
     EXPECT_FALSE(InitPart("Retry")->activeSelf());

@@ -14,6 +14,7 @@
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
 #include "publisher/SimulatedAndroidBridge.h"
+#include "support/ShippedTexts.h"
 
 namespace pinfall::testing {
 
@@ -58,6 +59,10 @@ public:
             GameObject::Create("GameRoot");
         });
         config_ = std::move(config);
+        // The texts live as long as the run, as the game's modules do.
+        GameObject* texts = GameObject::Create("Texts");
+        texts->DontDestroyOnLoad();
+        InstallShippedTexts(texts, Language::ZhHans);
     }
 
     // The SDK objects alone, without the boot scene.

@@ -161,6 +161,12 @@ bool UIController::IsPopupOpened() {
     return c && !c->popups_.empty();
 }
 
+const std::vector<IPopupWindow*>& UIController::OpenedPopups() {
+    static const std::vector<IPopupWindow*> none;
+    auto* c = Instance();
+    return c ? c->popups_ : none;
+}
+
 int UIController::OpenedPopupsCount() {
     auto* c = Instance();
     return c ? static_cast<int>(c->popups_.size()) : 0;

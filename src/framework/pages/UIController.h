@@ -90,6 +90,8 @@ public:
     static void OnPopupWindowClosed(IPopupWindow* window);
     static bool IsPopupOpened();
     static int OpenedPopupsCount();
+    // The open popups in the order they opened (empty without a page controller).
+    static const std::vector<IPopupWindow*>& OpenedPopups();
     // Raised with the window and whether it opened.
     Signal<IPopupWindow*, bool> popupStateChanged;
 

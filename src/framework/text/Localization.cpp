@@ -65,9 +65,15 @@ TextTableError::TextTableError(const std::string& file, const std::string& jsonP
     : std::runtime_error(Describe(file, jsonPath, problem)) {}
 
 StringTable ReadStringTable(std::string_view text, const std::string& fileName) {
-    nlohmann::json root =
-        nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) throw TextTableError(fileName, "", "syntax error: not valid JSON");
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::exception& e) {
+        // nlohmann's message names the line and column after its own "[json.exception...] " tag.
+        std::string message = e.what();
+        if (const auto pos = message.find("] "); pos != std::string::npos) message.erase(0, pos + 2);
+        throw TextTableError(fileName, "", "syntax error: " + message);
+    }
     if (!root.is_object()) throw TextTableError(fileName, "/", "expected an object of texts");
     StringTable table;
     for (const auto& item : root.items()) {

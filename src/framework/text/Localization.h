@@ -11,7 +11,7 @@
 // A key missing from the current table falls back to the other language's text and is reported once
 // in the log; a key in neither table shows the key itself (reported once too).
 //
-// Formats keep their placeholders as written in the tables: "LEVEL {0}", "x{0}", "+{0}秒". Format()
+// Formats keep their placeholders as written in the tables: "LEVEL {0}", "x{0}", "+{0}s". Format()
 // fills them; a text whose placeholders do not fit the arguments is shown as written, with a warning.
 //
 // The service is a component of the module initializer's object and the static Instance() while it
@@ -106,6 +106,15 @@ private:
     CallbackList<Language> changed_;
     std::vector<std::string> reported_;
     int version_ = 0;
+};
+
+// A string-table id (and the arguments of its placeholders) given where a builder takes a label's
+// text: the label is bound to it with Text::SetLocalized. Explicit, so a plain literal never passes
+// for an id by accident.
+struct TextId {
+    explicit TextId(std::string k, std::vector<std::string> a = {}) : key(std::move(k)), args(std::move(a)) {}
+    std::string key;
+    std::vector<std::string> args;
 };
 
 // Shorthands for the calls every page makes.

@@ -31,7 +31,7 @@ GameObject* BuildFrameworkDemoPage(GameObject* parent) {
     crt->SetAnchoredPosition({-50, -60});
     coins->SetAmount(1250);
 
-    Text* title = MakeText(root, "LEVEL COMPLETE!", 120, {1000, 170}, Color::FromHex("#FFD84D"));
+    Text* title = MakeText(root, TextId("complete.title"), 120, {1000, 170}, Color::FromHex("#FFD84D"));
     auto* trt = title->rectTransform();
     trt->SetAnchors({0.5f, 1}, {0.5f, 1});
     trt->SetAnchoredPosition({0, -330});
@@ -40,9 +40,7 @@ GameObject* BuildFrameworkDemoPage(GameObject* parent) {
     panel->rectTransform()->SetAnchoredPosition({0, 170});
     GameObject* p = panel->gameObject();
 
-    Text* rich =
-        MakeText(p, "<color=#F94144>Tap</color> the screw,<br>then <color=#90BE6D>tap</color> a free hole!",
-                 64, {820, 200});
+    Text* rich = MakeText(p, TextId("demo.hint"), 64, {820, 200});
     rich->rectTransform()->SetAnchoredPosition({0, 270});
 
     // A row of the layer colours, laid out by a horizontal layout.
@@ -74,11 +72,11 @@ GameObject* BuildFrameworkDemoPage(GameObject* parent) {
     Image* coin = MakeCoinIcon(p, 110);
     coin->rectTransform()->SetAnchoredPosition({-150, -250});
 
-    StyledButton next = MakeButton(root, "NEXT", ButtonStyle::Green, {420, 160}, 76);
+    StyledButton next = MakeButton(root, TextId("complete.next"), ButtonStyle::Green, {420, 160}, 76);
     next.rect->SetAnchoredPosition({230, -470});
-    StyledButton home = MakeButton(root, "HOME", ButtonStyle::Blue, {420, 160}, 76);
+    StyledButton home = MakeButton(root, TextId("complete.home"), ButtonStyle::Blue, {420, 160}, 76);
     home.rect->SetAnchoredPosition({-230, -470});
-    StyledButton quit = MakeButton(root, "QUIT", ButtonStyle::Red, {560, 150}, 72);
+    StyledButton quit = MakeButton(root, TextId("pause.quit"), ButtonStyle::Red, {560, 150}, 72);
     quit.rect->SetAnchoredPosition({0, -700});
     return root;
 }

@@ -1,5 +1,6 @@
 #include "framework/ui/Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -93,6 +94,7 @@ void Text::SetText(std::string_view text) {
 }
 
 void Text::SetLocalized(std::string key, std::vector<std::string> args) {
+    shrinkToFit = true;
     key_ = std::move(key);
     args_ = std::move(args);
     ApplyLocalized();
@@ -142,6 +144,7 @@ void Text::Rebuild() {
             start = nl + 1;
         }
     }
+    ++textVersion_;
     runs_.resize(parsed_.size());
     for (size_t i = 0; i < parsed_.size(); ++i) {
         runs_[i].text = parsed_[i].text;
@@ -185,6 +188,27 @@ Vec2 Text::PreferredSize() {
     return {width, height};
 }
 
+float Text::FittedFontSize() {
+    if (!shrinkToFit) return fontSize;
+    SyncLanguage();
+    const Rect r = rectTransform()->rect();
+    const FitKey key{textVersion_, fontSize, r.w, r.h};
+    if (key == fitKey_) return fitted_;
+    // Measured once per change of text, size or box: the backend's measurements are not free.
+    fitKey_ = key;
+    fitted_ = fontSize;
+    const Vec2 need = PreferredSize();
+    float scale = 1;
+    // A box of no size is one laid out by nobody yet: the text is drawn as it is.
+    if (r.w <= 0 || r.h <= 0) return fitted_;
+    if (need.x > r.w && need.x > 0) scale = std::min(scale, r.w / need.x);
+    const bool lines = runs_.size() > 1 && std::any_of(runs_.begin() + 1, runs_.end(),
+                                                       [](const TextRun& t) { return t.lineBreakBefore; });
+    if (lines && need.y > r.h && need.y > 0) scale = std::min(scale, r.h / need.y);
+    fitted_ = fontSize * std::max(scale, 0.0f);
+    return fitted_;
+}
+
 void Text::Populate(RenderList& list, const Affine2& toPixels, const UIDrawState& state, int& order) {
     SyncLanguage();
     if (runs_.empty()) return;
@@ -200,7 +224,7 @@ void Text::Populate(RenderList& list, const Affine2& toPixels, const UIDrawState
     item.toPixels = toPixels;
     item.box = PixelBounds(toPixels, r);
     // The glyph size follows the element's scale (pop-in animations grow the text with its box).
-    item.fontPixels = fontSize * std::sqrt(std::fabs(toPixels.Determinant()));
+    item.fontPixels = FittedFontSize() * std::sqrt(std::fabs(toPixels.Determinant()));
     item.hAlign = hAlign;
     item.vAlign = vAlign;
     item.shadow = shadow;

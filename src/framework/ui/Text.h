@@ -30,7 +30,8 @@ public:
     // Plain text, as given; it drops a binding made by SetLocalized.
     void SetText(std::string_view text);
     // The string table's text for key in the current language (a format filled with args when they
-    // are given), looked up again whenever the player switches the language.
+    // are given), looked up again whenever the player switches the language. It turns shrinkToFit on:
+    // the same box has to hold the text of every language.
     void SetLocalized(std::string key, std::vector<std::string> args = {});
     const std::string& localizedKey() const { return key_; }
     bool richText() const { return richText_; }
@@ -40,12 +41,17 @@ public:
     HAlign hAlign = HAlign::Center;
     VAlign vAlign = VAlign::Middle;
     bool shadow = true;
+    // Draws the text smaller (never larger than fontSize) when it is wider than its rectangle, or,
+    // with several lines, taller.
+    bool shrinkToFit = false;
 
     // The runs handed to the renderer with their colours; the label and group alpha go on the item.
     const std::vector<TextRun>& runs();
     // Size the text needs on one line per line break, in canvas units (through the render backend's
     // measurements).
     Vec2 PreferredSize();
+    // The size the text is drawn at in its rectangle: fontSize, or less with shrinkToFit.
+    float FittedFontSize();
     float preferredWidth() { return PreferredSize().x; }
     float preferredHeight() { return PreferredSize().y; }
 
@@ -62,6 +68,14 @@ private:
     std::string key_;
     std::vector<std::string> args_;
     int languageVersion_ = 0;
+    // What the last fit was worked out for: the text, the font size and the box width and height.
+    struct FitKey {
+        int textVersion = -1;
+        float fontSize = 0, width = 0, height = 0;
+        bool operator==(const FitKey&) const = default;
+    } fitKey_;
+    float fitted_ = 0;
+    int textVersion_ = 0;
     bool richText_ = true;
     std::vector<RichTextRun> parsed_;
     std::vector<TextRun> runs_;

@@ -23,6 +23,13 @@ Color ButtonColor(ButtonStyle style) {
     return kBlue;
 }
 
+void LabelText::ApplyTo(Text& text) const {
+    if (id_)
+        text.SetLocalized(id_->key, id_->args);
+    else
+        text.SetText(plain_);
+}
+
 namespace {
 
 RectTransform* Stretched(GameObject* parent, std::string name) {
@@ -43,10 +50,10 @@ Image* Layer(GameObject* parent, std::string name, Color c, ImageShape shape, fl
     return img;
 }
 
-StyledButton Build(GameObject* parent, std::string_view label, ButtonStyle style, Vec2 size, float fontSize,
+StyledButton Build(GameObject* parent, const LabelText& label, ButtonStyle style, Vec2 size, float fontSize,
                    ImageShape shape) {
     StyledButton b;
-    b.rect = CreateUIObject(std::string("Button ") + std::string(label), parent);
+    b.rect = CreateUIObject(std::string("Button ") + label.name(), parent);
     b.rect->SetSize(size);
     GameObject* root = b.rect->gameObject();
     Color c = ButtonColor(style);
@@ -72,7 +79,7 @@ StyledButton Build(GameObject* parent, std::string_view label, ButtonStyle style
     auto* lrt = Stretched(v, "Label");
     lrt->SetAnchoredPosition({0, rim * 0.3f});
     b.label = lrt->gameObject()->AddComponent<Text>();
-    b.label->SetText(label);
+    label.ApplyTo(*b.label);
     b.label->fontSize = fontSize;
     b.label->shadow = true;
     b.button = root->AddComponent<Button>();
@@ -83,21 +90,21 @@ StyledButton Build(GameObject* parent, std::string_view label, ButtonStyle style
 
 }  // namespace
 
-StyledButton MakeButton(GameObject* parent, std::string_view label, ButtonStyle style, Vec2 size,
+StyledButton MakeButton(GameObject* parent, const LabelText& label, ButtonStyle style, Vec2 size,
                         float fontSize) {
     return Build(parent, label, style, size, fontSize, ImageShape::RoundedRect);
 }
 
-StyledButton MakeRoundButton(GameObject* parent, std::string_view label, ButtonStyle style, float diameter) {
+StyledButton MakeRoundButton(GameObject* parent, const LabelText& label, ButtonStyle style, float diameter) {
     return Build(parent, label, style, {diameter, diameter}, diameter * 0.4f, ImageShape::Circle);
 }
 
-Text* MakeText(GameObject* parent, std::string_view text, float fontSize, Vec2 size, Color color,
+Text* MakeText(GameObject* parent, const LabelText& text, float fontSize, Vec2 size, Color color,
                bool shadow) {
     auto* rt = CreateUIObject("Text", parent);
     rt->SetSize(size);
     auto* t = rt->gameObject()->AddComponent<Text>();
-    t->SetText(text);
+    text.ApplyTo(*t);
     t->fontSize = fontSize;
     t->SetColor(color);
     t->shadow = shadow;

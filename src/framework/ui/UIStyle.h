@@ -3,10 +3,12 @@
 // buttons (green for go, blue for neutral, red for leaving) with a darker lower rim and a glossy top
 // highlight, white labels with a soft dark shadow, dark navy pills for counters, and the 0.3 dimming
 // layer behind pages. Sizes are canvas units of the 1080×1920 reference.
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/Math.h"
+#include "framework/text/Localization.h"
 #include "framework/ui/Image.h"
 
 namespace pinfall {
@@ -34,6 +36,24 @@ inline constexpr float kDimAlpha = 0.3f;
 
 Color ButtonColor(ButtonStyle style);
 
+// What a builder writes on a label: plain text as given (numbers, symbols, a placeholder the page
+// overwrites), or a string-table id the label is bound to, so it follows the player's language.
+class LabelText {
+public:
+    LabelText(const char* plain) : plain_(plain) {}
+    LabelText(std::string_view plain) : plain_(plain) {}
+    LabelText(const std::string& plain) : plain_(plain) {}
+    LabelText(TextId id) : id_(std::move(id)) {}
+
+    void ApplyTo(Text& text) const;
+    // The id, or the plain text: what names the object that shows it.
+    const std::string& name() const { return id_ ? id_->key : plain_; }
+
+private:
+    std::string plain_;
+    std::optional<TextId> id_;
+};
+
 struct StyledButton {
     Button* button = nullptr;
     RectTransform* rect = nullptr;
@@ -43,12 +63,12 @@ struct StyledButton {
 
 // A pill-shaped button with its label; the root holds the Button, its "Visual" child squeezes when
 // pressed.
-StyledButton MakeButton(GameObject* parent, std::string_view label, ButtonStyle style, Vec2 size = {560, 170},
+StyledButton MakeButton(GameObject* parent, const LabelText& label, ButtonStyle style, Vec2 size = {560, 170},
                         float fontSize = 80);
 // A round icon button (booster bar, pause) of the given diameter.
-StyledButton MakeRoundButton(GameObject* parent, std::string_view label, ButtonStyle style,
+StyledButton MakeRoundButton(GameObject* parent, const LabelText& label, ButtonStyle style,
                              float diameter = 180);
-Text* MakeText(GameObject* parent, std::string_view text, float fontSize, Vec2 size,
+Text* MakeText(GameObject* parent, const LabelText& text, float fontSize, Vec2 size,
                Color color = Color::White(), bool shadow = true);
 Image* MakeImage(GameObject* parent, std::string name, Vec2 size, Color color,
                  ImageShape shape = ImageShape::Rect, float cornerRadius = 0);

@@ -6,7 +6,7 @@
 namespace pinfall {
 
 enum class LivesDemoState {
-    Full = 0,           // 5 lives, "满！", no add button
+    Full = 0,           // 5 lives, the full mark, no add button
     Pending = 1,        // 3 lives, 12:34 to the next one, add button
     Infinite = 2,       // infinity sign, 1 h 25 min left
     All = 3,            // the three indicators above one another

@@ -66,7 +66,7 @@ void LivesIndicator::OnStatusChanged(const LivesStatus& status) {
             if (durationText) durationText->SetText(LivesSystem::GetFormatedTime(status.NewLifeTime()));
             if (addButonEnabled_) setActive(addButton, true);
         } else {
-            if (durationText) durationText->SetText(LivesSystem::TEXT_FULL);
+            if (durationText) durationText->SetLocalized(LivesSystem::TEXT_FULL);
             if (addButonEnabled_) setActive(addButton, false);
         }
     }
@@ -133,7 +133,7 @@ LivesIndicator* BuildLivesIndicator(GameObject* parent, bool withAddButton) {
     infinity->rectTransform()->SetAnchoredPosition({0, 6});
 
     // The timer: between the heart and the add button, or across the button's room.
-    Text* duration = MakeText(object, LivesSystem::TEXT_FULL, 48, {10, 10});
+    Text* duration = MakeText(object, TextId(LivesSystem::TEXT_FULL), 48, {10, 10});
     duration->gameObject()->SetName("Duration");
     RectTransformData wide;
     wide.anchorMin = {0, 0.5f};

@@ -1,6 +1,6 @@
 #pragma once
 // The small lives display of the main menu and the level-failed page: the count on a heart (or the
-// infinity sign in infinite mode), the time to the next life (or "满！" when full, or the time left
+// infinity sign in infinite mode), the time to the next life (or the full mark, or the time left
 // in infinite mode) and an add button that opens the add-lives panel. The button is offered only
 // while a life is pending; when it is hidden the timer text takes its room (fullTransformData).
 //

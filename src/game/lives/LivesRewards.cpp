@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/text/Localization.h"
 #include "framework/ui/Text.h"
 #include "game/lives/LivesSystem.h"
 
@@ -18,7 +19,7 @@ void LivesReward::ApplyReward() {
 }
 
 void LivesInfiniteModeReward::Init() {
-    if (durationText) durationText->SetText(FormatDuration(durationInMinutes, durationFormat));
+    if (durationText) durationText->SetText(FormatDuration(durationInMinutes, Tr(durationFormat)));
 }
 
 void LivesInfiniteModeReward::ApplyReward() {

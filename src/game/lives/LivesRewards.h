@@ -23,7 +23,8 @@ class LivesInfiniteModeReward : public Reward {
 public:
     float durationInMinutes = 60;
     Text* durationText = nullptr;
-    std::string durationFormat = "{hh}hrs";
+    // The string-table id of the duration pattern ("{hh}hrs"), filled by FormatDuration.
+    std::string durationFormat = "reward.infinitelives";
 
     void Init() override;
     void ApplyReward() override;

@@ -32,7 +32,8 @@ public:
     using Clock = std::function<LocalDateTime()>;
     using StatusChangedDelegate = std::function<void(const LivesStatus&)>;
 
-    static constexpr const char* TEXT_FULL = "满！";
+    // The string-table id of the full mark shown instead of the timer.
+    static constexpr const char* TEXT_FULL = "lives.full";
     static constexpr const char* TEXT_TIMESPAN_FORMAT = "{0:mm\\:ss}";
     static constexpr const char* TEXT_LONG_TIMESPAN_FORMAT = "{0:hh\\:mm\\:ss}";
     // Seconds of game time between the passes of both routines.

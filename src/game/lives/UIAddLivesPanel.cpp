@@ -149,7 +149,7 @@ UIAddLivesPanel* BuildAddLivesPanel(GameObject* pagesParent) {
     ribbonRim->rectTransform()->SetAnchoredPosition({0, 488});
     Image* ribbon = MakeImage(p, "Ribbon", {620, 140}, kRed, ImageShape::RoundedRect, 70);
     ribbon->rectTransform()->SetAnchoredPosition({0, 500});
-    Text* title = MakeText(ribbon->gameObject(), "获取生命", 70, {600, 130});
+    Text* title = MakeText(ribbon->gameObject(), TextId("addlives.title"), 70, {600, 130});
     title->rectTransform()->SetAnchoredPosition({0, 4});
 
     Image* heart = MakeImage(p, "Heart", {300, 276}, Color::White(), ImageShape::Mesh);
@@ -164,7 +164,8 @@ UIAddLivesPanel* BuildAddLivesPanel(GameObject* pagesParent) {
     RectTransform* timerGroup = CreateUIObject("Timer", p);
     timerGroup->SetSize({600, 200});
     timerGroup->SetAnchoredPosition({0, -40});
-    Text* timerLabel = MakeText(timerGroup->gameObject(), "下一条生命", 46, {600, 60}, brown, false);
+    Text* timerLabel =
+        MakeText(timerGroup->gameObject(), TextId("addlives.nextlife"), 46, {600, 60}, brown, false);
     timerLabel->rectTransform()->SetAnchoredPosition({0, 60});
     Image* timerPill = MakePanel(timerGroup->gameObject(), {420, 104}, kPanel, 52);
     timerPill->rectTransform()->SetAnchoredPosition({0, -30});
@@ -174,13 +175,13 @@ UIAddLivesPanel* BuildAddLivesPanel(GameObject* pagesParent) {
     RectTransform* fullGroup = CreateUIObject("Full", p);
     fullGroup->SetSize({600, 200});
     fullGroup->SetAnchoredPosition({0, -40});
-    Text* fullLabel = MakeText(fullGroup->gameObject(), "生命已满", 46, {600, 60}, brown, false);
+    Text* fullLabel = MakeText(fullGroup->gameObject(), TextId("addlives.full"), 46, {600, 60}, brown, false);
     fullLabel->rectTransform()->SetAnchoredPosition({0, 60});
     Image* fullPill = MakePanel(fullGroup->gameObject(), {420, 104}, kGreen.Scaled(0.85f), 52);
     fullPill->rectTransform()->SetAnchoredPosition({0, -30});
-    MakeText(fullPill->gameObject(), LivesSystem::TEXT_FULL, 66, {420, 104});
+    MakeText(fullPill->gameObject(), TextId(LivesSystem::TEXT_FULL), 66, {420, 104});
 
-    StyledButton watch = MakeButton(p, "看视频 +1", ButtonStyle::Green, {620, 170}, 68);
+    StyledButton watch = MakeButton(p, TextId("addlives.watch"), ButtonStyle::Green, {620, 170}, 68);
     watch.rect->SetAnchoredPosition({0, -330});
     watch.label->rectTransform()->SetAnchoredPosition({40, 4});
     Image* play = MakeImage(watch.label->gameObject(), "Play", {64, 64}, Color::White(), ImageShape::Mesh);

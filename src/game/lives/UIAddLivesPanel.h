@@ -1,5 +1,5 @@
 #pragma once
-// The add-lives popup page: the lives count on a big heart, the time to the next life (or "满！"),
+// The add-lives popup page: the lives count on a big heart, the time to the next life (or the full mark),
 // and one extra life for a rewarded video watched to the end (allowed above the maximum). Any caller
 // can open it with Show and learn whether a life was added; closing it, or a video closed early,
 // adds nothing and calls nothing back.

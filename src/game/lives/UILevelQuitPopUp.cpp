@@ -71,7 +71,7 @@ UILevelQuitPopUp* BuildLevelQuitPopUp(GameObject* parent) {
     MakeImage(c, "Face", {840, 860}, Color::FromHex("#FFF7EA"), ImageShape::RoundedRect, 70);
 
     const Color brown = Color::FromHex("#7A5A3A");
-    Text* title = MakeText(c, "退出关卡？", 76, {700, 110}, brown, false);
+    Text* title = MakeText(c, TextId("quitpopup.title"), 76, {700, 110}, brown, false);
     title->rectTransform()->SetAnchoredPosition({0, 330});
 
     // The life at stake: a heart with "-1".
@@ -81,12 +81,12 @@ UILevelQuitPopUp* BuildLevelQuitPopUp(GameObject* parent) {
     heart->rectTransform()->SetAnchoredPosition({0, 150});
     Text* minus = MakeText(heart->gameObject(), "-1", 86, {220, 202});
     minus->rectTransform()->SetAnchoredPosition({0, 8});
-    Text* warning = MakeText(c, "退出将失去一条生命", 50, {760, 80}, brown, false);
+    Text* warning = MakeText(c, TextId("quitpopup.warning"), 50, {760, 80}, brown, false);
     warning->rectTransform()->SetAnchoredPosition({0, -10});
 
-    StyledButton stay = MakeButton(c, "继续", ButtonStyle::Blue, {340, 160}, 68);
+    StyledButton stay = MakeButton(c, TextId("quitpopup.stay"), ButtonStyle::Blue, {340, 160}, 68);
     stay.rect->SetAnchoredPosition({-190, -250});
-    StyledButton quit = MakeButton(c, "退出", ButtonStyle::Red, {340, 160}, 68);
+    StyledButton quit = MakeButton(c, TextId("quitpopup.quit"), ButtonStyle::Red, {340, 160}, 68);
     quit.rect->SetAnchoredPosition({190, -250});
 
     StyledButton close = MakeRoundButton(c, "", ButtonStyle::Red, 112);

@@ -113,7 +113,7 @@ ReplayPopupBehavior* BuildReplayPopup(GameObject* parent) {
     RectTransform* panel = MakeCard(root, "Panel", {860, 900});
     panel->SetAnchoredPosition({0, 0});
     GameObject* p = panel->gameObject();
-    MakeCardRibbon(p, "REPLAY STAGE", 900, kBlue);
+    MakeCardRibbon(p, TextId("replay.title"), 900, kBlue);
 
     // A round arrow to say "again".
     Image* badge = MakeImage(p, "Badge", {220, 220}, kBlue, ImageShape::Circle);
@@ -121,7 +121,7 @@ ReplayPopupBehavior* BuildReplayPopup(GameObject* parent) {
     badge->raycastTarget = false;
     Text* arrow = MakeText(badge->gameObject(), "↻", 150, {220, 220});
     arrow->rectTransform()->SetAnchoredPosition({0, 6});
-    Text* question = MakeText(p, "Start this stage again?", 54, {760, 80}, kCardText, false);
+    Text* question = MakeText(p, TextId("replay.question"), 54, {760, 80}, kCardText, false);
     question->rectTransform()->SetAnchoredPosition({0, 20});
 
     StyledButton coins = MakeButton(p, "", ButtonStyle::Green, {620, 160}, 76);
@@ -134,7 +134,7 @@ ReplayPopupBehavior* BuildReplayPopup(GameObject* parent) {
     price->gameObject()->SetName("Cost");
     price->rectTransform()->SetAnchoredPosition({60, 0});
 
-    StyledButton ad = MakeButton(p, "FREE", ButtonStyle::Yellow, {620, 160}, 76);
+    StyledButton ad = MakeButton(p, TextId("replay.free"), ButtonStyle::Yellow, {620, 160}, 76);
     ad.rect->gameObject()->SetName("Ad Button");
     ad.rect->SetAnchoredPosition({0, -340});
     ad.label->rectTransform()->SetAnchoredPosition({40, 4});

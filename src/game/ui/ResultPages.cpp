@@ -111,7 +111,7 @@ void BuildBackdrop(GameObject* parent, bool inGame) {
         plank->transform()->SetLocalEulerAngles({0, 0, i % 2 ? 12.0f : -10.0f});
     }
     if (!inGame) return;
-    Text* level = MakeText(b, "LEVEL 12", 96, {600, 140});
+    Text* level = MakeText(b, TextId(UILevelNumberText::LEVEL_LABEL, {"12"}), 96, {600, 140});
     level->rectTransform()->SetAnchors({0.5f, 1}, {0.5f, 1});
     level->rectTransform()->SetAnchoredPosition({0, -120});
 }

@@ -22,7 +22,7 @@ ResultPages BuildResultPages(GameObject* uiControllerObject);
 
 enum class ResultPagesDemo {
     Complete = 0,     // "+50" counted, coins panel, x3, Home and Next
-    GameOver = 1,     // "+30秒" revive, replay, menu, 3 lives with a pending timer
+    GameOver = 1,     // "+30 s" revive, replay, menu, 3 lives with a pending timer
     Pause = 2,        // the pause dialog over a dimmed screen
     ReplayOffer = 3,  // the stage replay offer for 100 coins or a video
     QuitConfirm = 4,  // the pause page asking whether to leave

@@ -12,7 +12,8 @@ namespace pinfall::result_pages_art {
 
 using namespace ui_style;
 
-Text* MakeHeading(GameObject* parent, std::string_view text, Color color, float fontSize, Vec2 size) {
+Text* MakeHeading(GameObject* parent, const ui_style::LabelText& text, Color color, float fontSize,
+                  Vec2 size) {
     Text* t = MakeText(parent, text, fontSize, size, color, true);
     t->gameObject()->SetName("Heading");
     return t;
@@ -30,7 +31,7 @@ RectTransform* MakeCard(GameObject* parent, std::string name, Vec2 size) {
     return card;
 }
 
-Text* MakeCardRibbon(GameObject* card, std::string_view title, float cardHeight, Color color) {
+Text* MakeCardRibbon(GameObject* card, const ui_style::LabelText& title, float cardHeight, Color color) {
     const float y = cardHeight * 0.5f;
     Image* ribbonRim =
         MakeImage(card, "Ribbon Rim", {620, 140}, color.Scaled(0.75f), ImageShape::RoundedRect, 70);

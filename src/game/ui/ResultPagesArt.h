@@ -21,11 +21,12 @@ inline const Color kHeadingRed = Color::FromHex("#FF7A6B");
 inline const Color kCardText = Color::FromHex("#7A5A3A");
 
 // A large white-shadowed heading centred on its own box.
-Text* MakeHeading(GameObject* parent, std::string_view text, Color color, float fontSize, Vec2 size);
+Text* MakeHeading(GameObject* parent, const ui_style::LabelText& text, Color color, float fontSize,
+                  Vec2 size);
 // The warm cream card with a soft shadow and a darker lower rim; returns its root (size × size).
 RectTransform* MakeCard(GameObject* parent, std::string name, Vec2 size);
 // A coloured ribbon with a title across the top edge of a card of the given height.
-Text* MakeCardRibbon(GameObject* card, std::string_view title, float cardHeight, Color color);
+Text* MakeCardRibbon(GameObject* card, const ui_style::LabelText& title, float cardHeight, Color color);
 // A red round button with a white cross.
 ui_style::StyledButton MakeCloseButton(GameObject* parent, float diameter = 112);
 // A white "play" triangle on a button label, at x of the label's centre.

@@ -327,7 +327,7 @@ UIComplete* BuildUIComplete(GameObject* uiControllerObject) {
     page->coinsPanelUI = coins;
     page->coinsPanelScalable = UIScaleAnimation(coins->transform());
 
-    Text* heading = MakeHeading(s, "LEVEL COMPLETE!", kHeadingGold, 116, {1040, 200});
+    Text* heading = MakeHeading(s, TextId("complete.title"), kHeadingGold, 116, {1040, 200});
     heading->rectTransform()->SetAnchoredPosition({0, 540});
     page->levelCompleteLabel = UIScaleAnimation(heading->transform());
 
@@ -354,7 +354,8 @@ UIComplete* BuildUIComplete(GameObject* uiControllerObject) {
     page->powerUpsRewardPanel.powerUpTemplate = [](GameObject* parent) { return BuildPURewardRow(parent); };
     rewards->gameObject()->SetActive(false);
 
-    StyledButton multiply = MakeButton(s, "x3", ButtonStyle::Yellow, {680, 160}, 96);
+    StyledButton multiply =
+        MakeButton(s, TextId("complete.multiply", {"3"}), ButtonStyle::Yellow, {680, 160}, 96);
     multiply.rect->gameObject()->SetName("Multiply Reward Button");
     multiply.rect->SetAnchoredPosition({0, -300});
     multiply.label->rectTransform()->SetAnchoredPosition({-50, 4});
@@ -362,13 +363,13 @@ UIComplete* BuildUIComplete(GameObject* uiControllerObject) {
     page->multiplyRewardButton = multiply.button;
     page->multiplyRewardButtonFade = UIFadeAnimation(multiply.rect->gameObject());
 
-    StyledButton home = MakeButton(s, "HOME", ButtonStyle::Blue, {340, 140}, 72);
+    StyledButton home = MakeButton(s, TextId("complete.home"), ButtonStyle::Blue, {340, 140}, 72);
     home.rect->gameObject()->SetName("Home Button");
     home.rect->SetAnchoredPosition({-210, -560});
     page->homeButton = home.button;
     page->homeButtonScaleAnimation = UIScaleAnimation(home.rect->transform());
 
-    StyledButton next = MakeButton(s, "NEXT", ButtonStyle::Green, {340, 140}, 72);
+    StyledButton next = MakeButton(s, TextId("complete.next"), ButtonStyle::Green, {340, 140}, 72);
     next.rect->gameObject()->SetName("Next Level Button");
     next.rect->SetAnchoredPosition({210, -560});
     page->nextLevelButton = next.button;

@@ -69,7 +69,7 @@ void UILevelNumberText::Hide(bool immediately) {
 }
 
 void UILevelNumberText::UpdateLevelNumber(int number) {
-    if (text_) text_->SetText(fmt::format("LEVEL {0}", number));
+    if (text_) text_->SetLocalized(LEVEL_LABEL, {std::to_string(number)});
 }
 
 // ---------------------------------------------------------------- TimerVisualiser
@@ -426,7 +426,7 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     page->replayButton = replay.button;
     page->replayButtonFadeAnimation = UIFadeAnimation(replay.rect->gameObject());
 
-    Text* level = MakeText(s, "LEVEL 1", 96, {600, 140});
+    Text* level = MakeText(s, TextId(UILevelNumberText::LEVEL_LABEL, {"1"}), 96, {600, 140});
     Place(level->rectTransform(), {0.5f, 1}, {0, -120});
     page->levelNumberText = level->gameObject()->AddComponent<UILevelNumberText>();
 
@@ -470,7 +470,7 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     // The no-more-moves banner above the booster bar.
     Image* banner = MakePanel(s, {760, 130}, Color::FromHex("#EE5A5A").WithAlpha(0.95f), 65);
     Place(banner->rectTransform(), {0.5f, 0}, {0, 420});
-    Text* bannerText = MakeText(banner->gameObject(), "NO MORE MOVES", 64, {720, 120});
+    Text* bannerText = MakeText(banner->gameObject(), TextId("game.nomoremoves"), 64, {720, 120});
     (void)bannerText;
     page->noMoreMovesIndicator = banner->gameObject()->AddComponent<CanvasGroup>();
     page->noMoreMovesIndicator->alpha = 0;
@@ -489,7 +489,7 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     auto* coverGroup = cover->AddComponent<CanvasGroup>();
     Image* coverBack = MakeImage(cover, "Cover", {1080, 1920}, Color::FromHex("#3B6FB6"));
     coverBack->rectTransform()->Stretch();
-    Text* coverText = MakeText(cover, "STAGE CLEAR!", 130, {1000, 200}, Color::FromHex("#FFD84D"));
+    Text* coverText = MakeText(cover, TextId("game.stageclear"), 130, {1000, 200}, Color::FromHex("#FFD84D"));
     auto* popup = cover->AddComponent<StageCompletePopup>();
     popup->group = coverGroup;
     popup->label = coverText;

@@ -30,7 +30,8 @@ class PUUIController;
 // The level label, shared by the in-game page and the main menu.
 class UILevelNumberText : public Component {
 public:
-    static constexpr const char* LEVEL_LABEL = "LEVEL {0}";
+    // The string-table id of the level label, "LEVEL {0}" with the displayed number.
+    static constexpr const char* LEVEL_LABEL = "game.level";
     static UILevelNumberText* instance() { return instance_; }
     static bool IsDisplayed() { return isDisplayed_; }
     UIScaleAnimation& UIScalableObject() { return scalable_; }

@@ -32,7 +32,7 @@ UIGameOver::~UIGameOver() {
 
 std::string UIGameOver::FormatAdditionalTime(float seconds) {
     // fmt prints the shortest form that reads back the same: 30 → "30", 7.5 → "7.5".
-    return fmt::format("+{}秒", seconds);
+    return fmt::format("{}", seconds);
 }
 
 void UIGameOver::Init() {
@@ -56,7 +56,9 @@ void UIGameOver::PlayShowAnimation() {
     backgroundFade.Hide(0.3f, 0, true);
     backgroundFade.Show(0.3f);
     if (additionalTimeText)
-        additionalTimeText->SetText(FormatAdditionalTime(GameController::Data().AdditionalTimerTimeOnFail()));
+        additionalTimeText->SetLocalized(
+            ADDITIONAL_TIME_FORMAT,
+            {FormatAdditionalTime(GameController::Data().AdditionalTimerTimeOnFail())});
     if (livesIndicator) livesIndicator->Show();
 
     showCase_ = Tween::DelayedCall(
@@ -186,11 +188,11 @@ UIGameOver* BuildUIGameOver(GameObject* uiControllerObject) {
     Image* hand2 =
         MakeImage(clock->gameObject(), "Hand", {56, 18}, Color::White(), ImageShape::RoundedRect, 9);
     hand2->rectTransform()->SetAnchoredPosition({22, 0});
-    Text* title = MakeHeading(heading->gameObject(), "LEVEL FAILED", kHeadingRed, 120, {1000, 180});
+    Text* title = MakeHeading(heading->gameObject(), TextId("failed.title"), kHeadingRed, 120, {1000, 180});
     title->rectTransform()->SetAnchoredPosition({0, -110});
     page->levelFailed = UIScaleAnimation(heading->transform());
 
-    Text* hint = MakeText(s, "TIME'S UP!", 64, {900, 90});
+    Text* hint = MakeText(s, TextId("failed.timeup"), 64, {900, 90});
     hint->rectTransform()->SetAnchoredPosition({0, 190});
 
     // Revive: the holder pops in, the button inside it pulses.
@@ -198,7 +200,7 @@ UIGameOver* BuildUIGameOver(GameObject* uiControllerObject) {
     reviveHolder->SetSize({680, 190});
     reviveHolder->SetAnchoredPosition({0, -60});
     StyledButton revive =
-        MakeButton(reviveHolder->gameObject(), "REVIVE", ButtonStyle::Green, {680, 190}, 84);
+        MakeButton(reviveHolder->gameObject(), TextId("failed.revive"), ButtonStyle::Green, {680, 190}, 84);
     revive.rect->gameObject()->SetName("Revive Button");
     // The label is moved left; the play mark and the time pill sit in its coordinates.
     const float labelX = -40;
@@ -206,20 +208,21 @@ UIGameOver* BuildUIGameOver(GameObject* uiControllerObject) {
     Image* timePill = MakePanel(revive.label->gameObject(), {190, 92}, Color{0, 0, 0, 0.18f}, 46);
     timePill->rectTransform()->SetAnchoredPosition({215 - labelX, 0});
     timePill->raycastTarget = false;
-    Text* extra = MakeText(timePill->gameObject(), "+30秒", 52, {190, 92});
+    Text* extra =
+        MakeText(timePill->gameObject(), TextId(UIGameOver::ADDITIONAL_TIME_FORMAT, {"30"}), 52, {190, 92});
     extra->gameObject()->SetName("Additional Time");
     AddPlayMark(revive.label->gameObject(), 56, -235 - labelX);
     page->reviveButton = revive.button;
     page->additionalTimeText = extra;
     page->reviveButtonScalable = UIScaleAnimation(reviveHolder->transform());
 
-    StyledButton replay = MakeButton(s, "REPLAY", ButtonStyle::Yellow, {340, 140}, 68);
+    StyledButton replay = MakeButton(s, TextId("failed.replay"), ButtonStyle::Yellow, {340, 140}, 68);
     replay.rect->gameObject()->SetName("Replay Button");
     replay.rect->SetAnchoredPosition({210, -330});
     page->replayButton = replay.button;
     page->replayButtonScalable = UIScaleAnimation(replay.rect->transform());
 
-    StyledButton menu = MakeButton(s, "MENU", ButtonStyle::Blue, {340, 140}, 68);
+    StyledButton menu = MakeButton(s, TextId("failed.menu"), ButtonStyle::Blue, {340, 140}, 68);
     menu.rect->gameObject()->SetName("Menu Button");
     menu.rect->SetAnchoredPosition({-210, -330});
     page->menuButton = menu.button;

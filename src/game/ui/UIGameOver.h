@@ -23,7 +23,8 @@ class LivesIndicator;
 
 class UIGameOver : public UIPage {
 public:
-    static constexpr const char* ADDITIONAL_TIME_FORMAT = "+{0}秒";
+    // The string-table id of the revive's extra time, "+{0}s" with the seconds.
+    static constexpr const char* ADDITIONAL_TIME_FORMAT = "failed.extratime";
 
     RectTransform* safeAreaRectTransform = nullptr;
     Text* additionalTimeText = nullptr;
@@ -48,7 +49,7 @@ public:
     void ReplayButton();
     void MenuButton();
 
-    // "+30秒" for 30: the seconds as a decimal number without trailing zeros.
+    // The seconds as the extra time's placeholder: a decimal number without trailing zeros (30 → "30").
     static std::string FormatAdditionalTime(float seconds);
     bool IsPulsing() const { return continuePingPongCase.IsActive(); }
 

@@ -94,7 +94,7 @@ void UIMainMenu::PlayShowAnimation() {
     livesIndicatorScalable.Show(1.1f, 0.5f, 0);
     UILevelNumberText::Show(false);
     if (playButtonText)
-        playButtonText->SetText(fmt::format(PLAY_BUTTON_TEXT, MapLinker::MaxLevelReached() + 1));
+        playButtonText->SetLocalized(PLAY_BUTTON_TEXT, {std::to_string(MapLinker::MaxLevelReached() + 1)});
     showHideStoreAdButtonDelayTweenCase = Tween::DelayedCall(
         0.12f, [this] { skinsStoreButton.Show(false); }, gameObject());
     if (levelClickedSubscription_ == 0)
@@ -279,7 +279,8 @@ UIMainMenu* BuildUIMainMenu(GameObject* pagesParent) {
     tapToPlay->SetAnchors({0.5f, 0}, {0.5f, 0});
     tapToPlay->SetSize({640, 200});
     tapToPlay->SetAnchoredPosition({0, 270});
-    StyledButton play = MakeButton(tapToPlay->gameObject(), "LEVEL 1", ButtonStyle::Green, {640, 200}, 112);
+    StyledButton play = MakeButton(tapToPlay->gameObject(), TextId(UIMainMenu::PLAY_BUTTON_TEXT, {"1"}),
+                                   ButtonStyle::Green, {640, 200}, 112);
     play.rect->gameObject()->SetName("Play Button");
 
     auto* menu = page->AddComponent<UIMainMenu>();

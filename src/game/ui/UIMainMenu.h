@@ -29,7 +29,8 @@ struct MapData;
 
 class UIMainMenu : public UIPage {
 public:
-    static constexpr const char* PLAY_BUTTON_TEXT = "LEVEL {0}";
+    // The string-table id of the play button, "LEVEL {0}" with the level to play.
+    static constexpr const char* PLAY_BUTTON_TEXT = "menu.play";
 
     float STORE_AD_RIGHT_OFFSET_X = 300;
     RectTransform* safeAreaRectTransform = nullptr;

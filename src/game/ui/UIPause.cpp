@@ -118,7 +118,7 @@ UIPause* BuildUIPause(GameObject* uiControllerObject) {
     RectTransform* panel = MakeCard(root, "Panel", {860, 920});
     panel->SetAnchoredPosition({0, 0});
     GameObject* p = panel->gameObject();
-    MakeCardRibbon(p, "PAUSED", 920, kBlue);
+    MakeCardRibbon(p, TextId("pause.title"), 920, kBlue);
 
     // Two bars: the pause mark.
     Image* badge = MakeImage(p, "Badge", {220, 220}, kBlue, ImageShape::Circle);
@@ -131,10 +131,10 @@ UIPause* BuildUIPause(GameObject* uiControllerObject) {
         bar->raycastTarget = false;
     }
 
-    StyledButton cont = MakeButton(p, "CONTINUE", ButtonStyle::Blue, {620, 160}, 72);
+    StyledButton cont = MakeButton(p, TextId("pause.continue"), ButtonStyle::Blue, {620, 160}, 72);
     cont.rect->gameObject()->SetName("Continue Button");
     cont.rect->SetAnchoredPosition({0, -60});
-    StyledButton quit = MakeButton(p, "QUIT", ButtonStyle::Red, {620, 160}, 72);
+    StyledButton quit = MakeButton(p, TextId("pause.quit"), ButtonStyle::Red, {620, 160}, 72);
     quit.rect->gameObject()->SetName("Quit Button");
     quit.rect->SetAnchoredPosition({0, -270});
     StyledButton close = MakeCloseButton(p);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/Engine.h"
@@ -103,7 +104,7 @@ TEST(LocalizationTest, BrokenTablesNameFileAndPlace) {
     struct Case {
         const char* text;
         const char* message;
-    } cases[] = {{"{\"a\": ", "t.json: syntax error"},
+    } cases[] = {{"{\"a\": \"x\",\n \"b\" 1}", "t.json: syntax error: parse error at line 2, column 6"},
                  {"[]", "t.json: /: expected an object"},
                  {"{\"a\": \"x\", \"b/c\": 3}", "t.json: /b~1c: expected text"}};
     for (const auto& c : cases) {
@@ -121,4 +122,36 @@ TEST(LocalizationTest, ShippedTablesHaveTheSameKeys) {
     StringTables tables = LoadStringTables((std::filesystem::path(PINFALL_CONTENT_DIR) / "texts").string());
     std::vector<std::string> diff = CompareTableKeys(tables);
     EXPECT_TRUE(diff.empty()) << ::testing::PrintToString(diff);
+}
+
+// Every Chinese text lives in the tables: a Han character or a full-width sign anywhere in the
+// sources (comments included) is a text that escaped them.
+TEST(LocalizationTest, NoChineseTextIsLeftInTheSources) {
+    const std::filesystem::path src = std::filesystem::path(PINFALL_CONTENT_DIR).parent_path() / "src";
+    ASSERT_TRUE(std::filesystem::is_directory(src)) << src;
+    auto isChinese = [](char32_t c) {
+        return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
+    };
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            // Decodes UTF-8 leniently: a stray byte is skipped.
+            for (size_t i = 0; i < line.size();) {
+                const auto b = static_cast<unsigned char>(line[i]);
+                const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+                char32_t c = extra ? (b & (0x3F >> extra)) : b;
+                for (int k = 1; k <= extra && i + k < line.size(); ++k)
+                    c = (c << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+                i += 1 + extra;
+                if (isChinese(c)) {
+                    found.push_back(fmt::format("{}:{}: {}", entry.path().string(), number, line));
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }

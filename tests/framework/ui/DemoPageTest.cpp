@@ -4,11 +4,13 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/DemoPage.h"
 #include "framework/ui/UIInput.h"
+#include "support/ShippedTexts.h"
 
 using namespace pinfall;
 
 TEST(DemoPageTest, DrawsImagesRichTextAndButtons) {
     Engine engine;
+    InstallShippedTexts(GameObject::Create("Texts"), Language::En);
     GameObject* page = BuildFrameworkDemoPage(nullptr);
     ASSERT_NE(page, nullptr);
     engine.Frame(1 / 60.0f);
@@ -25,5 +27,5 @@ TEST(DemoPageTest, DrawsImagesRichTextAndButtons) {
     // The green NEXT button sits right of centre, low on the page.
     UIHit hit = UIInput::Raycast({540 + 230, 960 - 470});
     ASSERT_NE(hit.button, nullptr);
-    EXPECT_EQ(hit.button->gameObject()->name(), "Button NEXT");
+    EXPECT_EQ(hit.button->gameObject()->name(), "Button complete.next");
 }

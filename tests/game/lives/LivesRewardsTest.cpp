@@ -11,6 +11,7 @@
 #include "framework/ui/Text.h"
 #include "game/lives/LivesSystem.h"
 #include "game/lives/LivesSystemInitModule.h"
+#include "support/ShippedTexts.h"
 
 namespace pinfall {
 namespace {
@@ -23,6 +24,7 @@ protected:
         auto* initializer = GameObject::Create("Initializer")->AddComponent<ModuleInitializer>();
         initializer->EmplaceModule<SaveStoreInitModule>(SaveStoreSettings{});
         initializer->EmplaceModule<LivesSystemInitModule>(LivesData{3, 600});
+        InstallShippedTexts(initializer->gameObject(), Language::En);
         LivesSystem::SetClock([this] { return now; });
         initializer->Initialise();
     }

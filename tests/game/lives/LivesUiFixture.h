@@ -18,6 +18,7 @@
 #include "game/lives/LivesSystem.h"
 #include "game/lives/UIAddLivesPanel.h"
 #include "publisher/AdSDK.h"
+#include "support/ShippedTexts.h"
 
 namespace pinfall::lives_test {
 
@@ -44,6 +45,7 @@ protected:
         GameObject* initializer = GameObject::Create("Initializer");
         initializer->AddComponent<SaveStore>(SaveStoreSettings{});
         initializer->AddComponent<AudioService>();
+        InstallShippedTexts(initializer, Language::ZhHans);
         ads = GameObject::Create("AdSDK")->AddComponent<FakeAdSDK>();
         LivesSystem::SetClock([this] { return now; });
         LivesSystem::Init(LivesData{});

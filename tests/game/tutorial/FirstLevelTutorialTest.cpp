@@ -82,7 +82,9 @@ TEST_F(FirstLevelTutorialTest, StepsFollowTheScrewUntilItLeavesItsHole) {
         for (char tap : c.taps) Tap(tap == 's' ? screw : top);
         EXPECT_EQ(t->IsFinished(), c.finished);
         EXPECT_EQ(HintShown(), *c.hint != 0);
-        if (*c.hint) EXPECT_EQ(Hint(), c.hint);
+        if (*c.hint) {
+            EXPECT_EQ(Hint(), c.hint);
+        }
         EXPECT_EQ(TutorialCanvasController::IsPointerShown(), !c.finished);
     }
 }

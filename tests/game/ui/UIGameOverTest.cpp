@@ -33,18 +33,22 @@ TEST(UIGameOverTest, WatchedReviveRestartsTheCountdownAtThirtySecondsOnTheSameBo
     struct Case {
         SimulatedAds ads;
         bool revived;
-    } cases[] = {{SimulatedAds::Watch, true}, {SimulatedAds::Skip, false}};
+        Language language;
+        const char* extraTime;  // the table's format with the setting's seconds
+    } cases[] = {{SimulatedAds::Watch, true, Language::ZhHans, "+30秒"},
+                 {SimulatedAds::Skip, false, Language::En, "+30s"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.ads));
         ResultPagesHarnessOptions o;
         o.ads = c.ads;
+        o.language = c.language;
         ResultPagesHarness h(o);
         // One plank already cleared before the time runs out.
         LevelController::UpdateDestroyedPlanks();
         std::vector<PlankBehavior*> planks = LevelController::GetStageLoader()->Planks();
         const int interstitials = h.BridgeCalls("showInterstitialAd");
         ASSERT_TRUE(h.RunOutCountdown());
-        EXPECT_EQ(h.gameOver->additionalTimeText->text(), "+30秒");
+        EXPECT_EQ(h.gameOver->additionalTimeText->text(), c.extraTime);
         h.Step(kPoppedIn);
         EXPECT_EQ(h.BridgeCalls("showInterstitialAd") - interstitials, 1);
 

@@ -24,6 +24,7 @@
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
 #include "publisher/SimulatedAndroidBridge.h"
+#include "support/ShippedTexts.h"
 
 namespace pinfall {
 namespace {
@@ -51,6 +52,7 @@ protected:
         modules->AddComponent<SaveStore>(SaveStoreSettings{});
         modules->AddComponent<AudioService>();
         modules->AddComponent<CurrencyStore>();
+        InstallShippedTexts(modules, Language::En);
         LivesSystem::SetClock([] { return LocalDateTime::FromDate(2024, 3, 10, 12); });
         LivesSystem::Init(LivesData{});
 

@@ -28,6 +28,7 @@
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
 #include "publisher/SimulatedAndroidBridge.h"
+#include "support/ShippedTexts.h"
 #include "support/game/BoardHarness.h"
 
 namespace pinfall {
@@ -67,7 +68,7 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
     engine.screenHeight = 960;
     auto data = std::make_shared<const GameData>(Data(options));
     std::vector<LevelData> levels(static_cast<size_t>(options.levels), TwoPlankLevel());
-    engine.scenes.Register("Game", [&, data, levels](Scene& scene) mutable {
+    engine.scenes.Register("Game", [&, data, levels, language = options.language](Scene& scene) mutable {
         PhysicsWorld::Create(scene);
         GameObject* camObj = GameObject::Create("Main Camera");
         camObj->transform()->SetPosition({0, 0, -10});
@@ -80,6 +81,7 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
         modules->AddComponent<SaveStore>(SaveStoreSettings{});
         modules->AddComponent<AudioService>();
         modules->AddComponent<CurrencyStore>();
+        InstallShippedTexts(modules, language);
         std::shared_ptr<LocalDateTime> clock = now;
         LivesSystem::SetClock([clock] { return *clock; });
         LivesSystem::Init(LivesData{});

@@ -11,6 +11,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Platform.h"
+#include "framework/text/Localization.h"
 #include "game/data/GameData.h"
 #include "game/lives/LocalDateTime.h"
 #include "publisher/SimulatedDeviceOptions.h"
@@ -38,6 +39,7 @@ struct ResultPagesHarnessOptions {
     int coinsReward = 50;
     PlatformKind platform = PlatformKind::Android;
     SimulatedAds ads = SimulatedAds::Watch;
+    Language language = Language::ZhHans;
 };
 
 class ResultPagesHarness {

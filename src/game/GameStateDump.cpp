@@ -1,0 +1,159 @@
+#include "game/GameStateDump.h"
+
+#include <cxxabi.h>
+#include <algorithm>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/Engine.h"
+#include "framework/pages/UIController.h"
+#include "framework/pages/UIPage.h"
+#include "framework/services/CurrencyStore.h"
+#include "framework/services/SkinController.h"
+#include "framework/text/Localization.h"
+#include "framework/ui/Canvas.h"
+#include "game/data/LevelSave.h"
+#include "game/flow/LevelController.h"
+#include "game/lives/LivesSave.h"
+#include "game/lives/LivesSystem.h"
+#include "game/tutorial/TutorialController.h"
+
+namespace pinfall {
+
+using Json = nlohmann::ordered_json;
+
+StateDump& StateDump::Add(std::string name, Provider provider) {
+    auto it = std::find_if(fields_.begin(), fields_.end(), [&](const auto& f) { return f.first == name; });
+    if (it != fields_.end())
+        it->second = std::move(provider);
+    else
+        fields_.emplace_back(std::move(name), std::move(provider));
+    return *this;
+}
+
+Json StateDump::Collect() const {
+    Json out = Json::object();
+    for (const auto& [name, provider] : fields_) out[name] = provider ? provider() : Json();
+    return out;
+}
+
+namespace {
+
+// The class name of a page or popup ("UIPause"), which is what the code and the tools call it.
+template <typename T>
+std::string TypeName(const T& object) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> full(
+        abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && full ? full.get() : typeid(object).name();
+    if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+    return name;
+}
+
+Json SceneField() {
+    Engine* e = Engine::Current();
+    if (!e || !e->scenes.active()) return nullptr;
+    return e->scenes.active()->name();
+}
+
+// Displayed pages, the one drawn on top first: the higher canvas order, or on a tie the page
+// registered later.
+Json PagesField() {
+    UIController* c = UIController::Instance();
+    if (!c) return Json::array();
+    struct Shown {
+        int order;
+        size_t index;
+        UIPage* page;
+    };
+    std::vector<Shown> shown;
+    const auto& pages = c->pages();
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (UIController::IsDisplayed(pages[i]))
+            shown.push_back({pages[i]->canvas() ? pages[i]->canvas()->sortOrder : 0, i, pages[i]});
+    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
+        return a.order != b.order ? a.order > b.order : a.index > b.index;
+    });
+    Json out = Json::array();
+    for (const Shown& s : shown) out.push_back(TypeName(*s.page));
+    return out;
+}
+
+// Open popups, the latest opened first.
+Json PopupsField() {
+    Json out = Json::array();
+    const auto& open = UIController::OpenedPopups();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) out.push_back(TypeName(**it));
+    return out;
+}
+
+Json LevelField() {
+    const LevelSave* progress = LevelController::Progress();
+    if (!progress) return nullptr;
+    Json out;
+    out["loaded"] = LevelController::IsLevelLoaded();
+    out["displayedIndex"] = progress->DisplayLevelIndex;
+    out["databaseIndex"] = progress->RealLevelIndex;
+    out["maxReachedIndex"] = progress->MaxReachedLevelIndex;
+    out["randomLevel"] = progress->IsPlayingRandomLevel;
+    out["stage"] = LevelController::IsLevelLoaded() ? Json(LevelController::StageId()) : Json();
+    out["destroyedPlanks"] = LevelController::DestroyedPlanksCounter();
+    return out;
+}
+
+Json LivesField() {
+    if (!LivesSystem::IsInitialised()) return nullptr;
+    const LivesStatus& s = LivesSystem::Status();
+    Json out;
+    out["count"] = s.LivesCount();
+    out["max"] = LivesSystem::MaxLivesCount();
+    out["locked"] = LivesSystem::Save() && LivesSystem::Save()->LifeLocked;
+    // Seconds until the pending life comes (the status keeps "now minus due date").
+    out["nextLifeSeconds"] = s.NewLifeTimerEnabled() ? Json(-s.NewLifeTime().TotalSeconds()) : Json();
+    out["infinite"] = s.InfiniteMode();
+    out["infiniteSeconds"] = s.InfiniteMode() ? Json(s.InfiniteModeTime().TotalSeconds()) : Json();
+    return out;
+}
+
+Json CoinsField() {
+    if (!CurrencyStore::Instance()) return nullptr;
+    return CurrencyStore::Get(CurrencyType::Coins);
+}
+
+Json TutorialsField() {
+    Json out = Json::object();
+    for (const ITutorial* t : TutorialController::RegisteredTutorials())
+        out[TutorialIDName(t->GetTutorialID())] = {
+            {"active", t->IsActive()}, {"finished", t->IsFinished()}, {"progress", t->Progress()}};
+    return out;
+}
+
+// The selected skin of each skin database, by the database's name.
+Json SkinsField() {
+    SkinController* c = SkinController::Instance();
+    if (!c) return nullptr;
+    Json out = Json::object();
+    for (const auto& db : c->databases()) {
+        const SkinData* skin = c->GetSelectedSkin(*db);
+        out[db->name()] = skin ? Json(skin->id) : Json();
+    }
+    return out;
+}
+
+}  // namespace
+
+StateDump GameStateDump() {
+    StateDump dump;
+    dump.Add("scene", SceneField)
+        .Add("pages", PagesField)
+        .Add("popups", PopupsField)
+        .Add("level", LevelField)
+        .Add("lives", LivesField)
+        .Add("coins", CoinsField)
+        .Add("tutorials", TutorialsField)
+        .Add("skins", SkinsField)
+        .Add("language", [] { return Json(LanguageCode(Localization::Current())); });
+    return dump;
+}
+
+}  // namespace pinfall
