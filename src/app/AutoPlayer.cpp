@@ -1,5 +1,7 @@
 #include "app/AutoPlayer.h"
 
+#include "app/HostActions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -207,9 +209,7 @@ namespace {
 // The bot starts levels itself, so it closes whatever page a result left up (a failed page is a
 // popup and would hold the board's taps).
 void LeaveResultPages() {
-    UIController::DisablePage<UIComplete>();
-    UIController::DisablePage<UIGameOver>();
-    UIController::DisablePage<UIMainMenu>();
+    HostAction("LeaveResultPages");
 }
 }  // namespace
 
@@ -222,8 +222,8 @@ void AutoPlayer::StartLevel(int index) {
     // level repeats the same level inside a longer run.
     Random::Seed(static_cast<std::uint32_t>(7919 * (index + 1)));
     if (LivesSystem::IsInitialised() && !LivesSystem::InfiniteMode() && LivesSystem::Lives() < 1)
-        LivesSystem::AddLife(1, true);
-    GameController::LoadLevel(index);
+        HostAction("AddLife", {1, 1});
+    HostAction("LoadLevel", {index});
     levelStart_ = now_;
     phaseStart_ = now_;
     moves_ = 0;
@@ -288,20 +288,18 @@ bool AutoPlayer::Chaos() {
             return true;
         case Restless::ClosePause:
             if (now_ < restlessAt_) return true;
-            if (auto* pause = UIController::GetPage<UIPause>()) pause->OnContinueButtonClicked();
+            HostAction("ClosePause");
             restless_ = Restless::None;
             return true;
         case Restless::CloseReplayOffer:
             if (now_ < restlessAt_) return true;
-            if (inGame)
-                if (auto* offer = inGame->gameObject()->GetComponentInChildren<ReplayPopupBehavior>(true))
-                    offer->Hide();
+            HostAction("HideReplayOffer");
             restless_ = Restless::None;
             return true;
         case Restless::Revive:
             if (now_ < restlessAt_) return true;
             if (UIController::IsDisplayed<UIGameOver>()) {
-                if (auto* over = UIController::GetPage<UIGameOver>()) over->ReviveButton();
+                HostAction("Revive");
                 restless_ = Restless::None;
                 settledFrames_ = 0;
                 return true;
@@ -334,14 +332,14 @@ bool AutoPlayer::Chaos() {
         }
         case 2:  // pause and go on
             if (!inGame || !UIController::GetPage<UIPause>()) return false;
-            inGame->ShowPausePopUp();
+            HostAction("ShowPause");
             restless_ = Restless::ClosePause;
             restlessAt_ = now_ + 0.6;
             Log::Debug("autoplay: restless pause");
             return true;
         case 3:  // open the replay offer and close it
             if (!inGame) return false;
-            inGame->ShowReplayPopup();
+            HostAction("ShowReplayOffer");
             restless_ = Restless::CloseReplayOffer;
             restlessAt_ = now_ + 0.6;
             Log::Debug("autoplay: restless replay offer");
@@ -353,15 +351,14 @@ bool AutoPlayer::Chaos() {
             plan_.clear();
             rejected_.clear();
             visits_.clear();
-            GameController::ReplayStage();
+            HostAction("ReplayStage");
             Log::Debug("autoplay: restless stage replay");
             return true;
         }
         default: {  // let the countdown run out, then revive
             GameplayTimer* timer = LevelController::GetGameplayTimer();
             if (!timer || !timer->IsActive() || !GameController::Data().GameplayTimerEnabled()) return false;
-            timer->SetMaxTime(0.05f);
-            timer->Start();
+            HostAction("RunOutCountdown", {0.05f});
             restless_ = Restless::Revive;
             restlessAt_ = now_ + 1.0;
             Log::Debug("autoplay: restless countdown run out");
@@ -584,14 +581,14 @@ void AutoPlayer::AfterFrame(double dt) {
         settledFrames_ = 0;
         phase_ = Phase::Play;
         if (LivesSystem::IsInitialised() && !LivesSystem::InfiniteMode() && LivesSystem::Lives() < 1)
-            LivesSystem::AddLife(1, true);
+            HostAction("AddLife", {1, 1});
         // A revive gives the same board back with a short countdown, which a long stage can outlast
         // (more so after a restless run-out); starting the level over would throw away every stage
         // cleared so far. So the failed page's revive goes first, once per failure.
         if (!revived_ && UIController::IsDisplayed<UIGameOver>()) {
-            if (auto* over = UIController::GetPage<UIGameOver>()) {
+            if (UIController::GetPage<UIGameOver>()) {
                 revived_ = true;
-                over->ReviveButton();
+                HostAction("Revive");
                 Log::Debug("autoplay: level {} stage {}: the countdown ran out; reviving", levelIndex_ + 1,
                            LevelController::StageId() + 1);
                 return;
@@ -602,7 +599,7 @@ void AutoPlayer::AfterFrame(double dt) {
             Log::Debug("autoplay: level {} stage {}: starting the level over", levelIndex_ + 1,
                        LevelController::StageId() + 1);
             LeaveResultPages();
-            GameController::LoadLevel(levelIndex_);
+            HostAction("LoadLevel", {levelIndex_});
             inactiveSince_ = -1;
             phaseStart_ = now_;
         }
@@ -677,7 +674,7 @@ void AutoPlayer::AfterFrame(double dt) {
                         rejected_.clear();
                         visits_.clear();
                         settledFrames_ = 0;
-                        GameController::ReplayStage();
+                        HostAction("ReplayStage");
                     }
                     return;
                 }
