@@ -30,6 +30,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/LiveBoard.h"
 #include "game/flow/StageLoader.h"
 #include "game/lives/LivesSystem.h"
 #include "game/powerups/PUBehavior.h"
@@ -150,43 +151,11 @@ AutoPlayer::AutoPlayer(Engine& engine, AutoPlayRange range, PlankShapeDatabase s
     : engine_(engine), range_(range), shapes_(std::move(shapes)) {}
 
 StageData AutoPlayer::LiveStage() {
-    StageData live;
-    StageLoader* loader = Loader();
-    if (!loader) return live;
-    for (BaseHoleBehavior* hole : loader->BaseHoles()) {
-        Vec3 p = hole->Position();
-        live.holePositions.emplace_back(Float3{p.x, p.y, 0}, hole->IsActive());
-    }
-    for (PlankBehavior* plank : loader->Planks()) {
-        // A plank with no screw of its own that has not fallen rests on a screw of another plank:
-        // the model has no such pose, and the plank drops as soon as that screw moves, so the plan
-        // goes without it.
-        if (!OnBoard(plank) || !plank->Data() || plank->IsFlying()) continue;
-        PlankLevelData data = *plank->Data();
-        Vec3 p = plank->Position();
-        data.position = {p.x, p.y, data.position.z};
-        data.rotation.z = plank->transform()->rotationZ();
-        live.planksData.push_back(std::move(data));
-    }
-    if (StageData* stage = LevelController::Stage()) live.timerOverride = stage->timerOverride;
-    return live;
+    return LiveStageData();
 }
 
 bool AutoPlayer::BoardSettled() const {
-    StageLoader* loader = Loader();
-    if (!loader) return false;
-    for (ScrewBehavior* screw : loader->Screws())
-        if (screw && screw->gameObject()->activeSelf() && screw->IsFlying()) return false;
-    for (PlankBehavior* plank : loader->Planks()) {
-        if (!OnBoard(plank)) continue;
-        // A plank with no screw left is on its way down to the catcher, unless it came to rest on
-        // something (a screw it leans on): then its speeds say so like any other plank's.
-        Rigidbody2D* rb = plank->Rigidbody();
-        if (!rb || rb->isKinematic()) continue;
-        if (rb->velocity().Length() > kRestSpeed || std::fabs(rb->angularVelocity()) > kRestSpin)
-            return false;
-    }
-    return true;
+    return BoardAtRest();
 }
 
 void AutoPlayer::Tap(Vec3 world) {

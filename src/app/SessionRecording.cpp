@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "game/GameStateHash.h"
+#include "game/hints/HintController.h"
 #include "game/lives/LivesSystem.h"
 
 namespace pinfall {
@@ -108,6 +109,7 @@ SessionRecorder::~SessionRecorder() {
     engine_->input.SetObserver({});
     Random::SeedObserver() = {};
     SetHostActionObserver({});
+    HintController::ResultTakenObserver() = {};
 }
 
 void SessionRecorder::Attach(Engine& engine, std::function<LocalDateTime()> clock) {
@@ -122,6 +124,8 @@ void SessionRecorder::Attach(Engine& engine, std::function<LocalDateTime()> cloc
     SetHostActionObserver([this](const std::string& name, const Json& args) {
         Event({frame_, "action", name, args});
     });
+    // When a hint's search is taken up depends on its thread: kept, so a replay takes it then too.
+    HintController::ResultTakenObserver() = [this] { Event({frame_, "hintResult"}); };
     LivesSystem::SetClock([this] {
         LocalDateTime now = source_();
         clock_.push_back(now.ticks);
@@ -278,6 +282,15 @@ void SessionReplay::Attach(Engine& engine) {
     engine_ = &engine;
     LivesSystem::SetTimeZone(zone_);
     LivesSystem::SetClock([this] { return NextClockReading(); });
+    HintController::ResultGate() = [this] {
+        if (hintResults_ == 0) return false;
+        --hintResults_;
+        return true;
+    };
+}
+
+SessionReplay::~SessionReplay() {
+    if (engine_) HintController::ResultGate() = {};
 }
 
 LocalDateTime SessionReplay::NextClockReading() {
@@ -312,6 +325,8 @@ void SessionReplay::Apply(const Json& e) {
         // Seeds from inside a frame are the game's own: it makes them again by itself.
         if (e.size() > 3 && e[3].is_boolean() && e[3].get<bool>()) return;
         if (e.size() > 2 && e[2].is_number_unsigned()) Random::Seed(e[2].get<std::uint32_t>());
+    } else if (kind == "hintResult") {
+        ++hintResults_;
     } else if (kind == "action") {
         const std::string name = e.size() > 2 && e[2].is_string() ? e[2].get<std::string>() : "";
         if (!RunHostAction(name, e.size() > 3 ? e[3] : Json::array()))

@@ -75,6 +75,11 @@ public:
     const std::string& RecordedContentHash() const { return contentHash_; }
     long long FrameCount() const { return frames_; }
 
+    ~SessionReplay();
+    SessionReplay() = default;
+    SessionReplay(const SessionReplay&) = delete;
+    SessionReplay& operator=(const SessionReplay&) = delete;
+
     void Attach(Engine& engine);
     // The step of frame `frame`, after applying the events that come before it.
     float BeforeFrame(long long frame);
@@ -97,6 +102,7 @@ private:
     std::vector<float> steps_;
     std::vector<std::int64_t> clock_;
     size_t nextClock_ = 0;
+    int hintResults_ = 0;  // hint searches to take up in this frame
     long long frames_ = 0, frame_ = 0;
     bool inFrame_ = false;
     bool render_ = false;

@@ -11,6 +11,7 @@
 #include "game/data/GameData.h"
 #include "game/data/LevelDatabase.h"
 #include "game/data/PUSettingsData.h"
+#include "game/data/PlankShapeData.h"
 
 namespace pinfall {
 
@@ -25,6 +26,7 @@ struct GameContent {
     std::shared_ptr<PlanksSkinsDatabase> skins;
     std::shared_ptr<const MapData> map;
     PUDatabaseData powerUps;
+    std::shared_ptr<const PlankShapeDatabase> shapes;  // for the hints' solver
 };
 
 // Throws ContentError when a file is missing or broken.

@@ -8,12 +8,14 @@
 #include "engine/Engine.h"
 #include "framework/pages/UIController.h"
 #include "framework/pages/UIPage.h"
+#include "framework/save/SaveStore.h"
 #include "framework/services/CurrencyStore.h"
 #include "framework/services/SkinController.h"
 #include "framework/text/Localization.h"
 #include "framework/ui/Canvas.h"
 #include "game/data/LevelSave.h"
 #include "game/flow/LevelController.h"
+#include "game/hints/HintSave.h"
 #include "game/lives/LivesSave.h"
 #include "game/lives/LivesSystem.h"
 #include "game/tutorial/TutorialController.h"
@@ -120,6 +122,13 @@ Json CoinsField() {
     return CurrencyStore::Get(CurrencyType::Coins);
 }
 
+// Hints shown per level (displayed index) and the paid ones not shown yet.
+Json HintsField() {
+    if (!SaveStore::Instance()) return nullptr;
+    const HintSave& save = SaveStore::GetSaveObject<HintSave>(HINT_SAVE_KEY);
+    return {{"usedByLevel", save.usedByLevel}, {"paidCredits", save.paidCredits}};
+}
+
 Json TutorialsField() {
     Json out = Json::object();
     for (const ITutorial* t : TutorialController::RegisteredTutorials())
@@ -150,6 +159,7 @@ StateDump GameStateDump() {
         .Add("level", LevelField)
         .Add("lives", LivesField)
         .Add("coins", CoinsField)
+        .Add("hints", HintsField)
         .Add("tutorials", TutorialsField)
         .Add("skins", SkinsField)
         .Add("language", [] { return Json(LanguageCode(Localization::Current())); });
