@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -16,8 +16,8 @@
 #include "engine/Log.h"
 #include "game/GameStateDump.h"
 #include "game/GameStateHash.h"
-#include "game/lives/LocalDateTime.h"
 #include "game/data/ContentLoader.h"
+#include "game/lives/LocalDateTime.h"
 #include "render/SdlAudioBackend.h"
 #include "render/SdlRenderBackend.h"
 
@@ -111,10 +111,9 @@ bool DesktopHost::Start() {
     if (replay_) replay_->Attach(*engine_);
     if (recorder_) {
         SessionReplay* replay = replay_.get();
-        recorder_->Attach(*engine_, replay ? std::function<LocalDateTime()>([replay] {
-            return replay->NextClockReading();
-        })
-                                           : std::function<LocalDateTime()>());
+        recorder_->Attach(
+            *engine_, replay ? std::function<LocalDateTime()>([replay] { return replay->NextClockReading(); })
+                             : std::function<LocalDateTime()>());
     }
 
     BootContext ctx{options_.contentDir, options_.dataDir, options_.headless, &options_, PreferredLocale()};
@@ -227,7 +226,8 @@ bool DesktopHost::PrepareReplay() {
     // A replay starts from the recorded files in a folder of its own, never the player's saves.
     std::string pattern = (std::filesystem::temp_directory_path() / "pinfall-replay-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
-        Log::Error("replay: cannot create a data folder in {}", std::filesystem::temp_directory_path().string());
+        Log::Error("replay: cannot create a data folder in {}",
+                   std::filesystem::temp_directory_path().string());
         return false;
     }
     replayDataDir_ = pattern;

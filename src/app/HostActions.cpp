@@ -38,9 +38,9 @@ void SetHostActionObserver(std::function<void(const std::string&, const nlohmann
     Observer() = std::move(observer);
 }
 
-void HostAction(const std::string& name, const nlohmann::json& args) {
+bool HostAction(const std::string& name, const nlohmann::json& args) {
     if (Observer()) Observer()(name, args);
-    RunHostAction(name, args);
+    return RunHostAction(name, args);
 }
 
 bool RunHostAction(const std::string& name, const nlohmann::json& args) {

@@ -11,7 +11,8 @@
 namespace pinfall {
 
 // Tells the observer (a session recorder), then makes the call.
-void HostAction(const std::string& name, const nlohmann::json& args = nlohmann::json::array());
+// False as RunHostAction.
+bool HostAction(const std::string& name, const nlohmann::json& args = nlohmann::json::array());
 
 // Makes the call only; false for a name no action has or arguments that do not fit it.
 bool RunHostAction(const std::string& name, const nlohmann::json& args);

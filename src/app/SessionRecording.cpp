@@ -37,20 +37,13 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 
 // The game options of the command line; the bot's are kept to say what made the recording.
 Json OptionsJson(const HostOptions& o) {
-    return {{"package", o.package},
-            {"platform", o.platform},
-            {"login", o.login},
-            {"ads", o.ads},
-            {"lang", o.lang},
-            {"infiniteLevels", o.infiniteLevels},
-            {"scene", o.scene},
-            {"width", o.width},
-            {"height", o.height},
-            {"headless", o.headless},
-            {"autoplay", o.autoplay},
-            {"levels", fmt::format("{}-{}", o.levelsFirst, o.levelsLast)},
-            {"chaos", o.chaos},
-            {"boosters", o.boosters}};
+    return {{"package", o.package},   {"platform", o.platform},
+            {"login", o.login},       {"ads", o.ads},
+            {"lang", o.lang},         {"infiniteLevels", o.infiniteLevels},
+            {"scene", o.scene},       {"width", o.width},
+            {"height", o.height},     {"headless", o.headless},
+            {"autoplay", o.autoplay}, {"levels", fmt::format("{}-{}", o.levelsFirst, o.levelsLast)},
+            {"chaos", o.chaos},       {"boosters", o.boosters}};
 }
 
 Json InputJson(long long frame, const InputEvent& e) {
@@ -78,7 +71,8 @@ LocalDateTime SystemNow() {
 std::string ContentHash(const std::string& contentDir) {
     std::vector<fs::path> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(contentDir, ec); !ec && it != fs::end(it); it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(contentDir, ec); !ec && it != fs::end(it);
+         it.increment(ec))
         if (it->is_regular_file(ec)) files.push_back(it->path());
     std::sort(files.begin(), files.end());
     std::uint64_t hash = Fnv1a(nullptr, 0);
@@ -329,7 +323,8 @@ void SessionReplay::Apply(const Json& e) {
         ++hintResults_;
     } else if (kind == "action") {
         const std::string name = e.size() > 2 && e[2].is_string() ? e[2].get<std::string>() : "";
-        if (!RunHostAction(name, e.size() > 3 ? e[3] : Json::array()))
+        // Through the observer, so that a replay recorded again keeps its actions.
+        if (!HostAction(name, e.size() > 3 ? e[3] : Json::array()))
             Diverged(fmt::format("frame {}: unknown host action \"{}\"", frame_, name));
     } else {
         Diverged(fmt::format("frame {}: unknown event \"{}\"", frame_, kind));

@@ -60,7 +60,8 @@ bool BoardAtRest() {
         // something (a screw it leans on): then its speeds say so like any other plank's.
         Rigidbody2D* rb = plank->Rigidbody();
         if (!rb || rb->isKinematic()) continue;
-        if (rb->velocity().Length() > kRestSpeed || std::fabs(rb->angularVelocity()) > kRestSpin) return false;
+        if (rb->velocity().Length() > kRestSpeed || std::fabs(rb->angularVelocity()) > kRestSpin)
+            return false;
     }
     return true;
 }

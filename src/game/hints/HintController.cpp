@@ -86,7 +86,8 @@ void HintController::Awake() {
 
 void HintController::OnDestroy() {
     if (instance_ == this) {
-        if (phase_ == Phase::ShowingScrew || phase_ == Phase::ShowingHole) TutorialCanvasController::ResetPointer();
+        if (phase_ == Phase::ShowingScrew || phase_ == Phase::ShowingHole)
+            TutorialCanvasController::ResetPointer();
         instance_ = nullptr;
     }
     LastShownBoard().clear();
@@ -143,14 +144,15 @@ bool HintController::BuyWithCoins() {
 void HintController::BuyWithVideo() {
     AdSDK* ads = AdSDK::Instance();
     if (!ads) return;
-    ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {}, [](const RewardAdCloseData& data) {
-        HintSave* save = Save();
-        if (!data.isEnded || !save) return;
-        ++save->paidCredits;
-        SaveStore::MarkAsSaveIsRequired();
-        if (instance_ && instance_->changed) instance_->changed();
-        Request();
-    });
+    ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
+                      [](const RewardAdCloseData& data) {
+                          HintSave* save = Save();
+                          if (!data.isEnded || !save) return;
+                          ++save->paidCredits;
+                          SaveStore::MarkAsSaveIsRequired();
+                          if (instance_ && instance_->changed) instance_->changed();
+                          Request();
+                      });
 }
 
 bool HintController::Request() {
@@ -255,7 +257,8 @@ void HintController::TakeResult(const solver::SolveResult& result) {
 
 void HintController::ShowScrew() {
     if (BaseHoleBehavior* from = Hole(move_.from))
-        TutorialCanvasController::ActivatePointer(from->Position(), TutorialCanvasController::POINTER_DEFAULT);
+        TutorialCanvasController::ActivatePointer(from->Position(),
+                                                  TutorialCanvasController::POINTER_DEFAULT);
     SetPhase(Phase::ShowingScrew);
 }
 
