@@ -212,7 +212,14 @@ void BM_LoadContent(benchmark::State& state) {
 
 BENCHMARK(BM_GameFrame)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsOnly)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StageBuildUnload)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageBuildUnload)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ObstructionTest)->Arg(30)->Arg(150)->Arg(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveStage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadContent)->Unit(benchmark::kMillisecond);

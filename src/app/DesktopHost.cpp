@@ -12,6 +12,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/SessionRecording.h"
+#include "app/HostTaps.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/GameStateDump.h"
@@ -20,6 +21,7 @@
 #include "game/lives/LocalDateTime.h"
 #include "render/SdlAudioBackend.h"
 #include "render/SdlRenderBackend.h"
+#include "render/SdlUrlOpener.h"
 
 namespace pinfall {
 
@@ -107,6 +109,8 @@ bool DesktopHost::Start() {
         Preferences((std::filesystem::path(options_.dataDir) / "preferences.json").string());
     engine_->SetRenderBackend(render_.get());
     if (audio_ && audio_->open()) engine_->SetAudioBackend(audio_.get());
+    urlOpener_ = std::make_unique<SdlUrlOpener>();
+    engine_->urlOpener = urlOpener_.get();
     UpdateScreenSize();
     if (replay_) replay_->Attach(*engine_);
     if (recorder_) {
@@ -136,6 +140,7 @@ bool DesktopHost::Start() {
             return false;
         }
     }
+    if (!options_.taps.empty()) taps_ = std::make_unique<HostTaps>(options_.taps);
     engine_->LoadSceneNow(first);
     Log::Debug("host: {} renderer, {}x{} pixels, data in {}", render_->rendererName(), engine_->screenWidth,
                engine_->screenHeight, options_.dataDir);
@@ -294,6 +299,7 @@ int DesktopHost::Run() {
         if (autoPlayer_) autoPlayer_->BeforeFrame();
         if (replay_) dt = replay_->BeforeFrame(frames);
         if (recorder_) recorder_->BeforeFrame(static_cast<float>(dt));
+        if (taps_) taps_->BeforeFrame(*engine_, gameSeconds);
         engine_->Frame(static_cast<float>(dt));
         if (recorder_) recorder_->AfterFrame();
         if (autoPlayer_) {
@@ -327,6 +333,10 @@ int DesktopHost::Run() {
     if (autoPlayer_ && (!autoPlayer_->Finished() || autoPlayer_->ExitCode() != 0)) {
         if (!autoPlayer_->Finished())
             std::printf("autoplay: %d/%d levels completed\n", autoPlayer_->Completed(), autoPlayer_->Count());
+        code = 1;
+    }
+    if (taps_ && (taps_->Failed() || !taps_->Done())) {
+        if (!taps_->Done()) Log::Error("host: --tap: the run ended before every tap was made");
         code = 1;
     }
     if (!options_.screenshot.empty()) {

@@ -17,9 +17,11 @@ namespace pinfall {
 class Engine;
 class SdlRenderBackend;
 class SdlAudioBackend;
+class UrlOpener;
 class AutoPlayer;
 class SessionRecorder;
 class SessionReplay;
+class HostTaps;
 
 class DesktopHost {
 public:
@@ -45,6 +47,7 @@ private:
     HostOptions options_;
     std::unique_ptr<SdlRenderBackend> render_;
     std::unique_ptr<SdlAudioBackend> audio_;
+    std::unique_ptr<UrlOpener> urlOpener_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AutoPlayer> autoPlayer_;  // --autoplay
     std::unique_ptr<SessionRecorder> recorder_;  // --record
@@ -56,6 +59,7 @@ private:
     // At the end of a recorded or replayed run: prints the state hash, writes the recording and
     // compares with the recorded hash. Returns the exit code it adds (0 when all is well).
     int FinishSession();
+    std::unique_ptr<HostTaps> taps_;          // --tap
     GameBoot boot_;
     bool sdlStarted_ = false;
     bool quit_ = false;

@@ -83,8 +83,18 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
                    "For --autoplay: chance of using a booster before each move, buying one with coins when "
                    "none is left (0..1)")
         ->check(CLI::Range(0.0, 1.0));
+    std::vector<std::string> taps;
+    app.add_option("--tap", taps,
+                   "Tap the UI element of this name on screen once this much game time has passed: "
+                   "NAME@SECONDS (repeatable), e.g. \"Settings Button@1.5\"");
     try {
         app.parse(argc, argv);
+        for (const std::string& t : taps) {
+            HostTap tap;
+            if (!ParseHostTap(t, tap))
+                throw CLI::ValidationError("--tap", "expected NAME@SECONDS, got \"" + t + "\"");
+            o.taps.push_back(tap);
+        }
         if (!window.empty() && !ParseWindowSize(window, o.width, o.height))
             throw CLI::ValidationError("--window",
                                        "expected WxH with sizes from 64 to 8192, got \"" + window + "\"");

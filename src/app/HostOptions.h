@@ -1,6 +1,9 @@
 #pragma once
 // Command-line options of the desktop host, which stands in for the phone the game runs on.
 #include <string>
+#include <vector>
+
+#include "app/HostTaps.h"
 
 namespace pinfall {
 
@@ -31,6 +34,7 @@ struct HostOptions {
     double chaos = 0;     // probability of a restless action before each of the bot's moves
     double boosters = 0;  // probability of a booster use before each of the bot's moves
     std::string lang;     // "zh-Hans" or "en": the texts' language for this run; empty: stored or device's
+    std::vector<HostTap> taps;  // --tap NAME@SECONDS, in the order of their times
 };
 
 // Parses argv. Returns -1 to go on, or the exit code (0 after --help, non-zero for bad options).

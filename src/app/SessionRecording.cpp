@@ -240,6 +240,7 @@ HostOptions SessionReplay::Options(const HostOptions& commandLine, const std::st
     o.dataDir = dataDir;
     o.headless = true;
     o.autoplay = false;
+    o.taps.clear();  // the recording holds their input events
     o.frames = 0;
     o.seconds = 0;
     o.package = options_.value("package", o.package);

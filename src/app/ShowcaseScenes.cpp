@@ -6,6 +6,7 @@
 #include "framework/ui/DemoPage.h"
 #include "game/lives/LivesDemo.h"
 #include "game/ui/ResultPages.h"
+#include "game/ui/UISettings.h"
 #include "publisher/AdSDK.h"
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
@@ -30,6 +31,11 @@ void RegisterShowcaseScenes(SceneManager& scenes, const PublisherConfig& publish
         scenes.Register(lives[i], [i](Scene&) {
             AddCamera();
             BuildLivesDemo(nullptr, i);
+        });
+    // The settings page over the main menu, and the account-cancellation page over both.
+    for (bool confirmation : {false, true})
+        scenes.Register(confirmation ? "CancelAccount" : "Settings", [publisher, confirmation](Scene&) {
+            BuildSettingsDemo(nullptr, publisher.webAddresses, confirmation);
         });
     // The result pages, the pause page and the replay offer in their settled states (ResultPagesDemo).
     const char* pages[] = {"LevelComplete", "LevelFailed", "Pause", "ReplayOffer", "PauseQuit"};

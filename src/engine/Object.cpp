@@ -16,6 +16,7 @@ Transform* Transform::parent() const {
 
 void Transform::MarkChanged() {
     localValid_ = false;
+    ++version_;
     MarkMoved();
 }
 
@@ -153,6 +154,7 @@ void Transform::SetSiblingIndex(int index) {
     sib->erase(sib->begin() + cur);
     index = std::clamp(index, 0, static_cast<int>(sib->size()));
     sib->insert(sib->begin() + index, std::move(self));
+    GameObject::NoteHierarchyChange();
 }
 void Transform::SetAsLastSibling() {
     SetSiblingIndex(1 << 30);
@@ -201,6 +203,7 @@ void DeliverDisable(Component* c);
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    GameObject::NoteHierarchyChange();
     if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed_) return;
     if (e) {
         DeliverEnable(this);
@@ -277,6 +280,11 @@ GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(th
 
 GameObject::~GameObject() {
     // Components go before children (member order), both already notified by NotifyDestroy.
+    // One at a time, so a destructor that asks for a sibling finds the ones still alive.
+    for (auto& c : components_) {
+        c.reset();
+        ForgetLookups();
+    }
     components_.clear();
     children_.clear();
 }
@@ -284,6 +292,7 @@ GameObject::~GameObject() {
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
     std::unique_ptr<GameObject> obj(new GameObject(std::move(name)));
     GameObject* raw = obj.get();
+    NoteHierarchyChange();
     if (parent) {
         raw->parent_ = parent;
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
@@ -307,6 +316,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    ForgetLookups();
+    NoteHierarchyChange();
     if (activeInHierarchy_) {
         ComponentAccess::Awake(raw);
         if (raw->enabled_ && activeInHierarchy_ && !raw->destroyed_) ComponentAccess::Enable(raw);
@@ -319,6 +330,8 @@ void GameObject::RemoveComponent(Component* c) {
             ComponentAccess::Destroy(c);
             c->WatchTransform(false);
             components_.erase(components_.begin() + i);
+            ForgetLookups();
+            NoteHierarchyChange();
             return;
         }
     }
@@ -327,6 +340,7 @@ void GameObject::RemoveComponent(Component* c) {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    NoteHierarchyChange();
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -353,6 +367,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 }
 
 void GameObject::NotifyDestroy() {
+    NoteHierarchyChange();
     // Disable the whole subtree first, then deliver OnDestroy, children before parents.
     if (activeInHierarchy_) {
         for (size_t i = 0; i < components_.size(); ++i) ComponentAccess::Disable(components_[i].get());
@@ -450,6 +465,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
     Scene* oldScene = scene();
     auto own = DetachFromOwner();
     if (!own) return;
+    NoteHierarchyChange();
     parent_ = newParent;
     if (newParent) {
         scene_ = nullptr;

@@ -67,6 +67,8 @@ public:
     bool hasChanged = true;
     // Counts the moves of every transform, so the physics world can tell that none moved at all.
     static std::uint64_t changeCount() { return changes_; }
+    // Changes of this transform's own values (not of its parents').
+    std::uint32_t version() const { return version_; }
 
     // Number of children and their order (the sibling index is the child's position).
     int childCount() const;
@@ -89,6 +91,7 @@ private:
     mutable Affine3 world_{};
     mutable bool localValid_ = false;
     mutable bool worldValid_ = false;
+    std::uint32_t version_ = 0;
     static inline std::uint64_t changes_ = 0;
 };
 
@@ -158,7 +161,8 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered without a matching OnDisable
     bool destroyed_ = false;
     bool watchesTransform_ = false;
-    static constexpr std::uint8_t kBaseUpdate = 1, kBaseLateUpdate = 2, kBaseFixedUpdate = 4, kNoCallbacks = 7;
+    static constexpr std::uint8_t kBaseUpdate = 1, kBaseLateUpdate = 2, kBaseFixedUpdate = 4,
+                                  kNoCallbacks = 7;
     std::uint8_t baseCallbacks_ = 0;
     int updateSlot_ = -1;
 };
@@ -192,6 +196,12 @@ public:
 
     // Moves this object under a new parent (null: the scene root), keeping the world pose when asked.
     void SetParent(GameObject* newParent, bool keepWorldPose = false);
+    // Counts the changes of which objects and components there are, how they are arranged and which
+    // are active or enabled (SetParent, sibling order, SetActive, SetEnabled, components added or
+    // removed, objects made or destroyed), so what is worked out from the hierarchy can be kept until
+    // it changes.
+    static std::uint64_t hierarchyChanges() { return hierarchyChanges_; }
+    static void NoteHierarchyChange() { ++hierarchyChanges_; }
 
     template <typename T, typename... A>
     T* AddComponent(A&&... args) {
@@ -200,11 +210,18 @@ public:
         Attach(std::move(c));
         return raw;
     }
+    // The first component that is a T. Answers (found or not) are kept per object until a component
+    // is added or removed, so asking again each frame costs a few pointer compares, not a cast.
     template <typename T>
     T* GetComponent() const {
+        const void* type = &typeid(T);
+        for (const auto& l : lookups_)
+            if (l.type == type) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        Remember(type, found);
+        return found;
     }
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
@@ -251,6 +268,20 @@ private:
     void NotifyDestroy();
     std::unique_ptr<GameObject> DetachFromOwner();
 
+    // Answers of GetComponent, newest in place of the oldest once all are taken.
+    struct Lookup {
+        const void* type = nullptr;
+        void* found = nullptr;
+    };
+    static constexpr int kLookups = 6;
+    void Remember(const void* type, void* found) const {
+        lookups_[nextLookup_] = {type, found};
+        nextLookup_ = static_cast<std::uint8_t>((nextLookup_ + 1) % kLookups);
+    }
+    void ForgetLookups() {
+        for (auto& l : lookups_) l = {};
+    }
+
     std::string name_;
     Transform transform_;
     GameObject* parent_ = nullptr;
@@ -261,6 +292,9 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     int transformWatchers_ = 0;  // components watching this transform
+    mutable std::uint8_t nextLookup_ = 0;
+    static inline std::uint64_t hierarchyChanges_ = 0;
+    mutable Lookup lookups_[kLookups];
 };
 
 template <typename T>

@@ -84,6 +84,11 @@ public:
         added_ = 0;
         itemsSorted_ = false;
     }
+    // Adds every item added to another list since its last Clear, in its order.
+    void AddAll(const RenderList& from) {
+        itemsSorted_ = false;
+        for (const Added& a : from.items_) items_.push_back({a.item, added_++, sequence_});
+    }
     // Items added next belong to the renderer registered with this sequence.
     void SetSequence(std::uint64_t sequence) { sequence_ = sequence; }
     // The reference stays good until the next Add or Clear.

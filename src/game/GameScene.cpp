@@ -25,12 +25,15 @@
 #include "game/skins/BoardSkins.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
+#include "game/ui/UICancelAccount.h"
 #include "game/ui/UIGame.h"
 #include "game/tutorial/FirstLevelTutorial.h"
 #include "game/tutorial/PUTutorials.h"
 #include "game/tutorial/TutorialCanvasController.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UISettings.h"
+#include "publisher/PublisherScenes.h"
 
 namespace pinfall {
 
@@ -47,7 +50,7 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
 }
 
 GameObject* CreateGameModules(const GameConfig& config) {
-    GameObject* modules = GameObject::Create("Modules");
+    GameObject* modules = GameObject::Create("Initializer");
     modules->DontDestroyOnLoad();
     auto* init = modules->AddComponent<ModuleInitializer>();
     SaveStoreSettings save;
@@ -70,7 +73,7 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         data->infiniteLevels = true;
         content.gameData = data;
     }
-    scenes.Register("Game", [content](Scene& scene) {
+    scenes.Register("Game", [content, addresses = config.webAddresses](Scene& scene) {
         PhysicsWorld::Create(scene);
 
         GameObject* camObj = GameObject::Create("Main Camera");
@@ -102,6 +105,8 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         BuildAddLivesPanel(ui);
         BuildReplayPopup(inGame->gameObject());
         BuildMainMenuAndMap(ui, nullptr, content.map);
+        BuildUISettings(ui, addresses);
+        BuildUICancelAccount(ui);
 
         root->AddComponent<PUController>()->database = MakePUDatabase(content.powerUps);
         auto* hints = root->AddComponent<HintController>();
@@ -122,6 +127,14 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         game->musicSource = music;
         root->SetActive(true);
     });
+}
+
+void RegisterGameScenes(SceneManager& scenes, const GameConfig& config, GameContent content,
+                        const PublisherConfig& publisher) {
+    RegisterPublisherScenes(scenes, publisher, [config] {
+        if (!ModuleInitializer::Instance()) CreateGameModules(config);
+    });
+    RegisterGameScene(scenes, config, std::move(content));
 }
 
 }  // namespace pinfall

@@ -9,7 +9,9 @@
 #include "framework/pages/UIController.h"
 #include "framework/pages/UIPage.h"
 #include "framework/save/SaveStore.h"
+#include "framework/services/AudioService.h"
 #include "framework/services/CurrencyStore.h"
+#include "framework/services/HapticsService.h"
 #include "framework/services/SkinController.h"
 #include "framework/text/Localization.h"
 #include "framework/ui/Canvas.h"
@@ -149,6 +151,13 @@ Json SkinsField() {
     return out;
 }
 
+// The switches of the settings page.
+Json SettingsField() {
+    return {{"musicVolume", AudioService::GetVolume(AudioType::Music)},
+            {"soundVolume", AudioService::GetVolume(AudioType::Sound)},
+            {"haptics", HapticsService::IsEnabled()}};
+}
+
 }  // namespace
 
 StateDump GameStateDump() {
@@ -162,7 +171,8 @@ StateDump GameStateDump() {
         .Add("hints", HintsField)
         .Add("tutorials", TutorialsField)
         .Add("skins", SkinsField)
-        .Add("language", [] { return Json(LanguageCode(Localization::Current())); });
+        .Add("language", [] { return Json(LanguageCode(Localization::Current())); })
+        .Add("settings", SettingsField);
     return dump;
 }
 

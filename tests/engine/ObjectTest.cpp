@@ -205,6 +205,42 @@ TEST(ComponentTest, DestroyingAParentAndChildInOneFrameIsSafe) {
     EXPECT_EQ(log.back(), "c:OnDestroy");
 }
 
+namespace {
+struct Base : Component {};
+struct Derived : Base {};
+struct Other : Component {};
+template <int N>
+struct Kind : Component {};
+}  // namespace
+
+// Answers are kept per object: they must follow components being added and removed, and hold when
+// more kinds are asked for than are kept.
+TEST(ComponentTest, GetComponentFollowsAddedAndRemovedComponents) {
+    Engine engine;
+    auto* obj = GameObject::Create("o");
+    EXPECT_EQ(obj->GetComponent<Base>(), nullptr);
+    auto* derived = obj->AddComponent<Derived>();
+    EXPECT_EQ(obj->GetComponent<Base>(), derived);
+    EXPECT_EQ(obj->GetComponent<Derived>(), derived);
+    EXPECT_EQ(obj->GetComponent<Other>(), nullptr);
+    auto* other = obj->AddComponent<Other>();
+    EXPECT_EQ(obj->GetComponent<Other>(), other);
+    auto* k1 = obj->AddComponent<Kind<1>>();
+    auto* k5 = obj->AddComponent<Kind<5>>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(obj->GetComponent<Kind<1>>(), k1);
+        EXPECT_EQ(obj->GetComponent<Kind<2>>(), nullptr);
+        EXPECT_EQ(obj->GetComponent<Kind<3>>(), nullptr);
+        EXPECT_EQ(obj->GetComponent<Kind<4>>(), nullptr);
+        EXPECT_EQ(obj->GetComponent<Kind<5>>(), k5);
+        EXPECT_EQ(obj->GetComponent<Base>(), derived);
+        EXPECT_EQ(obj->GetComponent<Other>(), other);
+    }
+    obj->RemoveComponent(derived);
+    EXPECT_EQ(obj->GetComponent<Base>(), nullptr);
+    EXPECT_EQ(obj->GetComponent<Other>(), other);
+}
+
 TEST(SceneTest, LoadingASceneKeepsOnlySurvivors) {
     std::vector<std::string> log;  // outlives the engine, which logs OnDestroy as it goes
     Engine engine;

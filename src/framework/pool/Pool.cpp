@@ -7,6 +7,11 @@
 namespace pinfall {
 
 namespace {
+// Heap order of the free list: the earliest built on top.
+bool LaterBuilt(const PoolMember* a, const PoolMember* b) {
+    return a->serial() > b->serial();
+}
+
 std::vector<Pool*>& Registry() {
     static std::vector<Pool*> pools;
     return pools;
@@ -48,6 +53,18 @@ Pool* Pool::Find(const std::string& name) {
 }
 
 GameObject* Pool::GetPooledObject() {
+    while (!free_.empty()) {
+        std::pop_heap(free_.begin(), free_.end(), LaterBuilt);
+        PoolMember* m = free_.back();
+        free_.pop_back();
+        m->queued_ = false;
+        GameObject* o = m->gameObject();
+        if (!o->activeSelf() && !InDestroyedTree(o)) {
+            o->SetActive(true);
+            return o;
+        }
+    }
+    // Objects switched off while their container was inactive never heard of it: look for them.
     for (GameObject* o : objects_) {
         if (!o->activeSelf() && !InDestroyedTree(o)) {
             o->SetActive(true);
@@ -64,6 +81,7 @@ void Pool::Prewarm(size_t count) {
         GameObject* o = Build();
         if (!o) return;
         o->SetActive(false);
+        if (auto* m = o->GetComponent<PoolMember>()) m->Queue();
     }
 }
 
@@ -79,6 +97,7 @@ GameObject* Pool::Build() {
     }
     auto* member = o->AddComponent<PoolMember>();
     member->pool_ = this;
+    member->serial_ = built_++;
     objects_.push_back(o);
     return o;
 }
@@ -89,6 +108,8 @@ void Pool::ReturnToPoolEverything() {
 }
 
 void Pool::Clear() {
+    for (PoolMember* m : free_) m->queued_ = false;
+    free_.clear();
     auto objects = std::move(objects_);
     objects_.clear();
     for (GameObject* o : objects) {
@@ -108,11 +129,28 @@ size_t Pool::activeCount() const {
 
 void Pool::Forget(GameObject* obj) {
     objects_.erase(std::remove(objects_.begin(), objects_.end(), obj), objects_.end());
+    auto gone =
+        std::remove_if(free_.begin(), free_.end(), [obj](PoolMember* m) { return m->gameObject() == obj; });
+    if (gone != free_.end()) {
+        free_.erase(gone, free_.end());
+        std::make_heap(free_.begin(), free_.end(), LaterBuilt);
+    }
 }
 
 PoolMember::~PoolMember() {
     if (pool_) pool_->Forget(gameObject());
     pool_ = nullptr;
+}
+
+void PoolMember::OnDisable() {
+    Queue();
+}
+
+void PoolMember::Queue() {
+    if (!pool_ || queued_) return;
+    queued_ = true;
+    pool_->free_.push_back(this);
+    std::push_heap(pool_->free_.begin(), pool_->free_.end(), LaterBuilt);
 }
 
 PoolContainerLink::~PoolContainerLink() {

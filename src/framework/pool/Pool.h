@@ -10,6 +10,7 @@
 // Pools are found by name (Pool::Find) while they live; the name registry holds no ownership.
 // If the container is destroyed before the pool, later objects are built at the scene root.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,6 +67,11 @@ private:
     GameObject* container_;
     class PoolContainerLink* containerLink_ = nullptr;
     std::vector<GameObject*> objects_;
+    // Members switched off since they were last handed out, as a heap with the earliest built on
+    // top (the one a scan of objects_ would find first); an entry may have been switched on again by
+    // other code since, so it is checked when taken.
+    std::vector<class PoolMember*> free_;
+    std::uint64_t built_ = 0;
 };
 
 // Marks an object as belonging to a pool, so the pool hears when something else destroys it.
@@ -74,10 +80,18 @@ class PoolMember : public Component {
 public:
     ~PoolMember() override;
     Pool* pool() const { return pool_; }
+    std::uint64_t serial() const { return serial_; }
+
+protected:
+    // Switched off: back on the pool's free list.
+    void OnDisable() override;
 
 private:
     friend class Pool;
+    void Queue();
     Pool* pool_ = nullptr;
+    std::uint64_t serial_ = 0;  // build order in its pool
+    bool queued_ = false;
 };
 
 // Sits on a pool's container so the pool hears when the container goes away.

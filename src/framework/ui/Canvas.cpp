@@ -128,10 +128,28 @@ void Canvas::RefreshRoot() {
     if (rt->anchoredPosition() != Vec2{0, 0}) rt->SetAnchoredPosition({0, 0});
 }
 
+Affine2 Canvas::ParentToPixels(float s) {
+    // Canvas units (y up, origin bottom-left) → pixels (y down, origin top-left).
+    Affine2 toPixels{s, 0, 0, 0, -s, static_cast<float>(Engine::Get().screenHeight)};
+    GameObject* p = gameObject()->parent();
+    if (!p) return toPixels;
+    if (auto* prt = p->GetComponent<RectTransform>()) return toPixels * prt->LocalToWorld();
+    return toPixels * p->transform()->LocalToWorld().To2D();
+}
+
+void Canvas::WatchGroup(const CanvasGroup* g) {
+    if (!recording_) return;
+    Watched w;
+    w.group = g;
+    w.alpha = g->alpha;
+    w.interactable = g->interactable;
+    w.blocksRaycasts = g->blocksRaycasts;
+    recording_->push_back(w);
+}
+
 void Canvas::Walk(Visitor& v) {
     if (!isActiveAndEnabled()) return;
     RefreshRoot();
-    Engine& e = Engine::Get();
     float s = scaleFactor();
     UIDrawState st;
     st.pixelsPerUnit = s;
@@ -139,44 +157,61 @@ void Canvas::Walk(Visitor& v) {
     // Groups above a canvas that overrides sorting still apply to it.
     for (GameObject* p = gameObject()->parent(); p; p = p->parent()) {
         if (auto* g = p->GetComponent<CanvasGroup>(); g && g->enabled()) {
+            WatchGroup(g);
             st.alpha *= g->alpha;
             st.interactable = st.interactable && g->interactable;
             st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts;
         }
     }
-    // Canvas units (y up, origin bottom-left) → pixels (y down, origin top-left).
-    Affine2 toPixels{s, 0, 0, 0, -s, static_cast<float>(e.screenHeight)};
-    Affine2 parent = toPixels;
-    if (auto* p = gameObject()->parent()) {
-        if (auto* prt = p->GetComponent<RectTransform>()) {
-            parent = toPixels * prt->LocalToWorld();
-        } else {
-            parent = toPixels * p->transform()->LocalToWorld().To2D();
-        }
-    }
-    WalkNode(gameObject(), parent, st, v, true);
+    WalkNode(gameObject(), ParentToPixels(s), st, v, true);
 }
 
 void Canvas::WalkNode(GameObject* o, const Affine2& parent, UIDrawState st, Visitor& v, bool isRoot) {
     if (!o->activeInHierarchy()) return;
+    Watched w;
     if (!isRoot) {
-        if (auto* c = o->GetComponent<Canvas>(); c && (!c->enabled() || c->overrideSorting)) return;
+        if (auto* c = o->GetComponent<Canvas>(); c && (!c->enabled() || c->overrideSorting)) {
+            if (recording_ && c->enabled()) {
+                w.nested = c;
+                w.overrideSorting = true;
+                recording_->push_back(w);
+            }
+            return;
+        } else if (c) {
+            w.nested = c;
+        }
     }
     auto* rt = o->GetComponent<RectTransform>();
     if (rt) rt->Sync();
     Affine2 m = parent * o->transform()->LocalMatrix().To2D();
+    w.transform = o->transform();
+    w.version = o->transform()->version();
     if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) {
+        w.group = g;
+        w.alpha = g->alpha;
+        w.interactable = g->interactable;
+        w.blocksRaycasts = g->blocksRaycasts;
         st.alpha *= g->alpha;
         st.interactable = st.interactable && g->interactable;
         st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts;
     }
-    if (auto* gr = o->GetComponent<Graphic>(); gr && gr->enabled()) v.Visit(gr, m, st);
+    if (auto* gr = o->GetComponent<Graphic>(); gr && gr->enabled()) {
+        if (recording_) {
+            w.graphic = gr;
+            w.stamp = gr->DrawStamp();
+        }
+        v.Visit(gr, m, st);
+    }
     if (auto* mask = o->GetComponent<RectMask>(); mask && mask->enabled() && rt) {
         Rect px = PixelBounds(m, rt->rect());
         st.clipRect = st.clip ? Intersect(st.clipRect, px) : px;
         st.clip = true;
     }
-    if (auto* layout = o->GetComponent<LayoutGroup>(); layout && layout->enabled()) layout->Apply();
+    if (auto* layout = o->GetComponent<LayoutGroup>(); layout && layout->enabled()) {
+        w.layout = layout;
+        layout->Apply();
+    }
+    if (recording_) recording_->push_back(w);
     const auto& children = o->children();
     for (size_t i = 0; i < children.size(); ++i) WalkNode(children[i].get(), m, st, v, false);
 }
@@ -189,15 +224,71 @@ struct DrawVisitor : Canvas::Visitor {
         g->Populate(*list, toPixels, state, order);
     }
 };
+
+bool SameAffine(const Affine2& a, const Affine2& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
 }  // namespace
 
+Canvas::Kept Canvas::KeyNow(int orderBase) {
+    Engine& e = Engine::Get();
+    Kept k;
+    k.hierarchy = GameObject::hierarchyChanges();
+    k.rects = RectTransform::rectChanges();
+    k.width = e.screenWidth;
+    k.height = e.screenHeight;
+    k.layer = layer();
+    k.orderBase = orderBase;
+    k.scale = scaleFactor();
+    k.parent = ParentToPixels(k.scale);
+    return k;
+}
+
+bool Canvas::KeptItemsHold(const Kept& now) {
+    const Kept& was = keptKey_;
+    if (now.hierarchy != was.hierarchy || now.rects != was.rects || now.width != was.width ||
+        now.height != was.height || now.layer != was.layer || now.orderBase != was.orderBase ||
+        now.scale != was.scale || !SameAffine(now.parent, was.parent))
+        return false;
+    // Nothing was added, removed, switched or resized, so every pointer below is still good.
+    for (const Watched& w : watched_) {
+        if (w.nested && w.nested->overrideSorting != w.overrideSorting) return false;
+        if (w.transform && w.transform->version() != w.version) return false;
+        if (w.group && (w.group->alpha != w.alpha || w.group->interactable != w.interactable ||
+                        w.group->blocksRaycasts != w.blocksRaycasts))
+            return false;
+        if (w.graphic && w.graphic->DrawStamp() != w.stamp) return false;
+        if (w.layout) {
+            // A layout places its children as the walk would have; any change it makes shows.
+            w.layout->Apply();
+            if (RectTransform::rectChanges() != was.rects || GameObject::hierarchyChanges() != was.hierarchy)
+                return false;
+        }
+    }
+    return true;
+}
+
 void Canvas::Collect(RenderList& list) {
-    if (!drawsItself()) return;
-    DrawVisitor v;
-    v.list = &list;
+    if (!drawsItself() || !isActiveAndEnabled()) return;
+    RefreshRoot();
     // Canvases on the same layer keep apart by their rank.
-    v.order = rank() << 20;
-    Walk(v);
+    Kept now = KeyNow(rank() << 20);
+    if (!keptValid_ || !KeptItemsHold(now)) {
+        if (!kept_) kept_ = std::make_unique<RenderList>();
+        kept_->Clear();
+        watched_.clear();
+        DrawVisitor v;
+        v.list = kept_.get();
+        v.order = now.orderBase;
+        recording_ = &watched_;
+        ++drawWalks_;
+        Walk(v);
+        recording_ = nullptr;
+        // Taken after the walk: the layouts it ran may have moved or resized what comes after them.
+        keptKey_ = KeyNow(now.orderBase);
+        keptValid_ = true;
+    }
+    list.AddAll(*kept_);
 }
 
 void Canvas::DrawingCanvasesTopFirst(std::vector<Canvas*>& out) {

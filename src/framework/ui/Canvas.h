@@ -11,6 +11,13 @@
 // layer 1000 + sortOrder, with order = draw index. A canvas nested inside another draws as part of it;
 // disabling it hides its branch (pages switch their canvases this way). Canvases with the same sort
 // order draw in the order they were enabled.
+//
+// A canvas keeps the items of its last walk and hands them in again while nothing they came from
+// changed: no object, component or activation in the scene, no rectangle, none of the walked
+// transforms, graphics (their DrawStamp), groups or nested canvases, and not the screen. Only then
+// is the tree walked again.
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Renderer.h"
@@ -59,6 +66,8 @@ public:
     static void DrawingCanvasesTopFirst(std::vector<Canvas*>& out);
     // The first enabled root canvas (for conversions when no element is at hand); null when none.
     static Canvas* Main();
+    // Walks made to draw, counted over all canvases (benchmarks read it).
+    static std::uint64_t drawWalks() { return drawWalks_; }
 
 protected:
     void Awake() override;
@@ -66,11 +75,42 @@ protected:
     void OnDisable() override;
 
 private:
+    // What a walk met, to tell later whether walking again would give the same items.
+    struct Watched {
+        const Transform* transform = nullptr;
+        std::uint32_t version = 0;
+        const Graphic* graphic = nullptr;
+        std::uint64_t stamp = 0;
+        const class CanvasGroup* group = nullptr;
+        float alpha = 1;
+        bool interactable = true, blocksRaycasts = true;
+        const Canvas* nested = nullptr;
+        bool overrideSorting = false;
+        class LayoutGroup* layout = nullptr;
+    };
+    struct Kept {
+        std::uint64_t hierarchy = 0, rects = 0;
+        int width = 0, height = 0, layer = 0, orderBase = 0;
+        float scale = 0;
+        Affine2 parent{};
+    };
+
     void WalkNode(GameObject* o, const Affine2& parent, UIDrawState state, Visitor& v, bool isRoot);
     int rank();
+    // The transform the root of the walk hangs from, in pixels.
+    Affine2 ParentToPixels(float scale);
+    void WatchGroup(const CanvasGroup* g);
+    Kept KeyNow(int orderBase);
+    bool KeptItemsHold(const Kept& now);
 
     RectTransform* rect_ = nullptr;
     unsigned long long enableSeq_ = 0;
+    std::vector<Watched>* recording_ = nullptr;  // set while a walk records what it meets
+    std::vector<Watched> watched_;
+    std::unique_ptr<RenderList> kept_;  // the items of the last walk
+    Kept keptKey_;
+    bool keptValid_ = false;
+    static inline std::uint64_t drawWalks_ = 0;
 };
 
 // Screen pixels per canvas unit for the current screen with the default settings.

@@ -16,6 +16,11 @@ bool Graphic::HitTest(Vec2 local) {
     return rectTransform()->rect().Contains(local);
 }
 
+std::uint64_t Graphic::DrawStamp() const {
+    static std::uint64_t fresh = 0;
+    return ++fresh;
+}
+
 void Graphic::OnDestroy() {
     Tween::KillTweensOf(static_cast<const void*>(this));
 }

@@ -89,6 +89,13 @@ void Image::Populate(RenderList& list, const Affine2& toPixels, const UIDrawStat
     ++order;
 }
 
+std::uint64_t Image::DrawStamp() const {
+    Stamp s;
+    s << color_ << tint << shape << cornerRadius << mesh.get() << fillMethod << fillFromEnd << fillAmount_;
+    s.Bytes(texture.data(), texture.size());
+    return s.value();
+}
+
 bool Image::HitTest(Vec2 local) {
     Rect r = rectTransform()->rect();
     if (!r.Contains(local)) return false;

@@ -33,6 +33,7 @@ public:
 
     void Populate(RenderList& list, const Affine2& toPixels, const UIDrawState& state, int& order) override;
     bool HitTest(Vec2 local) override;
+    std::uint64_t DrawStamp() const override;
 
 private:
     const Mesh* ShapeMesh(Rect r);

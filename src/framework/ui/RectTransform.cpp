@@ -8,11 +8,13 @@
 namespace pinfall {
 
 void RectTransform::Awake() {
+    RectsChanged();
     Sync();
 }
 
 // From the destructor: an element that was never active never gets OnDestroy.
 RectTransform::~RectTransform() {
+    RectsChanged();
     SafeArea::Unregister(this);
 }
 
@@ -22,11 +24,16 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
+    if (rectChangesSeen_ == rectChanges_ && hierarchyChangesSeen_ == GameObject::hierarchyChanges())
+        return rect_;
     Vec2 parentSize{};
     if (auto* p = parentRect()) parentSize = p->size();
     float w = parentSize.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x;
     float h = parentSize.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y;
-    return {-pivot_.x * w, -pivot_.y * h, w, h};
+    rect_ = {-pivot_.x * w, -pivot_.y * h, w, h};
+    rectChangesSeen_ = rectChanges_;
+    hierarchyChangesSeen_ = GameObject::hierarchyChanges();
+    return rect_;
 }
 
 Vec2 RectTransform::AnchorReference() const {
@@ -59,25 +66,27 @@ void RectTransform::SyncChain() {
 }
 
 // Changing anchors, pivot or size keeps the anchored position.
-#define PINFALL_RECT_CHANGE(stmt) \
-    Sync();                       \
-    stmt;                         \
+#define PINFALL_RECT_CHANGE(changed, stmt) \
+    if (!(changed)) return;                \
+    Sync();                                \
+    stmt;                                  \
+    RectsChanged();                        \
     Sync()
 
 void RectTransform::SetAnchorMin(Vec2 a) {
-    PINFALL_RECT_CHANGE(anchorMin_ = a);
+    PINFALL_RECT_CHANGE(a != anchorMin_, anchorMin_ = a);
 }
 void RectTransform::SetAnchorMax(Vec2 a) {
-    PINFALL_RECT_CHANGE(anchorMax_ = a);
+    PINFALL_RECT_CHANGE(a != anchorMax_, anchorMax_ = a);
 }
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
-    PINFALL_RECT_CHANGE(anchorMin_ = min; anchorMax_ = max);
+    PINFALL_RECT_CHANGE(min != anchorMin_ || max != anchorMax_, anchorMin_ = min; anchorMax_ = max);
 }
 void RectTransform::SetPivot(Vec2 p) {
-    PINFALL_RECT_CHANGE(pivot_ = p);
+    PINFALL_RECT_CHANGE(p != pivot_, pivot_ = p);
 }
 void RectTransform::SetSizeDelta(Vec2 s) {
-    PINFALL_RECT_CHANGE(sizeDelta_ = s);
+    PINFALL_RECT_CHANGE(s != sizeDelta_, sizeDelta_ = s);
 }
 #undef PINFALL_RECT_CHANGE
 
@@ -105,6 +114,7 @@ void RectTransform::Stretch() {
     anchorMax_ = {1, 1};
     sizeDelta_ = {0, 0};
     anchored_ = {0, 0};
+    RectsChanged();
     Sync();
 }
 

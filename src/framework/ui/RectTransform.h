@@ -33,7 +33,8 @@ public:
     Vec2 anchoredPosition();
     void SetAnchoredPosition(Vec2 p);
 
-    // The rectangle in its own local space (pivot at the origin).
+    // The rectangle in its own local space (pivot at the origin). Kept until a rectangle's values
+    // change anywhere or the hierarchy changes.
     Rect rect() const;
     Vec2 size() const {
         Rect r = rect();
@@ -76,6 +77,18 @@ private:
     Vec2 sizeDelta_{100, 100};
     Vec2 anchored_{};
     Vec2 written_{};  // the local position last written to the Transform
+
+    // Anchors, pivot or size changed on some element, or one was added or removed.
+    static void RectsChanged() { ++rectChanges_; }
+
+public:
+    // Counts changes of anchors, pivots and sizes anywhere (and elements added or removed).
+    static std::uint64_t rectChanges() { return rectChanges_; }
+
+private:
+    static inline std::uint64_t rectChanges_ = 1;
+    mutable Rect rect_{};
+    mutable std::uint64_t rectChangesSeen_ = 0, hierarchyChangesSeen_ = 0;
 };
 
 // Adds a RectTransform to an object if it has none.

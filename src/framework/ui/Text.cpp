@@ -26,16 +26,24 @@ bool ParseHexColor(std::string_view s, Color& out) {
 
 std::vector<RichTextRun> ParseRichText(std::string_view text) {
     std::vector<RichTextRun> runs;
-    std::vector<Color> stack;
-    std::string current;
+    ParseRichText(text, runs);
+    return runs;
+}
+
+void ParseRichText(std::string_view text, std::vector<RichTextRun>& runs) {
+    thread_local std::vector<Color> stack;
+    thread_local std::string current;
+    stack.clear();
+    current.clear();
+    size_t used = 0;
     bool breakPending = false;
     auto flush = [&] {
         if (current.empty() && !breakPending) return;
-        RichTextRun r;
-        r.text = std::move(current);
-        if (!stack.empty()) r.color = stack.back();
+        if (used == runs.size()) runs.emplace_back();
+        RichTextRun& r = runs[used++];
+        r.text.assign(current);
+        r.color = stack.empty() ? std::nullopt : std::optional<Color>(stack.back());
         r.lineBreakBefore = breakPending;
-        runs.push_back(std::move(r));
         current.clear();
         breakPending = false;
     };
@@ -82,14 +90,14 @@ std::vector<RichTextRun> ParseRichText(std::string_view text) {
     }
     flush();
     if (breakPending) flush();
-    return runs;
+    runs.resize(used);
 }
 
 void Text::SetText(std::string_view text) {
     key_.clear();
     args_.clear();
     if (text == text_) return;
-    text_ = std::string(text);
+    text_.assign(text);
     Rebuild();
 }
 
@@ -127,22 +135,22 @@ void Text::SetRichText(bool on) {
 
 void Text::Rebuild() {
     if (richText_) {
-        parsed_ = ParseRichText(text_);
+        ParseRichText(text_, parsed_);
     } else {
-        parsed_.clear();
         // Plain text still honours newlines.
-        size_t start = 0;
-        bool first = true;
+        size_t start = 0, used = 0;
         while (start <= text_.size()) {
             size_t nl = text_.find('\n', start);
-            RichTextRun r;
-            r.text = text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            r.lineBreakBefore = !first;
-            parsed_.push_back(std::move(r));
-            first = false;
+            if (used == parsed_.size()) parsed_.emplace_back();
+            RichTextRun& r = parsed_[used];
+            r.text.assign(text_, start, nl == std::string::npos ? std::string::npos : nl - start);
+            r.color.reset();
+            r.lineBreakBefore = used > 0;
+            ++used;
             if (nl == std::string::npos) break;
             start = nl + 1;
         }
+        parsed_.resize(used);
     }
     ++textVersion_;
     runs_.resize(parsed_.size());
@@ -186,6 +194,14 @@ Vec2 Text::PreferredSize() {
     }
     endLine();
     return {width, height};
+}
+
+std::uint64_t Text::DrawStamp() const {
+    Stamp s;
+    // A label bound to a text id changes with the language, before anyone sets its text.
+    int language = key_.empty() ? 0 : Localization::Version();
+    s << color_ << tint << textVersion_ << language << fontSize << hAlign << vAlign << shadow << shrinkToFit;
+    return s.value();
 }
 
 float Text::FittedFontSize() {

@@ -21,6 +21,9 @@ struct RichTextRun {
 
 // Splits text into runs by its colour and line-break tags.
 std::vector<RichTextRun> ParseRichText(std::string_view text);
+// The same into out, reusing its runs and their strings (a label that changes every second does not
+// allocate).
+void ParseRichText(std::string_view text, std::vector<RichTextRun>& out);
 
 class Text : public Graphic {
 public:
@@ -56,6 +59,7 @@ public:
     float preferredHeight() { return PreferredSize().y; }
 
     void Populate(RenderList& list, const Affine2& toPixels, const UIDrawState& state, int& order) override;
+    std::uint64_t DrawStamp() const override;
 
 private:
     void Rebuild();

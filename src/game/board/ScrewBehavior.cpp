@@ -9,6 +9,7 @@
 #include "framework/services/AudioService.h"
 #include "framework/services/HapticsService.h"
 #include "game/board/HoleBehavior.h"
+#include "game/board/HoleLookup.h"
 #include "game/board/PlankBehavior.h"
 #include "game/flow/GameController.h"
 
@@ -17,9 +18,9 @@ namespace pinfall {
 ScrewBehavior* ScrewBehavior::selectedScrew_ = nullptr;
 
 namespace {
-constexpr float kAlignment = 0.1f;
-Color ToColor(const ColorRGBA& c) { return {c.r, c.g, c.b, c.a}; }
-bool Within(Vec3 a, Vec3 b) { return Vec2::Distance(a.xy(), b.xy()) <= kAlignment; }
+Color ToColor(const ColorRGBA& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 }  // namespace
 
 ScrewBehavior::~ScrewBehavior() {
@@ -42,7 +43,7 @@ void ScrewBehavior::ApplyShadowScale(float factor) {
     shadowSpriteRenderer->transform()->SetLocalScale(s);
 }
 
-void ScrewBehavior::Init(const std::vector<BaseHoleBehavior*>& baseHoles, const std::vector<PlankBehavior*>& planks) {
+void ScrewBehavior::Init(const HoleLookup& holes) {
     isHighlighted_ = false;
     Selected.Clear();
     Deselected.Clear();
@@ -53,21 +54,15 @@ void ScrewBehavior::Init(const std::vector<BaseHoleBehavior*>& baseHoles, const 
     highlightBreathingState_ = 0;
 
     Vec3 pos = transform()->position();
-    for (auto* hole : baseHoles) {
-        if (Within(hole->Position(), pos)) {
-            hole->SetActive(true);
-            connectedHoles_.push_back(hole);
-            break;
-        }
+    if (BaseHoleBehavior* hole = holes.BaseHoleAt(pos.xy())) {
+        hole->SetActive(true);
+        connectedHoles_.push_back(hole);
     }
-    for (auto* plank : planks) {
-        for (auto* hole : plank->Holes()) {
-            if (Within(hole->Position(), pos)) {
-                connectedHoles_.push_back(hole);
-                hole->ActivateJoint(screwCollider, pos);
-                break;
-            }
-        }
+    thread_local std::vector<PlankHoleBehavior*> plankHoles;
+    holes.PlankHolesAt(pos.xy(), plankHoles);
+    for (auto* hole : plankHoles) {
+        connectedHoles_.push_back(hole);
+        hole->ActivateJoint(screwCollider, pos);
     }
 }
 
@@ -88,7 +83,8 @@ void ScrewBehavior::Select() {
     if (selectedScrew_) selectedScrew_->Deselect();
     selectedScrew_ = this;
     if (animator) {
-        animator->SetFloat(UNSCREW_SPEED_MULTIPLIER_FLOAT, GameController::Data().UnscrewAnimationSpeedMultiplier());
+        animator->SetFloat(UNSCREW_SPEED_MULTIPLIER_FLOAT,
+                           GameController::Data().UnscrewAnimationSpeedMultiplier());
         animator->SetTrigger(UNSCREW_TRIGGER);
     }
     AudioService::PlaySound(AudioService::Clips().screwPick, 1, 1);
@@ -98,7 +94,8 @@ void ScrewBehavior::Select() {
 
 void ScrewBehavior::Deselect() {
     if (animator) {
-        animator->SetFloat(SCREW_IN_SPEED_MULTIPLIER_FLOAT, GameController::Data().ScrewInAnimationSpeedMultiplier());
+        animator->SetFloat(SCREW_IN_SPEED_MULTIPLIER_FLOAT,
+                           GameController::Data().ScrewInAnimationSpeedMultiplier());
         animator->SetTrigger(SCREW_IN_TRIGGER);
     }
     AudioService::PlaySound(AudioService::Clips().screwPlace, 1, 1);
@@ -141,7 +138,8 @@ void ScrewBehavior::ChangeHoles(std::vector<HoleBehavior*> newHoles) {
     HapticsService::PlayLight();
     moveTweenCase_.Kill();
     if (visuals) {
-        moveTweenCase_ = Tween::DoLocalPosition(visuals, cachedVisualsLocalPos_, GameController::Data().ScrewMovementDuration())
+        moveTweenCase_ = Tween::DoLocalPosition(visuals, cachedVisualsLocalPos_,
+                                                GameController::Data().ScrewMovementDuration())
                              .SetEasing(Ease::SineInOut)
                              .OnComplete([this] { Deselect(); });
     } else {
@@ -151,7 +149,8 @@ void ScrewBehavior::ChangeHoles(std::vector<HoleBehavior*> newHoles) {
 
 void ScrewBehavior::UnscrewAndDiscard() {
     if (animator) {
-        animator->SetFloat(UNSCREW_PU_SPEED_MULTIPLIER_FLOAT, GameController::Data().UnscrewPUAnimationSpeedMultiplier());
+        animator->SetFloat(UNSCREW_PU_SPEED_MULTIPLIER_FLOAT,
+                           GameController::Data().UnscrewPUAnimationSpeedMultiplier());
         animator->SetTrigger(UNSCREW_PU_TRIGGER);
     } else {
         OnUnscrewPUAnimEnded();
@@ -167,7 +166,8 @@ void ScrewBehavior::Discard() {
     // Back in the pool, the screw stops passing through the planks it held; otherwise every build
     // would leave more ignored pairs behind in the physics world.
     for (auto* hole : connectedHoles_)
-        if (auto* plankHole = dynamic_cast<PlankHoleBehavior*>(hole)) plankHole->DisableJoint(screwCollider, false);
+        if (auto* plankHole = dynamic_cast<PlankHoleBehavior*>(hole))
+            plankHole->DisableJoint(screwCollider, false);
     connectedHoles_.clear();
     gameObject()->SetActive(false);
     moveTweenCase_.Kill();

@@ -19,6 +19,7 @@ class Animator;
 class HoleBehavior;
 class BaseHoleBehavior;
 class PlankBehavior;
+class HoleLookup;
 
 class ScrewBehavior : public Component, public IClickableObject {
 public:
@@ -51,7 +52,8 @@ public:
     bool IsFlying() const { return moveTweenCase_.IsActive(); }
     float HighlightBreathingState() const { return highlightBreathingState_; }
 
-    void Init(const std::vector<BaseHoleBehavior*>& baseHoles, const std::vector<PlankBehavior*>& planks);
+    // Takes the base hole and the plank holes under the screw, pinning those planks.
+    void Init(const HoleLookup& holes);
     void EnableCollider();
     void OnObjectClicked(Vec3 clickPosition) override;
     void Select();

@@ -57,11 +57,12 @@ void StageLoader::LoadStage(StageData& stage) {
         }
     }
 
+    holeLookup_.Build(baseHoles_, planks_);
     for (const HoleData& hole : stage.HolePositions()) {
         if (!hole.hasScrew) continue;
         ScrewBehavior* screw = skinsManager->GetScrew();
         screw->transform()->SetPosition({hole.position.x, hole.position.y, 0});
-        screw->Init(baseHoles_, planks_);
+        screw->Init(holeLookup_);
         screws_.push_back(screw);
     }
 

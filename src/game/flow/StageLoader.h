@@ -6,6 +6,7 @@
 
 #include "engine/Math.h"
 #include "framework/tween/Tween.h"
+#include "game/board/HoleLookup.h"
 #include "game/data/HoleData.h"  // complete: a vector of it is destroyed in the inline constructor
 
 namespace pinfall {
@@ -41,6 +42,7 @@ private:
     std::vector<BaseHoleBehavior*> baseHoles_;
     std::vector<PlankBehavior*> planks_;
     std::vector<ScrewBehavior*> screws_;
+    HoleLookup holeLookup_;
     std::vector<HoleData> addedHoles_;
     BaseBehavior* baseBoard_ = nullptr;
     bool stageLoaded_ = false;

@@ -415,6 +415,7 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
 
     // Top bar: pause (left), level label (centre), replay (right); then clock, markers and coins.
     StyledButton pause = MakeRoundButton(s, "II", ButtonStyle::Blue, 150);
+    pause.rect->gameObject()->SetName("Pause Button");
     Place(pause.rect, {0, 1}, {120, -120});
     pause.rect->gameObject()->AddComponent<CanvasGroup>();
     page->pauseButton = pause.button;

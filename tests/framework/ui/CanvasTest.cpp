@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -100,6 +101,82 @@ TEST(CanvasTest, AnchorsPivotAndWorldCorners) {
     ExpectRect(panel->WorldRect(), {340, 860, 400, 200});
     panel->transform()->SetLocalEulerAngles({0, 0, 90});
     ExpectRect(panel->WorldRect(), {440, 760, 200, 400});
+}
+
+// Rectangles are kept between changes: a stretched child follows its parent's new size, a new
+// parent, and a parent added under it later.
+TEST(CanvasTest, KeptRectanglesFollowParentsAndTheirSizes) {
+    Engine engine;
+    Canvas* canvas = RootCanvas();
+    auto* a = CreateUIObject("a", canvas->gameObject());
+    a->SetSize({600, 400});
+    auto* b = CreateUIObject("b", canvas->gameObject());
+    b->SetSize({200, 100});
+    auto* child = CreateUIObject("child", a->gameObject());
+    child->Stretch();
+    EXPECT_EQ(child->size(), (Vec2{600, 400}));
+    a->SetSize({300, 400});
+    EXPECT_EQ(child->size(), (Vec2{300, 400}));
+    child->gameObject()->SetParent(b->gameObject());
+    EXPECT_EQ(child->size(), (Vec2{200, 100}));
+    child->gameObject()->SetParent(nullptr);
+    EXPECT_EQ(child->size(), (Vec2{0, 0}));
+    auto* plain = GameObject::Create("plain");
+    child->gameObject()->SetParent(plain);
+    EXPECT_EQ(child->size(), (Vec2{0, 0}));
+    EnsureRect(plain)->SetSizeDelta({50, 60});
+    EXPECT_EQ(child->size(), (Vec2{50, 60}));
+}
+
+// A canvas hands in the items of its last walk while nothing changed, and walks again after any
+// change that shows, including public fields written directly.
+TEST(CanvasTest, KeepsItsItemsUntilSomethingTheyShowChanges) {
+    Engine engine;
+    Canvas* canvas = RootCanvas();
+    auto* group = CreateUIObject("group", canvas->gameObject())->gameObject()->AddComponent<CanvasGroup>();
+    Image* box = Box(group->gameObject(), {100, 100}, {0, 0});
+    Text* label = ui_style::MakeText(group->gameObject(), "1", 40, {200, 60});
+    UIItems(engine);
+    std::uint64_t walks = Canvas::drawWalks();
+    UIItems(engine);
+    UIItems(engine);
+    EXPECT_EQ(Canvas::drawWalks(), walks);
+
+    auto items = [&] { return UIItems(engine); };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<void(const std::vector<const RenderItem*>&)> check;
+    };
+    std::vector<Case> cases = {
+        {"group alpha", [&] { group->alpha = 0.5f; },
+         [](auto& it) { EXPECT_FLOAT_EQ(it[0]->color.a, 0.5f); }},
+        {"tint",
+         [&] {
+             box->tint = Color{1, 0, 0, 1};
+         },
+         [](auto& it) { EXPECT_FLOAT_EQ(it[0]->color.g, 0); }},
+        {"text", [&] { label->SetText("2"); }, [](auto& it) { EXPECT_EQ((*it[1]->runs)[0].text, "2"); }},
+        {"move",
+         [&] {
+             box->rectTransform()->SetAnchoredPosition({30, 0});
+         },
+         [](auto& it) { EXPECT_NEAR(it[0]->toPixels.tx, 570 * DefaultCanvasScale(), 0.01f); }},
+        {"hide", [&] { label->gameObject()->SetActive(false); }, [](auto& it) { EXPECT_EQ(it.size(), 1u); }},
+        {"resize",
+         [&] {
+             box->rectTransform()->SetSize({10, 10});
+         },
+         [](auto&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        walks = Canvas::drawWalks();
+        c.change();
+        auto it = items();
+        EXPECT_EQ(Canvas::drawWalks(), walks + 1);
+        c.check(it);
+    }
 }
 
 TEST(CanvasTest, DrawsInHierarchyOrderOnItsLayer) {

@@ -1,0 +1,82 @@
+#include "RealGame.h"
+
+#include "engine/physics/PhysicsWorld.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/Canvas.h"
+#include "framework/ui/RectTransform.h"
+#include "game/GameScene.h"
+#include "game/board/ScrewBehavior.h"
+#include "game/data/ContentLoader.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/StageLoader.h"
+#include "game/ui/UIMainMenu.h"
+#include "publisher/SimulatedAndroidBridge.h"
+
+namespace pinfall::bench {
+
+RealGame::RealGame(int levelIndex, std::optional<StageData> stage, int width, int height) {
+    engine.screenWidth = width;
+    engine.screenHeight = height;
+    SimulatedDeviceOptions device;
+    device.ads = SimulatedAds::Watch;
+    bridge_ = std::make_unique<SimulatedAndroidBridge>(engine, device);
+
+    GameConfig config;
+    config.contentDir = DefaultContentDir();
+    GameContent content = LoadGameContent(config.contentDir);
+    if (stage) {
+        LevelData level;
+        level.stages.push_back(std::move(*stage));
+        content.levels = std::make_shared<LevelDatabase>(std::vector<LevelData>{std::move(level)});
+        levelIndex = 0;
+    }
+    CreateGameModules(config);
+    RegisterGameScene(engine.scenes, config, std::move(content));
+    engine.LoadSceneNow("Game");
+    Frames(30);  // the main menu opens
+    // The play button, tapped as a player taps it, starts the level through the menu's own path
+    // (the overlay, the menu page put away); only which level it starts is ours.
+    if (UIMainMenu* menu = UIMainMenu::Instance(); menu && menu->playButton) {
+        menu->startLevel = [levelIndex](int) { GameController::LoadLevel(levelIndex); };
+        auto* rt = menu->playButton->gameObject()->GetComponent<RectTransform>();
+        engine.input.FeedTap(rt->canvas()->drawingCanvas()->WorldToScreen(rt->WorldCenter()));
+    }
+    Frames(120);  // the overlay comes and goes, the stage is built and settles
+    physics = PhysicsWorld::Current();
+}
+
+RealGame::~RealGame() = default;
+
+bool RealGame::Ready() const {
+    return physics && LevelController::IsLevelLoaded() && LevelController::GetStageLoader() &&
+           LevelController::GetStageLoader()->StageLoaded();
+}
+
+void RealGame::StartBatch() {
+    GameController::Levels()->ReloadStage();
+    Frame();
+    Frames(20);  // past the held physics at the start of a stage
+    auto& screws = LevelController::GetStageLoader()->Screws();
+    for (size_t i = 1; i < screws.size(); i += 2) screws[i]->UnscrewAndDiscard();
+    Frames(30);
+}
+
+const DensestStage& FindDensestStage() {
+    static const DensestStage densest = [] {
+        DensestStage d;
+        LevelDatabase database = LoadLevelDatabase(DefaultContentDir() / "levels" / "level_database.json");
+        for (size_t l = 0; l < database.Levels().size(); ++l) {
+            const auto& stages = database.Levels()[l].stages;
+            for (size_t s = 0; s < stages.size(); ++s) {
+                if (stages[s].planksData.size() > d.planks) {
+                    d = {static_cast<int>(l), static_cast<int>(s), stages[s].planksData.size()};
+                }
+            }
+        }
+        return d;
+    }();
+    return densest;
+}
+
+}  // namespace pinfall::bench

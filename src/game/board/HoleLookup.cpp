@@ -1,0 +1,78 @@
+#include "game/board/HoleLookup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/board/HoleBehavior.h"
+#include "game/board/PlankBehavior.h"
+
+namespace pinfall {
+
+namespace {
+std::int64_t Cell(float v) {
+    return static_cast<std::int64_t>(std::floor(v / HoleLookup::ALIGNMENT));
+}
+}  // namespace
+
+std::uint64_t HoleLookup::CellOf(std::int64_t x, std::int64_t y) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+}
+
+void HoleLookup::Build(const std::vector<BaseHoleBehavior*>& baseHoles,
+                       const std::vector<PlankBehavior*>& planks) {
+    entries_.clear();
+    auto add = [this](HoleBehavior* hole, int plank, int index) {
+        Vec2 p = hole->Position().xy();
+        entries_.push_back({CellOf(Cell(p.x), Cell(p.y)), plank, index, p, hole});
+    };
+    for (size_t i = 0; i < baseHoles.size(); ++i) add(baseHoles[i], -1, static_cast<int>(i));
+    for (size_t k = 0; k < planks.size(); ++k) {
+        const auto& holes = planks[k]->Holes();
+        for (size_t i = 0; i < holes.size(); ++i) add(holes[i], static_cast<int>(k), static_cast<int>(i));
+    }
+    // By cell, and inside a cell in stage order (base holes first, then plank by plank).
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        if (a.cell != b.cell) return a.cell < b.cell;
+        if (a.plank != b.plank) return a.plank < b.plank;
+        return a.index < b.index;
+    });
+}
+
+template <typename F>
+void HoleLookup::Near(Vec2 p, F&& visit) const {
+    std::int64_t cx = Cell(p.x), cy = Cell(p.y);
+    for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
+        for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
+            std::uint64_t cell = CellOf(x, y);
+            auto it = std::lower_bound(entries_.begin(), entries_.end(), cell,
+                                       [](const Entry& e, std::uint64_t c) { return e.cell < c; });
+            for (; it != entries_.end() && it->cell == cell; ++it)
+                if (Vec2::Distance(it->position, p) <= ALIGNMENT) visit(*it);
+        }
+    }
+}
+
+BaseHoleBehavior* HoleLookup::BaseHoleAt(Vec2 p) const {
+    const Entry* best = nullptr;
+    Near(p, [&](const Entry& e) {
+        if (e.plank < 0 && (!best || e.index < best->index)) best = &e;
+    });
+    return best ? static_cast<BaseHoleBehavior*>(best->hole) : nullptr;
+}
+
+void HoleLookup::PlankHolesAt(Vec2 p, std::vector<PlankHoleBehavior*>& out) const {
+    out.clear();
+    found_.clear();
+    Near(p, [&](const Entry& e) {
+        if (e.plank >= 0) found_.push_back(&e);
+    });
+    std::sort(found_.begin(), found_.end(), [](const Entry* a, const Entry* b) {
+        if (a->plank != b->plank) return a->plank < b->plank;
+        return a->index < b->index;
+    });
+    for (size_t i = 0; i < found_.size(); ++i)
+        if (i == 0 || found_[i]->plank != found_[i - 1]->plank)
+            out.push_back(static_cast<PlankHoleBehavior*>(found_[i]->hole));
+}
+
+}  // namespace pinfall

@@ -1,0 +1,48 @@
+#pragma once
+// The holes of a stage being built, looked up by where they are: a screw finds the base hole and the
+// plank holes under it without scanning every hole of the stage. Holes are sorted into square cells
+// as wide as the alignment distance, so the holes within that distance of a point lie in the 3×3
+// cells around it. The lists are kept between builds, so a warm build allocates nothing.
+#include <cstdint>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace pinfall {
+
+class BaseHoleBehavior;
+class HoleBehavior;
+class PlankBehavior;
+class PlankHoleBehavior;
+
+class HoleLookup {
+public:
+    // How far a hole's centre may lie from a screw and still take it (board units).
+    static constexpr float ALIGNMENT = 0.1f;
+
+    // Files the base holes and every plank's holes at their current world positions.
+    void Build(const std::vector<BaseHoleBehavior*>& baseHoles, const std::vector<PlankBehavior*>& planks);
+    // The first base hole (in stage order) within the alignment distance of p, or null.
+    BaseHoleBehavior* BaseHoleAt(Vec2 p) const;
+    // For each plank (in stage order) with a hole within the alignment distance of p, its first such
+    // hole; out is emptied first.
+    void PlankHolesAt(Vec2 p, std::vector<PlankHoleBehavior*>& out) const;
+
+private:
+    struct Entry {
+        std::uint64_t cell;
+        int plank;  // -1 for base holes
+        int index;  // in the stage's base holes, or in the plank's holes
+        Vec2 position;
+        HoleBehavior* hole;
+    };
+    static std::uint64_t CellOf(std::int64_t x, std::int64_t y);
+    // Calls visit on every entry within the alignment distance of p.
+    template <typename F>
+    void Near(Vec2 p, F&& visit) const;
+
+    std::vector<Entry> entries_;
+    mutable std::vector<const Entry*> found_;
+};
+
+}  // namespace pinfall
