@@ -164,6 +164,7 @@ bool HintController::Request() {
     if (TutorialCanvasController::IsShowing()) return false;
     self->outcome_ = Outcome::None;
     self->restFrames_ = 0;
+    self->waited_ = 0;
     self->requestStage_ = LevelController::StageId();
     self->requestStageData_ = LevelController::Stage();
     self->SetPhase(Phase::WaitingForRest);
@@ -206,7 +207,10 @@ void HintController::Update() {
         const bool atRest = Time::fixedDeltaTime() < StageLoader::FREEZE_STEP && BoardAtRest() &&
                             !ScrewBehavior::SelectedScrew();
         restFrames_ = atRest ? restFrames_ + 1 : 0;
-        if (restFrames_ >= REST_FRAMES) {
+        waited_ += Time::deltaTime();
+        const bool stillMoving = !ScrewBehavior::SelectedScrew() && waited_ >= REST_TIMEOUT &&
+                                 Time::fixedDeltaTime() < StageLoader::FREEZE_STEP;
+        if (restFrames_ >= REST_FRAMES || stillMoving) {
             if (!shapes) {
                 Cancel();
                 return;

@@ -29,6 +29,9 @@ public:
     static constexpr int PRICE = 100;          // coins
     static constexpr int STATE_LIMIT = 30000;  // solver states before "no hint"
     static constexpr int REST_FRAMES = 8;      // frames in a row the board must be at rest
+    // A plank that keeps swinging (little damping, a balanced plank creeping round) is not waited
+    // for longer than this, in seconds of game time: the search then takes the board as it is.
+    static constexpr float REST_TIMEOUT = 4.0f;
 
     enum class Phase { Idle, WaitingForRest, Solving, ShowingScrew, ShowingHole };
     // How the last request ended.
@@ -90,6 +93,7 @@ private:
     Outcome outcome_ = Outcome::None;
     solver::Move move_;
     int restFrames_ = 0;
+    float waited_ = 0;
     int requestStage_ = -1;
     const void* requestStageData_ = nullptr;
     std::future<solver::SolveResult> search_;

@@ -67,7 +67,8 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
     engine.screenWidth = 540;
     engine.screenHeight = 960;
     auto data = std::make_shared<const GameData>(Data(options));
-    std::vector<LevelData> levels(static_cast<size_t>(options.levels), TwoPlankLevel());
+    std::vector<LevelData> levels(static_cast<size_t>(options.levels),
+                                  options.stage ? BoardHarness::OneStage(*options.stage) : TwoPlankLevel());
     engine.scenes.Register("Game", [&, data, levels, language = options.language](Scene& scene) mutable {
         PhysicsWorld::Create(scene);
         GameObject* camObj = GameObject::Create("Main Camera");

@@ -7,12 +7,14 @@
 // Every level is one stage of two planks held by two screws each. Taps go through the engine's input
 // as a player's would.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "framework/text/Localization.h"
 #include "game/data/GameData.h"
+#include "game/data/StageData.h"
 #include "game/lives/LocalDateTime.h"
 #include "publisher/SimulatedDeviceOptions.h"
 
@@ -40,6 +42,8 @@ struct ResultPagesHarnessOptions {
     PlatformKind platform = PlatformKind::Android;
     SimulatedAds ads = SimulatedAds::Watch;
     Language language = Language::ZhHans;
+    // The one stage of every level; empty: two planks held by two screws each.
+    std::optional<StageData> stage;
 };
 
 class ResultPagesHarness {
