@@ -369,8 +369,11 @@ TEST(UICancelAccountTest, ConfirmErasesEverythingAndTheNextFrameIsTheBootScene) 
     EXPECT_EQ(UIController::OpenedPopupsCount(), 0);
     ASSERT_TRUE(SaveStore::Instance()->Save(true));
     const nlohmann::json saved = ReadJson(h.savePath());
-    for (const char* key : {"powerUp_DestroyPlank", "Skin Store Product :wood"})
-        EXPECT_FALSE(saved["records"].contains(key)) << key;
+    EXPECT_FALSE(saved["records"].contains("Skin Store Product :wood"));
+    // The booster manager sets its records up afresh at boot: nothing of the old player's is left.
+    const nlohmann::json booster = saved["records"].value("powerUp_DestroyPlank", nlohmann::json::object());
+    EXPECT_FALSE(booster.contains("amount")) << booster;
+    EXPECT_FALSE(booster.value("IsUnlocked", false)) << booster;
     EXPECT_FALSE(saved["records"]["TUTORIAL:FirstLevel"].value("isFinished", false));
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
