@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -27,6 +29,7 @@
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/data/LevelData.h"
+#include "game/data/LevelDatabase.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
@@ -201,6 +204,31 @@ void AutoPlayer::StartLevel(int index) {
     retries_ = 0;
     lastLoads_ = loads_;
     phase_ = Phase::Play;
+}
+
+double AutoPlayer::RunTimeLimit() const {
+    return GAME_WAIT_LIMIT + RUN_TIME_PER_LEVEL * Count();
+}
+
+std::string AutoPlayer::WaitingFor() const {
+    switch (phase_) {
+        case Phase::WaitGame:
+            return loginRetries_ > 0 ? fmt::format("waiting for the store login ({} retries)", loginRetries_)
+                                     : std::string("waiting for the game scene");
+        case Phase::WaitLevel:
+        case Phase::LevelDone:
+            return fmt::format("waiting for level {} to load", levelIndex_ + 2);
+        default:
+            return fmt::format("playing level {}", levelIndex_ + 1);
+    }
+}
+
+void AutoPlayer::GiveUp(const std::string& why) {
+    std::printf("autoplay: gave up: %s\n", why.c_str());
+    std::printf("autoplay: %d/%d levels completed\n", completed_, Count());
+    std::fflush(stdout);
+    gaveUp_ = true;
+    finished_ = true;
 }
 
 void AutoPlayer::FinishLevel(bool completed) {
@@ -479,11 +507,36 @@ void AutoPlayer::AfterFrame(double dt) {
         usedSubscription_ =
             PUController::Used().Add([this](PUType type) { ++boostersUsed_[static_cast<int>(type)]; });
 
+    if (now_ > RunTimeLimit()) {
+        GiveUp(fmt::format("no end after {:.0f} s of game time, {}", RunTimeLimit(), WaitingFor()));
+        return;
+    }
+
     if (phase_ == Phase::WaitGame) {
         // The game scene is up once its controller has had its first frame.
         if (GameController::Instance() && LevelController::Instance() && LevelController::Progress()) {
-            if (++settledFrames_ >= 2) StartLevel(range_.first - 1);
+            if (++settledFrames_ >= 2) {
+                const LevelDatabase* database = LevelController::Database();
+                const int levels = database ? database->AmountOfLevels() : 0;
+                if (range_.last > levels && !GameController::Data().InfiniteLevels()) {
+                    GiveUp(fmt::format("level {} is past the last level ({}); add --infinite-levels",
+                                       range_.last, levels));
+                    return;
+                }
+                StartLevel(range_.first - 1);
+            }
+        } else if (GameObject* retry = GameObject::Find("RetryButton"); retry && retry->activeInHierarchy()) {
+            // The store login failed: press retry, as a player would, once the button has been up a moment.
+            if (retryShownAt_ < 0) retryShownAt_ = now_;
+            if (now_ - retryShownAt_ >= 0.5) {
+                retryShownAt_ = -1;
+                ++loginRetries_;
+                if (auto* button = retry->GetComponent<Button>()) button->Click();
+            }
         }
+        if (phase_ == Phase::WaitGame && now_ > GAME_WAIT_LIMIT)
+            GiveUp(fmt::format("the game did not start within {:.0f} s of game time, {}", GAME_WAIT_LIMIT,
+                               WaitingFor()));
         return;
     }
 

@@ -8,7 +8,8 @@
 // is still swinging, the plan's next move goes ahead only when nothing in motion can reach its
 // holes; targets the game turns down and arrangements that keep coming back are planned around.
 // When the countdown runs out the bot revives from the failed page, as a player with a video to
-// watch would, and starts the level over only when no revive comes of it.
+// watch would, and starts the level over only when no revive comes of it. A failed store login is
+// retried with the boot scene's retry button.
 //
 // The host calls BeforeFrame before each engine frame (it may feed a tap) and AfterFrame after it.
 #include <memory>
@@ -37,6 +38,11 @@ public:
     static constexpr double LEVEL_TIME_LIMIT = 300.0;
     // Without a new level this long after a completion, the bot loads the next one itself.
     static constexpr double NEXT_LEVEL_WAIT = 2.0;
+    // Game time the game may take to come up (the store login, retried on failure), and the whole
+    // run's limit: that plus this much per level. Past it the run gives up, says what it was waiting
+    // for and exits non-zero: it never hangs.
+    static constexpr double GAME_WAIT_LIMIT = 60.0;
+    static constexpr double RUN_TIME_PER_LEVEL = 3 * LEVEL_TIME_LIMIT;
 
     AutoPlayer(Engine& engine, AutoPlayRange range, PlankShapeDatabase shapes);
 
@@ -59,7 +65,7 @@ public:
     const int* BoostersUsed() const { return boostersUsed_; }
 
     bool Finished() const { return finished_; }
-    int ExitCode() const { return completed_ == Count() ? 0 : 1; }
+    int ExitCode() const { return !gaveUp_ && completed_ == Count() ? 0 : 1; }
     int Count() const { return range_.last - range_.first + 1; }
     int Completed() const { return completed_; }
 
@@ -73,6 +79,10 @@ private:
     bool BoardSettled() const;
     bool ScrewReady() const;
     void StartLevel(int index);
+    double RunTimeLimit() const;
+    std::string WaitingFor() const;
+    // Ends the run, not completed, with one line saying why.
+    void GiveUp(const std::string& why);
     void FinishLevel(bool completed);
     bool PickMove(solver::Move& move);
     // The plan's next move, when it is still possible and nothing in motion can reach its holes.
@@ -118,6 +128,9 @@ private:
 
     Phase phase_ = Phase::WaitGame;
     bool finished_ = false;
+    bool gaveUp_ = false;
+    double retryShownAt_ = -1;  // game time the login's retry button was first seen up, or -1
+    int loginRetries_ = 0;
     int completed_ = 0;
     int levelIndex_ = 0;  // 0-based index of the level being played
     double now_ = 0;      // game time of the run

@@ -43,6 +43,7 @@ GameBoot ComposeGame(Engine& engine, const BootContext& context) {
     config.forceInfiniteLevels = o.infiniteLevels;
     config.language.deviceLocale = context.deviceLocale;
     config.language.forced = ParseLanguageCode(o.lang);
+    config.boardSkin = o.skin;
     try {
         GameContent content = LoadGameContent(config.contentDir);
         PublisherConfig publisher = LoadPublisherConfig(config.contentDir);

@@ -122,6 +122,8 @@ bool DesktopHost::Start() {
 
     BootContext ctx{options_.contentDir, options_.dataDir, options_.headless, &options_, PreferredLocale()};
     boot_ = ComposeGame(*engine_, ctx);
+    // The game could not be put together (bad content): that was said once, and nothing more is.
+    if (boot_.firstScene.empty()) return false;
     std::string first = options_.scene.empty() ? boot_.firstScene : options_.scene;
     if (!engine_->scenes.Has(first)) {
         Log::Error("host: no scene named \"{}\"", first);

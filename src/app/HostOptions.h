@@ -35,6 +35,7 @@ struct HostOptions {
     double boosters = 0;  // probability of a booster use before each of the bot's moves
     std::string lang;     // "zh-Hans" or "en": the texts' language for this run; empty: stored or device's
     std::vector<HostTap> taps;  // --tap NAME@SECONDS, in the order of their times
+    std::string skin;           // a board skin id: unlocked and selected at start (screenshots, demos)
 };
 
 // Parses argv. Returns -1 to go on, or the exit code (0 after --help, non-zero for bad options).

@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/pages/UIController.h"
 #include "framework/services/AudioService.h"
@@ -9,6 +10,7 @@
 #include "framework/services/Particles.h"
 #include "framework/services/SkinController.h"
 #include "framework/ui/FloatingTextService.h"
+#include "game/data/ContentError.h"
 #include "game/data/ContentLoader.h"
 #include "game/flow/CameraScaler.h"
 #include "game/flow/GameController.h"
@@ -23,6 +25,8 @@
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUUIController.h"
 #include "game/skins/BoardSkins.h"
+#include "game/skins/SkinStoreController.h"
+#include "game/skins/UISkinStore.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/UICancelAccount.h"
@@ -37,13 +41,40 @@
 
 namespace pinfall {
 
+namespace {
+
+// Presses the menu's store button once the menu is up.
+class OpenStoreOnStart : public Component {
+protected:
+    void Update() override {
+        if (++frames_ != 2) return;
+        if (auto* menu = UIMainMenu::Instance()) menu->SkinsStoreButton();
+    }
+
+private:
+    int frames_ = 0;
+};
+
+}  // namespace
+
 GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     GameContent c;
     c.gameData = std::make_shared<const GameData>(LoadGameData(contentDir / "game_data.json"));
-    c.levels =
-        std::make_shared<LevelDatabase>(LoadLevelDatabase(contentDir / "levels" / "level_database.json"));
-    c.skins = LoadPlanksSkinsDatabase(contentDir);
-    c.map = std::make_shared<const MapData>(LoadMapData(contentDir));
+    const PlankShapeDatabase shapes = LoadPlankShapes(contentDir / "skins" / "plank_shapes.json");
+    c.levels = std::make_shared<LevelDatabase>(
+        LoadLevelDatabase(contentDir / "levels" / "level_database.json", &shapes));
+    c.skins = ReadingContentFile((contentDir / "skins" / "board_skins.json").string(),
+                                 [&] { return LoadPlanksSkinsDatabase(contentDir); });
+    c.map = std::make_shared<const MapData>(
+        ReadingContentFile((contentDir / MAP_DATA_FILE).string(), [&] { return LoadMapData(contentDir); }));
+    const std::filesystem::path storeFile = contentDir / "skins" / "skin_store.json";
+    c.store = std::make_shared<SkinStoreDatabase>(LoadSkinStoreDatabase(storeFile));
+    for (size_t i = 0; i < c.store->products.size(); ++i) {
+        const SkinStoreProductData& p = c.store->products[i];
+        if (!p.isDummy && !c.skins->GetSkin(p.skinId))
+            throw ContentError(storeFile.string(), "/products/" + std::to_string(i) + "/skinId",
+                               "no board skin \"" + p.skinId + "\"");
+    }
     c.powerUps = LoadPUDatabase(contentDir);
     c.shapes = std::make_shared<const PlankShapeDatabase>(LoadPlankShapes(contentDir / "skins" / "plank_shapes.json"));
     return c;
@@ -62,7 +93,9 @@ GameObject* CreateGameModules(const GameConfig& config) {
     init->EmplaceModule<HapticsInitModule>();
     init->EmplaceModule<CurrencyInitModule>();
     init->EmplaceModule<AdsInitModule>();
-    init->EmplaceModule<LivesSystemInitModule>(LoadLivesData(config.contentDir));
+    init->EmplaceModule<LivesSystemInitModule>(
+        ReadingContentFile((std::filesystem::path(config.contentDir) / LIVES_DATA_FILE).string(),
+                           [&] { return LoadLivesData(config.contentDir); }));
     init->Initialise();
     return modules;
 }
@@ -73,7 +106,7 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         data->infiniteLevels = true;
         content.gameData = data;
     }
-    scenes.Register("Game", [content, addresses = config.webAddresses](Scene& scene) {
+    auto build = [content, boardSkin = config.boardSkin, addresses = config.webAddresses](Scene& scene) {
         PhysicsWorld::Create(scene);
 
         GameObject* camObj = GameObject::Create("Main Camera");
@@ -90,6 +123,13 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         auto* skins = root->AddComponent<SkinController>();
         skins->AddDatabase(content.skins);
         skins->Init();
+        if (!boardSkin.empty()) {
+            if (SkinData* skin = skins->GetSkin(boardSkin)) {
+                skins->UnlockSkin(skin, true);
+            } else {
+                Log::Error("[Skins]: no board skin \"{}\"", boardSkin);
+            }
+        }
         root->AddComponent<ParticlesController>()->Init();
         root->AddComponent<FloatingTextService>();
         GameObject* pools = GameObject::Create("Board Pools", root);
@@ -104,7 +144,12 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         BuildResultPages(ui);
         BuildAddLivesPanel(ui);
         BuildReplayPopup(inGame->gameObject());
-        BuildMainMenuAndMap(ui, nullptr, content.map);
+        MainMenuAndMap menu = BuildMainMenuAndMap(ui, nullptr, content.map);
+        UISkinStore* storePage = BuildUISkinStore(ui);
+        menu.menu->skinsStorePage = storePage;
+        auto* store = root->AddComponent<SkinStoreController>();
+        store->database = content.store;
+        store->storeUI = storePage;
         BuildUISettings(ui, addresses);
         BuildUICancelAccount(ui);
 
@@ -126,6 +171,12 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         game->uiController = uiController;
         game->musicSource = music;
         root->SetActive(true);
+    };
+    scenes.Register("Game", build);
+    // The game opened on the skin store, as the menu's store button opens it (screenshots).
+    scenes.Register("SkinStore", [build](Scene& scene) {
+        build(scene);
+        GameObject::Create("Showcase")->AddComponent<OpenStoreOnStart>();
     });
 }
 

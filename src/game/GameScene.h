@@ -19,12 +19,14 @@ namespace pinfall {
 class GameObject;
 class SceneManager;
 class PlanksSkinsDatabase;
+class SkinStoreDatabase;
 struct MapData;
 
 struct GameContent {
     std::shared_ptr<const GameData> gameData;
     std::shared_ptr<LevelDatabase> levels;
     std::shared_ptr<PlanksSkinsDatabase> skins;
+    std::shared_ptr<SkinStoreDatabase> store;
     std::shared_ptr<const MapData> map;
     PUDatabaseData powerUps;
     std::shared_ptr<const PlankShapeDatabase> shapes;  // for the hints' solver
@@ -43,6 +45,8 @@ struct GameConfig {
     LanguageChoice language;
     // The publisher's pages the settings page opens.
     WebAddresses webAddresses;
+    // A board skin unlocked and selected when the scene starts (host option); empty: the saved one.
+    std::string boardSkin;
 };
 
 // Creates the run-long modules under the surviving object "Initializer" and returns it.

@@ -20,6 +20,10 @@
 #include "game/hints/HintSave.h"
 #include "game/lives/LivesSave.h"
 #include "game/lives/LivesSystem.h"
+#include "game/skins/SkinStoreController.h"
+#include "game/powerups/PUBehavior.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUSettings.h"
 #include "game/tutorial/TutorialController.h"
 
 namespace pinfall {
@@ -158,6 +162,42 @@ Json SettingsField() {
             {"haptics", HapticsService::IsEnabled()}};
 }
 
+// The store's products the player owns, and the videos watched towards those still locked.
+Json SkinStoreField() {
+    SkinStoreController* store = SkinStoreController::Instance();
+    if (!store) return nullptr;
+    Json unlocked = Json::array(), videos = Json::object();
+    for (const TabData* tab : store->ProductTabs())
+        for (const auto& c : store->GetProducts(tab)) {
+            const SkinStoreProductData& p = *c.ProductData;
+            if (c.IsUnlocked()) {
+                unlocked.push_back(p.uniqueId);
+            } else if (p.purchaseType == PurchaseType::RewardedVideo && p.RewardedVideoWatchedAmount() > 0) {
+                videos[p.uniqueId] = p.RewardedVideoWatchedAmount();
+            }
+        }
+    Json out = Json::object();
+    out["unlocked"] = unlocked;
+    out["videosWatched"] = videos;
+    return out;
+}
+
+// Every booster in bar order by type: owned amount, unlock flag (its panel seen), whether it is
+// armed or busy now.
+Json BoostersField() {
+    if (!PUController::Instance()) return nullptr;
+    Json out = Json::object();
+    for (const PUBehavior* b : PUController::ActivePowerUps()) {
+        const PUSettings* s = b->Settings();
+        out[std::string(PUTypeName(s->type))] = {{"amount", s->Amount()},
+                                                 {"unlocked", s->IsUnlocked()},
+                                                 {"requiredLevel", s->requiredLevel},
+                                                 {"armed", PUController::SelectedPU() == b},
+                                                 {"busy", b->IsBusy()}};
+    }
+    return out;
+}
+
 }  // namespace
 
 StateDump GameStateDump() {
@@ -168,9 +208,11 @@ StateDump GameStateDump() {
         .Add("level", LevelField)
         .Add("lives", LivesField)
         .Add("coins", CoinsField)
+        .Add("boosters", BoostersField)
         .Add("hints", HintsField)
         .Add("tutorials", TutorialsField)
         .Add("skins", SkinsField)
+        .Add("skinStore", SkinStoreField)
         .Add("language", [] { return Json(LanguageCode(Localization::Current())); })
         .Add("settings", SettingsField);
     return dump;

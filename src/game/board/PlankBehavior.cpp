@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/Random.h"
-#include "engine/Time.h"
 #include "engine/Renderer.h"
+#include "engine/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PolygonCollider2D.h"
@@ -31,8 +31,12 @@ void PlankBehavior::Awake() {
     StopSimulation();
 }
 
-int PlankBehavior::SortingOrder() const { return spriteRenderer ? spriteRenderer->sortingOrder() : 0; }
-Color PlankBehavior::GetColor() const { return spriteRenderer ? spriteRenderer->color() : Color::White(); }
+int PlankBehavior::SortingOrder() const {
+    return spriteRenderer ? spriteRenderer->sortingOrder() : 0;
+}
+Color PlankBehavior::GetColor() const {
+    return spriteRenderer ? spriteRenderer->color() : Color::White();
+}
 
 Rigidbody2D* PlankBehavior::Rigidbody() {
     if (!rb_) rb_ = GetComponent<Rigidbody2D>();
@@ -56,6 +60,12 @@ void PlankBehavior::Init(const PlankLevelData& data, Color color, int id) {
     t->SetLocalEulerAngles({data.rotation.x, data.rotation.y, data.rotation.z});
     t->SetLocalScale({data.scale.x, data.scale.y, data.scale.z});
     if (spriteRenderer) {
+        if (!layerMeshes.empty()) {
+            const int n = static_cast<int>(layerMeshes.size());
+            const int i = ((data.plankLayer % n) + n) % n;
+            if (spriteRenderer->mesh() != layerMeshes[static_cast<size_t>(i)])
+                spriteRenderer->SetMesh(layerMeshes[static_cast<size_t>(i)]);
+        }
         spriteRenderer->SetColor(color);
         spriteRenderer->SetSortingOrder(2 * id);
     }
@@ -199,7 +209,9 @@ void PlankBehavior::Discard(bool withParticle) {
     Tween::NextFrame([this] { isBeingDisabled_ = false; }, 1, gameObject());
 }
 
-bool PlankBehavior::IsFlying() const { return OccupiedHoles() == 0; }
+bool PlankBehavior::IsFlying() const {
+    return OccupiedHoles() == 0;
+}
 
 bool PlankBehavior::DoesPointOverlapsCollider(Vec2 point) const {
     bool hit = false;

@@ -6,9 +6,11 @@
 #include "framework/services/AdsManager.h"
 #include "framework/services/AudioService.h"
 #include "framework/services/ModuleInitializer.h"
+#include "framework/services/SkinController.h"
 #include "game/flow/LevelController.h"
 #include "game/lives/LivesSystem.h"
 #include "game/map/MapBehavior.h"
+#include "game/skins/SkinStoreController.h"
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUUIController.h"
 #include "game/tutorial/TutorialController.h"
@@ -51,6 +53,7 @@ void GameController::Awake() {
     levelController_ = GetComponent<LevelController>();
     if (!levelController_) Log::Error("[Game]: the game controller's object has no LevelController");
     if (uiController) uiController->Init();
+    if (auto* store = GetComponent<SkinStoreController>()) store->Init(SkinController::Instance());
     if (auto* powerUps = GetComponent<PUController>()) powerUps->Init();
     if (levelController_) levelController_->Init();
     tutorialController_ = GetComponent<TutorialController>();

@@ -5,8 +5,7 @@
 namespace pinfall {
 
 TimeSpan SpanOfSeconds(double seconds) {
-    return TimeSpan::FromTicks(static_cast<std::int64_t>(std::llround(seconds * 1000.0)) *
-                               (TICKS_PER_SECOND / 1000));
+    return TimeSpan::FromTicks(static_cast<std::int64_t>(std::llround(seconds * 1000.0)) * (TICKS_PER_SECOND / 1000));
 }
 
 void GameplayTimer::Start() {

@@ -222,8 +222,9 @@ void LevelController::OnGameplayTimerFinished() {
 void LevelController::SkinSelected(SkinData* skinData) {
     auto* skin = dynamic_cast<PlankSkinData*>(skinData);
     if (!skin) return;
-    skinManager_->UnloadSkin();
-    skinManager_->LoadSkin(skin->planksSkinData);
+    // Unloading the skin destroys its pools, and with them a board still standing: the loader
+    // swaps the skin once its stage is gone.
+    stageLoader_->ChangeSkin(skin->planksSkinData);
 }
 
 void LevelController::Update() {

@@ -27,9 +27,7 @@ void InputController::Awake() {
 void InputController::Update() {
     if (clickAction_) mousePosition_ = clickAction_->Point();
 }
-void InputController::OnDestroy() {
-    clickAction_ = nullptr;
-}
+void InputController::OnDestroy() { clickAction_ = nullptr; }
 
 void RaycastController::Enable() {
     isActive = true;
@@ -51,17 +49,15 @@ void RaycastController::SortByDepth(std::vector<IClickableObject*>& objects) {
     // The ranking compares the truncated hundredths of the depth difference, so a plank hole 0.005
     // in front of its plank ranks equal to it. Equal ranks are left in exact depth order, which puts
     // each plank hole ahead of its plank as the move rule expects.
-    std::stable_sort(objects.begin(), objects.end(), [](IClickableObject* a, IClickableObject* b) {
-        return a->Position().z < b->Position().z;
-    });
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](IClickableObject* a, IClickableObject* b) { return a->Position().z < b->Position().z; });
     std::stable_sort(objects.begin(), objects.end(), [](IClickableObject* a, IClickableObject* b) {
         float d = (a->Position().z - b->Position().z) * 100.0f;
         return static_cast<int>(d) < 0;
     });
 }
 
-std::vector<IClickableObject*> RaycastController::HasOverlapCircle2D(Vec2 point, float radius,
-                                                                     std::uint32_t mask) {
+std::vector<IClickableObject*> RaycastController::HasOverlapCircle2D(Vec2 point, float radius, std::uint32_t mask) {
     std::vector<IClickableObject*> out;
     for (Collider2D* c : Physics2D::OverlapCircle(point, radius, mask))
         if (auto* o = ClickableOf(c)) out.push_back(o);

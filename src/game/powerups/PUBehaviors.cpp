@@ -113,7 +113,8 @@ bool PUExtraHoleBehavior::ApplyToElement(IClickableObject* clickableObject, Vec3
 
 bool PURemoveScrewBehavior::ApplyToElement(IClickableObject* clickableObject, Vec3) {
     auto* screw = dynamic_cast<ScrewBehavior*>(clickableObject);
-    if (!Live(screw)) return false;
+    // A screw already on its way out would cost a second unit for nothing.
+    if (!Live(screw) || screw->IsBeingRemoved()) return false;
     if (ParticleSystem* effect = ParticlesController::Play(particle))
         effect->transform()->SetPosition(screw->transform()->position());
     screw->UnscrewAndDiscard();

@@ -83,7 +83,7 @@ std::vector<PURewardUIBehavior*> PURewardPanel::Rows() const {
 
 GameObject* BuildPURewardRow(GameObject* parent) {
     using namespace ui_style;
-    constexpr float d = 150;
+    constexpr float d = 180;
     RectTransform* root = CreateUIObject("Power Up Reward", parent);
     root->SetSize({d + 30, d + 30});
     Image* rim = MakeImage(root->gameObject(), "Rim", {d, d}, Color{0, 0, 0, 0.18f}, ImageShape::Circle);
@@ -96,10 +96,10 @@ GameObject* BuildPURewardRow(GameObject* parent) {
     Image* icon =
         MakeImage(face->gameObject(), "Icon", {d * 0.56f, d * 0.56f}, Color::White(), ImageShape::Mesh);
     icon->raycastTarget = false;
-    Image* pill = MakePanel(root->gameObject(), {110, 64}, kPanel, 32);
+    Image* pill = MakePanel(root->gameObject(), {124, 72}, kPanel, 36);
     pill->raycastTarget = false;
     pill->rectTransform()->SetAnchoredPosition({d * 0.32f, -d * 0.36f});
-    Text* amount = MakeText(pill->gameObject(), "x1", 44, {110, 64});
+    Text* amount = MakeText(pill->gameObject(), "x1", 50, {124, 72});
     auto* row = root->gameObject()->AddComponent<PURewardUIBehavior>();
     row->iconImage = icon;
     row->backgroundImage = face;

@@ -135,8 +135,10 @@ void PUUIBehavior::Disable() {
 }
 
 void PUUIBehavior::OnStageStarted() {
-    // A new stage ends the freeze's picture on the button too: the countdown starts again full,
-    // so a fill still running down over it would tell the player something untrue.
+    // A freeze lasts to the end of its stage: the next stage's countdown starts again full and
+    // running, so the freeze ends with it, and so does its picture on the button (a fill still
+    // running down, or one a later redraw would start again, would tell the player something untrue).
+    if (behavior_->GetTimer()) behavior_->ResetBehavior();
     if (!isTimerActive_) {
         SetFreezeFill(0);
         return;
@@ -325,8 +327,8 @@ GameObject* BarButton(GameObject* parent) {
     item->backgroundImage = b.face;
     if (GameObject* rim = b.rect->gameObject()->FindChild("Visual/Rim"))
         item->rimImage = rim->GetComponent<Image>();
-    if (GameObject* visual = b.rect->gameObject()->FindChild("Visual"))
-        item->bounceTarget = visual->transform();
+    // The bounce scales the styled button, apart from its pressed squeeze and the bar's pop-in.
+    item->bounceTarget = b.rect->transform();
     GameObject* face = b.face->gameObject();
 
     // Selection ring round the face, under everything else.

@@ -237,30 +237,31 @@ PUUIPurchasePanel* BuildPurchasePanel(GameObject* pageRoot) {
     safe->Stretch();
     GameObject* s = safe->gameObject();
 
+    const float h = 880;
+    // The coins the player holds, lit up over the in-game counter's place.
     UICurrencyPanel* coins = UICurrencyPanel::Build(s, {330, 96});
     auto* coinsRect = coins->GetComponent<RectTransform>();
     coinsRect->SetAnchors({1, 1}, {1, 1});
     coinsRect->SetPivot({1, 0.5f});
     coinsRect->SetAnchoredPosition({-70, -250});
 
-    const float h = 1040;
     RectTransform* card = MakeCard(s, "Card", {880, h});
-    card->SetAnchoredPosition({0, 40});
+    card->SetAnchoredPosition({0, 80});
     GameObject* c = card->gameObject();
     Text* title = MakeCardRibbon(c, "", h, kBlue);
 
-    Image* preview = Preview(c, 230);
+    Image* preview = Preview(c, 170);
     Image* amountPill = MakePanel(preview->gameObject(), {150, 84}, kPanel, 42);
     amountPill->raycastTarget = false;
     amountPill->rectTransform()->SetAnchoredPosition({kPreview * 0.42f, -kPreview * 0.36f});
     Text* amount = MakeText(amountPill->gameObject(), "x1", 56, {150, 84});
 
     Text* description = MakeText(c, "", 52, {760, 200}, kCardText, false);
-    description->rectTransform()->SetAnchoredPosition({0, -60});
+    description->rectTransform()->SetAnchoredPosition({0, -90});
 
     StyledButton buy = MakeButton(c, "", ButtonStyle::Green, {560, 170}, 80);
     buy.rect->gameObject()->SetName("Purchase Button");
-    buy.rect->SetAnchoredPosition({0, -300});
+    buy.rect->SetAnchoredPosition({0, -280});
     Image* coin = MakeCoinIcon(buy.label->gameObject(), 84);
     coin->raycastTarget = false;
     coin->rectTransform()->SetAnchoredPosition({-110, 0});
@@ -269,7 +270,7 @@ PUUIPurchasePanel* BuildPurchasePanel(GameObject* pageRoot) {
 
     StyledButton watch = MakeButton(c, "", ButtonStyle::Green, {560, 170}, 72);
     watch.rect->gameObject()->SetName("Purchase RV Button");
-    watch.rect->SetAnchoredPosition({0, -300});
+    watch.rect->SetAnchoredPosition({0, -280});
     watch.label->SetLocalized("booster.purchase.free");
     watch.label->rectTransform()->SetAnchoredPosition({40, 4});
     AddPlayMark(watch.label->gameObject(), 64, -150);
@@ -281,7 +282,7 @@ PUUIPurchasePanel* BuildPurchasePanel(GameObject* pageRoot) {
     StyledButton later = MakeButton(s, "", ButtonStyle::Blue, {420, 130}, 60);
     later.rect->gameObject()->SetName("Big Close Button");
     later.label->SetLocalized("booster.purchase.later");
-    later.rect->SetAnchoredPosition({0, -h * 0.5f - 90});
+    later.rect->SetAnchoredPosition({0, 80 - h * 0.5f - 110});
 
     auto* panel = root->AddComponent<PUUIPurchasePanel>();
     panel->powerUpPurchasePanel = root;
@@ -313,28 +314,28 @@ PUUIUnlockPanel* BuildUnlockPanel(GameObject* pageRoot) {
     safe->Stretch();
     GameObject* s = safe->gameObject();
 
-    Text* heading = MakeHeading(s, "", kHeadingGold, 110, {1040, 180});
+    Text* heading = MakeHeading(s, "", kHeadingGold, 100, {1040, 160});
     heading->SetLocalized("booster.unlock.title");
-    heading->rectTransform()->SetAnchoredPosition({0, 700});
+    heading->rectTransform()->SetAnchoredPosition({0, 610});
 
-    const float h = 960;
+    const float h = 900;
     RectTransform* card = MakeCard(s, "Card", {880, h});
     card->SetAnchoredPosition({0, 20});
     GameObject* c = card->gameObject();
     Text* title = MakeCardRibbon(c, "", h, kGreen);
     RectTransform* confetti = MakeConfetti(c, {800, 360}, 26, 77u);
     confetti->SetAnchoredPosition({0, 200});
-    Image* preview = Preview(c, 200);
+    Image* preview = Preview(c, 180);
 
     Text* description = MakeText(c, "", 52, {760, 200}, kCardText, false);
     description->rectTransform()->SetAnchoredPosition({0, -90});
     Text* page = MakeText(c, "1/2", 44, {200, 60}, kCardText, false);
-    page->rectTransform()->SetAnchoredPosition({0, -210});
+    page->rectTransform()->SetAnchoredPosition({0, -190});
 
     StyledButton ok = MakeButton(c, "", ButtonStyle::Green, {520, 160}, 72);
     ok.rect->gameObject()->SetName("Close Button");
     ok.label->SetLocalized("booster.unlock.ok");
-    ok.rect->SetAnchoredPosition({0, -340});
+    ok.rect->SetAnchoredPosition({0, -320});
 
     auto* panel = root->AddComponent<PUUIUnlockPanel>();
     panel->powerUpPanel = root;

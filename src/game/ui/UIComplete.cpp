@@ -90,7 +90,6 @@ void UIComplete::PlayShowAnimation() {
     const int opening = ++opening_;
     leaving_ = false;
     adPending_ = false;
-    adFailed_ = false;
     baseLanded_ = false;
     tripledInFlight_ = false;
     countCase_.Kill();
@@ -200,26 +199,22 @@ void UIComplete::MultiplyRewardButton() {
     const int opening = opening_;
     const int request = ++adRequest_;
     adPending_ = true;
-    adFailed_ = false;
     AdSDK* ads = AdSDK::Instance();
     // Off Android the advert service never answers: no video will come, as after a failed load.
     if (!ads || !Engine::Get().platform.isAndroid()) {
         OnRewardAdLoadFailed(opening, request);
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    ads->ShowRewardAd([] {}, [] {},
-                      [this, alive, opening, request](const std::string&) {
-                          if (auto a = alive.lock(); a && *a) OnRewardAdLoadFailed(opening, request);
-                      },
-                      [this, alive, opening, request](const RewardAdCloseData& data) {
-                          if (auto a = alive.lock(); a && *a) OnRewardAdClosed(opening, request, data);
-                      });
+    ads->ShowRewardAd(
+        [] {}, [] {},
+        [this, opening, request](const std::string&) { OnRewardAdLoadFailed(opening, request); },
+        [this, opening, request](const RewardAdCloseData& data) { OnRewardAdClosed(opening, request, data); },
+        AdSDK::WhileDisplayed(this));
 }
 
 void UIComplete::OnRewardAdLoadFailed(int opening, int request) {
     if (!IsCurrent(opening) || request != adRequest_ || !adPending_) return;
-    adFailed_ = true;
+    adPending_ = false;
     // Nobody is left waiting on a video that will not come. The buttons come back as they were; if
     // the base coins are still flying they pop in when those land.
     if (baseLanded_ && !tripledInFlight_) SetWayOnButtonsInteractable(true);
@@ -230,9 +225,6 @@ void UIComplete::OnRewardAdClosed(int opening, int request, const RewardAdCloseD
     if (!IsCurrent(opening) || request != adRequest_ || !adPending_) return;
     adPending_ = false;
     if (!data.isEnded) {
-        // The close report that follows a failed load is not the player skipping a video: the page
-        // stays, with the multiply button there for another try.
-        if (adFailed_) return;
         NextLevelButton();
         return;
     }

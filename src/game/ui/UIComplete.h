@@ -86,7 +86,6 @@ private:
     int opening_ = 0;
     int adRequest_ = 0;
     bool adPending_ = false;
-    bool adFailed_ = false;
     bool baseLanded_ = false;
     bool tripledInFlight_ = false;
     bool leaving_ = false;

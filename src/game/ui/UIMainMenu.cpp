@@ -75,6 +75,8 @@ void UIMainMenu::Init() {
                     if (type == CurrencyType::Coins) panel->OnCurrencyChanged(amount, difference);
                 });
     }
+    // The side button waits hidden until there is a store to open.
+    if (skinsStoreButton.rect) skinsStoreButton.rect->gameObject()->SetActive(skinsStorePage != nullptr);
     skinsStoreButton.Init(STORE_AD_RIGHT_OFFSET_X);
     if (skinsStoreButton.button && storeListener_ == 0)
         storeListener_ = skinsStoreButton.button->AddListener([this] { SkinsStoreButton(); });
