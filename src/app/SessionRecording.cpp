@@ -120,6 +120,10 @@ void SessionRecorder::Attach(Engine& engine, std::function<LocalDateTime()> cloc
     });
     // When a hint's search is taken up depends on its thread: kept, so a replay takes it then too.
     HintController::ResultTakenObserver() = [this] { Event({frame_, "hintResult"}); };
+    InstallClock();
+}
+
+void SessionRecorder::InstallClock() {
     LivesSystem::SetClock([this] {
         LocalDateTime now = source_();
         clock_.push_back(now.ticks);
@@ -134,11 +138,7 @@ void SessionRecorder::Event(Json event) {
 void SessionRecorder::BeforeFrame(float dt) {
     if (frame_ == 0) header_["render"] = engine_->renderEnabled;
     // The lives system puts the system clock back when it shuts down; a new one reads ours again.
-    LivesSystem::SetClock([this] {
-        LocalDateTime now = source_();
-        clock_.push_back(now.ticks);
-        return now;
-    });
+    InstallClock();
     if (engine_->screenWidth != screenW_ || engine_->screenHeight != screenH_) {
         screenW_ = engine_->screenWidth;
         screenH_ = engine_->screenHeight;

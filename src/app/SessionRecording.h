@@ -48,6 +48,7 @@ public:
 
 private:
     void Event(nlohmann::json event);
+    void InstallClock();
 
     Engine* engine_ = nullptr;
     nlohmann::json header_;
