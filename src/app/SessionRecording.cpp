@@ -104,6 +104,9 @@ SessionRecorder::~SessionRecorder() {
     Random::SeedObserver() = {};
     SetHostActionObserver({});
     HintController::ResultTakenObserver() = {};
+    // The game reads the clock as the engine shuts down after this (the lives record's last flush):
+    // it gets the readings' source itself, without the recorder.
+    LivesSystem::SetClock(source_);
 }
 
 void SessionRecorder::Attach(Engine& engine, std::function<LocalDateTime()> clock) {
@@ -285,7 +288,9 @@ void SessionReplay::Attach(Engine& engine) {
 }
 
 SessionReplay::~SessionReplay() {
-    if (engine_) HintController::ResultGate() = {};
+    if (!engine_) return;
+    HintController::ResultGate() = {};
+    LivesSystem::SetClock({});
 }
 
 LocalDateTime SessionReplay::NextClockReading() {

@@ -38,7 +38,8 @@ public:
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     // Starts listening to the engine's input, the seeds, the host actions and the lives clock
-    // (whose readings come from `clock`, the system's when empty).
+    // (whose readings come from `clock`, the system's when empty). The recorder must go before
+    // the engine does.
     void Attach(Engine& engine, std::function<LocalDateTime()> clock = {});
     // Around each engine frame: its step, and whether a Seed call comes from inside the frame.
     void BeforeFrame(float dt);

@@ -36,11 +36,11 @@ protected:
         options.dataDir = (dir / "data").string();
         options.headless = true;
         options.ads = "watch";
-        SessionRecorder recorder(options);
         std::string hash;
         GameBoot boot;
         {
             Engine engine;
+            SessionRecorder recorder(options);  // goes before the engine, as in the host
             engine.renderEnabled = false;
             engine.screenWidth = options.width;
             engine.screenHeight = options.height;
