@@ -24,7 +24,8 @@
 #include "game/powerups/PUBehavior.h"
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUSettings.h"
-#include "game/tutorial/TutorialController.h"
+#include "game/tutorial/TutorialBaseSave.h"
+#include "game/tutorial/TutorialCanvasController.h"
 
 namespace pinfall {
 
@@ -135,11 +136,17 @@ Json HintsField() {
     return {{"usedByLevel", save.usedByLevel}, {"paidCredits", save.paidCredits}};
 }
 
+// Every tutorial's saved record, and whether its overlay (fade, lifted elements, hand) shows now.
 Json TutorialsField() {
+    if (!SaveStore::Instance()) return nullptr;
     Json out = Json::object();
-    for (const ITutorial* t : TutorialController::RegisteredTutorials())
-        out[TutorialIDName(t->GetTutorialID())] = {
-            {"active", t->IsActive()}, {"finished", t->IsFinished()}, {"progress", t->Progress()}};
+    for (TutorialID id : {TutorialID::FirstLevel, TutorialID::PURemovePlank, TutorialID::PUExtraHole,
+                          TutorialID::PURemoveScrew, TutorialID::PUTimer}) {
+        const TutorialBaseSave& record = TutorialSave(id);
+        out[TutorialIDName(id)] = {
+            {"active", record.isActive}, {"finished", record.isFinished}, {"progress", record.progress}};
+    }
+    out["overlayShowing"] = TutorialCanvasController::IsShowing();
     return out;
 }
 

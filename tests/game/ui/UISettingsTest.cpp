@@ -21,6 +21,9 @@
 #include "framework/ui/UIStyle.h"
 #include "game/flow/LevelController.h"
 #include "game/lives/LivesSystem.h"
+#include "game/powerups/PUBehavior.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUSettings.h"
 #include "game/tutorial/FirstLevelTutorial.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UICancelAccount.h"
@@ -304,8 +307,8 @@ void WriteProgress(GameBootHarness& h) {
     nlohmann::json records = {
         {"level", {{"MaxReachedLevelIndex", 12}, {"RealLevelIndex", 12}, {"DisplayLevelIndex", 12}}},
         {"Currency:Coins", {{"amount", 900}}},
-        {"powerUp_DestroyPlank", {{"amount", 3}}},
-        {"Skin Store Product :wood", {{"isUnlocked", true}}},
+        {"powerUp_DestroyPlank", {{"Amount", 3}, {"IsUnlocked", true}}},
+        {"Skin Store Product :board.forest", {{"rewardedVideoWatchedAmount", 1}}},
         {"TUTORIAL:FirstLevel", {{"isFinished", true}}},
     };
     std::ofstream(h.savePath()) << nlohmann::json{{"format", 1}, {"records", records}}.dump();
@@ -337,6 +340,7 @@ TEST(UICancelAccountTest, ConfirmErasesEverythingAndTheNextFrameIsTheBootScene) 
     ASSERT_EQ(CurrencyStore::Get(CurrencyType::Coins), 900);
     ASSERT_EQ(Localization::Current(), Language::ZhHans);
     ASSERT_FALSE(HapticsService::IsEnabled());
+    ASSERT_EQ(PUController::GetPowerUpBehavior(PUType::DestroyPlank)->Settings()->Amount(), 3);
     OpenCancelAccount(h);
 
     LogCapture log;
@@ -369,11 +373,14 @@ TEST(UICancelAccountTest, ConfirmErasesEverythingAndTheNextFrameIsTheBootScene) 
     EXPECT_EQ(UIController::OpenedPopupsCount(), 0);
     ASSERT_TRUE(SaveStore::Instance()->Save(true));
     const nlohmann::json saved = ReadJson(h.savePath());
-    EXPECT_FALSE(saved["records"].contains("Skin Store Product :wood"));
-    // The booster manager sets its records up afresh at boot: nothing of the old player's is left.
-    const nlohmann::json booster = saved["records"].value("powerUp_DestroyPlank", nlohmann::json::object());
-    EXPECT_FALSE(booster.contains("amount")) << booster;
-    EXPECT_FALSE(booster.value("IsUnlocked", false)) << booster;
+    // A fresh game writes its own booster records: the default amount, nothing unlocked.
+    const PUSettings* plank = PUController::GetPowerUpBehavior(PUType::DestroyPlank)->Settings();
+    EXPECT_EQ(plank->Amount(), plank->defaultAmount);
+    EXPECT_FALSE(saved["records"]["powerUp_DestroyPlank"].value("IsUnlocked", false));
+    EXPECT_EQ(saved["records"]
+                  .value("Skin Store Product :board.forest", nlohmann::json::object())
+                  .value("rewardedVideoWatchedAmount", 0),
+              0);
     EXPECT_FALSE(saved["records"]["TUTORIAL:FirstLevel"].value("isFinished", false));
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
