@@ -18,12 +18,16 @@ struct LevelCheckResult {
     int presentHolesCount = 0;
     // Base holes the found solutions use (start holes and targets), all stages together.
     int requiredHolesCount = 0;
+    // How hard each solvable stage is, and the level's score (the sum over its stages).
+    LevelDifficultyData difficulty;
 
     bool Valid() const { return invalidStageIndex < 0; }
 };
 
+// Solves every stage; with `measure`, also measures how hard each one is (MeasureStage, seeded by the
+// stage's index so a check gives the same figures every time).
 LevelCheckResult CheckLevel(const LevelData& level, const PlankShapeDatabase& shapes,
-                            const SolverSettings& settings = {});
+                            const SolverSettings& settings = {}, bool measure = true);
 
 // Writes the check's findings into the level's authoring fields.
 void FillAuthoringFields(LevelData& level, const LevelCheckResult& check);

@@ -1,11 +1,11 @@
 #include "solver/Solver.h"
 
 #include <algorithm>
-#include <deque>
 #include <queue>
+#include <random>
 #include <set>
+#include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -13,42 +13,191 @@ namespace pinfall::solver {
 
 namespace {
 
-struct Visit {
-    std::string parent;
+using Key = std::vector<std::uint64_t>;
+
+// Random screw-and-hole pairs a careless player tries before giving up.
+constexpr int PLAYOUT_TRIES = 60;
+// Moves the depth-first search tries, and states the narrowed best-first search keeps, before the full
+// search takes over.
+constexpr long QUICK_TRIES = 2000;
+
+struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+        std::uint64_t h = 0x9E3779B97F4A7C15ULL;
+        for (std::uint64_t word : key) {
+            h ^= word + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+            h *= 0xBF58476D1CE4E5B9ULL;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 31));
+    }
+};
+
+// One searched state: where it came from and how far it is from the start.
+struct Node {
+    int parent = -1;
     Move move;
     int depth = 0;
 };
 
-// Screws still holding planks: the number of moves needed is at least the largest count on one plank, and
-// usually near the total.
-int RemainingPins(StageModel& model, const StageModel::State& state) {
-    int pins = 0;
-    for (int b = 0; b < model.HoleCount(); ++b) {
-        if (model.IsOccupied(state, b) && model.TopPinnedLayer(state, b) >= 0) ++pins;
-    }
-    int planks = 0;
-    for (std::uint8_t pose : state.poses) planks += pose != StageModel::GONE;
-    return pins + planks;
-}
+struct Search {
+    std::vector<Node> nodes;
+    std::vector<StageModel::State> states;  // emptied once a state has been expanded
+    std::unordered_map<Key, int, KeyHash> index;
+};
 
-SolveResult Finish(StageModel& model, const StageModel::State& start,
-                   const std::unordered_map<std::string, Visit>& visits, const std::string& goalKey) {
+SolveResult Finish(StageModel& model, const StageModel::State& start, std::vector<Move> moves, long states) {
     SolveResult result;
     result.solvable = true;
-    result.statesExplored = static_cast<long>(visits.size());
-    for (std::string key = goalKey;;) {
-        const Visit& visit = visits.at(key);
-        if (visit.move.from < 0) break;
-        result.moves.push_back(visit.move);
-        key = visit.parent;
-    }
-    std::reverse(result.moves.begin(), result.moves.end());
+    result.statesExplored = states;
+    result.moves = std::move(moves);
     std::set<int> used;
     for (int b = 0; b < model.HoleCount(); ++b) {
         if (model.IsOccupied(start, b)) used.insert(b);
     }
     for (const Move& move : result.moves) used.insert(move.to);
     result.holesUsed = static_cast<int>(used.size());
+    return result;
+}
+
+SolveResult Finish(StageModel& model, const StageModel::State& start, const Search& search, int goal) {
+    std::vector<Move> moves;
+    for (int n = goal; search.nodes[n].parent >= 0; n = search.nodes[n].parent)
+        moves.push_back(search.nodes[n].move);
+    std::reverse(moves.begin(), moves.end());
+    return Finish(model, start, std::move(moves), static_cast<long>(search.nodes.size()));
+}
+
+int PlanksLeft(const StageModel::State& state) {
+    return static_cast<int>(std::count_if(state.poses.begin(), state.poses.end(),
+                                          [](std::uint8_t p) { return p != StageModel::GONE; }));
+}
+
+// Best-first search from `start`. Priority g + weight x h, h the screws still holding planks (a lower
+// bound on the moves left); ties go to fewer screws in the way, then to the deeper state, then to the
+// newer one. States that differ only
+// in which out-of-play holes hold screws count as one.
+using Entry = std::tuple<int, int, int, int, int>;  // priority, two tie-breaks, -depth, -node
+
+SolveResult BestFirst(StageModel& model, const StageModel::State& start, int weight, MoveFilter filter,
+                      long cap) {
+    Search search;
+    search.nodes.push_back({});
+    search.states.push_back(start);
+    search.index.emplace(model.Key(start), 0);
+    if (model.IsCleared(start)) return Finish(model, start, search, 0);
+
+    // Screws parked under a plank must move again: the greedy search counts them as moves still to come,
+    // the exact one (where that would overestimate) only prefers states with fewer of them.
+    auto rank = [&](const StageModel::State& state, int depth) {
+        const int blocking = model.BlockingScrews(state);
+        const int pins = model.PinningScrews(state);
+        return weight == 1 ? Entry{depth + pins, blocking, PlanksLeft(state), -depth, 0}
+                           : Entry{depth + weight * (pins + blocking), PlanksLeft(state), 0, -depth, 0};
+    };
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    open.push(rank(start, 0));
+    while (!open.empty()) {
+        const int node = -std::get<4>(open.top());
+        open.pop();
+        // A shortest answer is known only once the goal comes off the queue.
+        if (weight == 1 && model.IsCleared(search.states[node])) return Finish(model, start, search, node);
+        const StageModel::State state = std::move(search.states[node]);
+        search.states[node] = {};
+        const int depth = search.nodes[node].depth;
+        for (auto& [move, next] : model.Successors(state, filter)) {
+            Key key = model.Key(next);
+            if (search.index.count(key)) continue;
+            const int id = static_cast<int>(search.nodes.size());
+            search.nodes.push_back({node, move, depth + 1});
+            search.index.emplace(std::move(key), id);
+            if (weight > 1 && model.IsCleared(next)) return Finish(model, start, search, id);
+            if (static_cast<long>(search.nodes.size()) >= cap) {
+                SolveResult result;
+                result.statesExplored = static_cast<long>(search.nodes.size());
+                result.reason = fmt::format("gave up after {} states", search.nodes.size());
+                return result;
+            }
+            Entry entry = rank(next, depth + 1);
+            std::get<4>(entry) = -id;
+            open.push(entry);
+            search.states.push_back(std::move(next));
+        }
+    }
+    SolveResult result;
+    result.statesExplored = static_cast<long>(search.nodes.size());
+    result.reason =
+        fmt::format("no safe sequence of moves clears the board ({} states)", search.nodes.size());
+    return result;
+}
+
+// Depth-first search that goes for one plank at a time: screws of the plank with the fewest screws
+// left (the lower ones first), then loose screws in the way of a plank's drop, into holes clear of
+// every plank's drop (out-of-play and high ones first). States once seen are not entered again. Gives
+// up after `cap` tried moves.
+SolveResult DepthFirst(StageModel& model, const StageModel::State& start, long cap) {
+    struct Frame {
+        StageModel::State state;
+        std::vector<Move> moves;
+        std::size_t next = 0;
+        Move taken;
+    };
+    auto candidates = [&](const StageModel::State& state) {
+        std::vector<std::pair<int, int>> screws;  // (screws left on its plank, hole)
+        std::vector<std::pair<int, int>> holes;   // (rank, hole)
+        for (int b = 0; b < model.HoleCount(); ++b) {
+            if (model.IsOccupied(state, b)) {
+                const int fewest = model.FewestPins(state, b);
+                // Loose screws move only when they stand in a plank's way, after the ones that hold planks.
+                if (fewest > 0) {
+                    screws.push_back({fewest * 100 - static_cast<int>(model.HoleY(b) * 4), b});
+                } else if (model.InDrop(state, b)) {
+                    screws.push_back({10000 - static_cast<int>(model.HoleY(b) * 4), b});
+                }
+            } else {
+                const int clear = model.InDrop(state, b) ? 1 : 0;
+                const int parked = model.OutOfPlay(state, b) ? 0 : 1;
+                holes.push_back({clear * 1000 + parked * 100 - static_cast<int>(model.HoleY(b) * 4), b});
+            }
+        }
+        std::sort(screws.begin(), screws.end());
+        std::sort(holes.begin(), holes.end());
+        std::vector<Move> moves;
+        for (auto [sr, from] : screws) {
+            // A loose screw moves out of the way, never back into a plank: that only undoes a move.
+            const bool loose = sr >= 10000 - 100;
+            for (auto [hr, to] : holes) {
+                if (!loose || !model.LinedUpWithPlank(state, to)) moves.push_back({from, to});
+            }
+        }
+        return moves;
+    };
+    SolveResult result;
+    std::unordered_map<Key, int, KeyHash> seen;
+    seen.emplace(model.Key(start), 0);
+    std::vector<Frame> stack;
+    stack.push_back({start, candidates(start), 0, {}});
+    long tried = 0;
+    while (!stack.empty() && tried < cap) {
+        Frame& top = stack.back();
+        if (top.next >= top.moves.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Move move = top.moves[top.next++];
+        ++tried;
+        auto next = model.Apply(top.state, move);
+        if (!next || !seen.emplace(model.Key(*next), 0).second) continue;
+        top.taken = move;
+        if (model.IsCleared(*next)) {
+            std::vector<Move> moves;
+            for (const Frame& frame : stack) moves.push_back(frame.taken);
+            return Finish(model, start, std::move(moves), static_cast<long>(seen.size()));
+        }
+        auto moves = candidates(*next);
+        stack.push_back({std::move(*next), std::move(moves), 0, {}});
+    }
+    result.statesExplored = static_cast<long>(seen.size());
+    result.reason = fmt::format("gave up after {} states", seen.size());
     return result;
 }
 
@@ -61,42 +210,32 @@ SolveResult SolveStage(const StageData& stage, const PlankShapeDatabase& shapes,
     if (!model) return result;
     auto start = model->InitialState(result.reason);
     if (!start) return result;
-
-    std::unordered_map<std::string, Visit> visits;
-    const std::string startKey = model->Key(*start);
-    visits.emplace(startKey, Visit{"", {}, 0});
-    if (model->IsCleared(*start)) return Finish(*model, *start, visits, startKey);
-
-    // Open states with their priority; the counter keeps the order stable among equals.
-    using Entry = std::tuple<int, long, std::string>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    std::unordered_map<std::string, StageModel::State> states;
-    states.emplace(startKey, *start);
-    long counter = 0;
-    open.push({0, counter++, startKey});
-    while (!open.empty()) {
-        const std::string key = std::get<2>(open.top());
-        open.pop();
-        const StageModel::State state = states.at(key);
-        states.erase(key);
-        const int depth = visits.at(key).depth;
-        for (auto& [move, next] : model->Successors(state)) {
-            std::string nextKey = model->Key(next);
-            if (visits.count(nextKey)) continue;
-            visits.emplace(nextKey, Visit{key, move, depth + 1});
-            if (model->IsCleared(next)) return Finish(*model, *start, visits, nextKey);
-            if (static_cast<long>(visits.size()) >= settings.stateCap) {
-                result.statesExplored = static_cast<long>(visits.size());
-                result.reason = fmt::format("gave up after {} states", visits.size());
-                return result;
-            }
-            const int priority = options.shortest ? depth + 1 : depth + 1 + 20 * RemainingPins(*model, next);
-            open.push({priority, counter++, nextKey});
-            states.emplace(std::move(nextKey), std::move(next));
+    const int lowerBound = model->PinningScrews(*start);
+    const MoveFilter all{.oneOutOfPlay = true};
+    if (options.shortest) {
+        result = BestFirst(*model, *start, 1, all, settings.stateCap);
+    } else {
+        // Most boards clear by moving only screws that hold planks, never into the way of a plank's drop;
+        // the full search is the fallback.
+        // The first two tries have budgets of their own, so a smaller overall limit changes only the
+        // last, full search.
+        const long quick = std::min<long>(settings.stateCap, QUICK_TRIES);
+        result = DepthFirst(*model, *start, quick);
+        if (result.solvable) {
+            result = Finish(*model, *start, std::move(result.moves), result.statesExplored);
+        } else {
+            const long tried = result.statesExplored;
+            const MoveFilter likely{.oneOutOfPlay = true, .pinningOnly = true, .clearOfDrops = true};
+            result = BestFirst(*model, *start, 3, likely, quick);
+            result.statesExplored += tried;
+        }
+        if (!result.solvable) {
+            const long tried = result.statesExplored;
+            result = BestFirst(*model, *start, 3, all, settings.stateCap);
+            result.statesExplored += tried;
         }
     }
-    result.statesExplored = static_cast<long>(visits.size());
-    result.reason = fmt::format("no safe sequence of moves clears the board ({} states)", visits.size());
+    result.lowerBound = lowerBound;
     return result;
 }
 
@@ -107,7 +246,7 @@ bool NaivePlayerClears(const StageData& stage, const PlankShapeDatabase& shapes,
     if (!model) return false;
     auto state = model->InitialState(error);
     if (!state) return false;
-    std::unordered_set<std::string> seen{model->Key(*state)};
+    std::set<Key> seen{model->Key(*state)};
     for (int step = 0; step < maxMoves; ++step) {
         if (model->IsCleared(*state)) return true;
         auto moves = model->Successors(*state);
@@ -127,6 +266,74 @@ bool NaivePlayerClears(const StageData& stage, const PlankShapeDatabase& shapes,
         if (!seen.insert(model->Key(*state)).second) return false;
     }
     return model->IsCleared(*state);
+}
+
+StageDifficulty MeasureStage(const StageData& stage, const PlankShapeDatabase& shapes,
+                             const SolverSettings& settings, int playouts, unsigned seed,
+                             const SolveResult* solved) {
+    StageDifficulty difficulty;
+    const SolveResult any = solved ? *solved : SolveStage(stage, shapes, settings);
+    if (!any.solvable) return difficulty;
+    difficulty.minMoves = static_cast<int>(any.moves.size());
+    // An answer as long as the lower bound is a shortest one; otherwise, when it is close, a short exact
+    // search may find a shorter one.
+    difficulty.minimumProven = difficulty.minMoves == any.lowerBound;
+    if (!difficulty.minimumProven && difficulty.minMoves - any.lowerBound <= 2) {
+        SolverSettings capped = settings;
+        capped.stateCap = std::min(settings.stateCap, 3000);
+        const SolveResult shortest = SolveStage(stage, shapes, capped, {.shortest = true});
+        if (shortest.solvable) {
+            difficulty.minMoves = static_cast<int>(shortest.moves.size());
+            difficulty.minimumProven = true;
+        }
+    }
+
+    std::string error;
+    auto model = StageModel::Build(stage, shapes, settings, error);
+    auto start = model ? model->InitialState(error) : std::nullopt;
+    if (!start) return difficulty;
+    difficulty.safeFirstMoves = static_cast<int>(model->Successors(*start).size());
+
+    std::mt19937 rng(seed);
+    const int budget = 2 * difficulty.minMoves + 10;
+    int stuck = 0;
+    for (int p = 0; p < playouts; ++p) {
+        StageModel::State state = *start;
+        int moves = 0;
+        while (!model->IsCleared(state) && moves < budget) {
+            std::vector<int> holding, loose, free;
+            for (int b = 0; b < model->HoleCount(); ++b) {
+                if (!model->IsOccupied(state, b)) {
+                    free.push_back(b);
+                } else {
+                    (model->TopPinnedLayer(state, b) >= 0 ? holding : loose).push_back(b);
+                }
+            }
+            // A careless player tries a screw that holds a plank and a hole at random, up to a limit, and
+            // a loose screw only once no holding screw has a safe move.
+            bool moved = false;
+            for (const auto* screws : {&holding, &loose}) {
+                if (screws->empty() || free.empty()) continue;
+                const int pairs = static_cast<int>(screws->size() * free.size());
+                for (int attempt = 0; attempt < std::min(pairs, PLAYOUT_TRIES) && !moved; ++attempt) {
+                    const int from = (*screws)[rng() % screws->size()];
+                    const int to = free[rng() % free.size()];
+                    if (auto next = model->Apply(state, {from, to})) {
+                        state = std::move(*next);
+                        moved = true;
+                    }
+                }
+                if (moved) break;
+            }
+            if (!moved) break;
+            ++moves;
+        }
+        if (!model->IsCleared(state)) ++stuck;
+    }
+    difficulty.stuckShare = playouts > 0 ? static_cast<double>(stuck) / playouts : 0;
+    difficulty.score = difficulty.minMoves * (1 + 2 * difficulty.stuckShare) *
+                       (1 + 1.0 / std::max(1, difficulty.safeFirstMoves));
+    return difficulty;
 }
 
 }  // namespace pinfall::solver

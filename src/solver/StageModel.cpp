@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -115,6 +116,12 @@ std::unique_ptr<StageModel> StageModel::Build(const StageData& stage, const Plan
             }
             plank.mass += std::abs(area);
             plank.inertiaAtOrigin += std::abs(inertia);
+        }
+        for (const Piece& piece : plank.localSolid.pieces) {
+            for (V2 p : piece.points) {
+                for (V2 h : plank.localHoles)
+                    plank.extent = std::max(plank.extent, Length(p - h) + piece.radius);
+            }
         }
         model->planks.push_back(std::move(plank));
         Plank& added = model->planks.back();
@@ -420,6 +427,7 @@ std::optional<StageModel::State> StageModel::Settle(const State& before, State a
             return std::nullopt;
         }
     }
+    lastSweeps.assign(moverSweeps.begin(), moverSweeps.begin() + moverCount);
     return after;
 }
 
@@ -498,19 +506,31 @@ std::optional<StageModel::State> StageModel::Apply(const State& state, Move move
     return Settle(state, std::move(after), touched, true, why);
 }
 
-std::vector<std::pair<Move, StageModel::State>> StageModel::Successors(const State& state) {
+std::vector<std::pair<Move, StageModel::State>> StageModel::Successors(const State& state,
+                                                                       MoveFilter filter) {
     std::vector<int> targets;
+    bool outOfPlayTaken = false;
     for (int t = 0; t < HoleCount(); ++t) {
         if (IsOccupied(state, t)) continue;
         bool open = true;
+        bool pins = false;
         for (int k = 0; k < PlankCount() && open; ++k) {
-            open = state.poses[k] == GONE || Cover(k, state.poses[k], t) != COVER_BLOCKED;
+            if (state.poses[k] == GONE) continue;
+            const int cover = Cover(k, state.poses[k], t);
+            open = cover != COVER_BLOCKED;
+            pins = pins || cover >= 0;
         }
-        if (open) targets.push_back(t);
+        if (!open) continue;
+        if (filter.clearOfDrops && !pins && InDrop(state, t)) continue;
+        if (filter.oneOutOfPlay && OutOfPlay(state, t)) {
+            if (outOfPlayTaken) continue;
+            outOfPlayTaken = true;
+        }
+        targets.push_back(t);
     }
     std::vector<std::pair<Move, State>> result;
     for (int s = 0; s < HoleCount(); ++s) {
-        if (!IsOccupied(state, s)) continue;
+        if (!IsOccupied(state, s) || (filter.pinningOnly && TopPinnedLayer(state, s) < 0)) continue;
         for (int t : targets) {
             if (auto next = Apply(state, {s, t})) result.push_back({{s, t}, std::move(*next)});
         }
@@ -537,9 +557,103 @@ int StageModel::TopPinnedLayer(const State& state, int hole) {
     return top;
 }
 
-std::string StageModel::Key(const State& state) const {
-    std::string key(reinterpret_cast<const char*>(state.occupied.data()), state.occupied.size() * 8);
-    key.append(reinterpret_cast<const char*>(state.poses.data()), state.poses.size());
+int StageModel::PinningScrews(const State& state) {
+    int pins = 0;
+    for (int b = 0; b < HoleCount(); ++b) {
+        if (IsOccupied(state, b) && TopPinnedLayer(state, b) >= 0) ++pins;
+    }
+    return pins;
+}
+
+int StageModel::FewestPins(const State& state, int hole) {
+    int fewest = 0;
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] == GONE) continue;
+        const auto& attached = planks[k].poses[state.poses[k]].attached;
+        if (std::none_of(attached.begin(), attached.end(), [&](auto pin) { return pin.first == hole; }))
+            continue;
+        const int pins = static_cast<int>(Pins(k, state.poses[k], state.occupied).size());
+        fewest = fewest == 0 ? pins : std::min(fewest, pins);
+    }
+    return fewest;
+}
+
+bool StageModel::InDrop(const State& state, int hole) {
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] == GONE || planks[k].poses[state.poses[k]].spinning) continue;
+        if (SweepHitsScrew(FallSweep(k, state.poses[k]), hole)) return true;
+    }
+    return false;
+}
+
+bool StageModel::LinedUpWithPlank(const State& state, int hole) {
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] != GONE && Cover(k, state.poses[k], hole) >= 0) return true;
+    }
+    return false;
+}
+
+int StageModel::BlockingScrews(const State& state) {
+    int blocking = 0;
+    for (int b = 0; b < HoleCount(); ++b) {
+        if (IsOccupied(state, b) && TopPinnedLayer(state, b) < 0 && InDrop(state, b)) ++blocking;
+    }
+    return blocking;
+}
+
+const std::vector<std::uint64_t>& StageModel::Reach(int plankIndex, int poseIndex) {
+    Plank& plank = planks[plankIndex];
+    Pose& pose = plank.poses[poseIndex];
+    if (!pose.reach.empty()) return pose.reach;
+    pose.reach.assign((holes.size() + 63) / 64, 0);
+    // Wide enough for a screw, or for the tap circle of a hole, to touch the plank.
+    const double margin =
+        std::max(settings.screwRadius + settings.clearance, settings.PhysicsRadius() + settings.coverMargin) +
+        0.05;
+    const Box& b = pose.solid.bounds;
+    for (int h = 0; h < HoleCount(); ++h) {
+        const V2 q = holes[h];
+        // Falling from where it is, or hanging from any of its holes and falling from there.
+        bool reached = q.x >= b.minX - margin && q.x <= b.maxX + margin && q.y <= b.maxY + margin;
+        for (V2 pivot : pose.holes) {
+            if (reached) break;
+            reached =
+                std::abs(q.x - pivot.x) <= plank.extent + margin && q.y <= pivot.y + plank.extent + margin;
+        }
+        if (reached) pose.reach[h / 64] |= 1ULL << (h % 64);
+    }
+    return pose.reach;
+}
+
+bool StageModel::OutOfPlay(const State& state, int hole) {
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] == GONE) continue;
+        if (Reach(k, state.poses[k])[hole / 64] >> (hole % 64) & 1) return false;
+    }
+    return true;
+}
+
+std::vector<std::uint64_t> StageModel::Key(const State& state) {
+    std::vector<std::uint64_t> inPlay(state.occupied.size(), 0);
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] == GONE) continue;
+        const auto& reach = Reach(k, state.poses[k]);
+        for (std::size_t w = 0; w < inPlay.size(); ++w) inPlay[w] |= reach[w];
+    }
+    std::vector<std::uint64_t> key;
+    key.reserve(state.occupied.size() + 1 + (state.poses.size() + 7) / 8);
+    std::uint64_t parked = 0;
+    for (std::size_t w = 0; w < inPlay.size(); ++w) {
+        key.push_back(state.occupied[w] & inPlay[w]);
+        parked += static_cast<std::uint64_t>(std::popcount(state.occupied[w] & ~inPlay[w]));
+    }
+    key.push_back(parked);
+    for (std::size_t k = 0; k < state.poses.size(); k += 8) {
+        std::uint64_t word = 0;
+        for (std::size_t i = k; i < std::min(k + 8, state.poses.size()); ++i)
+            word |= static_cast<std::uint64_t>(state.poses[i]) << (8 * (i - k));
+        key.push_back(word);
+    }
     return key;
 }
 

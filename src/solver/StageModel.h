@@ -57,6 +57,17 @@ struct Move {
     friend bool operator==(const Move&, const Move&) = default;
 };
 
+// Which moves Successors offers.
+struct MoveFilter {
+    // Only the first of the targets no plank can ever reach any more: screws parked in any of them
+    // leave the same game behind.
+    bool oneOutOfPlay = false;
+    // Only screws that hold a plank move.
+    bool pinningOnly = false;
+    // No target in the way of a plank's drop from where it now is.
+    bool clearOfDrops = false;
+};
+
 // Discrete model of one stage. Screws sit in base holes; each plank is either gone, at its authored place,
 // hanging still below one screw, or (when held at its centre of mass) spinning at an unknown angle. A
 // move is kept only when its outcome is certain: the target hole takes the screw by the game's move rule
@@ -79,10 +90,16 @@ public:
     // come free cleanly); `why` says what.
     std::optional<State> InitialState(std::string& why);
 
-    // Every safe move from `state`, with the state it leads to, in screw-hole then target-hole order.
-    std::vector<std::pair<Move, State>> Successors(const State& state);
+    // Every safe move from `state` the filter lets through, with the state it leads to, in screw-hole then
+    // target-hole order.
+    std::vector<std::pair<Move, State>> Successors(const State& state, MoveFilter filter = {});
     // The state after `move`, or nothing when the move is not allowed or not safe; `why` says which.
     std::optional<State> Apply(const State& state, Move move, std::string* why = nullptr);
+
+    // The swings and falls of the planks that moved in the last successful Apply, and whether a screw
+    // in `hole` would stand in the way of one of them.
+    const std::vector<int>& LastSweeps() const { return lastSweeps; }
+    bool SweepHitsScrew(int sweep, int hole);
 
     bool IsCleared(const State& state) const;
     bool IsOccupied(const State& state, int hole) const;
@@ -90,7 +107,24 @@ public:
     int PlankCount() const { return static_cast<int>(planks.size()); }
     // Layer of the frontmost plank the screw in `hole` holds, or -1.
     int TopPinnedLayer(const State& state, int hole);
-    std::string Key(const State& state) const;
+    // Screws that hold at least one plank: each must move at least once before the board is clear.
+    int PinningScrews(const State& state);
+    // Screws that hold nothing but stand below a plank, in the way of its drop: each must move again
+    // before that plank can fall.
+    int BlockingScrews(const State& state);
+    // Fewest screws on any plank the screw in `hole` holds, or 0 when it holds none.
+    int FewestPins(const State& state, int hole);
+    // A screw in `hole` would stand in the way of a plank's drop from where it now is.
+    bool InDrop(const State& state, int hole);
+    double HoleY(int hole) const { return holes[hole].y; }
+    // A screw moved into `hole` would hold a plank: one of them has a hole lined up there.
+    bool LinedUpWithPlank(const State& state, int hole);
+    // Base holes no plank still on the board can cover, swing or fall onto, whatever happens next (as
+    // far as planks hang from their own holes): a screw there is out of play for good.
+    bool OutOfPlay(const State& state, int hole);
+    // The state with the screws out of play counted rather than placed: states with equal keys play
+    // the same from here on.
+    std::vector<std::uint64_t> Key(const State& state);
 
 private:
     struct Pose {
@@ -102,6 +136,7 @@ private:
         std::vector<std::pair<int, int>> attached;  // (base hole, plank hole) pairs that line up
         std::vector<std::int8_t> cover;             // per base hole: -2 unknown, -1 clear, -3 blocked, j hole
         int fallSweep = -1;
+        std::vector<std::uint64_t> reach;  // per base hole, one bit: within the plank's reach from here
     };
     struct Plank {
         int layer = 0;
@@ -110,6 +145,7 @@ private:
         V2 localCom;
         double mass = 0;             // area at density 1
         double inertiaAtOrigin = 0;  // about the plank's centre
+        double extent = 0;           // farthest point of the outline from any of its holes
         std::vector<Pose> poses;
         std::unordered_map<std::uint64_t, int> poseIndex;
         std::unordered_map<std::uint64_t, std::pair<int, int>> swingCache;  // (pose, hole) -> (pose, sweep)
@@ -122,6 +158,7 @@ private:
     };
 
     int AddPose(Plank& plank, Pose pose);
+    const std::vector<std::uint64_t>& Reach(int plank, int pose);
     Pose MakePose(const Plank& plank, double angle, V2 position) const;
     int Cover(int plank, int pose, int hole);
     std::vector<std::pair<int, int>> Pins(int plank, int pose,
@@ -129,7 +166,6 @@ private:
     int FallSweep(int plank, int pose);
     // Hanging pose and sweep for a plank left on plank hole `hole`; the pose is -1 when it cannot be told.
     std::pair<int, int> Swing(int plank, int pose, int hole, bool pushed);
-    bool SweepHitsScrew(int sweep, int hole);
     bool SweepHitsPlank(int sweep, int plank, int pose);
     using Touched = std::array<bool, 256>;
     bool SweepIsClear(int sweep, int plank, int pivotHole, const State& after, std::span<const int> movers,
@@ -142,6 +178,7 @@ private:
     std::vector<bool> screwAt;
     std::vector<Plank> planks;
     std::vector<Sweep> sweeps;
+    std::vector<int> lastSweeps;
 };
 
 }  // namespace pinfall::solver

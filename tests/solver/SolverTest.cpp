@@ -119,10 +119,17 @@ TEST_F(SolverTest, SwingDecidesWhichEndGoesFirst) {
     // Hanging below (-1, 0) the plank now covers (-1, -2) and has its other hole there; (1, 0) is open.
     EXPECT_TRUE(model->Apply(*hanging, {3, 2}));
 
+    // Three moves at least: the right screw first, or the dot's screw out of the way first.
     const SolveResult result = SolveStage(stage, shapes, {}, {.shortest = true});
     ASSERT_TRUE(result.solvable) << result.reason;
     ASSERT_EQ(result.moves.size(), 3u);
-    EXPECT_EQ(result.moves.front(), (Move{2, 0}));
+    EXPECT_NE(result.moves.front().from, 1);
+    auto state = start;
+    for (const Move& move : result.moves) {
+        state = model->Apply(*state, move, &why);
+        ASSERT_TRUE(state) << why;
+    }
+    EXPECT_TRUE(model->IsCleared(*state));
 }
 
 TEST_F(SolverTest, HangingPlankLinesUpItsOtherHoleBelowThePivot) {
@@ -196,12 +203,61 @@ TEST_F(SolverTest, LevelCheckFillsAuthoringFields) {
     FillAuthoringFields(level, check);
     EXPECT_EQ(level.invalidStageIndex, 1);
     EXPECT_EQ(level.presentHolesCount, 10);
-    // Each good stage uses its two screw holes and one spare; the stuck stage adds nothing.
-    EXPECT_EQ(level.requiredHolesCount, 6);
+    // Each good stage uses its two screw holes and both spares (the checker parks the first screw out of
+    // play, the second in the hole above); the stuck stage adds nothing.
+    EXPECT_EQ(level.requiredHolesCount, 8);
+    EXPECT_EQ(check.difficulty.stages.size(), 2u);
 
     level.stages = {good};
     FillAuthoringFields(level, CheckLevel(level, shapes));
     EXPECT_EQ(level.invalidStageIndex, -1);
+}
+
+TEST_F(SolverTest, ScrewsParkedOutOfPlayCountAsOne) {
+    // Two spare holes far from the only plank: a screw parked in either leaves the same game, so the
+    // search offers only the first of them, and the two states share one key.
+    StageData stage;
+    stage.holePositions = {HoleData({0, 2, 0}, false),  HoleData({-1, 0, 0}, true),
+                           HoleData({1, 0, 0}, true),   HoleData({3, 4, 0}, false),
+                           HoleData({-3, 4, 0}, false), HoleData({3, -3, 0}, true)};
+    stage.planksData = {Straight(2, 0, {0, 0, 0})};
+    auto model = Model(stage);
+    std::string why;
+    auto start = model->InitialState(why);
+    ASSERT_TRUE(start) << why;
+    EXPECT_TRUE(model->OutOfPlay(*start, 3));
+    EXPECT_TRUE(model->OutOfPlay(*start, 4));
+    EXPECT_FALSE(model->OutOfPlay(*start, 0));  // above the plank: it may swing there
+    auto toFirst = model->Apply(*start, {5, 3});
+    auto toSecond = model->Apply(*start, {5, 4});
+    ASSERT_TRUE(toFirst && toSecond);
+    EXPECT_EQ(model->Key(*toFirst), model->Key(*toSecond));
+    int parkingMoves = 0;
+    for (const auto& [move, next] : model->Successors(*start, {.oneOutOfPlay = true}))
+        parkingMoves += move.from == 5 && (move.to == 3 || move.to == 4);
+    EXPECT_EQ(parkingMoves, 1);
+    // The loose screw holds nothing; the two on the plank each must move once.
+    EXPECT_EQ(model->PinningScrews(*start), 2);
+    EXPECT_EQ(SolveStage(stage, shapes).lowerBound, 2);
+}
+
+TEST_F(SolverTest, DifficultyMeasuresOfASmallStage) {
+    // The flat plank of the first test with one spare hole: two moves, both proven shortest.
+    StageData stage;
+    stage.holePositions = {HoleData({0, 2, 0}, false), HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true)};
+    stage.planksData = {Straight(2, 0, {0, 0, 0})};
+    const StageDifficulty d = MeasureStage(stage, shapes, {}, 20, 3);
+    EXPECT_EQ(d.minMoves, 2);
+    EXPECT_TRUE(d.minimumProven);
+    // Either screw may go up into the spare hole first.
+    EXPECT_EQ(d.safeFirstMoves, 2);
+    EXPECT_GE(d.stuckShare, 0.0);
+    EXPECT_LE(d.stuckShare, 1.0);
+    EXPECT_NEAR(d.score, 2 * (1 + 2 * d.stuckShare) * 1.5, 1e-9);
+    // The same seed gives the same measures; an unsolvable stage measures nothing.
+    EXPECT_EQ(MeasureStage(stage, shapes, {}, 20, 3).stuckShare, d.stuckShare);
+    stage.holePositions.erase(stage.holePositions.begin());
+    EXPECT_EQ(MeasureStage(stage, shapes).minMoves, 0);
 }
 
 TEST_F(SolverTest, ShippedTutorialLevelStartsWithTheTaughtMove) {

@@ -1,40 +1,51 @@
 #include "LevelGenerator.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <numbers>
-#include <random>
-#include <set>
 #include <stdexcept>
 #include <string>
 
 #include "solver/Geometry.h"
 #include "solver/LevelCheck.h"
 #include "solver/Solver.h"
+#include "solver/StageModel.h"
 
 namespace pinfall::levelgen {
 
 namespace {
 
 using solver::Distance;
+using solver::Length;
+using solver::Move;
 using solver::Solid;
 using solver::V2;
+using Rng = std::mt19937;
 
 constexpr int COLUMNS = 8;
-constexpr int ROWS = 9;
+constexpr int ROWS = 10;
+constexpr int CELLS = COLUMNS * ROWS;
 constexpr double GRID_LEFT = -3.5;
-constexpr double GRID_BOTTOM = -3.4;
+constexpr double GRID_BOTTOM = -3.9;
 // The board is 8.4 x 10 centred at (0, 0.6); planks keep a little inside its edge.
 constexpr double BOARD_MIN_X = -4.15, BOARD_MAX_X = 4.15, BOARD_MIN_Y = -4.35, BOARD_MAX_Y = 5.55;
-// A plank this close to a point counts as over it (the hole test circle plus margins).
-constexpr double COVER_DISTANCE = 0.45;
-// Gap kept between planks of one layer.
+// Gap kept between planks of one layer, and between a plank and a screw it does not take.
 constexpr double SAME_LAYER_GAP = 0.15;
-// Boards that take the solver longer than this to settle are dropped: they are slow to check and their
-// solutions tend to wander.
-constexpr int GENERATION_STATE_CAP = 2000;
+constexpr double SCREW_GAP = 0.45;
+// A plank this close to a hole covers it.
+constexpr double COVER_DISTANCE = 0.45;
+// Proposals in a row that may fail before a stage settles for the planks it has.
+constexpr int MISSES_PER_PLANK = 300;
+// The solver's budget for a generated stage: boards it does not clear within it are drawn again.
+constexpr int QUICK_STATE_CAP = 4000;
+// Steps of the search for where parked screws move on, per plank put in.
+constexpr int PARK_BUDGET = 200;
 
-using Rng = std::mt19937;
+using Cells = std::bitset<CELLS>;
 
 int Pick(Rng& rng, int count) {
     return static_cast<int>(rng() % static_cast<unsigned>(count));
@@ -61,279 +72,588 @@ float Clean(double v) {
     return static_cast<float>(std::round(v * 10000) / 10000);
 }
 
-// How hard a stage of a level is.
-struct Params {
-    int planks = 2;
-    int layers = 1;
-    double customChance = 0;
-    int maxNormalLength = 3;
-    int freeHoles = 1;
-    int hiddenHoles = 0;
-    int minMoves = 2;
-    bool rejectNaive = false;
-    double uprightChance = 0.5;
+// Plank types in the order players meet them, with the first level index each may appear on.
+const std::pair<PlankType, int> UNLOCKS[] = {
+    {PlankType::Normal_size_2, 0},
+    {PlankType::Normal_size_1, 1},
+    {PlankType::Normal_size_3, 3},
+    {PlankType::Normal_size_4, 11},
+    {PlankType::Custom_shape_Square_small, 14},
+    {PlankType::Custom_shape_Dot, 18},
+    {PlankType::Normal_size_5, 22},
+    {PlankType::Custom_shape_Rect, 26},
+    {PlankType::Custom_shape_L, 30},
+    {PlankType::Custom_shape_Triangle, 35},
+    {PlankType::Custom_shape_Plus, 40},
+    {PlankType::Normal_size_6, 45},
+    {PlankType::Custom_shape_U, 50},
+    {PlankType::Custom_size_C, 56},
+    {PlankType::Custom_shape_Square_big, 62},
+    {PlankType::Custom_shape_Rhombus, 68},
+    {PlankType::Custom_size_Circle, 74},
+    {PlankType::Custom_size_Donut, 80},
+    {PlankType::Custom_shape_E, 86},
+    {PlankType::Custom_shape_Star, 92},
 };
 
-// Custom shapes in the order players meet them, with the first level index each may appear on.
-const std::pair<PlankType, int> CUSTOM_SHAPES[] = {
-    {PlankType::Custom_shape_Square_small, 6}, {PlankType::Custom_shape_Rect, 8},
-    {PlankType::Custom_shape_L, 10},           {PlankType::Custom_shape_Dot, 12},
-    {PlankType::Custom_shape_Plus, 14},        {PlankType::Custom_shape_Triangle, 16},
-    {PlankType::Custom_shape_U, 18},           {PlankType::Custom_shape_Square_big, 20},
-    {PlankType::Custom_shape_Rhombus, 22},     {PlankType::Custom_size_Circle, 24},
-    {PlankType::Custom_size_Donut, 26},        {PlankType::Custom_size_C, 28},
-    {PlankType::Custom_shape_E, 30},           {PlankType::Custom_shape_Star, 32},
-};
+// A local outline turned by a multiple of 90 degrees, kept per type and turn.
+struct ShapeCache {
+    const PlankShapeDatabase& shapes;
+    std::map<std::pair<PlankType, int>, Solid> solids;
 
-Params ParamsFor(int index, Rng& rng) {
-    Params p;
-    if (index < 5) {
-        // Gentle start: one layer of short straight planks and an obvious way through.
-        p.planks = index < 3 ? 2 : 3;
-        p.maxNormalLength = 3;
-        p.freeHoles = index < 3 ? 2 : 1;
-        p.minMoves = 2 + index / 2;
-        return p;
+    const Solid& Get(PlankType type, int rotation) {
+        auto key = std::make_pair(type, rotation);
+        if (auto it = solids.find(key); it != solids.end()) return it->second;
+        const PlankShapeData& shape = *shapes.Get(type);
+        Solid local;
+        if (shape.colliderType == ColliderType::Primitive) {
+            for (const PlankColliderPiece& piece : shape.colliders) {
+                if (piece.kind == PlankColliderPiece::Kind::Circle) {
+                    local.pieces.push_back({{{piece.center.x, piece.center.y}}, piece.radius});
+                    continue;
+                }
+                PlankShapeData single;
+                single.colliders = {piece};
+                solver::Piece solid;
+                const auto polygons = single.ColliderPolygons();
+                for (Float2 p : polygons.front()) solid.points.push_back({p.x, p.y});
+                local.pieces.push_back(std::move(solid));
+            }
+        } else {
+            for (const auto& path : shape.ColliderPolygons()) {
+                solver::Piece solid;
+                for (Float2 p : path) solid.points.push_back({p.x, p.y});
+                local.pieces.push_back(std::move(solid));
+            }
+        }
+        return solids.emplace(key, solver::Transform(local, rotation * std::numbers::pi / 180, {0, 0}))
+            .first->second;
     }
-    p.planks = std::min(3 + index / 12 + Pick(rng, 2), 7);
-    p.layers = std::min(1 + index / 12 + Pick(rng, 2), 4);
-    p.layers = std::min(p.layers, p.planks);
-    p.customChance = std::min(0.45, 0.04 * (index - 4));
-    p.maxNormalLength = std::min(6, 3 + index / 6);
-    p.freeHoles = 2 + Pick(rng, 3);
-    p.hiddenHoles = std::min(index / 10, 3) + Pick(rng, 2);
-    p.minMoves = std::min(4 + index / 12, 10);
-    p.rejectNaive = true;
-    p.uprightChance = 0.7;
-    return p;
-}
+};
 
-int StageCount(int index) {
-    if (index < 12) return 1;
-    if (index < 30) return index % 3 == 2 ? 2 : 1;
-    if (index < 60) return index % 5 == 4 ? 3 : (index % 2 == 1 ? 2 : 1);
-    return index % 3 == 0 ? 3 : 2;
+Solid Moved(const Solid& solid, V2 offset) {
+    Solid moved = solid;
+    for (solver::Piece& piece : moved.pieces) {
+        for (V2& p : piece.points) p = p + offset;
+    }
+    moved.UpdateBounds();
+    return moved;
 }
 
 struct Placed {
-    PlankType type;
-    int layer;
+    PlankType type = PlankType::Normal_size_2;
+    int layer = 0;
     V2 position;
-    int rotation;  // degrees, a multiple of 90
-    std::vector<V2> localHoles;
-    std::vector<int> holeCells;
+    int rotation = 0;            // degrees, a multiple of 90
+    std::vector<V2> localHoles;  // pinned holes first, then spare ones
+    std::vector<int> pins;       // cells of the holes with a screw at the start
+    std::vector<int> spares;     // cells of its holes without one
     Solid solid;
+    double extent = 0;
+    // Moves of parked screws out of the way, then the moves that take the plank off: played once every
+    // plank put in after it has gone.
+    std::vector<Move> before;
+    std::vector<Move> removal;
 };
 
-Solid ShapeSolid(const PlankShapeData& shape, V2 position, double angle) {
-    Solid local;
-    if (shape.colliderType == ColliderType::Primitive) {
-        for (const PlankColliderPiece& piece : shape.colliders) {
-            if (piece.kind == PlankColliderPiece::Kind::Circle) {
-                local.pieces.push_back({{{piece.center.x, piece.center.y}}, piece.radius});
-                continue;
-            }
-            PlankShapeData single;
-            single.colliders = {piece};
-            solver::Piece solid;
-            const auto polygons = single.ColliderPolygons();
-            for (Float2 p : polygons.front()) solid.points.push_back({p.x, p.y});
-            local.pieces.push_back(std::move(solid));
-        }
-    } else {
-        for (const auto& path : shape.polygonPaths) {
-            solver::Piece solid;
-            for (Float2 p : path) solid.points.push_back({p.x, p.y});
-            local.pieces.push_back(std::move(solid));
-        }
-    }
-    return solver::Transform(local, angle, position);
+PlankLevelData ToLevelData(const Placed& plank) {
+    std::vector<Float3> offsets;
+    // screwsPositions lists every hole of the plank.
+    for (V2 h : plank.localHoles) offsets.push_back({Clean(h.x), Clean(h.y), 0.0f});
+    return PlankLevelData(
+        plank.type, plank.layer, Float3{Clean(plank.position.x), Clean(plank.position.y), 0.0f},
+        Float3{0.0f, 0.0f, static_cast<float>(plank.rotation)}, Float3{1.0f, 1.0f, 1.0f}, std::move(offsets));
 }
 
-PlankType PickType(int index, const Params& params, Rng& rng) {
-    if (Chance(rng) < params.customChance) {
-        std::vector<PlankType> open;
-        for (auto [type, from] : CUSTOM_SHAPES) {
-            if (index >= from) open.push_back(type);
-        }
-        if (!open.empty()) {
-            // Newly met shapes come up a little more often.
-            const int pick =
-                std::max(Pick(rng, static_cast<int>(open.size())), Pick(rng, static_cast<int>(open.size())));
-            return open[pick];
-        }
-    }
-    // Straight planks of two to four units are the backbone; the longest are rarer.
-    static const int weights[] = {1, 4, 4, 3, 2, 1};
-    int total = 0;
-    for (int len = 1; len <= params.maxNormalLength; ++len) total += weights[len - 1];
-    int roll = Pick(rng, total);
-    for (int len = 1; len <= params.maxNormalLength; ++len) {
-        roll -= weights[len - 1];
-        if (roll < 0) return static_cast<PlankType>(len);
-    }
-    return PlankType::Normal_size_2;
-}
-
-std::vector<int> PickHoleSlots(const PlankShapeData& shape, Rng& rng) {
-    const int slots = static_cast<int>(shape.holeSlots.size());
-    if (slots <= 1) return {0};
-    std::vector<int> chosen;
-    if (NormalPlankLength(shape.type) > 0) {
-        chosen = {0, slots - 1};
-        for (int i = 1; i < slots - 1; ++i) {
-            if (Chance(rng) < 0.2) chosen.push_back(i);
-        }
-        std::sort(chosen.begin(), chosen.end());
-        return chosen;
-    }
-    // Custom shapes: two or three holes, none at the centre of mass, where a lone screw would leave the
-    // plank spinning with no telling where it stops.
-    const Float2 com = shape.CentreOfMass();
-    std::vector<int> candidates;
-    for (int i = 0; i < slots; ++i) {
-        const Float2 s = shape.holeSlots[i];
-        if (std::hypot(s.x - com.x, s.y - com.y) > 0.3) candidates.push_back(i);
-    }
-    std::shuffle(candidates.begin(), candidates.end(), rng);
-    const int count = std::min<int>(static_cast<int>(candidates.size()), Chance(rng) < 0.6 ? 2 : 3);
-    chosen.assign(candidates.begin(), candidates.begin() + count);
-    std::sort(chosen.begin(), chosen.end());
-    return chosen;
-}
-
-bool HasHoleAt(const Placed& plank, int cell) {
-    return std::find(plank.holeCells.begin(), plank.holeCells.end(), cell) != plank.holeCells.end();
-}
-
-// One attempt at a stage; empty when the pieces would not go together.
-std::optional<StageData> BuildStage(int index, const Params& params, const PlankShapeDatabase& shapes,
-                                    Rng& rng) {
-    std::vector<Placed> placed;
-    std::set<int> screws;
-    for (int k = 0; k < params.planks; ++k) {
-        const int layer = k * params.layers / params.planks;
-        bool done = false;
-        for (int attempt = 0; attempt < 60 && !done; ++attempt) {
-            Placed plank;
-            plank.type = PickType(index, params, rng);
-            const PlankShapeData* shape = shapes.Get(plank.type);
-            if (!shape || shape->holeSlots.empty()) continue;
-            plank.layer = layer;
-            // Upright planks hang almost where they are when one screw goes; flat ones swing through half a
-            // circle, so they are the rarer kind.
-            plank.rotation = NormalPlankLength(plank.type) > 0 ? (Chance(rng) < params.uprightChance ? 90 : 0)
-                                                               : 90 * Pick(rng, 4);
-            const double angle = plank.rotation * std::numbers::pi / 180;
-            const std::vector<int> slots = PickHoleSlots(*shape, rng);
-            const V2 anchorSlot{shape->holeSlots[slots[0]].x, shape->holeSlots[slots[0]].y};
-            plank.position = GridPoint(Pick(rng, COLUMNS * ROWS)) - solver::Rotate(anchorSlot, angle);
-            plank.position = {std::round(plank.position.x * 1e4) / 1e4,
-                              std::round(plank.position.y * 1e4) / 1e4};
-            bool onGrid = true;
-            for (int slot : slots) {
-                const V2 local{shape->holeSlots[slot].x, shape->holeSlots[slot].y};
-                const int cell = CellAt(plank.position + solver::Rotate(local, angle));
-                onGrid = onGrid && cell >= 0;
-                plank.localHoles.push_back(local);
-                plank.holeCells.push_back(cell);
-            }
-            if (!onGrid) continue;
-            plank.solid = ShapeSolid(*shape, plank.position, angle);
-            const solver::Box& b = plank.solid.bounds;
-            if (b.minX < BOARD_MIN_X || b.maxX > BOARD_MAX_X || b.minY < BOARD_MIN_Y || b.maxY > BOARD_MAX_Y)
-                continue;
-
-            bool fits = true;
-            for (const Placed& other : placed) {
-                if (other.layer == plank.layer && Distance(other.solid, plank.solid) < SAME_LAYER_GAP)
-                    fits = false;
-            }
-            // A screw already on the board must not end up inside the new plank.
-            for (int cell : screws) {
-                if (!HasHoleAt(plank, cell) && Distance(plank.solid, GridPoint(cell)) < COVER_DISTANCE)
-                    fits = false;
-            }
-            if (!fits) continue;
-            // Holes that can take a screw now: no plank underneath covers them without a hole of its own.
-            std::vector<int> open;
-            for (int cell : plank.holeCells) {
-                bool free = true;
-                for (const Placed& other : placed) {
-                    if (!HasHoleAt(other, cell) && Distance(other.solid, GridPoint(cell)) < COVER_DISTANCE)
-                        free = false;
-                }
-                if (free) open.push_back(cell);
-            }
-            const int needed = std::min<int>(2, static_cast<int>(plank.holeCells.size()));
-            std::vector<int> chosen;
-            for (int cell : open) {
-                if (screws.count(cell) || Chance(rng) < 0.3) chosen.push_back(cell);
-            }
-            if (static_cast<int>(chosen.size()) < needed) {
-                for (int cell : open) {
-                    if (static_cast<int>(chosen.size()) >= needed) break;
-                    if (std::find(chosen.begin(), chosen.end(), cell) == chosen.end()) chosen.push_back(cell);
-                }
-            }
-            if (static_cast<int>(chosen.size()) < needed) continue;
-            screws.insert(chosen.begin(), chosen.end());
-            placed.push_back(std::move(plank));
-            done = true;
-        }
-        if (!done) return std::nullopt;
-    }
-
-    std::set<int> holeCells;
-    for (const Placed& plank : placed) holeCells.insert(plank.holeCells.begin(), plank.holeCells.end());
-    std::vector<int> uncovered;
-    std::vector<int> covered;
-    for (int cell = 0; cell < COLUMNS * ROWS; ++cell) {
-        if (holeCells.count(cell)) continue;
-        bool under = false;
-        for (const Placed& plank : placed)
-            under = under || Distance(plank.solid, GridPoint(cell)) < COVER_DISTANCE;
-        (under ? covered : uncovered).push_back(cell);
-    }
-    std::shuffle(uncovered.begin(), uncovered.end(), rng);
-    // Spare holes low down and at the sides keep parked screws out of the way of falling planks.
-    std::stable_sort(uncovered.begin(), uncovered.end(), [](int a, int b) {
-        auto rank = [](int cell) {
-            const int row = cell / COLUMNS;
-            const int column = cell % COLUMNS;
-            return std::min(row, 2) + (column == 0 || column == COLUMNS - 1 ? 0 : 1);
-        };
-        return rank(a) < rank(b);
-    });
-    if (uncovered.size() > 6) std::shuffle(uncovered.begin(), uncovered.begin() + 6, rng);
-    std::shuffle(covered.begin(), covered.end(), rng);
-    for (int i = 0; i < params.freeHoles && i < static_cast<int>(uncovered.size()); ++i)
-        holeCells.insert(uncovered[i]);
-    for (int i = 0; i < params.hiddenHoles && i < static_cast<int>(covered.size()); ++i)
-        holeCells.insert(covered[i]);
-
+// The board model over every grid cell, for the planks given and the screws in `screws`.
+StageData GridStage(const std::vector<const Placed*>& planks, const Cells& screws) {
     StageData stage;
-    // Holes in reading order: top row first, left to right.
-    std::vector<int> ordered(holeCells.begin(), holeCells.end());
-    std::sort(ordered.begin(), ordered.end(), [](int a, int b) {
-        return a / COLUMNS != b / COLUMNS ? a / COLUMNS > b / COLUMNS : a % COLUMNS < b % COLUMNS;
-    });
-    for (int cell : ordered) {
+    for (int cell = 0; cell < CELLS; ++cell) {
         const V2 p = GridPoint(cell);
-        stage.holePositions.emplace_back(Float3{Clean(p.x), Clean(p.y), 0.0f}, screws.count(cell) > 0);
+        stage.holePositions.emplace_back(Float3{Clean(p.x), Clean(p.y), 0.0f}, screws.test(cell));
     }
-    for (const Placed& plank : placed) {
-        std::vector<Float3> offsets;
-        for (V2 h : plank.localHoles) offsets.push_back({Clean(h.x), Clean(h.y), 0.0f});
-        stage.planksData.emplace_back(plank.type, plank.layer,
-                                      Float3{Clean(plank.position.x), Clean(plank.position.y), 0.0f},
-                                      Float3{0.0f, 0.0f, static_cast<float>(plank.rotation)},
-                                      Float3{1.0f, 1.0f, 1.0f}, std::move(offsets));
-    }
+    for (const Placed* plank : planks) stage.planksData.push_back(ToLevelData(*plank));
     return stage;
 }
 
+// Would a screw at `cell` stand where the plank drops once it hangs from `pivot`? (Its swing is left
+// to the board model.)
+bool InDropZone(V2 pivot, V2 cell) {
+    return std::abs(cell.x - pivot.x) < 0.95 && cell.y < pivot.y;
+}
+
+class StageBuilder {
+public:
+    StageBuilder(const StageRecipe& recipe, const PlankShapeDatabase& shapes, Rng& rng, GeneratorStats& stats)
+        : recipe_(recipe), shapes_(shapes), cache_{shapes, {}}, rng_(rng), stats_(stats) {}
+
+    std::optional<StageData> Build() {
+        int misses = 0;
+        while (static_cast<int>(planks_.size()) < recipe_.planks && misses < MISSES_PER_PLANK) {
+            ++stats_.proposals;
+            if (TryAddPlank()) {
+                misses = 0;
+            } else {
+                ++misses;
+            }
+        }
+        const int least = std::max(1, recipe_.planks * 3 / 4);
+        if (static_cast<int>(planks_.size()) < least) {
+            ++stats_.shortBoards;
+            return std::nullopt;
+        }
+        auto stage = Finish();
+        if (!stage) ++stats_.brokenBoards;
+        return stage;
+    }
+
+private:
+    PlankType PickType() {
+        int total = 0;
+        for (auto [type, weight] : recipe_.types) total += weight;
+        int roll = Pick(rng_, total);
+        for (auto [type, weight] : recipe_.types) {
+            roll -= weight;
+            if (roll < 0) return type;
+        }
+        return PlankType::Normal_size_2;
+    }
+
+    // Which hole slots of a shape get screws: the two ends of a straight plank (now and then a middle
+    // one too), two or three slots of a custom shape away from its centre of mass, the one slot of a dot.
+    std::vector<int> PickSlots(const PlankShapeData& shape) {
+        const int slots = static_cast<int>(shape.holeSlots.size());
+        if (slots <= 1) return {0};
+        if (NormalPlankLength(shape.type) > 0) {
+            std::vector<int> chosen{0, slots - 1};
+            if (slots > 3 && Chance(rng_) < 0.15) chosen.push_back(1 + Pick(rng_, slots - 2));
+            return chosen;
+        }
+        const Float2 com = shape.CentreOfMass();
+        std::vector<int> candidates;
+        for (int i = 0; i < slots; ++i) {
+            const Float2 s = shape.holeSlots[i];
+            if (std::hypot(s.x - com.x, s.y - com.y) > 0.3) candidates.push_back(i);
+        }
+        std::shuffle(candidates.begin(), candidates.end(), rng_);
+        const int count = std::min<int>(static_cast<int>(candidates.size()), Chance(rng_) < 0.75 ? 2 : 3);
+        return {candidates.begin(), candidates.begin() + count};
+    }
+
+    bool Covers(const Placed& plank, int cell, double distance) const {
+        const V2 q = GridPoint(cell);
+        return plank.solid.bounds.DistanceTo(q) < distance && Distance(plank.solid, q) < distance;
+    }
+
+    // A plank that fits on the board as it now starts, with the order its screws leave in; nothing when
+    // the draw does not fit.
+    struct Proposal {
+        Placed plank;
+        std::vector<int> order;
+        V2 pivot;
+    };
+
+    // Draws a few planks that fit and tries the highest first: planks go in below the screws in their
+    // way, so the board packs from the top down.
+    bool TryAddPlank() {
+        std::vector<Proposal> proposals;
+        for (int draw = 0; draw < 24 && proposals.size() < 6; ++draw) {
+            if (auto proposal = Propose()) proposals.push_back(std::move(*proposal));
+        }
+        std::stable_sort(proposals.begin(), proposals.end(),
+                         [](const Proposal& a, const Proposal& b) { return a.pivot.y > b.pivot.y; });
+        for (Proposal& proposal : proposals) {
+            if (Place(proposal)) return true;
+        }
+        return false;
+    }
+
+    std::optional<Proposal> Propose() {
+        Placed plank;
+        plank.type = PickType();
+        const PlankShapeData* shape = shapes_.Get(plank.type);
+        if (!shape || shape->holeSlots.empty()) return std::nullopt;
+        // One-screw pieces fit anywhere; a board packed with them would be dense in name only.
+        if (shape->holeSlots.size() == 1) {
+            const auto single = std::count_if(planks_.begin(), planks_.end(), [](const Placed& p) {
+                return p.pins.size() + p.spares.size() == 1;
+            });
+            if (single >= std::max(1, recipe_.planks / 3)) return std::nullopt;
+        }
+        const bool straight = NormalPlankLength(plank.type) > 0;
+        plank.rotation = straight ? (Chance(rng_) < recipe_.uprightChance ? 90 : 0) : 90 * Pick(rng_, 4);
+        const double angle = plank.rotation * std::numbers::pi / 180;
+        const std::vector<int> slots = PickSlots(*shape);
+
+        // Anchor the first slot on a hole a later move needs now and then, so that planks share holes.
+        std::vector<int> free;
+        for (int c = 0; c < CELLS; ++c) {
+            if (!screws_.test(c)) free.push_back(c);
+        }
+        int anchor = free[Pick(rng_, static_cast<int>(free.size()))];
+        if (Chance(rng_) < recipe_.reuseChance) {
+            std::vector<int> reusable;
+            for (int c = 0; c < CELLS; ++c) {
+                if (targets_.test(c) && !screws_.test(c)) reusable.push_back(c);
+            }
+            // (a hole a later move fills is free now: the plank's screw leaves it first)
+            if (!reusable.empty()) anchor = reusable[Pick(rng_, static_cast<int>(reusable.size()))];
+        }
+        const V2 anchorSlot{shape->holeSlots[slots[0]].x, shape->holeSlots[slots[0]].y};
+        plank.position = GridPoint(anchor) - solver::Rotate(anchorSlot, angle);
+        plank.position = {std::round(plank.position.x * 1e4) / 1e4, std::round(plank.position.y * 1e4) / 1e4};
+        for (int slot : slots) {
+            const V2 local{shape->holeSlots[slot].x, shape->holeSlots[slot].y};
+            const int cell = CellAt(plank.position + solver::Rotate(local, angle));
+            if (cell < 0 || screws_.test(cell)) return std::nullopt;
+            plank.localHoles.push_back(local);
+            plank.pins.push_back(cell);
+        }
+        // Now and then a spare hole or two: screws may be parked there while the plank stays.
+        for (int slot = 0; slot < static_cast<int>(shape->holeSlots.size()); ++slot) {
+            if (std::find(slots.begin(), slots.end(), slot) != slots.end() ||
+                Chance(rng_) >= recipe_.spareChance)
+                continue;
+            const V2 local{shape->holeSlots[slot].x, shape->holeSlots[slot].y};
+            const int cell = CellAt(plank.position + solver::Rotate(local, angle));
+            if (cell < 0 || screws_.test(cell) || SpareOwner(cell) >= 0) continue;
+            plank.localHoles.push_back(local);
+            plank.spares.push_back(cell);
+        }
+        plank.solid = Moved(cache_.Get(plank.type, plank.rotation), plank.position);
+        const solver::Box& b = plank.solid.bounds;
+        if (b.minX < BOARD_MIN_X || b.maxX > BOARD_MAX_X || b.minY < BOARD_MIN_Y || b.maxY > BOARD_MAX_Y)
+            return std::nullopt;
+        for (const solver::Piece& piece : plank.solid.pieces) {
+            for (V2 p : piece.points) {
+                for (int pin : plank.pins)
+                    plank.extent = std::max(plank.extent, Length(p - GridPoint(pin)) + piece.radius);
+            }
+        }
+
+        // The lowest screws go first; the plank then hangs from the highest one and drops.
+        std::vector<int> order(plank.pins.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+        std::shuffle(order.begin(), order.end(), rng_);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int c) {
+            return GridPoint(plank.pins[a]).y < GridPoint(plank.pins[c]).y;
+        });
+        const V2 pivot = GridPoint(plank.pins[order.back()]);
+
+        // No screw of the board inside it, none in the way of its drop; no pin of its own under another
+        // plank.
+        for (int c = 0; c < CELLS; ++c) {
+            if (!screws_.test(c)) continue;
+            if (Covers(plank, c, SCREW_GAP) || InDropZone(pivot, GridPoint(c))) return std::nullopt;
+        }
+        for (const Placed& other : planks_) {
+            for (int pin : plank.pins) {
+                if (Covers(other, pin, SCREW_GAP)) return std::nullopt;
+            }
+        }
+
+        // A layer where it touches no plank: the front layers for the planks that go first.
+        const int layers = recipe_.layers;
+        const int preferred =
+            std::min(layers - 1, static_cast<int>(planks_.size()) * layers / std::max(1, recipe_.planks));
+        std::vector<int> layerOrder(layers);
+        for (int l = 0; l < layers; ++l) layerOrder[l] = l;
+        std::shuffle(layerOrder.begin(), layerOrder.end(), rng_);
+        std::stable_sort(layerOrder.begin(), layerOrder.end(),
+                         [&](int a, int c) { return std::abs(a - preferred) < std::abs(c - preferred); });
+        plank.layer = -1;
+        for (int l : layerOrder) {
+            bool fits = true;
+            for (const Placed& other : planks_) {
+                if (other.layer == l && other.solid.bounds.Overlaps(plank.solid.bounds, SAME_LAYER_GAP) &&
+                    Distance(other.solid, plank.solid) < SAME_LAYER_GAP)
+                    fits = false;
+            }
+            if (fits) {
+                plank.layer = l;
+                break;
+            }
+        }
+        if (plank.layer < 0) return std::nullopt;
+
+        return Proposal{std::move(plank), std::move(order), pivot};
+    }
+
+    bool Place(const Proposal& proposal) {
+        parkBudget_ = PARK_BUDGET;
+        Placed plank = proposal.plank;
+        const std::vector<int>& order = proposal.order;
+        const V2 pivot = proposal.pivot;
+        // Where its screws go: free holes clear of every plank but the ones whose spare holes they fill,
+        // and of its own drop; a screw moves on again before a later move needs its hole.
+        std::vector<int> candidates;
+        for (int c = 0; c < CELLS; ++c) {
+            if (screws_.test(c)) continue;
+            if (std::find(plank.pins.begin(), plank.pins.end(), c) != plank.pins.end()) continue;
+            if (Covers(plank, c, COVER_DISTANCE + 0.1) || InDropZone(pivot, GridPoint(c))) continue;
+            candidates.push_back(c);
+        }
+        std::shuffle(candidates.begin(), candidates.end(), rng_);
+        const int segment = static_cast<int>(planks_.size());
+        std::vector<Cells> busy = busy_;
+        busy.emplace_back();
+        std::vector<std::vector<Move>> before(planks_.size());
+        std::size_t found = 0;
+        for (int c : candidates) {
+            if (found == order.size()) break;
+            if (OpenAt(c, segment - 1, busy) && Park(c, segment - 1, busy, before, 0)) {
+                plank.removal.push_back({plank.pins[order[found]], c});
+                busy.back().set(c);
+                ++found;
+            }
+        }
+        if (found < order.size()) return false;
+        return CheckAndAdd(std::move(plank), std::move(busy), std::move(before));
+    }
+
+    // The plank whose spare hole is at `cell`, or -1.
+    int SpareOwner(int cell) const {
+        for (std::size_t k = 0; k < planks_.size(); ++k) {
+            const auto& spares = planks_[k].spares;
+            if (std::find(spares.begin(), spares.end(), cell) != spares.end()) return static_cast<int>(k);
+        }
+        return -1;
+    }
+
+    // Can a screw go into `cell` while the planks up to `segment` are on the board: no screw there, and
+    // no plank over it but one with a spare hole there?
+    bool OpenAt(int cell, int segment, const std::vector<Cells>& busy) const {
+        if (segment >= 0 && busy[segment].test(cell)) return false;
+        const int owner = SpareOwner(cell);
+        for (int k = 0; k <= segment; ++k) {
+            if (k != owner && Covers(planks_[k], cell, COVER_DISTANCE)) return false;
+        }
+        return true;
+    }
+
+    // A screw arrives in `cell` before segment `from` (segments count down to 0, the last plank to go).
+    // It stays until a segment needs the hole (or the plank whose spare hole it is goes); then, at the
+    // start of that segment, it moves on to a hole that is open there, and so on. Marks where it stands
+    // in `busy` and adds the moves on to `before`.
+    bool Park(int cell, int from, std::vector<Cells>& busy, std::vector<std::vector<Move>>& before,
+              int depth) {
+        // A bounded search: dense boards offer many ways on, and a hopeless plank should fail fast.
+        if (--parkBudget_ < 0) return false;
+        int leave = -1;
+        for (int j = from; j >= 0 && leave < 0; --j) {
+            if (busy[j].test(cell)) leave = j;
+        }
+        // A spare hole of a plank still on the board: the screw leaves before that plank does.
+        const int owner = SpareOwner(cell);
+        if (owner <= from) leave = std::max(leave, owner);
+        for (int j = from; j > leave; --j) busy[j].set(cell);
+        if (leave < 0) return true;
+        if (leave == from && depth > 0) return false;
+        if (depth >= 4) return false;
+        // Somewhere free from that segment on, high up first.
+        std::vector<int> next;
+        for (int c = 0; c < CELLS; ++c) {
+            // Free already in the segment before, so that the moves at the start of this one need no
+            // particular order among themselves.
+            if (c != cell && !busy[leave + 1].test(c) && OpenAt(c, leave, busy)) next.push_back(c);
+        }
+        std::shuffle(next.begin(), next.end(), rng_);
+        std::stable_sort(next.begin(), next.end(), [](int a, int b) { return a / COLUMNS > b / COLUMNS; });
+        int tries = 0;
+        for (int c : next) {
+            if (++tries > 12) break;
+            std::vector<Cells> trial = busy;
+            std::vector<std::vector<Move>> trialBefore = before;
+            if (Park(c, leave, trial, trialBefore, depth + 1)) {
+                // The move happens before the segment's own moves, so the hole counts as busy there.
+                trial[leave].set(c);
+                // Ahead of the moves already planned there: one of them may be headed for this hole.
+                trialBefore[leave].insert(trialBefore[leave].begin(), {cell, c});
+                busy = std::move(trial);
+                before = std::move(trialBefore);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Plays the plank's removal in the board model over the screws of the board, with the planks of its
+    // layer; keeps it when every move is safe and the board left behind is the one before it.
+    bool CheckAndAdd(Placed plank, std::vector<Cells> busy, std::vector<std::vector<Move>> before) {
+        ++stats_.modelChecks;
+        std::vector<const Placed*> nearby{&plank};
+        for (const Placed& other : planks_) {
+            if (other.layer == plank.layer) nearby.push_back(&other);
+        }
+        Cells start = screws_;
+        for (int pin : plank.pins) start.set(pin);
+        const StageData stage = GridStage(nearby, start);
+        std::string why;
+        auto model = solver::StageModel::Build(stage, shapes_, {}, why);
+        if (!model) return false;
+        auto state = model->InitialState(why);
+        if (!state) return false;
+        for (std::uint8_t pose : state->poses) {
+            if (pose != 0) return false;
+        }
+        Cells swept;
+        for (const Move& move : plank.removal) {
+            state = model->Apply(*state, move);
+            if (!state) return false;
+            for (int sweep : model->LastSweeps()) {
+                for (int c = 0; c < CELLS; ++c) {
+                    if (!swept.test(c) && model->SweepHitsScrew(sweep, c)) swept.set(c);
+                }
+            }
+        }
+        if (state->poses[0] != solver::StageModel::GONE) return false;
+        for (std::size_t k = 1; k < state->poses.size(); ++k) {
+            if (state->poses[k] != 0) return false;
+        }
+        // Its own segment: the screws of the board stay, its holes and sweeps must be clear.
+        Cells& mine = busy.back();
+        mine |= start;
+        mine |= swept;
+        for (const Move& move : plank.removal) {
+            mine.set(move.to);
+            targets_.set(move.to);
+        }
+        for (std::size_t k = 0; k < planks_.size(); ++k) {
+            planks_[k].before.insert(planks_[k].before.begin(), before[k].begin(), before[k].end());
+            for (const Move& move : before[k]) targets_.set(move.to);
+        }
+        busy_ = std::move(busy);
+        screws_ = start;
+        planks_.push_back(std::move(plank));
+        return true;
+    }
+
+    std::optional<StageData> Finish() {
+        Cells holes = screws_;
+        holes |= targets_;
+        // Spare holes: open ones low on the board or at its sides, and some under planks.
+        std::vector<int> openCells, coveredCells;
+        for (int c = 0; c < CELLS; ++c) {
+            if (holes.test(c)) continue;
+            bool under = false;
+            for (const Placed& plank : planks_) under = under || Covers(plank, c, COVER_DISTANCE);
+            (under ? coveredCells : openCells).push_back(c);
+        }
+        std::shuffle(openCells.begin(), openCells.end(), rng_);
+        std::shuffle(coveredCells.begin(), coveredCells.end(), rng_);
+        for (int i = 0; i < recipe_.spareHoles && i < static_cast<int>(openCells.size()); ++i)
+            holes.set(openCells[i]);
+        for (int i = 0; i < recipe_.hiddenHoles && i < static_cast<int>(coveredCells.size()); ++i)
+            holes.set(coveredCells[i]);
+
+        StageData stage;
+        // Holes in reading order: top row first, left to right.
+        std::vector<int> ordered;
+        for (int c = 0; c < CELLS; ++c) {
+            if (holes.test(c)) ordered.push_back(c);
+        }
+        std::sort(ordered.begin(), ordered.end(), [](int a, int b) {
+            return a / COLUMNS != b / COLUMNS ? a / COLUMNS > b / COLUMNS : a % COLUMNS < b % COLUMNS;
+        });
+        std::array<int, CELLS> holeOf{};
+        for (std::size_t i = 0; i < ordered.size(); ++i) {
+            const V2 p = GridPoint(ordered[i]);
+            holeOf[ordered[i]] = static_cast<int>(i);
+            stage.holePositions.emplace_back(Float3{Clean(p.x), Clean(p.y), 0.0f}, screws_.test(ordered[i]));
+        }
+        // Planks in layer order, as the stage loader lays them.
+        std::vector<const Placed*> sorted;
+        for (const Placed& plank : planks_) sorted.push_back(&plank);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Placed* a, const Placed* b) { return a->layer < b->layer; });
+        for (const Placed* plank : sorted) stage.planksData.push_back(ToLevelData(*plank));
+
+        // The whole solution once more on the finished board: the last plank put in goes first.
+        std::string why;
+        auto model = solver::StageModel::Build(stage, shapes_, {}, why);
+        if (!model) return std::nullopt;
+        auto state = model->InitialState(why);
+        for (auto it = planks_.rbegin(); it != planks_.rend() && state; ++it) {
+            for (const auto* moves : {&it->before, &it->removal}) {
+                for (const Move& move : *moves) {
+                    if (!state) break;
+                    state = model->Apply(*state, {holeOf[move.from], holeOf[move.to]});
+                }
+            }
+        }
+        if (!state || !model->IsCleared(*state)) return std::nullopt;
+        return stage;
+    }
+
+    const StageRecipe& recipe_;
+    const PlankShapeDatabase& shapes_;
+    ShapeCache cache_;
+    Rng& rng_;
+    GeneratorStats& stats_;
+    std::vector<Placed> planks_;
+    Cells screws_;   // screws on the board as it now starts
+    Cells targets_;  // holes the solution moves screws into
+    // Per segment (the moves of one plank, counted down to 0 for the last plank to go): holes a screw
+    // must not newly stand in while it runs: screws already there, targets, and where planks swing or
+    // drop.
+    std::vector<Cells> busy_;
+    int parkBudget_ = 0;
+};
+
 }  // namespace
+
+int StageCountFor(int index) {
+    if (index < 10) return 1;
+    if (index < 50) return index % 3 == 0 ? 3 : 2;
+    return index % 4 == 0 ? 3 : 2;
+}
+
+StageRecipe RecipeFor(int index, int stage, int stageCount, Rng& rng) {
+    StageRecipe r;
+    for (auto [type, from] : UNLOCKS) {
+        if (index < from) continue;
+        // Newly met types come up more often for a while.
+        const int age = index - from;
+        // Small pieces pack dense late boards; long planks and big shapes stay the spice.
+        const int length = NormalPlankLength(type);
+        int weight = length > 0 ? (length <= 2 ? 6 : length == 3 ? 4 : 2) : 2;
+        if (type == PlankType::Custom_shape_Dot || type == PlankType::Custom_shape_Square_small) weight = 5;
+        r.types.push_back({type, age < 15 ? std::max(weight, 6) : weight});
+    }
+    // A breather in the middle of every ten.
+    const bool breather = index >= 10 && index % 10 == 5;
+    // Earlier stages of a level are a little lighter than its last one.
+    const double stageFactor = 1.0 - 0.15 * (stageCount - 1 - stage);
+    double planks;
+    if (index < 10) {
+        planks = 2 + index * 0.4;
+        r.layers = std::min(3, 1 + index / 3);
+        r.spareHoles = index < 4 ? 2 : 1;
+        r.reuseChance = 0.2;
+    } else if (index < 50) {
+        planks = 5 + (index - 10) * 0.15;
+        r.layers = 2 + (index - 10) / 14;
+        r.spareHoles = 1;
+        r.hiddenHoles = 1;
+        r.reuseChance = 0.5;
+    } else {
+        // A slow climb: boards of this physics hold about fourteen planks that need more than one
+        // screw, so the late levels get there only near the end.
+        const double t = std::min(1.0, (index - 50) / 450.0);
+        planks = 9.5 + 7 * t;
+        r.layers = 4 + static_cast<int>(std::lround(3 * t));
+        r.spareHoles = Pick(rng, 2);
+        r.hiddenHoles = 1 + Pick(rng, 2);
+        r.reuseChance = 0.6 + 0.3 * t;
+    }
+    planks = planks * stageFactor + Pick(rng, 3) - 1;
+    if (breather) planks *= 0.6;
+    r.planks = std::max(2, static_cast<int>(std::lround(planks)));
+    r.layers = std::max(1, std::min(r.layers, r.planks));
+    if (breather) r.layers = std::max(1, r.layers - 1);
+    r.uprightChance = 0.65;
+    return r;
+}
 
 LevelData TutorialLevel() {
     StageData stage;
@@ -352,70 +672,71 @@ LevelData TutorialLevel() {
     return level;
 }
 
+std::optional<StageData> GenerateStage(const StageRecipe& recipe, const PlankShapeDatabase& shapes, Rng& rng,
+                                       GeneratorStats& stats) {
+    StageBuilder builder(recipe, shapes, rng, stats);
+    return builder.Build();
+}
+
+namespace {
+
+// Booster rewards: two levels soon after each booster unlocks (displayed unlock levels 3, 6, 10 and 14),
+// then one every 25 levels, in turn.
+std::vector<PUPrice> RewardsFor(int index) {
+    const int displayed = index + 1;
+    const std::pair<PUType, int> unlocks[] = {
+        {PUType::DestroyPlank, 3}, {PUType::AddExtraHole, 6}, {PUType::RemoveScrew, 10}, {PUType::Timer, 14}};
+    std::vector<PUPrice> rewards;
+    for (auto [type, at] : unlocks) {
+        if (displayed == at + 2 || displayed == at + 5) rewards.push_back({type, 1});
+    }
+    if (displayed >= 25 && displayed % 25 == 0) {
+        const auto [type, at] = unlocks[(displayed / 25) % 4];
+        rewards.push_back({type, displayed % 100 == 0 ? 2 : 1});
+    }
+    return rewards;
+}
+
+}  // namespace
+
 LevelData GenerateLevel(int index, unsigned seed, const PlankShapeDatabase& shapes, GeneratorStats& stats) {
     LevelData level = index == 0 ? TutorialLevel() : LevelData{};
     if (index > 0) {
         std::seed_seq sequence{seed, static_cast<unsigned>(index), 0x5eedu};
         Rng rng(sequence);
-        const int stageCount = StageCount(index);
-        solver::SolverSettings settings;
-        settings.stateCap = GENERATION_STATE_CAP;
+        const int stageCount = StageCountFor(index);
+        solver::SolverSettings quick;
+        quick.stateCap = QUICK_STATE_CAP;
         for (int s = 0; s < stageCount; ++s) {
-            // Earlier stages of a long level are a little lighter.
-            Params params = ParamsFor(std::max(1, index - 3 * (stageCount - 1 - s)), rng);
-            std::optional<StageData> accepted;
-            for (int attempt = 0; !accepted; ++attempt) {
-                ++stats.attempts;
-                if (attempt >= 3000) {
-                    throw std::runtime_error("level " + std::to_string(index + 1) +
-                                             ": no acceptable board found");
+            const auto started = std::chrono::steady_clock::now();
+            StageRecipe recipe = RecipeFor(index, s, stageCount, rng);
+            std::optional<StageData> stage;
+            for (int attempt = 0; !stage; ++attempt) {
+                if (attempt >= 40) {
+                    throw std::runtime_error("level " + std::to_string(index + 1) + ": no board found");
                 }
-                // When a recipe keeps failing, ease it off rather than spin.
-                if (attempt > 0 && attempt % 150 == 0) {
-                    params.planks = std::max(2, params.planks - 1);
-                    params.minMoves = std::max(2, params.minMoves - 1);
-                    if (attempt >= 450) params.rejectNaive = false;
-                }
-                auto stage = BuildStage(index, params, shapes, rng);
-                if (!stage) continue;
-                const solver::SolveResult result = solver::SolveStage(*stage, shapes, settings);
-                if (!result.solvable || static_cast<int>(result.moves.size()) < params.minMoves) {
-                    ++stats.rejectedUnsolvable;
-                    continue;
-                }
-                if (params.rejectNaive && solver::NaivePlayerClears(*stage, shapes, settings)) {
-                    ++stats.rejectedTooEasy;
-                    continue;
-                }
-                accepted = std::move(stage);
+                if (attempt > 0) ++stats.restarts;
+                // A recipe that keeps failing eases off rather than spin.
+                if (attempt > 0 && attempt % 4 == 0) recipe.planks = std::max(2, recipe.planks - 1);
+                stage = GenerateStage(recipe, shapes, rng, stats);
+                // The solver, on its own, must find a way too, and quickly: the checker and the autoplay
+                // bot solve every stage again.
+                if (stage && !solver::SolveStage(*stage, shapes, quick).solvable) stage.reset();
             }
-            level.stages.push_back(std::move(*accepted));
+            ++stats.stages;
+            stats.stageSeconds.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+            level.stages.push_back(std::move(*stage));
         }
     }
     level.useInRandomizer = index >= 10;
-    // A few levels run on a clock of their own.
-    if (index >= 16 && index % 17 == 16) {
-        for (StageData& stage : level.stages)
-            stage.timerOverride = {true, 150.0f + 30.0f * (level.stages.size() - 1)};
+    for (StageData& stage : level.stages) {
+        // Dense boards get more time than the game-wide countdown.
+        const int planks = static_cast<int>(stage.planksData.size());
+        if (planks > 12) stage.timerOverride = {true, static_cast<float>(60 + 5 * planks)};
     }
     if (level.stages.size() >= 3) level.overrideLevelReward = {true, 80};
-    switch (index) {
-        case 4:
-            level.powerUpsReward = {{PUType::DestroyPlank, 1}};
-            break;
-        case 14:
-            level.powerUpsReward = {{PUType::AddExtraHole, 1}};
-            break;
-        case 24:
-            level.powerUpsReward = {{PUType::RemoveScrew, 1}};
-            break;
-        case 34:
-            level.powerUpsReward = {{PUType::Timer, 1}};
-            break;
-        default:
-            break;
-    }
-    solver::FillAuthoringFields(level, solver::CheckLevel(level, shapes));
+    level.powerUpsReward = RewardsFor(index);
     return level;
 }
 

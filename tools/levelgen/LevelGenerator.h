@@ -1,22 +1,56 @@
 #pragma once
 
-#include <string>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include "game/data/LevelData.h"
 #include "game/data/PlankShapeData.h"
 
 namespace pinfall::levelgen {
 
-// Builds the shipped levels. Boards sit on a grid of base holes one unit apart (8 columns by 9 rows over
-// the 8.4 x 10 board centred at (0, 0.6)); planks are laid on the grid with their holes on grid points,
-// screws are put in, and a board is kept only when the solver clears it with safe moves and, past the
-// first levels, a thoughtless player does not. Difficulty rises with the level index: more planks, more
-// layers, more custom shapes and more stages.
+// Builds the shipped levels from their solutions. Boards sit on a grid of base holes one unit apart (8
+// columns by 10 rows over the 8.4 x 10 board centred at (0, 0.6)). A stage starts as the cleared board and
+// grows backwards: each step puts back the plank a player removes first, with its screws, and the moves
+// that take it off again, so the board always has the solution it was built from. Every step is checked
+// in the solver's board model; the finished stage is solved once more by the solver on its own.
 struct GeneratorStats {
-    int attempts = 0;
-    int rejectedUnsolvable = 0;
-    int rejectedTooEasy = 0;
+    int stages = 0;
+    // Planks proposed, proposals that reached the board model, and stages started over.
+    long proposals = 0;
+    long modelChecks = 0;
+    int restarts = 0;
+    // Boards given up: too few planks went in, or the finished board failed its own solution.
+    int shortBoards = 0;
+    int brokenBoards = 0;
+    // Seconds each stage took, in stage order.
+    std::vector<double> stageSeconds;
 };
+
+// How a stage is built.
+struct StageRecipe {
+    int planks = 2;
+    int layers = 1;
+    // Plank types that may appear, with weights.
+    std::vector<std::pair<PlankType, int>> types;
+    // Share of straight planks standing upright.
+    double uprightChance = 0.5;
+    // Free holes added to the solution's own: open ones, and ones under planks.
+    int spareHoles = 1;
+    int hiddenHoles = 0;
+    // How often a new plank puts its screws into holes a later move needs, which ties planks together.
+    double reuseChance = 0.5;
+    // Chance of each free slot of a plank's shape to become a spare hole, where screws can be parked.
+    double spareChance = 0.2;
+};
+
+// The recipe of stage `stage` of `stageCount` on level `index` (0-based).
+StageRecipe RecipeFor(int index, int stage, int stageCount, std::mt19937& rng);
+int StageCountFor(int index);
+
+// One stage from `recipe`; nothing when the recipe cannot be met.
+std::optional<StageData> GenerateStage(const StageRecipe& recipe, const PlankShapeDatabase& shapes,
+                                       std::mt19937& rng, GeneratorStats& stats);
 
 // Level `index` (0-based) for a run with `seed`; the same pair always gives the same level.
 LevelData GenerateLevel(int index, unsigned seed, const PlankShapeDatabase& shapes, GeneratorStats& stats);

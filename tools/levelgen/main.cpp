@@ -1,15 +1,19 @@
-// levelgen: makes and checks the level files of content/levels.
+// levelgen: makes, checks and charts the level files of content/levels.
 //
-//   levelgen generate --count 100 --seed 7 --out content/levels
+//   levelgen generate --count 500 --seed 7 --out content/levels
 //   levelgen check content/levels            (with the shapes of content/skins, or --shapes FILE)
+//   levelgen report content/levels --svg curve.svg
 //
-// "check" solves every stage in the cautious board model, writes the authoring fields back into each
-// level file, prints one line per level and fails when any level has a stage without a safe solution.
+// "check" solves every stage in the cautious board model, measures how hard it is, writes the authoring
+// fields back into each level file, prints one line per level and fails when any level has a stage
+// without a safe solution. "report" prints the difficulty curve per block of 25 levels.
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
@@ -21,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LevelGenerator.h"
+#include "LevelReport.h"
 #include "game/data/ContentLoader.h"
 #include "solver/LevelCheck.h"
 
@@ -43,9 +48,29 @@ std::string Describe(const LevelData& level, const solver::LevelCheckResult& che
     std::string line = fmt::format("{} stage{}, {} plank{}, {} holes ({} used)", level.stages.size(),
                                    level.stages.size() == 1 ? "" : "s", planks, planks == 1 ? "" : "s",
                                    check.presentHolesCount, check.requiredHolesCount);
-    if (check.Valid()) return line + fmt::format(", solved in {} moves", moves);
+    if (check.Valid())
+        return line + fmt::format(", solved in {} moves, score {:.1f}", moves, check.difficulty.score);
     return line + fmt::format(", INVALID stage {}: {}", check.invalidStageIndex,
                               check.stages[check.invalidStageIndex].reason);
+}
+
+// Runs `work(i)` for i in [first, count) on `jobs` threads; `done(finished)` reports progress under a
+// lock. Each index is worked on exactly once, so results do not depend on the number of threads.
+void RunParallel(int first, int count, int jobs, const std::function<void(int)>& work,
+                 const std::function<void(int)>& done) {
+    std::atomic<int> next{first};
+    std::mutex mutex;
+    int finished = 0;
+    auto worker = [&] {
+        for (int i = next++; i < count; i = next++) {
+            work(i);
+            std::lock_guard lock(mutex);
+            done(++finished);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int j = 0; j < std::max(1, jobs); ++j) threads.emplace_back(worker);
+    for (std::thread& thread : threads) thread.join();
 }
 
 int Generate(int first, int count, unsigned seed, const fs::path& out, const fs::path& shapesFile, int jobs) {
@@ -54,46 +79,52 @@ int Generate(int first, int count, unsigned seed, const fs::path& out, const fs:
     const auto started = std::chrono::steady_clock::now();
     std::vector<LevelData> levels(static_cast<std::size_t>(count));
     std::vector<levelgen::GeneratorStats> stats(static_cast<std::size_t>(count));
-    std::atomic<int> next{first};
     std::mutex failureMutex;
     std::string failure;
-    auto worker = [&] {
-        for (int i = next++; i < count; i = next++) {
+    std::atomic<int> stagesDone{0};
+    auto lastReport = started;
+    RunParallel(
+        first, count, jobs,
+        [&](int i) {
             try {
                 levels[i] = levelgen::GenerateLevel(i, seed, shapes, stats[i]);
+                solver::FillAuthoringFields(levels[i], solver::CheckLevel(levels[i], shapes));
+                stagesDone += static_cast<int>(levels[i].stages.size());
             } catch (const std::exception& error) {
                 std::lock_guard lock(failureMutex);
                 failure = error.what();
             }
-        }
-    };
-    std::vector<std::thread> threads;
-    for (int j = 0; j < std::max(1, jobs); ++j) threads.emplace_back(worker);
-    for (std::thread& thread : threads) thread.join();
+        },
+        [&](int finished) {
+            const auto now = std::chrono::steady_clock::now();
+            if (finished < count - first && now - lastReport < std::chrono::seconds(1)) return;
+            lastReport = now;
+            const double seconds = std::chrono::duration<double>(now - started).count();
+            const double left = seconds / finished * (count - first - finished);
+            std::cerr << fmt::format("levelgen: {}/{} levels, {:.1f} stages/s, about {:.0f} s left\n",
+                                     finished, count - first, stagesDone / std::max(seconds, 1e-3), left);
+        });
     if (!failure.empty()) {
         std::cerr << "levelgen: " << failure << '\n';
         return 1;
     }
 
     nlohmann::json names = nlohmann::json::array();
-    int attempts = 0;
+    long proposals = 0;
     for (int i = 0; i < count; ++i) {
-        if (i < first) {
-            names.push_back(LevelFileName(i));
-            continue;
-        }
-        WriteJsonFile(out / LevelFileName(i), LevelDataToJson(levels[i]));
         names.push_back(LevelFileName(i));
-        attempts += stats[i].attempts;
-        std::cout << fmt::format("{}: {} stage{}, {} boards tried ({} unsolvable or short, {} too easy)\n",
+        if (i < first) continue;
+        WriteJsonFile(out / LevelFileName(i), LevelDataToJson(levels[i]));
+        proposals += stats[i].proposals;
+        std::cout << fmt::format("{}: {} stage{}, {} planks proposed, {} checked in the model, {} restarts\n",
                                  LevelFileName(i), levels[i].stages.size(),
-                                 levels[i].stages.size() == 1 ? "" : "s", stats[i].attempts,
-                                 stats[i].rejectedUnsolvable, stats[i].rejectedTooEasy);
+                                 levels[i].stages.size() == 1 ? "" : "s", stats[i].proposals,
+                                 stats[i].modelChecks, stats[i].restarts);
     }
     WriteJsonFile(out / DATABASE_FILE, nlohmann::json{{"levels", names}});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << fmt::format("generated {} levels in {:.1f} s on {} threads ({} boards tried)\n",
-                             count - first, seconds, std::max(1, jobs), attempts);
+    std::cout << fmt::format("generated {} levels in {:.1f} s on {} threads ({} planks proposed)\n",
+                             count - first, seconds, std::max(1, jobs), proposals);
     return 0;
 }
 
@@ -109,35 +140,43 @@ fs::path ShapesOfContentFolder(const fs::path& levelDir) {
     return file;
 }
 
-int Check(const fs::path& dir, fs::path shapesFile, bool write) {
+int Check(const fs::path& dir, fs::path shapesFile, bool write, int jobs) {
     if (shapesFile.empty()) shapesFile = ShapesOfContentFolder(dir);
     const PlankShapeDatabase shapes = LoadPlankShapes(shapesFile);
     std::cout << "plank shapes: " << shapesFile.string() << '\n';
-    std::vector<fs::path> files;
-    if (fs::exists(dir / DATABASE_FILE)) {
-        // Load through the database so a broken list fails here as it would in the game.
-        const LevelDatabase database = LoadLevelDatabase(dir / DATABASE_FILE, &shapes);
-        const auto list = nlohmann::json::parse(std::ifstream(dir / DATABASE_FILE));
-        for (const auto& name : list.at("levels")) files.push_back(dir / name.get<std::string>());
-    } else {
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            if (entry.path().extension() == ".json") files.push_back(entry.path());
-        }
-        std::sort(files.begin(), files.end());
-    }
+    // Load through the database so a broken list fails here as it would in the game.
+    if (fs::exists(dir / DATABASE_FILE)) LoadLevelDatabase(dir / DATABASE_FILE, &shapes);
+    const std::vector<fs::path> files = levelgen::LevelFiles(dir);
+    std::vector<std::string> lines(files.size());
+    std::vector<int> valid(files.size(), 0);
+    std::mutex failureMutex;
+    std::string failure;
+    RunParallel(
+        0, static_cast<int>(files.size()), jobs,
+        [&](int i) {
+            try {
+                LevelData level = LoadLevelData(files[i]);
+                CheckPlankTypesHaveShapes(level, shapes, files[i].string());
+                const solver::LevelCheckResult check = solver::CheckLevel(level, shapes);
+                valid[i] = check.Valid();
+                lines[i] = files[i].filename().string() + ": " + Describe(level, check);
+                if (write) {
+                    solver::FillAuthoringFields(level, check);
+                    WriteJsonFile(files[i], LevelDataToJson(level));
+                }
+            } catch (const std::exception& error) {
+                std::lock_guard lock(failureMutex);
+                if (failure.empty()) failure = error.what();
+            }
+        },
+        [](int) {});
+    if (!failure.empty()) throw std::runtime_error(failure);
     int solvable = 0;
-    int invalid = 0;
-    for (const fs::path& file : files) {
-        LevelData level = LoadLevelData(file);
-        CheckPlankTypesHaveShapes(level, shapes, file.string());
-        const solver::LevelCheckResult check = solver::CheckLevel(level, shapes);
-        check.Valid() ? ++solvable : ++invalid;
-        std::cout << file.filename().string() << ": " << Describe(level, check) << '\n';
-        if (write) {
-            solver::FillAuthoringFields(level, check);
-            WriteJsonFile(file, LevelDataToJson(level));
-        }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::cout << lines[i] << '\n';
+        solvable += valid[i];
     }
+    const int invalid = static_cast<int>(files.size()) - solvable;
     std::cout << fmt::format("checked {} levels: {} solvable, {} invalid\n", files.size(), solvable, invalid);
     return invalid > 0 ? 1 : 0;
 }
@@ -145,16 +184,16 @@ int Check(const fs::path& dir, fs::path shapesFile, bool write) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Makes and checks Pinfall level files."};
+    CLI::App app{"Makes, checks and charts Pinfall level files."};
     app.require_subcommand(1);
     app.fallthrough();    // --shapes may come after the subcommand too
     fs::path shapesFile;  // check: the shapes of DIR's content folder; generate: the checkout's
     app.add_option("--shapes", shapesFile, "Plank shape file")->check(CLI::ExistingFile);
+    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
     int count = 100;
     unsigned seed = 1;
     fs::path out;
-    int jobs = static_cast<int>(std::min(2u, std::max(1u, std::thread::hardware_concurrency())));
     CLI::App* generate = app.add_subcommand("generate", "Generate level files and their database");
     generate->add_option("--count", count, "Number of levels")->check(CLI::Range(1, 9999));
     generate->add_option("--seed", seed, "Random seed; the same seed gives the same levels");
@@ -163,7 +202,7 @@ int main(int argc, char** argv) {
     generate
         ->add_option("--first", first, "Regenerate only the levels from this index on; earlier files stay")
         ->check(CLI::NonNegativeNumber);
-    generate->add_option("--jobs", jobs, "Worker threads")->check(CLI::Range(1, 64));
+    generate->add_option("--jobs", jobs, "Worker threads (default: every core)")->check(CLI::Range(1, 256));
 
     fs::path dir;
     bool dryRun = false;
@@ -171,6 +210,13 @@ int main(int argc, char** argv) {
         app.add_subcommand("check", "Solve every level of a folder and fill its authoring fields");
     check->add_option("dir", dir, "Folder of level files")->required()->check(CLI::ExistingDirectory);
     check->add_flag("--dry-run", dryRun, "Do not write the authoring fields back");
+    check->add_option("--jobs", jobs, "Worker threads (default: every core)")->check(CLI::Range(1, 256));
+
+    fs::path reportDir;
+    fs::path svg;
+    CLI::App* report = app.add_subcommand("report", "Print the difficulty curve of a checked folder");
+    report->add_option("dir", reportDir, "Folder of level files")->required()->check(CLI::ExistingDirectory);
+    report->add_option("--svg", svg, "Also draw the curve into this SVG file");
 
     CLI11_PARSE(app, argc, argv);
     try {
@@ -178,7 +224,8 @@ int main(int argc, char** argv) {
             return Generate(
                 std::min(first, count), count, seed, out,
                 shapesFile.empty() ? DefaultContentDir() / "skins" / "plank_shapes.json" : shapesFile, jobs);
-        return Check(dir, shapesFile, !dryRun);
+        if (*report) return levelgen::Report(reportDir, svg, std::cout);
+        return Check(dir, shapesFile, !dryRun, jobs);
     } catch (const ContentError& error) {
         std::cerr << error.what() << '\n';
         return 2;

@@ -328,9 +328,19 @@ StageData ReadStage(const Node& node) {
     return stage;
 }
 
+StageDifficultyData ReadStageDifficulty(const Node& node) {
+    node.Object({"minMoves", "safeFirstMoves", "stuckShare", "score"});
+    StageDifficultyData stage;
+    if (node.Has("minMoves")) stage.minMoves = node.Child("minMoves").Int();
+    if (node.Has("safeFirstMoves")) stage.safeFirstMoves = node.Child("safeFirstMoves").Int();
+    if (node.Has("stuckShare")) stage.stuckShare = node.Child("stuckShare").Float();
+    if (node.Has("score")) stage.score = node.Child("score").Float();
+    return stage;
+}
+
 LevelData ReadLevel(const Node& node) {
-    node.Object({"stages", "invalidStageIndex", "presentHolesCount", "requiredHolesCount", "useInRandomizer",
-                 "overrideLevelReward", "powerUpsReward"});
+    node.Object({"stages", "invalidStageIndex", "presentHolesCount", "requiredHolesCount", "difficulty",
+                 "useInRandomizer", "overrideLevelReward", "powerUpsReward"});
     LevelData level;
     const Node stages = node.Required("stages");
     if (stages.ArraySize() > content_limits::MAX_STAGES_PER_LEVEL)
@@ -341,6 +351,13 @@ LevelData ReadLevel(const Node& node) {
     if (node.Has("invalidStageIndex")) level.invalidStageIndex = node.Child("invalidStageIndex").Int();
     if (node.Has("presentHolesCount")) level.presentHolesCount = node.Child("presentHolesCount").Int();
     if (node.Has("requiredHolesCount")) level.requiredHolesCount = node.Child("requiredHolesCount").Int();
+    if (node.Has("difficulty")) {
+        const Node difficulty = node.Child("difficulty");
+        difficulty.Object({"score", "stages"});
+        if (difficulty.Has("score")) level.difficulty.score = difficulty.Child("score").Float();
+        if (difficulty.Has("stages"))
+            level.difficulty.stages = difficulty.Child("stages").List(ReadStageDifficulty);
+    }
     if (node.Has("useInRandomizer")) level.useInRandomizer = node.Child("useInRandomizer").Bool();
     if (node.Has("overrideLevelReward")) {
         const Node reward = node.Child("overrideLevelReward");
@@ -752,11 +769,19 @@ nlohmann::json LevelDataToJson(const LevelData& level) {
     for (const PUPrice& price : level.powerUpsReward) {
         rewards.push_back(json{{"powerUpType", PUTypeName(price.powerUpType)}, {"amount", price.amount}});
     }
+    json difficulty = json::array();
+    for (const StageDifficultyData& stage : level.difficulty.stages) {
+        difficulty.push_back(json{{"minMoves", stage.minMoves},
+                                  {"safeFirstMoves", stage.safeFirstMoves},
+                                  {"stuckShare", Number(stage.stuckShare)},
+                                  {"score", Number(stage.score)}});
+    }
     return json{
         {"stages", stages},
         {"invalidStageIndex", level.invalidStageIndex},
         {"presentHolesCount", level.presentHolesCount},
         {"requiredHolesCount", level.requiredHolesCount},
+        {"difficulty", json{{"score", Number(level.difficulty.score)}, {"stages", difficulty}}},
         {"useInRandomizer", level.useInRandomizer},
         {"overrideLevelReward", Opt(level.overrideLevelReward)},
         {"powerUpsReward", rewards},

@@ -14,11 +14,33 @@ namespace pinfall {
 // - requiredHolesCount: over all stages, the largest number of distinct base holes one solution of that
 //   stage puts a screw into (start holes included); 0 when a stage has no solution;
 // - invalidStageIndex: index of the first stage the checker cannot solve, -1 when every stage is solvable.
+// The checker also writes how hard the level is (`difficulty`, see StageDifficultyData).
+
+// The level checker's measures of one stage (tools/levelgen; README "Difficulty"): the shortest solution,
+// the safe first moves, the share of careless playouts that get stuck, and the stage's combined score.
+struct StageDifficultyData {
+    int minMoves = 0;
+    int safeFirstMoves = 0;
+    float stuckShare = 0.0f;
+    float score = 0.0f;
+
+    friend bool operator==(const StageDifficultyData&, const StageDifficultyData&) = default;
+};
+
+// The measures of every stage and the level's score (the sum of its stages' scores).
+struct LevelDifficultyData {
+    float score = 0.0f;
+    std::vector<StageDifficultyData> stages;
+
+    friend bool operator==(const LevelDifficultyData&, const LevelDifficultyData&) = default;
+};
+
 struct LevelData {
     std::vector<StageData> stages;
     int invalidStageIndex = 0;
     int presentHolesCount = 0;
     int requiredHolesCount = 0;
+    LevelDifficultyData difficulty;
     bool useInRandomizer = true;
     OptionalInt overrideLevelReward;
     std::vector<PUPrice> powerUpsReward;
