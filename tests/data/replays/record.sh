@@ -4,10 +4,11 @@
 set -e
 dir=tests/data/replays
 record() {
+    # A run the bot does not finish (exit 1) is still a recording.
     name=$1
     shift
     data=$(mktemp -d)
-    build/pinfall --headless --data-dir "$data" --record "$dir/$name.json" "$@" >/dev/null
+    build/pinfall --headless --data-dir "$data" --record "$dir/$name.json" "$@" >/dev/null || true
     rm -rf "$data"
 }
 record level-1-by-taps --autoplay --levels 1
