@@ -1,5 +1,7 @@
 #include "app/AutoPlayer.h"
 
+#include "app/HostActions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/LiveBoard.h"
 #include "game/flow/StageLoader.h"
 #include "game/lives/LivesSystem.h"
 #include "game/powerups/PUBehavior.h"
@@ -152,43 +155,11 @@ AutoPlayer::AutoPlayer(Engine& engine, AutoPlayRange range, PlankShapeDatabase s
     : engine_(engine), range_(range), shapes_(std::move(shapes)) {}
 
 StageData AutoPlayer::LiveStage() {
-    StageData live;
-    StageLoader* loader = Loader();
-    if (!loader) return live;
-    for (BaseHoleBehavior* hole : loader->BaseHoles()) {
-        Vec3 p = hole->Position();
-        live.holePositions.emplace_back(Float3{p.x, p.y, 0}, hole->IsActive());
-    }
-    for (PlankBehavior* plank : loader->Planks()) {
-        // A plank with no screw of its own that has not fallen rests on a screw of another plank:
-        // the model has no such pose, and the plank drops as soon as that screw moves, so the plan
-        // goes without it.
-        if (!OnBoard(plank) || !plank->Data() || plank->IsFlying()) continue;
-        PlankLevelData data = *plank->Data();
-        Vec3 p = plank->Position();
-        data.position = {p.x, p.y, data.position.z};
-        data.rotation.z = plank->transform()->rotationZ();
-        live.planksData.push_back(std::move(data));
-    }
-    if (StageData* stage = LevelController::Stage()) live.timerOverride = stage->timerOverride;
-    return live;
+    return LiveStageData();
 }
 
 bool AutoPlayer::BoardSettled() const {
-    StageLoader* loader = Loader();
-    if (!loader) return false;
-    for (ScrewBehavior* screw : loader->Screws())
-        if (screw && screw->gameObject()->activeSelf() && screw->IsFlying()) return false;
-    for (PlankBehavior* plank : loader->Planks()) {
-        if (!OnBoard(plank)) continue;
-        // A plank with no screw left is on its way down to the catcher, unless it came to rest on
-        // something (a screw it leans on): then its speeds say so like any other plank's.
-        Rigidbody2D* rb = plank->Rigidbody();
-        if (!rb || rb->isKinematic()) continue;
-        if (rb->velocity().Length() > kRestSpeed || std::fabs(rb->angularVelocity()) > kRestSpin)
-            return false;
-    }
-    return true;
+    return BoardAtRest();
 }
 
 void AutoPlayer::Tap(Vec3 world) {
@@ -211,9 +182,7 @@ namespace {
 // The bot starts levels itself, so it closes whatever page a result left up (a failed page is a
 // popup and would hold the board's taps).
 void LeaveResultPages() {
-    UIController::DisablePage<UIComplete>();
-    UIController::DisablePage<UIGameOver>();
-    UIController::DisablePage<UIMainMenu>();
+    HostAction("LeaveResultPages");
 }
 }  // namespace
 
@@ -226,13 +195,13 @@ void AutoPlayer::StartLevel(int index) {
     // level repeats the same level inside a longer run.
     Random::Seed(static_cast<std::uint32_t>(7919 * (index + 1)));
     if (LivesSystem::IsInitialised() && !LivesSystem::InfiniteMode() && LivesSystem::Lives() < 1)
-        LivesSystem::AddLife(1, true);
+        HostAction("AddLife", {1, 1});
     // A fresh player's game opens on level 1 by itself, with its tutorial teaching on the board: the
     // bot plays that level as it stands instead of starting it again.
     const bool taughtOnBoard = TutorialCanvasController::IsPointerShown() &&
                                LevelController::IsLevelLoaded() && GameController::IsGameActive() &&
                                LevelController::DisplayedLevelIndex() == index;
-    if (!taughtOnBoard) GameController::LoadLevel(index);
+    if (!taughtOnBoard) HostAction("LoadLevel", {index});
     levelStart_ = now_;
     phaseStart_ = now_;
     moves_ = 0;
@@ -322,20 +291,18 @@ bool AutoPlayer::Chaos() {
             return true;
         case Restless::ClosePause:
             if (now_ < restlessAt_) return true;
-            if (auto* pause = UIController::GetPage<UIPause>()) pause->OnContinueButtonClicked();
+            HostAction("ClosePause");
             restless_ = Restless::None;
             return true;
         case Restless::CloseReplayOffer:
             if (now_ < restlessAt_) return true;
-            if (inGame)
-                if (auto* offer = inGame->gameObject()->GetComponentInChildren<ReplayPopupBehavior>(true))
-                    offer->Hide();
+            HostAction("HideReplayOffer");
             restless_ = Restless::None;
             return true;
         case Restless::Revive:
             if (now_ < restlessAt_) return true;
             if (UIController::IsDisplayed<UIGameOver>()) {
-                if (auto* over = UIController::GetPage<UIGameOver>()) over->ReviveButton();
+                HostAction("Revive");
                 restless_ = Restless::None;
                 settledFrames_ = 0;
                 return true;
@@ -368,14 +335,14 @@ bool AutoPlayer::Chaos() {
         }
         case 2:  // pause and go on
             if (!inGame || !UIController::GetPage<UIPause>()) return false;
-            inGame->ShowPausePopUp();
+            HostAction("ShowPause");
             restless_ = Restless::ClosePause;
             restlessAt_ = now_ + 0.6;
             Log::Debug("autoplay: restless pause");
             return true;
         case 3:  // open the replay offer and close it
             if (!inGame) return false;
-            inGame->ShowReplayPopup();
+            HostAction("ShowReplayOffer");
             restless_ = Restless::CloseReplayOffer;
             restlessAt_ = now_ + 0.6;
             Log::Debug("autoplay: restless replay offer");
@@ -387,15 +354,14 @@ bool AutoPlayer::Chaos() {
             plan_.clear();
             rejected_.clear();
             visits_.clear();
-            GameController::ReplayStage();
+            HostAction("ReplayStage");
             Log::Debug("autoplay: restless stage replay");
             return true;
         }
         default: {  // let the countdown run out, then revive
             GameplayTimer* timer = LevelController::GetGameplayTimer();
             if (!timer || !timer->IsActive() || !GameController::Data().GameplayTimerEnabled()) return false;
-            timer->SetMaxTime(0.05f);
-            timer->Start();
+            HostAction("RunOutCountdown", {0.05f});
             restless_ = Restless::Revive;
             restlessAt_ = now_ + 1.0;
             Log::Debug("autoplay: restless countdown run out");
@@ -643,14 +609,14 @@ void AutoPlayer::AfterFrame(double dt) {
         settledFrames_ = 0;
         phase_ = Phase::Play;
         if (LivesSystem::IsInitialised() && !LivesSystem::InfiniteMode() && LivesSystem::Lives() < 1)
-            LivesSystem::AddLife(1, true);
+            HostAction("AddLife", {1, 1});
         // A revive gives the same board back with a short countdown, which a long stage can outlast
         // (more so after a restless run-out); starting the level over would throw away every stage
         // cleared so far. So the failed page's revive goes first, once per failure.
         if (!revived_ && UIController::IsDisplayed<UIGameOver>()) {
-            if (auto* over = UIController::GetPage<UIGameOver>()) {
+            if (UIController::GetPage<UIGameOver>()) {
                 revived_ = true;
-                over->ReviveButton();
+                HostAction("Revive");
                 Log::Debug("autoplay: level {} stage {}: the countdown ran out; reviving", levelIndex_ + 1,
                            LevelController::StageId() + 1);
                 return;
@@ -661,7 +627,7 @@ void AutoPlayer::AfterFrame(double dt) {
             Log::Debug("autoplay: level {} stage {}: starting the level over", levelIndex_ + 1,
                        LevelController::StageId() + 1);
             LeaveResultPages();
-            GameController::LoadLevel(levelIndex_);
+            HostAction("LoadLevel", {levelIndex_});
             inactiveSince_ = -1;
             phaseStart_ = now_;
         }
@@ -737,7 +703,7 @@ void AutoPlayer::AfterFrame(double dt) {
                         rejected_.clear();
                         visits_.clear();
                         settledFrames_ = 0;
-                        GameController::ReplayStage();
+                        HostAction("ReplayStage");
                     }
                     return;
                 }

@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "app/AutoPlayer.h"
+#include "app/SessionRecording.h"
 #include "app/HostTaps.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/GameStateDump.h"
+#include "game/GameStateHash.h"
 #include "game/data/ContentLoader.h"
+#include "game/lives/LocalDateTime.h"
 #include "render/SdlAudioBackend.h"
 #include "render/SdlRenderBackend.h"
 #include "render/SdlUrlOpener.h"
@@ -51,7 +55,13 @@ DesktopHost::~DesktopHost() {
     // The engine goes first: components may still talk to the backends while they are destroyed.
     // The bot listens to the game, so it goes before the engine.
     autoPlayer_.reset();
+    recorder_.reset();
     engine_.reset();
+    replay_.reset();
+    if (!replayDataDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(replayDataDir_, ec);
+    }
     audio_.reset();
     render_.reset();
     if (sdlStarted_) SDL_Quit();
@@ -70,6 +80,7 @@ bool DesktopHost::Start() {
     }
     if (!std::filesystem::is_directory(options_.contentDir))
         Log::Warning("host: content folder {} does not exist", options_.contentDir);
+    if (!options_.record.empty()) recorder_ = std::make_unique<SessionRecorder>(options_);
 
     // Ctrl+C ends the run through the normal quit path, so the save store gets its chance.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -101,6 +112,13 @@ bool DesktopHost::Start() {
     urlOpener_ = std::make_unique<SdlUrlOpener>();
     engine_->urlOpener = urlOpener_.get();
     UpdateScreenSize();
+    if (replay_) replay_->Attach(*engine_);
+    if (recorder_) {
+        SessionReplay* replay = replay_.get();
+        recorder_->Attach(
+            *engine_, replay ? std::function<LocalDateTime()>([replay] { return replay->NextClockReading(); })
+                             : std::function<LocalDateTime()>());
+    }
 
     BootContext ctx{options_.contentDir, options_.dataDir, options_.headless, &options_, PreferredLocale()};
     boot_ = ComposeGame(*engine_, ctx);
@@ -213,11 +231,61 @@ void DesktopHost::OnFocusLost() {
     if (boot_.saveOnFocusLost) boot_.saveOnFocusLost();
 }
 
+bool DesktopHost::PrepareReplay() {
+    std::string error;
+    replay_ = SessionReplay::Load(options_.replay, error);
+    if (!replay_) {
+        Log::Error("replay: {}", error);
+        return false;
+    }
+    // A replay starts from the recorded files in a folder of its own, never the player's saves.
+    std::string pattern = (std::filesystem::temp_directory_path() / "pinfall-replay-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        Log::Error("replay: cannot create a data folder in {}",
+                   std::filesystem::temp_directory_path().string());
+        return false;
+    }
+    replayDataDir_ = pattern;
+    options_ = replay_->Options(options_, replayDataDir_);
+    if (!replay_->WriteStartFiles(replayDataDir_, error)) {
+        Log::Error("replay: {}", error);
+        return false;
+    }
+    const std::string content = ContentHash(options_.contentDir);
+    if (content != replay_->RecordedContentHash())
+        Log::Warning("replay: the content differs from the recording's (hash {}, recorded {})", content,
+                     replay_->RecordedContentHash());
+    return true;
+}
+
+int DesktopHost::FinishSession() {
+    if (!recorder_ && !replay_) return 0;
+    if (replay_) replay_->Finish();
+    const std::string hash = GameStateHashText();
+    std::printf("state hash: %s\n", hash.c_str());
+    std::fflush(stdout);
+    int code = 0;
+    if (recorder_ && !recorder_->Write(options_.record, hash)) code = 1;
+    if (replay_ && hash != replay_->RecordedHash()) {
+        std::string why = !replay_->Divergence().empty() ? replay_->Divergence()
+                          : ContentHash(options_.contentDir) != replay_->RecordedContentHash()
+                              ? "the content differs from the recording's"
+                              : "the build or the content plays differently";
+        std::printf("replay: mismatch: the recording ended with state hash %s, this run with %s (%s)\n",
+                    replay_->RecordedHash().c_str(), hash.c_str(), why.c_str());
+        std::fflush(stdout);
+        code = 2;
+    }
+    return code;
+}
+
 int DesktopHost::Run() {
+    if (!options_.replay.empty() && !PrepareReplay()) return 1;
     if (!Start()) return 1;
     const bool headless = options_.headless;
     // Nobody watches a headless bot: its frames skip drawing (a screenshot gets one drawn frame).
     if (autoPlayer_ && headless) engine_->renderEnabled = false;
+    if (replay_) engine_->renderEnabled = replay_->RenderEnabled();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     long long frames = 0;
@@ -230,6 +298,7 @@ int DesktopHost::Run() {
     }
 
     while (!quit_ && !gInterrupted) {
+        if (replay_ && frames >= replay_->FrameCount()) break;
         if (!headless) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) HandleEvent(e);
@@ -243,8 +312,11 @@ int DesktopHost::Run() {
         firstFrame = false;
 
         if (autoPlayer_) autoPlayer_->BeforeFrame();
+        if (replay_) dt = replay_->BeforeFrame(frames);
+        if (recorder_) recorder_->BeforeFrame(static_cast<float>(dt));
         if (taps_) taps_->BeforeFrame(*engine_, gameSeconds);
         engine_->Frame(static_cast<float>(dt));
+        if (recorder_) recorder_->AfterFrame();
         if (autoPlayer_) {
             autoPlayer_->AfterFrame(dt);
             if (autoPlayer_->Finished()) quit_ = true;
@@ -267,12 +339,12 @@ int DesktopHost::Run() {
             "host: {} frames, {:.2f} s of game time; frame work {:.2f} ms on average, {:.2f} ms at worst",
             frames, gameSeconds, workSeconds / static_cast<double>(frames) * 1000.0, worstWork * 1000.0);
 
+    int code = FinishSession();
     if (!engine_->renderEnabled && !options_.screenshot.empty()) {
         engine_->renderEnabled = true;
         engine_->Frame(static_cast<float>(kHeadlessStep));
     }
 
-    int code = 0;
     if (autoPlayer_ && (!autoPlayer_->Finished() || autoPlayer_->ExitCode() != 0)) {
         if (!autoPlayer_->Finished())
             std::printf("autoplay: %d/%d levels completed\n", autoPlayer_->Completed(), autoPlayer_->Count());

@@ -20,6 +20,8 @@ class SdlRenderBackend;
 class SdlAudioBackend;
 class UrlOpener;
 class AutoPlayer;
+class SessionRecorder;
+class SessionReplay;
 class HostTaps;
 
 class DesktopHost {
@@ -51,6 +53,15 @@ private:
     std::unique_ptr<UrlOpener> urlOpener_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AutoPlayer> autoPlayer_;  // --autoplay
+    std::unique_ptr<SessionRecorder> recorder_;  // --record
+    std::unique_ptr<SessionReplay> replay_;      // --replay
+    std::string replayDataDir_;                  // the replay's own data folder, removed at the end
+    // --replay: loads the recording, takes its options and writes its start files; false (logged)
+    // when the file is no recording.
+    bool PrepareReplay();
+    // At the end of a recorded or replayed run: prints the state hash, writes the recording and
+    // compares with the recorded hash. Returns the exit code it adds (0 when all is well).
+    int FinishSession();
     std::unique_ptr<HostTaps> taps_;          // --tap
     GameBoot boot_;
     bool sdlStarted_ = false;

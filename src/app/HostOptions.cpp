@@ -55,6 +55,11 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
     app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(positive);
     app.add_option("--seconds", o.seconds, "Run this much game time, then exit")->check(positive);
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame on exit");
+    app.add_option("--record", o.record,
+                   "Record the session (inputs, frame steps, seeds, clock readings) into this file; "
+                   "prints the final state hash");
+    app.add_option("--replay", o.replay,
+                   "Play a recorded session back headless and compare its final state hash");
     app.add_option("--dump-state", o.dumpState, "Write a JSON document of the game's state on exit");
     CLI::Option* font = app.add_option("--font", o.fontPath, "Font file for all text")->capture_default_str();
     app.add_option("--scene", o.scene, "Start in this scene");

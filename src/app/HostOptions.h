@@ -12,6 +12,8 @@ struct HostOptions {
     std::string contentDir = PINFALL_CONTENT_DIR;
     std::string fontPath = PINFALL_DEFAULT_FONT;
     std::string screenshot;  // PNG of the last frame, written on exit
+    std::string record;      // a recorded session of this run, written on exit
+    std::string replay;      // a recorded session to play back headless instead of a run of its own
     std::string dumpState;   // JSON of the game's state (GameStateDump), written on exit
     std::string scene;       // first scene instead of the game's own
     int width = 540, height = 960;

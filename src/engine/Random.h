@@ -2,13 +2,22 @@
 // The game's random numbers: one seeded generator per engine run, so a recorded run replays the
 // same. Tests and the host may reseed it.
 #include <cstdint>
+#include <functional>
 #include <random>
 
 namespace pinfall {
 
 class Random {
 public:
-    static void Seed(std::uint32_t seed) { Generator().seed(seed); }
+    static void Seed(std::uint32_t seed) {
+        if (SeedObserver()) SeedObserver()(seed);
+        Generator().seed(seed);
+    }
+    // Sees every Seed call (a session recorder); empty when nobody listens.
+    static std::function<void(std::uint32_t)>& SeedObserver() {
+        static std::function<void(std::uint32_t)> observer;
+        return observer;
+    }
     // Uniform in [0, 1).
     static float Value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(Generator()); }
     // Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.

@@ -20,7 +20,10 @@
 #include "game/lives/LivesSystemInitModule.h"
 #include "game/lives/UIAddLivesPanel.h"
 #include "game/map/MapData.h"
+#include "framework/ui/RectTransform.h"
+#include "game/hints/HintController.h"
 #include "game/powerups/PUController.h"
+#include "game/powerups/PUUIController.h"
 #include "game/skins/BoardSkins.h"
 #include "game/skins/SkinStoreController.h"
 #include "game/skins/UISkinStore.h"
@@ -73,6 +76,7 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
                                "no board skin \"" + p.skinId + "\"");
     }
     c.powerUps = LoadPUDatabase(contentDir);
+    c.shapes = std::make_shared<const PlankShapeDatabase>(LoadPlankShapes(contentDir / "skins" / "plank_shapes.json"));
     return c;
 }
 
@@ -150,6 +154,10 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         BuildUICancelAccount(ui);
 
         root->AddComponent<PUController>()->database = MakePUDatabase(content.powerUps);
+        auto* hints = root->AddComponent<HintController>();
+        hints->shapes = content.shapes;
+        if (PUUIController* bar = inGame->PowerUpsUIController())
+            BuildHintUI(hints, bar->containerTransform->gameObject(), inGame->gameObject());
         auto* tutorials = root->AddComponent<TutorialController>();
         tutorials->tutorialCanvasController = BuildTutorialCanvas(ui);
         GameObject::Create("First Level Tutorial", root)->AddComponent<FirstLevelTutorial>();

@@ -10,8 +10,9 @@
 #include "framework/text/Localization.h"
 #include "game/data/GameData.h"
 #include "game/data/LevelDatabase.h"
-#include "publisher/PublisherConfig.h"
 #include "game/data/PUSettingsData.h"
+#include "game/data/PlankShapeData.h"
+#include "publisher/PublisherConfig.h"
 
 namespace pinfall {
 
@@ -28,6 +29,7 @@ struct GameContent {
     std::shared_ptr<SkinStoreDatabase> store;
     std::shared_ptr<const MapData> map;
     PUDatabaseData powerUps;
+    std::shared_ptr<const PlankShapeDatabase> shapes;  // for the hints' solver
 };
 
 // Throws ContentError when a file is missing or broken.

@@ -17,6 +17,7 @@
 #include "framework/ui/Canvas.h"
 #include "game/data/LevelSave.h"
 #include "game/flow/LevelController.h"
+#include "game/hints/HintSave.h"
 #include "game/lives/LivesSave.h"
 #include "game/lives/LivesSystem.h"
 #include "game/skins/SkinStoreController.h"
@@ -128,6 +129,13 @@ Json CoinsField() {
     return CurrencyStore::Get(CurrencyType::Coins);
 }
 
+// Hints shown per level (displayed index) and the paid ones not shown yet.
+Json HintsField() {
+    if (!SaveStore::Instance()) return nullptr;
+    const HintSave& save = SaveStore::GetSaveObject<HintSave>(HINT_SAVE_KEY);
+    return {{"usedByLevel", save.usedByLevel}, {"paidCredits", save.paidCredits}};
+}
+
 // Every tutorial's saved record, and whether its overlay (fade, lifted elements, hand) shows now.
 Json TutorialsField() {
     if (!SaveStore::Instance()) return nullptr;
@@ -208,6 +216,7 @@ StateDump GameStateDump() {
         .Add("lives", LivesField)
         .Add("coins", CoinsField)
         .Add("boosters", BoostersField)
+        .Add("hints", HintsField)
         .Add("tutorials", TutorialsField)
         .Add("skins", SkinsField)
         .Add("skinStore", SkinStoreField)

@@ -154,13 +154,17 @@ void SaveStore::LoadRecord(save_detail::RecordBase& record, const std::string& k
     raw_.erase(it);
 }
 
-bool SaveStore::Save(bool force) {
-    saveRequired_ = false;
-    if (deleted_) return false;
+nlohmann::json SaveStore::Records() {
     for (auto& [key, record] : records_) record->Flush();
     nlohmann::json records = raw_;
     for (auto& [key, record] : records_) records[key] = record->ToJson();
-    std::string text = Dump(nlohmann::json{{"format", kFormat}, {"records", std::move(records)}});
+    return records;
+}
+
+bool SaveStore::Save(bool force) {
+    saveRequired_ = false;
+    if (deleted_) return false;
+    std::string text = Dump(nlohmann::json{{"format", kFormat}, {"records", Records()}});
     if (!force && text == lastWritten_) return true;
     if (settings_.path.empty()) {
         lastWritten_ = std::move(text);

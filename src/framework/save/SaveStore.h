@@ -108,6 +108,8 @@ public:
     // Flushes every record and writes the file now. Returns true when the file holds the records
     // afterwards (also when nothing had changed).
     bool Save(bool force = false);
+    // Every record as a save would write it now (the records are flushed first).
+    nlohmann::json Records();
 
     // Calls the host makes.
     void OnApplicationFocus(bool hasFocus);

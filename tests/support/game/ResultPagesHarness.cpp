@@ -73,7 +73,8 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
     engine.screenWidth = 540;
     engine.screenHeight = 960;
     auto data = std::make_shared<const GameData>(Data(options));
-    std::vector<LevelData> levels(static_cast<size_t>(options.levels), TwoPlankLevel());
+    std::vector<LevelData> levels(static_cast<size_t>(options.levels),
+                                  options.stage ? BoardHarness::OneStage(*options.stage) : TwoPlankLevel());
     for (LevelData& l : levels) {
         l.powerUpsReward = options.levelRewards;
         while (static_cast<int>(l.stages.size()) < options.stages) l.stages.push_back(l.stages[0]);

@@ -7,12 +7,14 @@
 // Every level is one stage of two planks held by two screws each. Taps go through the engine's input
 // as a player's would.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "framework/text/Localization.h"
 #include "game/data/GameData.h"
+#include "game/data/StageData.h"
 #include "game/data/PUSettingsData.h"
 #include "game/lives/LocalDateTime.h"
 #include "publisher/SimulatedDeviceOptions.h"
@@ -41,6 +43,8 @@ struct ResultPagesHarnessOptions {
     PlatformKind platform = PlatformKind::Android;
     SimulatedAds ads = SimulatedAds::Watch;
     Language language = Language::ZhHans;
+    // The one stage of every level; empty: two planks held by two screws each.
+    std::optional<StageData> stage;
     // With boosters: the booster manager with these settings (the shipped content/powerups.json when
     // left empty), the particle service and haptics.
     bool boosters = false;
@@ -49,7 +53,7 @@ struct ResultPagesHarnessOptions {
     std::vector<PUPrice> levelRewards;
     // Levels loaded first: displayed numbers count from here (the harness's levels repeat).
     int firstLevel = 0;
-    // Stages per level, each the same two planks.
+    // Stages per level, each the same as the first.
     int stages = 1;
 };
 
