@@ -76,7 +76,12 @@ std::function<bool()>& HintController::ResultGate() {
 }
 
 HintController::~HintController() {
+    JoinWorker();
     if (instance_ == this) instance_ = nullptr;
+}
+
+void HintController::JoinWorker() {
+    if (worker_.joinable()) worker_.join();
 }
 
 void HintController::Awake() {
@@ -85,6 +90,7 @@ void HintController::Awake() {
 }
 
 void HintController::OnDestroy() {
+    JoinWorker();
     if (instance_ == this) {
         if (phase_ == Phase::ShowingScrew || phase_ == Phase::ShowingHole)
             TutorialCanvasController::ResetPointer();
@@ -189,7 +195,8 @@ void HintController::StartSearch() {
             return solver::SolveStage(stage, *shapes, settings);
         });
     search_ = task->get_future();
-    std::thread([task] { (*task)(); }).detach();
+    JoinWorker();
+    worker_ = std::thread([task] { (*task)(); });
     SetPhase(Phase::Solving);
 }
 

@@ -13,6 +13,7 @@
 // up. A component of the game scene's root; its state is static and cleared when it is destroyed.
 #include <functional>
 #include <future>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -97,6 +98,10 @@ private:
     int requestStage_ = -1;
     const void* requestStageData_ = nullptr;
     std::future<solver::SolveResult> search_;
+    // The search runs here; its work is capped, so waiting for it when the next one starts or the
+    // controller goes is short, and no search outlives the game.
+    std::thread worker_;
+    void JoinWorker();
 };
 
 // Builds the hint button at the end of the booster bar (bar: the bar's container) and the hint
