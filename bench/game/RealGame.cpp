@@ -34,7 +34,8 @@ RealGame::RealGame(int levelIndex, std::optional<StageData> stage, int width, in
     CreateGameModules(config);
     RegisterGameScene(engine.scenes, config, std::move(content));
     engine.LoadSceneNow("Game");
-    Frames(30);  // the main menu opens
+    Frames(30);                  // the main menu opens
+    if (levelIndex < 0) return;  // stays on the menu
     // The play button, tapped as a player taps it, starts the level through the menu's own path
     // (the overlay, the menu page put away); only which level it starts is ours.
     if (UIMainMenu* menu = UIMainMenu::Instance(); menu && menu->playButton) {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/Random.h"
-#include "engine/Time.h"
 #include "engine/Renderer.h"
+#include "engine/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PolygonCollider2D.h"
@@ -31,8 +31,12 @@ void PlankBehavior::Awake() {
     StopSimulation();
 }
 
-int PlankBehavior::SortingOrder() const { return spriteRenderer ? spriteRenderer->sortingOrder() : 0; }
-Color PlankBehavior::GetColor() const { return spriteRenderer ? spriteRenderer->color() : Color::White(); }
+int PlankBehavior::SortingOrder() const {
+    return spriteRenderer ? spriteRenderer->sortingOrder() : 0;
+}
+Color PlankBehavior::GetColor() const {
+    return spriteRenderer ? spriteRenderer->color() : Color::White();
+}
 
 Rigidbody2D* PlankBehavior::Rigidbody() {
     if (!rb_) rb_ = GetComponent<Rigidbody2D>();
@@ -63,6 +67,9 @@ void PlankBehavior::Init(const PlankLevelData& data, Color color, int id) {
         s->SetColor(color);
         s->SetSortingOrder(2 * id);
     }
+    // Planks touch only planks of their own layer: one group per layer.
+    const int group = data.plankLayer >= 0 ? data.plankLayer + 1 : data.plankLayer;
+    ForEachCollider([&](Collider2D* c) { c->SetCollisionGroup(group); });
     disableCase_.Kill();
     torqueCase_.Kill();
     isBeingDisabled_ = false;
@@ -108,14 +115,6 @@ void PlankBehavior::IgnoreCollider(Collider2D* collider) {
 void PlankBehavior::StopIgnoringCollider(Collider2D* collider) {
     if (!collider) return;
     ForEachCollider([&](Collider2D* own) { Physics2D::IgnoreCollision(own, collider, false); });
-}
-
-void PlankBehavior::IgnorePlank(PlankBehavior* other) {
-    other->ForEachCollider([&](Collider2D* c) { IgnoreCollider(c); });
-}
-
-void PlankBehavior::CollideWithPlank(PlankBehavior* other) {
-    other->ForEachCollider([&](Collider2D* c) { StopIgnoringCollider(c); });
 }
 
 int PlankBehavior::OccupiedHoles() const {
@@ -199,7 +198,9 @@ void PlankBehavior::Discard(bool withParticle) {
     Tween::NextFrame([this] { isBeingDisabled_ = false; }, 1, gameObject());
 }
 
-bool PlankBehavior::IsFlying() const { return OccupiedHoles() == 0; }
+bool PlankBehavior::IsFlying() const {
+    return OccupiedHoles() == 0;
+}
 
 bool PlankBehavior::DoesPointOverlapsCollider(Vec2 point) const {
     bool hit = false;
