@@ -150,6 +150,7 @@ void SaveStore::LoadRecord(save_detail::RecordBase& record, const std::string& k
 bool SaveStore::Save(bool force) {
     saveRequired_ = false;
     if (deleted_) return false;
+    ++saveCount_;
     for (auto& [key, record] : records_) record->Flush();
     nlohmann::json records = raw_;
     for (auto& [key, record] : records_) records[key] = record->ToJson();
