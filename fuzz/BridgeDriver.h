@@ -31,6 +31,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "publisher/AdRecords.h"
 #include "publisher/AdSDK.h"
 #include "publisher/ChannelSDK.h"
 #include "publisher/PublisherConfig.h"
@@ -49,7 +50,18 @@ struct BridgeOutcome {
     int loginFailures = 0;
     int rewardCloses = 0;
     int gameLoads = 0;  // times the dummy "Game" scene was built
+    // Rewarded videos: the game's requests must hear at most one close each, and a close watched to
+    // the end only when the Android side reported one.
+    int rewardRequests = 0;
+    int requestsClosedTwice = 0;  // requests whose close handler ran more than once
+    int watchedCloses = 0;        // closes with isEnded the game heard
+    int watchedReports = 0;       // close reports the advert object received that may say watched
 };
+
+// The run kept the rules of rewarded videos.
+inline bool RewardsPaidOnce(const BridgeOutcome& o) {
+    return o.requestsClosedTwice == 0 && o.watchedCloses <= o.watchedReports;
+}
 
 namespace detail {
 
@@ -111,12 +123,18 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
     engine.LoadSceneNow(INIT_SCENE);
 
     // The game's side of a rewarded video: a close tagged "again" asks for the next one.
+    std::vector<int> closesHeard;  // per request
     std::function<void()> showReward;
     showReward = [&] {
         if (!AdSDK::Instance()) return;
+        const auto request = closesHeard.size();
+        closesHeard.push_back(0);
+        ++outcome.rewardRequests;
         AdSDK::Instance()->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
-                                        [&](const RewardAdCloseData& data) {
+                                        [&, request](const RewardAdCloseData& data) {
                                             ++outcome.rewardCloses;
+                                            if (++closesHeard[request] == 2) ++outcome.requestsClosedTwice;
+                                            outcome.watchedCloses += data.isEnded;
                                             if (data.tag == "again" && outcome.rewardCloses < 100)
                                                 showReward();
                                         });
@@ -194,6 +212,16 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
     }
     // Whatever is still queued or due arrives.
     for (int n = 0; n < 3; ++n) engine.Frame(1.0f / 60.0f);
+    // Every close report the advert object received is logged; one cut short for the log may have
+    // said watched.
+    const std::string_view prefix = "AdBridge OnRewardAdClose: ";
+    for (const auto& line : log.Lines()) {
+        if (line.text.rfind(prefix, 0) != 0) continue;
+        const std::string_view report = std::string_view(line.text).substr(prefix.size());
+        const auto data = ParseRewardAdCloseData(report);
+        const bool cut = report.find("characters)") != std::string_view::npos;
+        outcome.watchedReports += cut || (data && data->isEnded);
+    }
     return outcome;
 }
 

@@ -13,5 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "%d bridge reports were dropped without a warning\n", outcome.silentDrops);
         std::abort();
     }
+    if (!pinfall::fuzz::RewardsPaidOnce(outcome)) {
+        std::fprintf(stderr,
+                     "rewarded videos: %d requests closed twice, %d watched closes heard for %d reports\n",
+                     outcome.requestsClosedTwice, outcome.watchedCloses, outcome.watchedReports);
+        std::abort();
+    }
     return 0;
 }

@@ -3,7 +3,7 @@
 # and runs each for SECONDS (default 300), two at a time. Each starts from the inputs kept in
 # tests/data/fuzz/<target>/ and grows its own corpus in build-fuzz/corpus/<target>/; a crashing input
 # lands in build-fuzz/crashes/<target>/ and the run's log in build-fuzz/<target>.log.
-#   fuzz/run.sh [SECONDS] [TARGET...]      targets: level_file save_file bridge_report
+#   fuzz/run.sh [SECONDS] [TARGET...]      targets: level_file content_file save_file bridge_report
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,22 +11,31 @@ seconds=${1:-300}
 shift || true
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
-  targets=(level_file save_file bridge_report)
+  targets=(level_file content_file save_file bridge_report)
 fi
 
 scripts/install-deps.sh --fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPINFALL_FUZZ=ON \
   -DPINFALL_TESTS=OFF -DPINFALL_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build build-fuzz -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+# The longest input each target may grow to: room for a big level or content file, a save with
+# many records, a long script of reports.
+max_len() {
+  case $1 in
+    level_file | content_file) echo 65536 ;;
+    save_file) echo 16384 ;;
+    *) echo 8192 ;;
+  esac
+}
 run() {
   local t=$1
   mkdir -p "build-fuzz/corpus/$t" "build-fuzz/crashes/$t"
   local dict=()
   [[ -f "fuzz/$t.dict" ]] && dict=(-dict="fuzz/$t.dict")
-  "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+  "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -max_len="$(max_len "$t")" \
     -artifact_prefix="build-fuzz/crashes/$t/" "${dict[@]}" \
     "build-fuzz/corpus/$t" "tests/data/fuzz/$t" >"build-fuzz/$t.log" 2>&1
 }

@@ -42,9 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!pinfall::fuzz::Clean(outcome)) {
         std::fprintf(stderr,
                      "save file not handled cleanly: source %d, warnings %d, errors %d, saved %d, "
-                     "reopened %d, same records %d\n%s",
+                     "reopened %d, same records %d, as backup %d, as preferences %d\n%s",
                      static_cast<int>(outcome.source), outcome.warnings, outcome.errors, outcome.saved,
-                     outcome.reopened, outcome.sameRecords, outcome.log.c_str());
+                     outcome.reopened, outcome.sameRecords, outcome.backupClean, outcome.preferencesClean,
+                     outcome.log.c_str());
         std::abort();
     }
     return 0;

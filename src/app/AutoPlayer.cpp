@@ -6,22 +6,38 @@
 #include <cstdlib>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "framework/pages/UIController.h"
+#include "framework/services/CurrencyStore.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/Canvas.h"
+#include "framework/ui/RectTransform.h"
+#include "game/board/BaseBehavior.h"
 #include "game/board/HoleBehavior.h"
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/data/LevelData.h"
+#include "game/data/LevelDatabase.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StageLoader.h"
 #include "game/lives/LivesSystem.h"
+#include "game/powerups/PUBehavior.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUSettings.h"
+#include "game/powerups/PUUIController.h"
+#include "game/powerups/PUUIPanels.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/UIComplete.h"
 #include "game/ui/UIGame.h"
@@ -180,6 +196,11 @@ void AutoPlayer::Tap(Vec3 world) {
 }
 
 void AutoPlayer::BeforeFrame() {
+    if (tapScreen_) {
+        tapScreen_ = false;
+        engine_.input.FeedTap(tapScreenAt_);
+        return;
+    }
     if (!tapPending_) return;
     tapPending_ = false;
     if (Camera* cam = Camera::main()) engine_.input.FeedTap(cam->WorldToScreen(tapAt_.xy()));
@@ -216,6 +237,31 @@ void AutoPlayer::StartLevel(int index) {
     phase_ = Phase::Play;
 }
 
+double AutoPlayer::RunTimeLimit() const {
+    return GAME_WAIT_LIMIT + RUN_TIME_PER_LEVEL * Count();
+}
+
+std::string AutoPlayer::WaitingFor() const {
+    switch (phase_) {
+        case Phase::WaitGame:
+            return loginRetries_ > 0 ? fmt::format("waiting for the store login ({} retries)", loginRetries_)
+                                     : std::string("waiting for the game scene");
+        case Phase::WaitLevel:
+        case Phase::LevelDone:
+            return fmt::format("waiting for level {} to load", levelIndex_ + 2);
+        default:
+            return fmt::format("playing level {}", levelIndex_ + 1);
+    }
+}
+
+void AutoPlayer::GiveUp(const std::string& why) {
+    std::printf("autoplay: gave up: %s\n", why.c_str());
+    std::printf("autoplay: %d/%d levels completed\n", completed_, Count());
+    std::fflush(stdout);
+    gaveUp_ = true;
+    finished_ = true;
+}
+
 void AutoPlayer::FinishLevel(bool completed) {
     const double took = now_ - levelStart_;
     if (completed) {
@@ -233,6 +279,11 @@ void AutoPlayer::FinishLevel(bool completed) {
     std::fflush(stdout);
     if (levelIndex_ + 1 >= range_.last) {
         std::printf("autoplay: %d/%d levels completed\n", completed_, Count());
+        if (boosters > 0) {
+            std::printf(
+                "autoplay: boosters used: DestroyPlank %d, AddExtraHole %d, RemoveScrew %d, Timer %d\n",
+                boostersUsed_[0], boostersUsed_[1], boostersUsed_[2], boostersUsed_[3]);
+        }
         if (chaos > 0) {
             std::printf("autoplay: %d restless actions\n", chaosActions_);
             // How near the run came to calling a level stuck.
@@ -486,12 +537,40 @@ void AutoPlayer::AfterFrame(double dt) {
     now_ += dt;
     if (!loadSubscription_ && LevelController::Instance())
         loadSubscription_ = LevelController::LevelLoaded().Add([this] { ++loads_; });
+    if (!usedSubscription_ && PUController::Instance())
+        usedSubscription_ =
+            PUController::Used().Add([this](PUType type) { ++boostersUsed_[static_cast<int>(type)]; });
+
+    if (now_ > RunTimeLimit()) {
+        GiveUp(fmt::format("no end after {:.0f} s of game time, {}", RunTimeLimit(), WaitingFor()));
+        return;
+    }
 
     if (phase_ == Phase::WaitGame) {
         // The game scene is up once its controller has had its first frame.
         if (GameController::Instance() && LevelController::Instance() && LevelController::Progress()) {
-            if (++settledFrames_ >= 2) StartLevel(range_.first - 1);
+            if (++settledFrames_ >= 2) {
+                const LevelDatabase* database = LevelController::Database();
+                const int levels = database ? database->AmountOfLevels() : 0;
+                if (range_.last > levels && !GameController::Data().InfiniteLevels()) {
+                    GiveUp(fmt::format("level {} is past the last level ({}); add --infinite-levels",
+                                       range_.last, levels));
+                    return;
+                }
+                StartLevel(range_.first - 1);
+            }
+        } else if (GameObject* retry = GameObject::Find("RetryButton"); retry && retry->activeInHierarchy()) {
+            // The store login failed: press retry, as a player would, once the button has been up a moment.
+            if (retryShownAt_ < 0) retryShownAt_ = now_;
+            if (now_ - retryShownAt_ >= 0.5) {
+                retryShownAt_ = -1;
+                ++loginRetries_;
+                if (auto* button = retry->GetComponent<Button>()) button->Click();
+            }
         }
+        if (phase_ == Phase::WaitGame && now_ > GAME_WAIT_LIMIT)
+            GiveUp(fmt::format("the game did not start within {:.0f} s of game time, {}", GAME_WAIT_LIMIT,
+                               WaitingFor()));
         return;
     }
 
@@ -583,6 +662,10 @@ void AutoPlayer::AfterFrame(double dt) {
         return;
     }
     inactiveSince_ = -1;
+    if (AnswerBoosterPanels()) {
+        settledFrames_ = 0;
+        return;
+    }
     StageLoader* loader = Loader();
     // While a stage assembles, physics is held and taps would land on a board still being built.
     // Every plank of the stage gone: the next stage is on its way behind the popup.
@@ -608,6 +691,10 @@ void AutoPlayer::AfterFrame(double dt) {
 
     switch (phase_) {
         case Phase::Play: {
+            if (boosting_ != Boosting::None) {
+                ContinueBoost();
+                return;
+            }
             if (ScrewBehavior* selected = ScrewBehavior::SelectedScrew()) {
                 // A lift left over from a rejected move: tapping it again puts it back.
                 if (!selected->IsFlying()) Tap(selected->Position());
@@ -630,6 +717,7 @@ void AutoPlayer::AfterFrame(double dt) {
             } else {
                 if (++settledFrames_ < kRestFrames) return;
                 if (Chaos()) return;
+                if (Boost()) return;
                 if (!PickMove(move)) {
                     // Nothing can move: start the stage again, as a player would from the
                     // replay offer.
@@ -697,6 +785,146 @@ void AutoPlayer::AfterFrame(double dt) {
         default:
             return;
     }
+}
+
+// ---------------------------------------------------------------- boosters
+
+void AutoPlayer::TapUI(Component* target) {
+    auto* rt = target ? target->gameObject()->GetComponent<RectTransform>() : nullptr;
+    Canvas* canvas = rt && rt->canvas() ? rt->canvas()->drawingCanvas() : nullptr;
+    if (!canvas) return;
+    tapScreen_ = true;
+    tapScreenAt_ = canvas->WorldToScreen(rt->WorldCenter());
+}
+
+namespace {
+// A panel gets this long to pop in before the bot answers it, as a player reads it first.
+constexpr double kPanelReadTime = 0.4;
+// How long a booster use may wait for the game before the bot gives up on it.
+constexpr double kBoostWait = 1.0;
+}  // namespace
+
+bool AutoPlayer::AnswerBoosterPanels() {
+    PUUIController* bar = PUController::PowerUpsUIController();
+    if (!bar) return false;
+    PUUIUnlockPanel* unlock = bar->PowerUpUnlockPanel();
+    PUUIPurchasePanel* purchase = bar->PowerUpPurchasePanel();
+    const bool unlockOpen = unlock && unlock->IsOpened(), purchaseOpen = purchase && purchase->IsOpened();
+    if (!unlockOpen && !purchaseOpen) {
+        panelOpenedAt_ = -1;
+        return false;
+    }
+    if (panelOpenedAt_ < 0 || panelOpenedAt_ > now_) panelOpenedAt_ = now_;
+    if (now_ - panelOpenedAt_ < kPanelReadTime) return true;
+    panelOpenedAt_ = now_;  // each answer gets the next page its own reading time
+    if (unlockOpen) {
+        TapUI(unlock->closeButton);
+        Log::Debug("autoplay: closing the new-booster panel");
+        return true;
+    }
+    PUSettings* offered = purchase->Settings();
+    if (boosting_ == Boosting::Buying && offered && offered->IsCurrencyPurchaseType() &&
+        offered->HasEnoughCurrency()) {
+        TapUI(purchase->purchaseButton);
+        Log::Debug("autoplay: buying {} for {} coins", PUTypeName(offered->type), offered->price);
+    } else {
+        TapUI(purchase->smallCloseButton);
+    }
+    boosting_ = Boosting::None;
+    return true;
+}
+
+bool AutoPlayer::Boost() {
+    PUUIController* bar = PUController::PowerUpsUIController();
+    if (boosters <= 0 || !bar || Chance() >= boosters) return false;
+    std::vector<PUUIBehavior*> usable;
+    for (PUUIBehavior* button : bar->UIBehaviors()) {
+        PUSettings* settings = button->Settings();
+        if (!button->IsActive() || button->IsLocked() || !button->gameObject()->activeInHierarchy()) continue;
+        if (button->Behavior()->IsBusy()) continue;
+        if (settings->type == PUType::Timer) {
+            GameplayTimer* countdown = LevelController::GetGameplayTimer();
+            if (!countdown || !countdown->IsActive()) continue;
+        }
+        if (settings->Amount() <= 0 && !(settings->IsCurrencyPurchaseType() && settings->HasEnoughCurrency()))
+            continue;
+        usable.push_back(button);
+    }
+    if (usable.empty()) return false;
+    PUUIBehavior* button =
+        usable[static_cast<size_t>(Chance() * static_cast<float>(usable.size())) % usable.size()];
+    PUSettings* settings = button->Settings();
+    boostType_ = static_cast<int>(settings->type);
+    boostAt_ = now_;
+    boosting_ = settings->Amount() <= 0 ? Boosting::Buying : Boosting::Armed;
+    if (boosting_ == Boosting::Armed && !button->Behavior()->IsSelectable()) boosting_ = Boosting::None;
+    TapUI(button->button);
+    settledFrames_ = 0;
+    plan_.clear();
+    rejected_.clear();
+    visits_.clear();
+    Log::Debug("autoplay: {} {}", settings->Amount() <= 0 ? "buying" : "pressing",
+               PUTypeName(settings->type));
+    return true;
+}
+
+void AutoPlayer::ContinueBoost() {
+    StageLoader* loader = Loader();
+    PUBehavior* armed = PUController::SelectedPU();
+    const auto type = static_cast<PUType>(boostType_);
+    if (!loader || !armed || armed->Settings()->type != type) {
+        // Not armed (yet): a purchase is still on its way, or the press did not take.
+        if (now_ - boostAt_ > kBoostWait) boosting_ = Boosting::None;
+        return;
+    }
+    boosting_ = Boosting::None;
+    std::vector<Vec2> targets;
+    const auto nearScrewOrHole = [&](Vec2 p) {
+        for (BaseHoleBehavior* hole : loader->BaseHoles())
+            if (Vec2::Distance(hole->Position().xy(), p) < 0.55f) return true;
+        for (ScrewBehavior* screw : loader->Screws())
+            if (screw->gameObject()->activeSelf() && Vec2::Distance(screw->Position().xy(), p) < 0.55f)
+                return true;
+        return false;
+    };
+    if (type == PUType::DestroyPlank) {
+        for (PlankBehavior* plank : loader->Planks()) {
+            if (!OnBoard(plank) || plank->IsFlying()) continue;
+            const Vec2 c = plank->Position().xy();
+            const float a = plank->transform()->rotationZ() * kDeg2Rad;
+            const Vec2 along{std::cos(a), std::sin(a)};
+            for (float t : {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.5f, -1.5f}) {
+                const Vec2 p = c + along * t;
+                if (plank->DoesPointOverlapsCollider(p) && !nearScrewOrHole(p)) {
+                    targets.push_back(p);
+                    break;
+                }
+            }
+        }
+    } else if (type == PUType::AddExtraHole) {
+        BaseBehavior* board = loader->baseBoard();
+        auto* box = board ? static_cast<Collider2D*>(board->BoxCollider()) : nullptr;
+        for (float y = -3.8f; y <= 5.0f; y += 0.5f)
+            for (float x = -3.6f; x <= 3.6f; x += 0.5f) {
+                auto hits = Physics2D::OverlapCircle({x, y}, 0.5f, ~0u);
+                if (hits.size() == 1 && hits[0] == box) targets.push_back({x, y});
+            }
+    } else if (type == PUType::RemoveScrew) {
+        for (ScrewBehavior* screw : loader->Screws())
+            if (screw->gameObject()->activeSelf() && !screw->IsFlying() && screw->ConnectedHoles().size() > 1)
+                targets.push_back(screw->Position().xy());
+    }
+    if (targets.empty()) {
+        // Nothing to aim at: a second press on the button puts the booster away.
+        if (PUUIController* bar = PUController::PowerUpsUIController())
+            if (PUUIBehavior* button = bar->GetPanel(type)) TapUI(button->button);
+        Log::Debug("autoplay: no target for {}", PUTypeName(type));
+        return;
+    }
+    const Vec2 at =
+        targets[static_cast<size_t>(Chance() * static_cast<float>(targets.size())) % targets.size()];
+    Tap({at.x, at.y, 0});
+    Log::Debug("autoplay: {} at ({:.2f}, {:.2f})", PUTypeName(type), at.x, at.y);
 }
 
 }  // namespace pinfall

@@ -8,7 +8,8 @@
 // is still swinging, the plan's next move goes ahead only when nothing in motion can reach its
 // holes; targets the game turns down and arrangements that keep coming back are planned around.
 // When the countdown runs out the bot revives from the failed page, as a player with a video to
-// watch would, and starts the level over only when no revive comes of it.
+// watch would, and starts the level over only when no revive comes of it. A failed store login is
+// retried with the boot scene's retry button.
 //
 // The host calls BeforeFrame before each engine frame (it may feed a tap) and AfterFrame after it.
 #include <memory>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Object.h"
 #include "game/data/PlankShapeData.h"
 #include "game/data/StageData.h"
 #include "solver/Solver.h"
@@ -36,6 +38,11 @@ public:
     static constexpr double LEVEL_TIME_LIMIT = 300.0;
     // Without a new level this long after a completion, the bot loads the next one itself.
     static constexpr double NEXT_LEVEL_WAIT = 2.0;
+    // Game time the game may take to come up (the store login, retried on failure), and the whole
+    // run's limit: that plus this much per level. Past it the run gives up, says what it was waiting
+    // for and exits non-zero: it never hangs.
+    static constexpr double GAME_WAIT_LIMIT = 60.0;
+    static constexpr double RUN_TIME_PER_LEVEL = 3 * LEVEL_TIME_LIMIT;
 
     AutoPlayer(Engine& engine, AutoPlayRange range, PlankShapeDatabase shapes);
 
@@ -48,8 +55,17 @@ public:
     double chaos = 0;
     int ChaosActions() const { return chaosActions_; }
 
+    // With this probability before each move the bot uses a booster it may use now: it presses the
+    // booster's button on the bar and, for the ones that need a target, taps one it picked from the
+    // live board (a plank, a bare spot of the board, a screw that pins a plank). With none left it
+    // buys one with coins when it can afford it. Panels that open over the board (a new booster,
+    // a purchase) are answered through their buttons.
+    double boosters = 0;
+    // Boosters that took effect, by type (DestroyPlank, AddExtraHole, RemoveScrew, Timer).
+    const int* BoostersUsed() const { return boostersUsed_; }
+
     bool Finished() const { return finished_; }
-    int ExitCode() const { return completed_ == Count() ? 0 : 1; }
+    int ExitCode() const { return !gaveUp_ && completed_ == Count() ? 0 : 1; }
     int Count() const { return range_.last - range_.first + 1; }
     int Completed() const { return completed_; }
 
@@ -63,11 +79,32 @@ private:
     bool BoardSettled() const;
     bool ScrewReady() const;
     void StartLevel(int index);
+    double RunTimeLimit() const;
+    std::string WaitingFor() const;
+    // Ends the run, not completed, with one line saying why.
+    void GiveUp(const std::string& why);
     void FinishLevel(bool completed);
     bool PickMove(solver::Move& move);
     // The plan's next move, when it is still possible and nothing in motion can reach its holes.
     bool NextMoveClearOfMotion(solver::Move& move) const;
     void Tap(Vec3 world);
+    // A tap on the centre of a UI element, through the same input.
+    void TapUI(Component* target);
+    // Answers a booster panel that covers the board; true while one is up.
+    bool AnswerBoosterPanels();
+    // Starts a booster use; true when one is under way (the bot waits for it).
+    bool Boost();
+    // The next step of a booster use under way.
+    void ContinueBoost();
+    enum class Boosting { None, Armed, Buying };
+    Boosting boosting_ = Boosting::None;
+    int boostType_ = 0;
+    double boostAt_ = 0;
+    double panelOpenedAt_ = -1;
+    int boostersUsed_[4] = {0, 0, 0, 0};
+    int usedSubscription_ = 0;
+    bool tapScreen_ = false;
+    Vec2 tapScreenAt_{};
     // Starts one restless action; true while one is in progress (the bot waits for it).
     bool Chaos();
     float Chance();
@@ -91,6 +128,9 @@ private:
 
     Phase phase_ = Phase::WaitGame;
     bool finished_ = false;
+    bool gaveUp_ = false;
+    double retryShownAt_ = -1;  // game time the login's retry button was first seen up, or -1
+    int loginRetries_ = 0;
     int completed_ = 0;
     int levelIndex_ = 0;  // 0-based index of the level being played
     double now_ = 0;      // game time of the run

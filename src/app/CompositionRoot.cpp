@@ -11,7 +11,6 @@
 #include "game/GameScene.h"
 #include "game/data/ContentError.h"
 #include "publisher/PublisherConfig.h"
-#include "publisher/PublisherScenes.h"
 #include "publisher/SimulatedAndroidBridge.h"
 
 namespace pinfall {
@@ -44,13 +43,14 @@ GameBoot ComposeGame(Engine& engine, const BootContext& context) {
     config.forceInfiniteLevels = o.infiniteLevels;
     config.language.deviceLocale = context.deviceLocale;
     config.language.forced = ParseLanguageCode(o.lang);
+    config.boardSkin = o.skin;
     try {
         GameContent content = LoadGameContent(config.contentDir);
         PublisherConfig publisher = LoadPublisherConfig(config.contentDir);
-        RegisterPublisherScenes(engine.scenes, publisher);
+        config.webAddresses = publisher.webAddresses;
         RegisterShowcaseScenes(engine.scenes, publisher);
         CreateGameModules(config);
-        RegisterGameScene(engine.scenes, config, std::move(content));
+        RegisterGameScenes(engine.scenes, config, std::move(content), publisher);
     } catch (const std::exception& e) {
         // The game never starts on half-loaded content.
         Log::Error("content: {}", e.what());

@@ -10,12 +10,14 @@
 #include <system_error>
 
 #include "app/AutoPlayer.h"
+#include "app/HostTaps.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/GameStateDump.h"
 #include "game/data/ContentLoader.h"
 #include "render/SdlAudioBackend.h"
 #include "render/SdlRenderBackend.h"
+#include "render/SdlUrlOpener.h"
 
 namespace pinfall {
 
@@ -97,10 +99,14 @@ bool DesktopHost::Start() {
         Preferences((std::filesystem::path(options_.dataDir) / "preferences.json").string());
     engine_->SetRenderBackend(render_.get());
     if (audio_ && audio_->open()) engine_->SetAudioBackend(audio_.get());
+    urlOpener_ = std::make_unique<SdlUrlOpener>();
+    engine_->urlOpener = urlOpener_.get();
     UpdateScreenSize();
 
     BootContext ctx{options_.contentDir, options_.dataDir, options_.headless, &options_, PreferredLocale()};
     boot_ = ComposeGame(*engine_, ctx);
+    // The game could not be put together (bad content): that was said once, and nothing more is.
+    if (boot_.firstScene.empty()) return false;
     std::string first = options_.scene.empty() ? boot_.firstScene : options_.scene;
     if (!engine_->scenes.Has(first)) {
         Log::Error("host: no scene named \"{}\"", first);
@@ -113,11 +119,13 @@ bool DesktopHost::Start() {
             autoPlayer_ = std::make_unique<AutoPlayer>(
                 *engine_, AutoPlayRange{options_.levelsFirst, options_.levelsLast}, std::move(shapes));
             autoPlayer_->chaos = options_.chaos;
+            autoPlayer_->boosters = options_.boosters;
         } catch (const std::exception& e) {
             Log::Error("autoplay: {}", e.what());
             return false;
         }
     }
+    if (!options_.taps.empty()) taps_ = std::make_unique<HostTaps>(options_.taps);
     engine_->LoadSceneNow(first);
     Log::Debug("host: {} renderer, {}x{} pixels, data in {}", render_->rendererName(), engine_->screenWidth,
                engine_->screenHeight, options_.dataDir);
@@ -223,6 +231,7 @@ int DesktopHost::Run() {
         firstFrame = false;
 
         if (autoPlayer_) autoPlayer_->BeforeFrame();
+        if (taps_) taps_->BeforeFrame(*engine_, gameSeconds);
         engine_->Frame(static_cast<float>(dt));
         if (autoPlayer_) {
             autoPlayer_->AfterFrame(dt);
@@ -255,6 +264,10 @@ int DesktopHost::Run() {
     if (autoPlayer_ && (!autoPlayer_->Finished() || autoPlayer_->ExitCode() != 0)) {
         if (!autoPlayer_->Finished())
             std::printf("autoplay: %d/%d levels completed\n", autoPlayer_->Completed(), autoPlayer_->Count());
+        code = 1;
+    }
+    if (taps_ && (taps_->Failed() || !taps_->Done())) {
+        if (!taps_->Done()) Log::Error("host: --tap: the run ended before every tap was made");
         code = 1;
     }
     if (!options_.screenshot.empty()) {

@@ -17,7 +17,9 @@ namespace pinfall {
 class Engine;
 class SdlRenderBackend;
 class SdlAudioBackend;
+class UrlOpener;
 class AutoPlayer;
+class HostTaps;
 
 class DesktopHost {
 public:
@@ -43,8 +45,10 @@ private:
     HostOptions options_;
     std::unique_ptr<SdlRenderBackend> render_;
     std::unique_ptr<SdlAudioBackend> audio_;
+    std::unique_ptr<UrlOpener> urlOpener_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AutoPlayer> autoPlayer_;  // --autoplay
+    std::unique_ptr<HostTaps> taps_;          // --tap
     GameBoot boot_;
     bool sdlStarted_ = false;
     bool quit_ = false;

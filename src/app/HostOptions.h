@@ -1,6 +1,9 @@
 #pragma once
 // Command-line options of the desktop host, which stands in for the phone the game runs on.
 #include <string>
+#include <vector>
+
+#include "app/HostTaps.h"
 
 namespace pinfall {
 
@@ -26,8 +29,11 @@ struct HostOptions {
     // The bot plays levels levelsFirst..levelsLast (displayed numbers, from 1) and exits.
     bool autoplay = false;
     int levelsFirst = 1, levelsLast = 1;
-    double chaos = 0;  // probability of a restless action before each of the bot's moves
-    std::string lang;  // "zh-Hans" or "en": the texts' language for this run; empty: stored or device's
+    double chaos = 0;     // probability of a restless action before each of the bot's moves
+    double boosters = 0;  // probability of a booster use before each of the bot's moves
+    std::string lang;     // "zh-Hans" or "en": the texts' language for this run; empty: stored or device's
+    std::vector<HostTap> taps;  // --tap NAME@SECONDS, in the order of their times
+    std::string skin;           // a board skin id: unlocked and selected at start (screenshots, demos)
 };
 
 // Parses argv. Returns -1 to go on, or the exit code (0 after --help, non-zero for bad options).

@@ -53,7 +53,8 @@ public:
     SceneManager scenes;
     PlatformInfo platform;
     Preferences preferences;
-    JavaBridge* bridge = nullptr;  // not owned; null when there is no Android side
+    JavaBridge* bridge = nullptr;    // not owned; null when there is no Android side
+    UrlOpener* urlOpener = nullptr;  // not owned; null when the device cannot open web addresses
 
     void SetRenderBackend(RenderBackend* backend) { renderBackend_ = backend ? backend : &nullRender_; }
     RenderBackend& renderBackend() { return *renderBackend_; }

@@ -1,8 +1,6 @@
 #include "engine/Platform.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace pinfall {
@@ -12,21 +10,12 @@ bool OpenURL(const std::string& url) {
         Log::Warning("OpenURL: refusing \"{}\" (only http and https addresses open)", url);
         return false;
     }
-    // Double fork so the browser outlives us without leaving a zombie; argv only, no shell.
-    pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        pid_t grandchild = ::fork();
-        if (grandchild == 0) {
-            const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-            ::execvp("xdg-open", const_cast<char* const*>(argv));
-            ::_exit(127);
-        }
-        ::_exit(grandchild < 0 ? 1 : 0);
+    Engine* engine = Engine::Current();
+    if (!engine || !engine->urlOpener) {
+        Log::Warning("OpenURL: this device has no browser to open \"{}\"", url);
+        return false;
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return engine->urlOpener->Open(url);
 }
 
 }  // namespace pinfall

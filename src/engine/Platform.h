@@ -14,8 +14,17 @@ struct PlatformInfo {
     bool isAndroid() const { return kind == PlatformKind::Android; }
 };
 
-// Opens a web address in the system browser. The address is passed to xdg-open as one argument,
-// never through a shell; only http and https addresses are opened.
+// The device's way of opening a web address in the system browser, installed by the host (SDL's URL
+// call on the desktop). The address is handed over as one argument, never through a shell.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    // True when the browser was asked to open url.
+    virtual bool Open(const std::string& url) = 0;
+};
+
+// Opens a web address through the current engine's opener. Only http and https addresses are
+// opened; anything else, or a device without an opener, is refused with a warning.
 bool OpenURL(const std::string& url);
 
 // The Android-side bridge: Java classes created by name and their static methods called with one

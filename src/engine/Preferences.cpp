@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -14,6 +15,19 @@
 #include "engine/Log.h"
 
 namespace pinfall {
+
+std::string AsidePath(const std::string& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = path + ".corrupt-" + stamp;
+    std::string candidate = base;
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(candidate, ec); ++n) candidate = base + "-" + std::to_string(n);
+    return candidate;
+}
 
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -60,7 +74,19 @@ Preferences::Preferences(std::string path) : path_(std::move(path)) {
     if (!ReadFile(path_, text)) return;
     auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
-        Log::Warning("Preferences: {} does not parse; starting empty", path_);
+        // Kept for whoever wants to look at it; the next change would otherwise overwrite it.
+        const std::string aside = AsidePath(path_);
+        std::error_code ec;
+        std::filesystem::rename(path_, aside, ec);
+        if (ec) {
+            Log::Warning(
+                "Preferences: {} does not parse and cannot be moved aside; starting empty, saving nothing",
+                path_);
+            writable_ = false;
+        } else {
+            Log::Warning("Preferences: {} does not parse; it is moved to {} and starting empty", path_,
+                         aside);
+        }
         return;
     }
     data_ = std::move(j);
@@ -73,12 +99,14 @@ int Preferences::GetInt(const std::string& key, int fallback) const {
     if (it == data_.end()) return fallback;
     if (it->is_number_unsigned()) {
         auto v = it->get<std::uint64_t>();
-        return v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(v) : fallback;
+        return v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(v)
+                                                                                : fallback;
     }
     if (it->is_number_integer()) {
         auto v = it->get<std::int64_t>();
-        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? static_cast<int>(v)
-                                                                                             : fallback;
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()
+                   ? static_cast<int>(v)
+                   : fallback;
     }
     return fallback;
 }
@@ -86,7 +114,8 @@ float Preferences::GetFloat(const std::string& key, float fallback) const {
     auto it = data_.find(key);
     if (it == data_.end() || !it->is_number()) return fallback;
     double v = it->get<double>();
-    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : fallback;
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v)
+                                                                                 : fallback;
 }
 std::string Preferences::GetString(const std::string& key, const std::string& fallback) const {
     auto it = data_.find(key);
@@ -115,9 +144,14 @@ void Preferences::DeleteAll() {
         std::filesystem::remove(path_, ec);
     }
 }
-void Preferences::Save() const {
-    if (path_.empty()) return;
-    if (!WriteFileAtomically(path_, data_.dump(2))) Log::Warning("Preferences: could not write {}", path_);
+void Preferences::Save() {
+    if (path_.empty() || !writable_) return;
+    const bool written =
+        WriteFileAtomically(path_, data_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+    // Once until a write works again: a read-only folder would otherwise warn at every change.
+    if (!written && !writeFailing_) Log::Warning("Preferences: could not write {}", path_);
+    if (written && writeFailing_) Log::Info("Preferences: {} is written again", path_);
+    writeFailing_ = !written;
 }
 
 }  // namespace pinfall

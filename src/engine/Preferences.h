@@ -10,7 +10,9 @@ namespace pinfall {
 class Preferences {
 public:
     Preferences() = default;
-    // Loads path if it exists; a file that does not parse is ignored with a warning.
+    // Loads path if it exists; a file that does not parse is moved aside to "<path>.corrupt-<time>"
+    // with a warning (never overwritten) and the preferences start empty. A write that fails is
+    // warned about once, until one works again.
     explicit Preferences(std::string path);
 
     bool HasKey(const std::string& key) const { return data_.contains(key); }
@@ -25,14 +27,18 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    void Save() const;
+    void Save();
     std::string path_;
+    bool writable_ = true;  // false when a bad file could not be moved out of the way
+    bool writeFailing_ = false;
     nlohmann::json data_ = nlohmann::json::object();
 };
 
 // Writes text to path through a temporary file in the same folder, flushed and renamed over the
 // old file, so a crash leaves either the old or the new contents. Returns false on failure.
 bool WriteFileAtomically(const std::string& path, const std::string& text);
+// A free name beside path for a file set aside: "<path>.corrupt-<local time>[-n]".
+std::string AsidePath(const std::string& path);
 // Reads a whole file; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& out);
 

@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/pages/UIController.h"
 #include "framework/services/AudioService.h"
@@ -9,6 +10,7 @@
 #include "framework/services/Particles.h"
 #include "framework/services/SkinController.h"
 #include "framework/ui/FloatingTextService.h"
+#include "game/data/ContentError.h"
 #include "game/data/ContentLoader.h"
 #include "game/flow/CameraScaler.h"
 #include "game/flow/GameController.h"
@@ -18,29 +20,64 @@
 #include "game/lives/LivesSystemInitModule.h"
 #include "game/lives/UIAddLivesPanel.h"
 #include "game/map/MapData.h"
+#include "game/powerups/PUController.h"
 #include "game/skins/BoardSkins.h"
+#include "game/skins/SkinStoreController.h"
+#include "game/skins/UISkinStore.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
+#include "game/ui/UICancelAccount.h"
 #include "game/ui/UIGame.h"
 #include "game/tutorial/FirstLevelTutorial.h"
+#include "game/tutorial/PUTutorials.h"
 #include "game/tutorial/TutorialCanvasController.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UISettings.h"
+#include "publisher/PublisherScenes.h"
 
 namespace pinfall {
+
+namespace {
+
+// Presses the menu's store button once the menu is up.
+class OpenStoreOnStart : public Component {
+protected:
+    void Update() override {
+        if (++frames_ != 2) return;
+        if (auto* menu = UIMainMenu::Instance()) menu->SkinsStoreButton();
+    }
+
+private:
+    int frames_ = 0;
+};
+
+}  // namespace
 
 GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     GameContent c;
     c.gameData = std::make_shared<const GameData>(LoadGameData(contentDir / "game_data.json"));
-    c.levels =
-        std::make_shared<LevelDatabase>(LoadLevelDatabase(contentDir / "levels" / "level_database.json"));
-    c.skins = LoadPlanksSkinsDatabase(contentDir);
-    c.map = std::make_shared<const MapData>(LoadMapData(contentDir));
+    const PlankShapeDatabase shapes = LoadPlankShapes(contentDir / "skins" / "plank_shapes.json");
+    c.levels = std::make_shared<LevelDatabase>(
+        LoadLevelDatabase(contentDir / "levels" / "level_database.json", &shapes));
+    c.skins = ReadingContentFile((contentDir / "skins" / "board_skins.json").string(),
+                                 [&] { return LoadPlanksSkinsDatabase(contentDir); });
+    c.map = std::make_shared<const MapData>(
+        ReadingContentFile((contentDir / MAP_DATA_FILE).string(), [&] { return LoadMapData(contentDir); }));
+    const std::filesystem::path storeFile = contentDir / "skins" / "skin_store.json";
+    c.store = std::make_shared<SkinStoreDatabase>(LoadSkinStoreDatabase(storeFile));
+    for (size_t i = 0; i < c.store->products.size(); ++i) {
+        const SkinStoreProductData& p = c.store->products[i];
+        if (!p.isDummy && !c.skins->GetSkin(p.skinId))
+            throw ContentError(storeFile.string(), "/products/" + std::to_string(i) + "/skinId",
+                               "no board skin \"" + p.skinId + "\"");
+    }
+    c.powerUps = LoadPUDatabase(contentDir);
     return c;
 }
 
 GameObject* CreateGameModules(const GameConfig& config) {
-    GameObject* modules = GameObject::Create("Modules");
+    GameObject* modules = GameObject::Create("Initializer");
     modules->DontDestroyOnLoad();
     auto* init = modules->AddComponent<ModuleInitializer>();
     SaveStoreSettings save;
@@ -52,7 +89,9 @@ GameObject* CreateGameModules(const GameConfig& config) {
     init->EmplaceModule<HapticsInitModule>();
     init->EmplaceModule<CurrencyInitModule>();
     init->EmplaceModule<AdsInitModule>();
-    init->EmplaceModule<LivesSystemInitModule>(LoadLivesData(config.contentDir));
+    init->EmplaceModule<LivesSystemInitModule>(
+        ReadingContentFile((std::filesystem::path(config.contentDir) / LIVES_DATA_FILE).string(),
+                           [&] { return LoadLivesData(config.contentDir); }));
     init->Initialise();
     return modules;
 }
@@ -63,7 +102,7 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         data->infiniteLevels = true;
         content.gameData = data;
     }
-    scenes.Register("Game", [content](Scene& scene) {
+    auto build = [content, boardSkin = config.boardSkin, addresses = config.webAddresses](Scene& scene) {
         PhysicsWorld::Create(scene);
 
         GameObject* camObj = GameObject::Create("Main Camera");
@@ -80,6 +119,13 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         auto* skins = root->AddComponent<SkinController>();
         skins->AddDatabase(content.skins);
         skins->Init();
+        if (!boardSkin.empty()) {
+            if (SkinData* skin = skins->GetSkin(boardSkin)) {
+                skins->UnlockSkin(skin, true);
+            } else {
+                Log::Error("[Skins]: no board skin \"{}\"", boardSkin);
+            }
+        }
         root->AddComponent<ParticlesController>()->Init();
         root->AddComponent<FloatingTextService>();
         GameObject* pools = GameObject::Create("Board Pools", root);
@@ -94,11 +140,20 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         BuildResultPages(ui);
         BuildAddLivesPanel(ui);
         BuildReplayPopup(inGame->gameObject());
-        BuildMainMenuAndMap(ui, nullptr, content.map);
+        MainMenuAndMap menu = BuildMainMenuAndMap(ui, nullptr, content.map);
+        UISkinStore* storePage = BuildUISkinStore(ui);
+        menu.menu->skinsStorePage = storePage;
+        auto* store = root->AddComponent<SkinStoreController>();
+        store->database = content.store;
+        store->storeUI = storePage;
+        BuildUISettings(ui, addresses);
+        BuildUICancelAccount(ui);
 
+        root->AddComponent<PUController>()->database = MakePUDatabase(content.powerUps);
         auto* tutorials = root->AddComponent<TutorialController>();
         tutorials->tutorialCanvasController = BuildTutorialCanvas(ui);
         GameObject::Create("First Level Tutorial", root)->AddComponent<FirstLevelTutorial>();
+        CreatePUTutorials(root);
 
         auto* level = root->AddComponent<LevelController>();
         level->database = content.levels;
@@ -108,7 +163,21 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         game->uiController = uiController;
         game->musicSource = music;
         root->SetActive(true);
+    };
+    scenes.Register("Game", build);
+    // The game opened on the skin store, as the menu's store button opens it (screenshots).
+    scenes.Register("SkinStore", [build](Scene& scene) {
+        build(scene);
+        GameObject::Create("Showcase")->AddComponent<OpenStoreOnStart>();
     });
+}
+
+void RegisterGameScenes(SceneManager& scenes, const GameConfig& config, GameContent content,
+                        const PublisherConfig& publisher) {
+    RegisterPublisherScenes(scenes, publisher, [config] {
+        if (!ModuleInitializer::Instance()) CreateGameModules(config);
+    });
+    RegisterGameScene(scenes, config, std::move(content));
 }
 
 }  // namespace pinfall

@@ -8,7 +8,9 @@
 #include "engine/Engine.h"
 #include "framework/pages/UIController.h"
 #include "framework/pages/UIPage.h"
+#include "framework/services/AudioService.h"
 #include "framework/services/CurrencyStore.h"
+#include "framework/services/HapticsService.h"
 #include "framework/services/SkinController.h"
 #include "framework/text/Localization.h"
 #include "framework/ui/Canvas.h"
@@ -16,6 +18,10 @@
 #include "game/flow/LevelController.h"
 #include "game/lives/LivesSave.h"
 #include "game/lives/LivesSystem.h"
+#include "game/skins/SkinStoreController.h"
+#include "game/powerups/PUBehavior.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUSettings.h"
 #include "game/tutorial/TutorialController.h"
 
 namespace pinfall {
@@ -140,6 +146,49 @@ Json SkinsField() {
     return out;
 }
 
+// The switches of the settings page.
+Json SettingsField() {
+    return {{"musicVolume", AudioService::GetVolume(AudioType::Music)},
+            {"soundVolume", AudioService::GetVolume(AudioType::Sound)},
+            {"haptics", HapticsService::IsEnabled()}};
+}
+
+// The store's products the player owns, and the videos watched towards those still locked.
+Json SkinStoreField() {
+    SkinStoreController* store = SkinStoreController::Instance();
+    if (!store) return nullptr;
+    Json unlocked = Json::array(), videos = Json::object();
+    for (const TabData* tab : store->ProductTabs())
+        for (const auto& c : store->GetProducts(tab)) {
+            const SkinStoreProductData& p = *c.ProductData;
+            if (c.IsUnlocked()) {
+                unlocked.push_back(p.uniqueId);
+            } else if (p.purchaseType == PurchaseType::RewardedVideo && p.RewardedVideoWatchedAmount() > 0) {
+                videos[p.uniqueId] = p.RewardedVideoWatchedAmount();
+            }
+        }
+    Json out = Json::object();
+    out["unlocked"] = unlocked;
+    out["videosWatched"] = videos;
+    return out;
+}
+
+// Every booster in bar order by type: owned amount, unlock flag (its panel seen), whether it is
+// armed or busy now.
+Json BoostersField() {
+    if (!PUController::Instance()) return nullptr;
+    Json out = Json::object();
+    for (const PUBehavior* b : PUController::ActivePowerUps()) {
+        const PUSettings* s = b->Settings();
+        out[std::string(PUTypeName(s->type))] = {{"amount", s->Amount()},
+                                                 {"unlocked", s->IsUnlocked()},
+                                                 {"requiredLevel", s->requiredLevel},
+                                                 {"armed", PUController::SelectedPU() == b},
+                                                 {"busy", b->IsBusy()}};
+    }
+    return out;
+}
+
 }  // namespace
 
 StateDump GameStateDump() {
@@ -150,9 +199,12 @@ StateDump GameStateDump() {
         .Add("level", LevelField)
         .Add("lives", LivesField)
         .Add("coins", CoinsField)
+        .Add("boosters", BoostersField)
         .Add("tutorials", TutorialsField)
         .Add("skins", SkinsField)
-        .Add("language", [] { return Json(LanguageCode(Localization::Current())); });
+        .Add("skinStore", SkinStoreField)
+        .Add("language", [] { return Json(LanguageCode(Localization::Current())); })
+        .Add("settings", SettingsField);
     return dump;
 }
 

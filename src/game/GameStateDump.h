@@ -27,7 +27,8 @@ private:
     std::vector<std::pair<std::string, Provider>> fields_;
 };
 
-// Every field of the game: scene, pages, popups, level, lives, coins, tutorials, skins, language.
+// Every field of the game: scene, pages, popups, level, lives, coins, boosters, tutorials, skins,
+// language.
 StateDump GameStateDump();
 
 }  // namespace pinfall

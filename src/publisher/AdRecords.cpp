@@ -1,12 +1,24 @@
 #include "publisher/AdRecords.h"
 
+#include <set>
+
 namespace pinfall {
 
 namespace {
 
+// A JSON object, or none when the text is not one or names a key twice at its top level (the
+// parser would keep the last, so {"isEnded":false,"isEnded":true} would read as watched).
 std::optional<nlohmann::json> ParseObject(std::string_view text) {
-    auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    bool duplicate = false;
+    std::set<std::string> keys;
+    auto noteKeys = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::key && depth == 1 &&
+            !keys.insert(parsed.get<std::string>()).second)
+            duplicate = true;
+        return true;
+    };
+    auto j = nlohmann::json::parse(text.begin(), text.end(), noteKeys, /*allow_exceptions=*/false);
+    if (duplicate || j.is_discarded() || !j.is_object()) return std::nullopt;
     return j;
 }
 

@@ -36,7 +36,7 @@ nlohmann::ordered_json ToJson(const InterstitialAdData& data);
 nlohmann::ordered_json ToJson(const RewardAdCloseData& data);
 
 // Parses a close report. Empty when the text is not JSON, not an object, or has no boolean
-// "isEnded"; a missing or non-text "tag" reads as empty. Extra keys are ignored.
+// "isEnded", or names a key twice; a missing or non-text "tag" reads as empty. Extra keys are ignored.
 std::optional<RewardAdCloseData> ParseRewardAdCloseData(std::string_view text);
 // Parses a placement argument; empty when the text is not an object with a text "posId".
 std::optional<RewardAdData> ParseRewardAdData(std::string_view text);

@@ -1,6 +1,9 @@
 #include "publisher/AdSDK.h"
 
+#include <memory>
+
 #include "engine/Log.h"
+#include "framework/pages/UIPage.h"
 
 namespace pinfall {
 
@@ -16,14 +19,72 @@ void AdSDK::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
 
+AdSDK::RewardAdAsker AdSDK::WhileDisplayed(const UIPage* page) {
+    if (!page) return {};
+    return [page, lifetime = page->Lifetime()] { return !lifetime.expired() && page->IsPageDisplayed(); };
+}
+
 void AdSDK::ShowRewardAd(RewardAdLoadingCallback onRewardLoading,
                          RewardAdLoadSuccessCallback onRewardAdLoadSuccess,
                          RewardAdLoadFailureCallback onRewardAdLoadFailure,
-                         RewardAdCloseCallback onRewardAdClose) {
-    _onRewardAdLoading = std::move(onRewardLoading);
-    _onRewardAdLoadSuccess = std::move(onRewardAdLoadSuccess);
-    _onRewardAdLoadFailure = std::move(onRewardAdLoadFailure);
-    _onRewardAdClose = std::move(onRewardAdClose);
+                         RewardAdCloseCallback onRewardAdClose, RewardAdAsker asker) {
+    if (IsRewardAdPending()) {
+        Log::Info("AdSDK: {}; the new request is refused", BUSY_MESSAGE);
+        if (onRewardAdLoadFailure) onRewardAdLoadFailure(BUSY_MESSAGE);
+        return;
+    }
+    request_ = Request{std::move(onRewardLoading), std::move(onRewardAdLoadSuccess),
+                       std::move(onRewardAdLoadFailure), std::move(onRewardAdClose), std::move(asker)};
+    // Set before the call goes out: the Android side may answer within it.
+    request_->awaitingClose = true;
+    if (!RequestRewardAd() && request_) request_->awaitingClose = false;
+}
+
+AdSDK::Request* AdSDK::Listening() {
+    if (!request_ || !request_->heard) return nullptr;
+    if (request_->asker && !request_->asker()) {
+        request_->heard = false;
+        return nullptr;
+    }
+    return &*request_;
+}
+
+// Handlers are copied before they run: a handler may start the next ShowRewardAd.
+
+void AdSDK::ReportLoading() {
+    if (Request* r = Listening())
+        if (auto callback = r->onLoading) callback();
+}
+
+void AdSDK::ReportLoadSuccess() {
+    if (Request* r = Listening())
+        if (auto callback = r->onLoadSuccess) callback();
+}
+
+void AdSDK::ReportLoadFailure(const std::string& msg) {
+    Request* r = Listening();
+    if (!r) return;
+    r->heard = false;
+    r->failed = true;
+    if (auto callback = r->onLoadFailure) callback(msg);
+}
+
+void AdSDK::ReportClose(const RewardAdCloseData& data) {
+    if (!IsRewardAdPending()) {
+        Log::Warning("AdSDK: a rewarded video close report with no request waiting for it; nothing granted");
+        return;
+    }
+    Request* r = Listening();
+    const bool failed = request_->failed;
+    RewardAdCloseCallback callback = r ? std::move(r->onClose) : nullptr;
+    request_.reset();
+    if (failed) return;  // the close report that follows a failed load
+    if (!r) {
+        if (data.isEnded)
+            Log::Warning("AdSDK: a watched rewarded video closed after its asker had gone; nothing granted");
+        return;
+    }
+    if (callback) callback(data);
 }
 
 }  // namespace pinfall

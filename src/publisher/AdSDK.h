@@ -1,16 +1,32 @@
 #pragma once
 // The advert SDK as the game sees it: one instance in the boot scene, registered as Instance() when it
-// wakes and kept across scene loads. Only one rewarded request is tracked: ShowRewardAd replaces the
-// callbacks of the previous one, and every later report goes to the latest callbacks. This base class
-// is the build for platforms without adverts: ShowRewardAd only keeps the callbacks and nothing else
-// happens, so no callback ever arrives. AndroidAdSDK talks to the Android side.
+// wakes and kept across scene loads. This base class is the build for platforms without adverts: a
+// request is kept, nothing is shown and no report ever arrives. AndroidAdSDK talks to the Android
+// side and passes its reports to the Report* calls below.
+//
+// Every rewarded video of the game goes through ShowRewardAd, and the facade alone decides which
+// report reaches which handler, so a reward is paid at most once per video:
+//   - one request is tracked at a time, from ShowRewardAd until the Android side's close report;
+//   - a request made while another one waits for its close report is answered at once through its
+//     load-failure handler ("a rewarded video is already showing"); the first request keeps its
+//     handlers and still hears its own close;
+//   - after a load failure the request's handlers are cleared: the close report the Android side
+//     sends after a failed load reaches nobody, so "no video" never reads as a skipped video;
+//   - after the close report the handlers are cleared: a repeated close report, or one with no
+//     request waiting, grants nothing and logs one warning;
+//   - a request's asker (optional) is asked before each report is passed on; once it is no longer
+//     asking (the page that asked has closed) the request hears nothing more, and a watched close
+//     report for it logs one warning.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/Object.h"
 #include "publisher/AdRecords.h"
 
 namespace pinfall {
+
+class UIPage;
 
 inline constexpr const char* AD_SDK_OBJECT_NAME = "AdSDK";
 
@@ -20,29 +36,56 @@ public:
     using RewardAdLoadSuccessCallback = std::function<void()>;
     using RewardAdLoadFailureCallback = std::function<void(const std::string&)>;
     using RewardAdCloseCallback = std::function<void(const RewardAdCloseData&)>;
+    // True while whoever asked for a video still wants its answer.
+    using RewardAdAsker = std::function<bool()>;
+
+    static constexpr const char* BUSY_MESSAGE = "a rewarded video is already showing";
 
     // The registered instance; null before the boot scene and after it is destroyed.
     static AdSDK* Instance() { return instance_; }
 
+    // An asker that wants the answer while the page exists and is displayed.
+    static RewardAdAsker WhileDisplayed(const UIPage* page);
+
     virtual void Init() {}
     virtual void PreloadRewardAd() {}
     virtual void PreloadInterstitialAd() {}
-    virtual void ShowRewardAd(RewardAdLoadingCallback onRewardLoading,
-                              RewardAdLoadSuccessCallback onRewardAdLoadSuccess,
-                              RewardAdLoadFailureCallback onRewardAdLoadFailure,
-                              RewardAdCloseCallback onRewardAdClose);
+    void ShowRewardAd(RewardAdLoadingCallback onRewardLoading,
+                      RewardAdLoadSuccessCallback onRewardAdLoadSuccess,
+                      RewardAdLoadFailureCallback onRewardAdLoadFailure,
+                      RewardAdCloseCallback onRewardAdClose, RewardAdAsker asker = {});
     virtual void ShowInterstitialAd() {}
+
+    // What the Android side reported for the rewarded request.
+    void ReportLoading();
+    void ReportLoadSuccess();
+    void ReportLoadFailure(const std::string& msg);
+    void ReportClose(const RewardAdCloseData& data);
+
+    // A request is waiting for its close report.
+    bool IsRewardAdPending() const { return request_ && request_->awaitingClose; }
 
 protected:
     void Awake() override;
     void OnDestroy() override;
-
-    RewardAdLoadingCallback _onRewardAdLoading;
-    RewardAdLoadSuccessCallback _onRewardAdLoadSuccess;
-    RewardAdLoadFailureCallback _onRewardAdLoadFailure;
-    RewardAdCloseCallback _onRewardAdClose;
+    // Sends the request on; true when the platform will answer it with a close report.
+    virtual bool RequestRewardAd() { return false; }
 
 private:
+    struct Request {
+        RewardAdLoadingCallback onLoading;
+        RewardAdLoadSuccessCallback onLoadSuccess;
+        RewardAdLoadFailureCallback onLoadFailure;
+        RewardAdCloseCallback onClose;
+        RewardAdAsker asker;
+        bool awaitingClose = false;
+        bool heard = true;    // the handlers still hear reports
+        bool failed = false;  // a load failure was reported
+    };
+    // The request's handlers when it may still hear a report; clears them when its asker has gone.
+    Request* Listening();
+
+    std::optional<Request> request_;
     static AdSDK* instance_;
 };
 

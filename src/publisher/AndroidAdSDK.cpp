@@ -1,5 +1,7 @@
 #include "publisher/AndroidAdSDK.h"
 
+#include <fmt/format.h>
+
 #include "engine/Log.h"
 #include "publisher/BridgeCall.h"
 #include "publisher/PlatformUtils.h"
@@ -61,15 +63,11 @@ void AndroidAdSDK::PreloadInterstitialAd() {
     CallBridge(CLASS_NAME, PRELOAD_INTERSTITIAL_AD, argument);
 }
 
-void AndroidAdSDK::ShowRewardAd(RewardAdLoadingCallback onRewardLoading,
-                                RewardAdLoadSuccessCallback onRewardAdLoadSuccess,
-                                RewardAdLoadFailureCallback onRewardAdLoadFailure,
-                                RewardAdCloseCallback onRewardAdClose) {
-    AdSDK::ShowRewardAd(std::move(onRewardLoading), std::move(onRewardAdLoadSuccess),
-                        std::move(onRewardAdLoadFailure), std::move(onRewardAdClose));
+bool AndroidAdSDK::RequestRewardAd() {
     const std::string argument = PlacementArgument(RewardPosId());
     Log::Info("AdBridge showRewardAd: {}", argument);
     CallBridge(CLASS_NAME, SHOW_REWARD_AD, argument);
+    return true;  // the Android side sends a close report for every request
 }
 
 void AndroidAdSDK::ShowInterstitialAd() {
@@ -78,26 +76,33 @@ void AndroidAdSDK::ShowInterstitialAd() {
     CallBridge(CLASS_NAME, SHOW_INTERSTITIAL_AD, argument);
 }
 
-// The callbacks are copied before the call: a handler may start the next ShowRewardAd, which
-// replaces the stored ones while they run.
+namespace {
+
+// A report as it goes to the log: cut short, so a flood from the Android side cannot fill it.
+std::string Logged(std::string_view text) {
+    if (text.size() <= AndroidAdSDK::MAX_LOGGED_REPORT) return std::string(text);
+    return fmt::format("{}... ({} characters)", text.substr(0, AndroidAdSDK::MAX_LOGGED_REPORT), text.size());
+}
+
+}  // namespace
 
 void AndroidAdSDK::OnRewardAdLoading() {
     Log::Info("AdBridge OnRewardAdLoading");
-    if (auto callback = _onRewardAdLoading) callback();
+    ReportLoading();
 }
 
 void AndroidAdSDK::OnRewardAdLoadSuccess() {
     Log::Info("AdBridge OnRewardAdLoadSuccess");
-    if (auto callback = _onRewardAdLoadSuccess) callback();
+    ReportLoadSuccess();
 }
 
 void AndroidAdSDK::OnRewardAdLoadFailure(const std::string& msg) {
-    Log::Info("AdBridge OnRewardAdLoadFailure: {}", msg);
-    if (auto callback = _onRewardAdLoadFailure) callback(msg);
+    Log::Info("AdBridge OnRewardAdLoadFailure: {}", Logged(msg));
+    ReportLoadFailure(msg);
 }
 
 void AndroidAdSDK::OnRewardAdClose(const std::string& json) {
-    Log::Info("AdBridge OnRewardAdClose: {}", json);
+    Log::Info("AdBridge OnRewardAdClose: {}", Logged(json));
     auto data = ParseRewardAdCloseData(json);
     if (!data) {
         Log::Warning(
@@ -105,7 +110,7 @@ void AndroidAdSDK::OnRewardAdClose(const std::string& json) {
             "end");
         data = RewardAdCloseData{false, ""};
     }
-    if (auto callback = _onRewardAdClose) callback(*data);
+    ReportClose(*data);
 }
 
 bool AndroidAdSDK::OnMessage(std::string_view method, std::string_view text) {

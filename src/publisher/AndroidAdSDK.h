@@ -32,18 +32,16 @@ public:
     void Init() override;
     void PreloadRewardAd() override;
     void PreloadInterstitialAd() override;
-    void ShowRewardAd(RewardAdLoadingCallback onRewardLoading,
-                      RewardAdLoadSuccessCallback onRewardAdLoadSuccess,
-                      RewardAdLoadFailureCallback onRewardAdLoadFailure,
-                      RewardAdCloseCallback onRewardAdClose) override;
     void ShowInterstitialAd() override;
 
-    // Reports from the Android side.
+    // Reports from the Android side, logged (cut to MAX_LOGGED_REPORT characters) and passed to the
+    // facade's Report* calls.
+    static constexpr size_t MAX_LOGGED_REPORT = 300;
     void OnRewardAdLoading();
     void OnRewardAdLoadSuccess();
     void OnRewardAdLoadFailure(const std::string& msg);
-    // A report that is not a valid close record is logged as a warning and counts as a video not
-    // watched to the end.
+    // A report that is not a valid close record (duplicate keys included) is logged as a warning and
+    // counts as a video not watched to the end.
     void OnRewardAdClose(const std::string& json);
     bool OnMessage(std::string_view method, std::string_view text) override;
 
@@ -53,6 +51,9 @@ public:
     // The init argument: the store's whole record, looked up Xiaomi, Oppo, Vivo, Honor; none for
     // Huawei and for no match.
     std::optional<nlohmann::ordered_json> InitParams() const;
+
+protected:
+    bool RequestRewardAd() override;
 
 private:
     // RewardAdData for a placement, with a null posId when the store has none.

@@ -52,7 +52,7 @@ PublisherConfig ReadPublisherConfig(std::string_view text, const std::string& fi
 
     static constexpr const char* kKeys[] = {"oppoParams",     "honorParams",  "huaweiAdParams",
                                             "xiaoMiAdParams", "oppoAdParams", "vivoAdParams",
-                                            "honorAdParams"};
+                                            "honorAdParams",  "webAddresses"};
     for (const auto& item : root.items()) {
         bool known = false;
         for (const char* k : kKeys) known = known || item.key() == k;
@@ -90,6 +90,11 @@ PublisherConfig ReadPublisherConfig(std::string_view text, const std::string& fi
                 {"interstialPosId", &c.honorAdParams.interstialPosId},
                 {"appId", &c.honorAdParams.appId},
                 {"appKey", &c.honorAdParams.appKey}},
+               fileName);
+    ReadRecord(root, "webAddresses",
+               {{"privacyPolicy", &c.webAddresses.privacyPolicy},
+                {"userAgreement", &c.webAddresses.userAgreement},
+                {"website", &c.webAddresses.website}},
                fileName);
     return c;
 }

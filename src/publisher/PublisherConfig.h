@@ -2,8 +2,8 @@
 // The channel and advert parameters of every store, read from content/publisher.json. The boot scene
 // hands them to AndroidChannelSDK and AndroidAdSDK. Top-level keys are the field names of those
 // components ("oppoParams", "honorParams", "huaweiAdParams", "xiaoMiAdParams", "oppoAdParams",
-// "vivoAdParams", "honorAdParams"); each holds an object of text fields. A missing key or field stays
-// empty.
+// "vivoAdParams", "honorAdParams"), plus "webAddresses", the publisher's pages the settings page
+// opens; each holds an object of text fields. A missing key or field stays empty.
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -14,6 +14,16 @@
 
 namespace pinfall {
 
+// The publisher's web pages for this game. An empty address leaves its button doing nothing (privacy,
+// terms) or out of the settings page (website).
+struct WebAddresses {
+    std::string privacyPolicy;
+    std::string userAgreement;
+    std::string website;
+
+    friend bool operator==(const WebAddresses&, const WebAddresses&) = default;
+};
+
 struct PublisherConfig {
     OppoParams oppoParams;
     HonorParams honorParams;
@@ -22,6 +32,7 @@ struct PublisherConfig {
     OppoAdParams oppoAdParams;
     VivoAdParams vivoAdParams;
     HonorAdParams honorAdParams;
+    WebAddresses webAddresses;
 
     friend bool operator==(const PublisherConfig&, const PublisherConfig&) = default;
 };

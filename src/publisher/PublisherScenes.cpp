@@ -100,8 +100,12 @@ void EnsurePublisherSDKs(const PublisherConfig& config) {
     }
 }
 
-void RegisterPublisherScenes(SceneManager& scenes, const PublisherConfig& config) {
-    scenes.Register(INIT_SCENE, [config](Scene&) { BuildInitScene(config); });
+void RegisterPublisherScenes(SceneManager& scenes, const PublisherConfig& config,
+                             std::function<void()> onBoot) {
+    scenes.Register(INIT_SCENE, [config, onBoot](Scene&) {
+        if (onBoot) onBoot();
+        BuildInitScene(config);
+    });
     scenes.Register(LAUNCH_SCENE, [](Scene&) {
         GameObject* obj = GameObject::Create("Launcher");
         obj->AddComponent<Launcher>()->startScene = INIT_SCENE;

@@ -3,6 +3,8 @@
 // the first boot only, as they outlive it), a loading indicator, a retry button and InitScene, which
 // opens "Game" once the channel login has succeeded. "Launch" holds only a Launcher that opens
 // "Init". The game registers "Game" itself.
+#include <functional>
+
 #include "engine/Scene.h"
 #include "publisher/PublisherConfig.h"
 
@@ -11,8 +13,11 @@ namespace pinfall {
 inline constexpr const char* INIT_SCENE = "Init";
 inline constexpr const char* LAUNCH_SCENE = "Launch";
 
-// Registers "Init" and "Launch". The parameters are copied into the scene builder.
-void RegisterPublisherScenes(SceneManager& scenes, const PublisherConfig& config);
+// Registers "Init" and "Launch". The parameters are copied into the scene builder. onBoot, when given,
+// runs first every time the boot scene is built (the game creates its modules there when a wipe of
+// all local data has taken them away).
+void RegisterPublisherScenes(SceneManager& scenes, const PublisherConfig& config,
+                             std::function<void()> onBoot = {});
 
 // Creates the objects "ChannelSDK" and "AdSDK" in the active scene, unless they exist already: the
 // Android implementations with the given parameters on Android, the do-nothing facades elsewhere.

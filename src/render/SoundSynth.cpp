@@ -190,6 +190,14 @@ std::vector<Clip> MakeGameClips(int rate) {
         b.Add({0.07, 0.3, Midi(88), 0, 0.3f, Wave::Soft, 0.002, 0.1});
         add("coin", std::move(b), 0.65f);
     }
+    {
+        // A booster taking effect: a rising sweep under a bright two-note sparkle.
+        Buffer b(rate, 0.6);
+        b.Add({0, 0.3, 300, 1200, 0.35f, Wave::Triangle, 0.004, 0.1});
+        b.Add({0.12, 0.4, Midi(84), 0, 0.3f, Wave::Bell, 0.003, 0.15});
+        b.Add({0.2, 0.38, Midi(91), 0, 0.25f, Wave::Bell, 0.003, 0.15});
+        add("boosterUse", std::move(b), 0.75f);
+    }
     clips.push_back({"music", Music(rate), true});
     return clips;
 }

@@ -38,18 +38,44 @@ TEST(PreferencesTest, ValuesSurviveReopeningAndDeleteAllEmptiesTheFile) {
     EXPECT_FALSE(Preferences(path).HasKey("volume"));
 }
 
-TEST(PreferencesTest, AFileThatDoesNotParseStartsEmptyWithAWarning) {
-    std::string path = TempPath("broken.json");
-    ASSERT_TRUE(WriteFileAtomically(path, "{\"CameraScalerWidth\": 10"));
+TEST(PreferencesTest, AFileThatDoesNotParseIsKeptAsideAndNotOverwritten) {
+    const std::string path = TempPath("broken.json");
+    const std::string broken = "{\"CameraScalerWidth\": 10";
+    ASSERT_TRUE(WriteFileAtomically(path, broken));
     LogCapture capture;
     Preferences p(path);
     EXPECT_FALSE(p.HasKey("CameraScalerWidth"));
-    EXPECT_TRUE(capture.Contains("does not parse", LogLevel::Warning));
+    EXPECT_TRUE(capture.Contains("does not parse; it is moved to", LogLevel::Warning));
+    p.SetInt("volume", 1);
+    int aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+        if (e.path().filename().string().rfind("broken.json.corrupt-", 0) != 0) continue;
+        ++aside;
+        std::string text;
+        ASSERT_TRUE(ReadFile(e.path().string(), text));
+        EXPECT_EQ(text, broken);
+        std::filesystem::remove(e.path());
+    }
+    EXPECT_EQ(aside, 1);
+    EXPECT_EQ(Preferences(path).GetInt("volume"), 1);
+}
+
+// A data folder the game cannot write to (here: its place is taken by a plain file, which stops
+// root as well) warns once, not at every change.
+TEST(PreferencesTest, AFolderThatCannotBeWrittenWarnsOnce) {
+    const std::string blocker = TempPath("not-a-folder");
+    ASSERT_TRUE(WriteFileAtomically(blocker, "x"));
+    LogCapture capture;
+    Preferences p(blocker + "/prefs.json");
+    for (int i = 0; i < 50; ++i) p.SetInt("volume", i);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
+    EXPECT_EQ(p.GetInt("volume"), 49) << "the values still hold for this run";
 }
 
 TEST(PreferencesTest, NumbersOutsideTheirTypeReadAsTheFallback) {
     std::string path = TempPath("edited.json");
-    ASSERT_TRUE(WriteFileAtomically(path, R"({"big": 1e30, "huge": 9223372036854775807, "neg": -3, "half": 2.5,
+    ASSERT_TRUE(
+        WriteFileAtomically(path, R"({"big": 1e30, "huge": 9223372036854775807, "neg": -3, "half": 2.5,
                                              "tiny": -1e300})"));
     Preferences p(path);
     EXPECT_EQ(p.GetInt("big", 7), 7);

@@ -94,8 +94,9 @@ TEST(AdSDK, WatchedAndSkippedVideosReportIsEndedWithTheirLogLines) {
         {SimulatedAds::Skip,
          {"loading", "loaded", "closed early"},
          R"(AdBridge OnRewardAdClose: {"isEnded":false)"},
+        // The close report after a failed load reaches nobody: no video is not a skipped video.
         {SimulatedAds::NoFill,
-         {"loading", "failed no fill", "closed early"},
+         {"loading", "failed no fill"},
          R"(AdBridge OnRewardAdClose: {"isEnded":false)"},
     };
     for (const auto& c : cases) {
@@ -115,17 +116,93 @@ TEST(AdSDK, WatchedAndSkippedVideosReportIsEndedWithTheirLogLines) {
     }
 }
 
-TEST(AdSDK, OnlyTheLatestShowRewardAdHearsLaterReports) {
-    PublisherWorld world(Device("com.nuvix.ovrel.mi", SimulatedAds::Watch));
+TEST(AdSDK, ASecondRequestWhileAVideoShowsIsRefusedAndTheFirstHearsItsOwnClose) {
+    PublisherWorld world(Device("com.nuvix.ovrel.mi", SimulatedAds::Ask));
     world.CreateSDKs();
     Caller first, second;
     first.Show();
+    world.Frames(2);
+    second.Show();
+    EXPECT_EQ(second.heard, (std::vector<std::string>{"failed a rewarded video is already showing"}));
+    EXPECT_EQ(world.Calls(ADS, "showRewardAd"), 1);
+    world.Run(6.0f);  // the countdown runs out
+    EXPECT_EQ(first.heard, (std::vector<std::string>{"loading", "loaded", "closed ended"}));
+    EXPECT_EQ(second.heard.size(), 1u);
+    // Once closed, the next request goes out.
     second.Show();
     world.Frames(2);
-    EXPECT_TRUE(first.heard.empty());
-    // Both requests were answered, and both answers went to the second caller.
-    EXPECT_EQ(second.heard, (std::vector<std::string>{"loading", "loaded", "closed ended", "loading",
-                                                      "loaded", "closed ended"}));
+    EXPECT_EQ(world.Calls(ADS, "showRewardAd"), 2);
+}
+
+// Reports the Android side may send that no request is waiting for: each grants nothing and says
+// so once.
+TEST(AdSDK, CloseReportsNobodyWaitsForGrantNothingAndWarnOnce) {
+    struct Case {
+        const char* name;
+        bool ask;         // a request is made first
+        bool askerStays;  // the asker still wants the answer
+        int closes;       // watched close reports sent
+        int heard;        // closes the caller hears
+        int warnings;
+    } cases[] = {
+        {"one close for one request", true, true, 1, 1, 0},
+        {"the same close three times", true, true, 3, 1, 2},
+        {"a close with no request", false, true, 1, 0, 1},
+        {"a watched close after the asker closed", true, false, 1, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublisherWorld world(Device("com.nuvix.ovrel.huawei"));
+        world.CreateSDKs();
+        world.engine.bridge = nullptr;  // only the reports below arrive
+        int heard = 0;
+        bool asking = true;
+        if (c.ask)
+            AdSDK::Instance()->ShowRewardAd(
+                nullptr, nullptr, nullptr, [&](const RewardAdCloseData& d) { heard += d.isEnded; },
+                [&] { return asking; });
+        asking = c.askerStays;
+        LogCapture log;
+        for (int i = 0; i < c.closes; ++i)
+            world.engine.SendMessage(AD_SDK_OBJECT_NAME, "OnRewardAdClose", R"({"isEnded":true,"tag":""})");
+        world.Frames(1);
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.warnings);
+        EXPECT_FALSE(AdSDK::Instance()->IsRewardAdPending());
+    }
+}
+
+TEST(AdSDK, AnAskerThatClosedHearsNoLaterReport) {
+    PublisherWorld world(Device("com.nuvix.ovrel.mi", SimulatedAds::NoFill));
+    world.CreateSDKs();
+    std::vector<std::string> heard;
+    bool asking = true;
+    AdSDK::Instance()->ShowRewardAd([&] { heard.push_back("loading"); }, nullptr,
+                                    [&](const std::string&) { heard.push_back("failed"); }, nullptr,
+                                    [&] { return asking; });
+    asking = false;
+    LogCapture log;
+    world.Frames(2);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);  // a video not watched has nothing to withhold
+    EXPECT_FALSE(AdSDK::Instance()->IsRewardAdPending());
+}
+
+TEST(AdSDK, LongReportsAreLoggedCutShort) {
+    PublisherWorld world(Device("com.nuvix.ovrel.vivo"));
+    world.CreateSDKs();
+    LogCapture log;
+    const std::string tag(5000, 'x');
+    world.engine.SendMessage(AD_SDK_OBJECT_NAME, "OnRewardAdLoadFailure", tag);
+    world.engine.SendMessage(AD_SDK_OBJECT_NAME, "OnRewardAdClose",
+                             R"({"isEnded":false,"tag":")" + tag + "\"}");
+    world.Frames(1);
+    int cut = 0;
+    for (const auto& line : log.Lines()) {
+        EXPECT_LT(line.text.size(), 400u) << line.text.substr(0, 80);
+        cut += line.text.find("characters)") != std::string::npos;
+    }
+    EXPECT_EQ(cut, 2);
 }
 
 TEST(AdSDK, CloseHandlerMayAskForTheNextVideo) {
@@ -145,7 +222,8 @@ TEST(AdSDK, CloseHandlerMayAskForTheNextVideo) {
 
 TEST(AdSDK, MalformedCloseReportCountsAsNotWatchedToTheEnd) {
     for (const char* report :
-         {"", "not json", R"({"isEnded":"yes"})", R"({"tag":"t"})", "[true]", R"({"isEnded":tr)"}) {
+         {"", "not json", R"({"isEnded":"yes"})", R"({"tag":"t"})", "[true]", R"({"isEnded":tr)",
+          R"({"isEnded":false,"isEnded":true})", R"({"isEnded":true,"tag":"a","tag":"b"})"}) {
         SCOPED_TRACE(report);
         PublisherWorld world(Device("com.nuvix.ovrel.huawei"));
         world.CreateSDKs();
@@ -163,7 +241,7 @@ TEST(AdSDK, MalformedCloseReportCountsAsNotWatchedToTheEnd) {
     }
 }
 
-TEST(AdSDK, ReportsWithoutHandlersAreOnlyLogged) {
+TEST(AdSDK, ReportsWithoutARequestAreLoggedAndOnlyACloseIsWarnedAbout) {
     PublisherWorld world(Device("com.nuvix.ovrel.vivo"));
     world.CreateSDKs();
     LogCapture log;
@@ -175,7 +253,8 @@ TEST(AdSDK, ReportsWithoutHandlersAreOnlyLogged) {
     EXPECT_TRUE(log.Contains("AdBridge OnRewardAdLoadSuccess"));
     EXPECT_TRUE(log.Contains(R"(AdBridge OnRewardAdLoadFailure: {"isEnded":true})"));
     EXPECT_TRUE(log.Contains(R"(AdBridge OnRewardAdClose: {"isEnded":true})"));
-    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("no request waiting", LogLevel::Warning));
 }
 
 TEST(AdSDK, OffAndroidNothingIsCalledAndNoReportArrives) {

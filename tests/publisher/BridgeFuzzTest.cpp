@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 TEST(BridgeReportFuzz, KeptInputsRunAndEveryDroppedReportIsWarnedAbout) {
     const auto files = KeptFuzzInputs("bridge_report");
     ASSERT_GE(files.size(), 3u);
@@ -29,6 +28,9 @@ TEST(BridgeReportFuzz, KeptInputsRunAndEveryDroppedReportIsWarnedAbout) {
         ASSERT_NO_THROW(outcome = fuzz::RunBridgeScript(FileContents(file)));
         EXPECT_GT(outcome.commands, 0);
         EXPECT_EQ(outcome.silentDrops, 0);
+        EXPECT_TRUE(fuzz::RewardsPaidOnce(outcome))
+            << outcome.requestsClosedTwice << " requests closed twice, " << outcome.watchedCloses
+            << " watched closes heard for " << outcome.watchedReports << " reports";
         unhandled += outcome.unhandled;
         closes += outcome.rewardCloses;
         games += outcome.gameLoads;
@@ -37,6 +39,20 @@ TEST(BridgeReportFuzz, KeptInputsRunAndEveryDroppedReportIsWarnedAbout) {
     EXPECT_GT(unhandled, 0);
     EXPECT_GT(closes, 0);
     EXPECT_GT(games, 0);
+}
+
+// The oracle sees what the game heard: a close report repeated, or sent with nothing asked, pays once.
+TEST(BridgeReportFuzz, RepeatedAndUnaskedCloseReportsAreCountedAndPayOnce) {
+    const std::string watched = "AOnRewardAdClose {\"isEnded\":true,\"tag\":\"\"}\n";
+    const auto outcome =
+        fuzz::RunBridgeScript("Oads ask\n" + watched + "R\nF2\n" + watched + watched + watched + "F2\n");
+    EXPECT_EQ(outcome.rewardRequests, 1);
+    EXPECT_EQ(outcome.rewardCloses, 1);
+    EXPECT_EQ(outcome.watchedCloses, 1);
+    EXPECT_EQ(outcome.watchedReports, 4);
+    EXPECT_TRUE(fuzz::RewardsPaidOnce(outcome));
+    // The video the simulated side still shows closes unwatched when the run ends; nothing more is heard.
+    EXPECT_EQ(outcome.requestsClosedTwice, 0);
 }
 
 TEST(BridgeReportFuzz, ArbitraryMethodsAndTextAreHandledOrWarnedAbout) {

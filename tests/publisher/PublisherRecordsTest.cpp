@@ -73,20 +73,39 @@ TEST(SecretMask, MasksSecretsAtAnyDepthAndKeepsTheRest) {
 
 TEST(PublisherConfig, ShippedFileHasEveryParameter) {
     const PublisherConfig c = LoadPublisherConfig(PINFALL_CONTENT_DIR);
-    for (const std::string* v :
-         {&c.oppoParams.appSecret, &c.honorParams.appId, &c.honorParams.cpId, &c.huaweiAdParams.rewardPosId,
-          &c.huaweiAdParams.interstialPosId, &c.xiaoMiAdParams.rewardPosId, &c.xiaoMiAdParams.interstialPosId,
-          &c.xiaoMiAdParams.mediaId, &c.xiaoMiAdParams.mediaName, &c.oppoAdParams.rewardPosId,
-          &c.oppoAdParams.interstialPosId, &c.oppoAdParams.mediaId, &c.vivoAdParams.rewardPosId,
-          &c.vivoAdParams.interstialPosId, &c.vivoAdParams.mediaId, &c.honorAdParams.rewardPosId,
-          &c.honorAdParams.interstialPosId, &c.honorAdParams.appId, &c.honorAdParams.appKey})
+    for (const std::string* v : {&c.oppoParams.appSecret,
+                                 &c.honorParams.appId,
+                                 &c.honorParams.cpId,
+                                 &c.huaweiAdParams.rewardPosId,
+                                 &c.huaweiAdParams.interstialPosId,
+                                 &c.xiaoMiAdParams.rewardPosId,
+                                 &c.xiaoMiAdParams.interstialPosId,
+                                 &c.xiaoMiAdParams.mediaId,
+                                 &c.xiaoMiAdParams.mediaName,
+                                 &c.oppoAdParams.rewardPosId,
+                                 &c.oppoAdParams.interstialPosId,
+                                 &c.oppoAdParams.mediaId,
+                                 &c.vivoAdParams.rewardPosId,
+                                 &c.vivoAdParams.interstialPosId,
+                                 &c.vivoAdParams.mediaId,
+                                 &c.honorAdParams.rewardPosId,
+                                 &c.honorAdParams.interstialPosId,
+                                 &c.honorAdParams.appId,
+                                 &c.honorAdParams.appKey,
+                                 &c.webAddresses.privacyPolicy,
+                                 &c.webAddresses.userAgreement,
+                                 &c.webAddresses.website})
         EXPECT_FALSE(v->empty());
 }
 
 TEST(PublisherConfig, ReadsFieldsAndRejectsBadFilesNamingThePathButNeverTheValue) {
     const PublisherConfig c = ReadPublisherConfig(
-        R"({"honorAdParams":{"appKey":"k","rewardPosId":"r"},"oppoParams":{"appSecret":"s"}})", "p.json");
+        R"({"honorAdParams":{"appKey":"k","rewardPosId":"r"},"oppoParams":{"appSecret":"s"},)"
+        R"("webAddresses":{"privacyPolicy":"https://p"}})",
+        "p.json");
     EXPECT_EQ(c.honorAdParams.appKey, "k");
+    EXPECT_EQ(c.webAddresses.privacyPolicy, "https://p");
+    EXPECT_EQ(c.webAddresses.userAgreement, "");
     EXPECT_EQ(c.honorAdParams.rewardPosId, "r");
     EXPECT_EQ(c.honorAdParams.interstialPosId, "");
     EXPECT_EQ(c.oppoParams.appSecret, "s");

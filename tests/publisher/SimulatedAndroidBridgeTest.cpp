@@ -82,21 +82,32 @@ TEST(SimulatedAndroidBridge, VideoScreenCoversTheGameAndKeepsCountingWhileTheGam
     EXPECT_FALSE(UIInput::IsPointerOverUI(Vec2{540, 960}));
 }
 
-TEST(SimulatedAndroidBridge, SecondRequestWhileAVideoPlaysIsRefusedWithItsOwnCloseReport) {
+// What the Android side sends to the advert object, as it arrives.
+struct ReportRecorder : Component {
+    std::vector<std::string> reports;
+    bool OnMessage(std::string_view method, std::string_view text) override {
+        reports.push_back(std::string(method) + " " + std::string(text));
+        return true;
+    }
+};
+
+// The game's facade never sends a second request while one waits; the Android side still answers
+// one with a failure and its own close report, as a real bridge does.
+TEST(SimulatedAndroidBridge, SecondShowCallWhileAVideoPlaysGetsItsOwnFailureAndClose) {
     PublisherWorld world(Device("com.nuvix.ovrel.mi", SimulatedAds::Ask));
-    world.CreateSDKs();
-    Closes first, second;
-    first.Show();
+    auto* recorder = GameObject::Create(AD_SDK_OBJECT_NAME)->AddComponent<ReportRecorder>();
+    const std::string placement = R"({"posId":"mi-reward"})";
+    world.bridge.CallStatic(AndroidAdSDK::CLASS_NAME, AndroidAdSDK::SHOW_REWARD_AD, placement);
     world.Frames(1);
-    second.Show();
+    world.bridge.CallStatic(AndroidAdSDK::CLASS_NAME, AndroidAdSDK::SHOW_REWARD_AD, placement);
     world.Frames(1);
-    ASSERT_EQ(second.got.size(), 1u);
-    EXPECT_FALSE(second.got[0].isEnded);
+    EXPECT_EQ(recorder->reports,
+              (std::vector<std::string>{"OnRewardAdLoading ", "OnRewardAdLoadSuccess ", "OnRewardAdLoading ",
+                                        "OnRewardAdLoadFailure an advert is already showing",
+                                        R"(OnRewardAdClose {"isEnded":false,"tag":"busy"})"}));
     EXPECT_EQ(world.bridge.showing(), Showing::RewardedVideo);
     world.Run(5.5f);
-    EXPECT_TRUE(first.got.empty());
-    ASSERT_EQ(second.got.size(), 2u);
-    EXPECT_TRUE(second.got[1].isEnded);
+    EXPECT_EQ(recorder->reports.back(), R"(OnRewardAdClose {"isEnded":true,"tag":"simulated"})");
 }
 
 TEST(SimulatedAndroidBridge, InterstitialShowsAPanelAndSendsNoReport) {

@@ -13,9 +13,9 @@ using namespace pinfall;
 
 namespace {
 
-const char* const kClipNames[] = {"buttonClick",      "screwPick",     "screwPlace",
-                                  "plankComplete",    "levelComplete", "levelFailed",
-                                  "tutorialComplete", "coin",          "music"};
+const char* const kClipNames[] = {"buttonClick",   "screwPick",   "screwPlace",       "plankComplete",
+                                  "levelComplete", "levelFailed", "tutorialComplete", "coin",
+                                  "boosterUse",    "music"};
 
 TEST(SoundSynthTest, EveryClipIsAudibleUnclippedAndStartsAndEndsSilent) {
     const int rate = 44100;

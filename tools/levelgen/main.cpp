@@ -1,7 +1,7 @@
 // levelgen: makes and checks the level files of content/levels.
 //
 //   levelgen generate --count 100 --seed 7 --out content/levels
-//   levelgen check content/levels
+//   levelgen check content/levels            (with the shapes of content/skins, or --shapes FILE)
 //
 // "check" solves every stage in the cautious board model, writes the authoring fields back into each
 // level file, prints one line per level and fails when any level has a stage without a safe solution.
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -96,12 +97,26 @@ int Generate(int first, int count, unsigned seed, const fs::path& out, const fs:
     return 0;
 }
 
-int Check(const fs::path& dir, const fs::path& shapesFile, bool write) {
+// The plank shapes of the content folder a level folder belongs to (<content>/levels beside
+// <content>/skins), so a folder is never checked against another folder's shapes.
+fs::path ShapesOfContentFolder(const fs::path& levelDir) {
+    const fs::path file =
+        fs::absolute(levelDir).lexically_normal().parent_path() / "skins" / "plank_shapes.json";
+    if (!fs::exists(file))
+        throw std::runtime_error(
+            fmt::format("{} has no plank shapes beside it (looked for {}); give --shapes", levelDir.string(),
+                        file.string()));
+    return file;
+}
+
+int Check(const fs::path& dir, fs::path shapesFile, bool write) {
+    if (shapesFile.empty()) shapesFile = ShapesOfContentFolder(dir);
     const PlankShapeDatabase shapes = LoadPlankShapes(shapesFile);
+    std::cout << "plank shapes: " << shapesFile.string() << '\n';
     std::vector<fs::path> files;
     if (fs::exists(dir / DATABASE_FILE)) {
         // Load through the database so a broken list fails here as it would in the game.
-        const LevelDatabase database = LoadLevelDatabase(dir / DATABASE_FILE);
+        const LevelDatabase database = LoadLevelDatabase(dir / DATABASE_FILE, &shapes);
         const auto list = nlohmann::json::parse(std::ifstream(dir / DATABASE_FILE));
         for (const auto& name : list.at("levels")) files.push_back(dir / name.get<std::string>());
     } else {
@@ -114,6 +129,7 @@ int Check(const fs::path& dir, const fs::path& shapesFile, bool write) {
     int invalid = 0;
     for (const fs::path& file : files) {
         LevelData level = LoadLevelData(file);
+        CheckPlankTypesHaveShapes(level, shapes, file.string());
         const solver::LevelCheckResult check = solver::CheckLevel(level, shapes);
         check.Valid() ? ++solvable : ++invalid;
         std::cout << file.filename().string() << ": " << Describe(level, check) << '\n';
@@ -131,7 +147,8 @@ int Check(const fs::path& dir, const fs::path& shapesFile, bool write) {
 int main(int argc, char** argv) {
     CLI::App app{"Makes and checks Pinfall level files."};
     app.require_subcommand(1);
-    fs::path shapesFile = DefaultContentDir() / "skins" / "plank_shapes.json";
+    app.fallthrough();    // --shapes may come after the subcommand too
+    fs::path shapesFile;  // check: the shapes of DIR's content folder; generate: the checkout's
     app.add_option("--shapes", shapesFile, "Plank shape file")->check(CLI::ExistingFile);
 
     int count = 100;
@@ -157,7 +174,10 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
     try {
-        if (*generate) return Generate(std::min(first, count), count, seed, out, shapesFile, jobs);
+        if (*generate)
+            return Generate(
+                std::min(first, count), count, seed, out,
+                shapesFile.empty() ? DefaultContentDir() / "skins" / "plank_shapes.json" : shapesFile, jobs);
         return Check(dir, shapesFile, !dryRun);
     } catch (const ContentError& error) {
         std::cerr << error.what() << '\n';

@@ -5,6 +5,7 @@
 // show animation and closed at the end of its hide animation, through ReportOpened / ReportClosed;
 // the defaults report at once. Init runs once, when the controller initialises its pages.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/Object.h"
@@ -25,6 +26,8 @@ public:
     // True between a hide request and the closed report.
     bool IsClosing() const { return closing_; }
     Canvas* canvas();
+    // Expires when the page is destroyed, for answers that may come after it (advert reports).
+    std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
 protected:
     void Awake() override;
@@ -38,6 +41,7 @@ private:
     bool closing_ = false;
     bool initialised_ = false;
     std::vector<std::function<void()>> onClosed_;
+    std::shared_ptr<const void> lifetime_ = std::make_shared<char>(0);
 };
 
 }  // namespace pinfall

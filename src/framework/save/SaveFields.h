@@ -7,12 +7,23 @@
 // the save store starts that record from its defaults and keeps the file as read (SaveStore.h). For
 // whole-number fields that includes a number outside the field's range: nlohmann's own conversion
 // of 1e30 to an int is undefined behaviour, and of 5000000000 silently wraps. A number with a
-// fraction inside the range is cut to its whole part, as before. Header only and nlohmann only, so
-// plain data records (game/data) can use it without linking the framework.
+// fraction inside the range is cut to its whole part, as before.
+//
+//   save.count = ReadSaveField(json, "count", 0, 0, 9999);
+//
+// also keeps a whole number inside the range the game can use: one outside is brought to the
+// nearer bound, and a note says so; the save store logs the notes of each record it reads as
+// warnings. Header only (nlohmann and fmt), so plain data records (game/data) can use it without
+// linking the framework or the engine.
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
+
+#include <fmt/format.h>
+#include <vector>
 
 namespace pinfall {
 
@@ -51,6 +62,26 @@ T ReadSaveField(const nlohmann::json& record, const char* key, T fallback) {
     } else {
         return record.value(key, fallback);
     }
+}
+
+// What the ranged reads of this thread brought into range since the notes were last taken.
+inline std::vector<std::string>& SaveFieldNotes() {
+    static thread_local std::vector<std::string> notes;
+    return notes;
+}
+inline std::vector<std::string> TakeSaveFieldNotes() {
+    return std::exchange(SaveFieldNotes(), {});
+}
+
+template <typename T>
+T ReadSaveField(const nlohmann::json& record, const char* key, T fallback, T low, T high) {
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+    const T value = ReadSaveField(record, key, fallback);
+    const T kept = std::clamp(value, low, high);
+    if (kept != value)
+        SaveFieldNotes().push_back(
+            fmt::format("field \"{}\" holds {}, outside {}..{}; {} is used", key, value, low, high, kept));
+    return kept;
 }
 
 }  // namespace pinfall

@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
+
+#include <fmt/format.h>
 
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/Time.h"
+#include "framework/save/SaveFields.h"
 
 namespace pinfall {
 
@@ -44,15 +46,19 @@ SaveStore::~SaveStore() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-bool SaveStore::Parse(const std::string& text, nlohmann::json& out) const {
+std::string SaveStore::Parse(const std::string& text, nlohmann::json& out) const {
     auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return false;
+    if (doc.is_discarded() || !doc.is_object()) return "does not parse";
     auto format = doc.find("format");
     auto records = doc.find("records");
-    if (format == doc.end() || !format->is_number_integer() || format->get<int>() != kFormat) return false;
-    if (records == doc.end() || !records->is_object()) return false;
+    if (format != doc.end() && format->is_number_integer() && format->get<std::int64_t>() > kFormat)
+        return fmt::format("was written by a newer version of the game (format {}; this one reads {})",
+                           format->get<std::int64_t>(), kFormat);
+    if (format == doc.end() || !format->is_number_integer() || format->get<std::int64_t>() != kFormat)
+        return "has no save format this game reads";
+    if (records == doc.end() || !records->is_object()) return "holds no records";
     out = std::move(*records);
-    return true;
+    return {};
 }
 
 void SaveStore::Load() {
@@ -60,9 +66,10 @@ void SaveStore::Load() {
     if (path.empty()) return;
 
     std::string text;
-    bool mainExists = Exists(path);
+    const bool mainExists = Exists(path);
     if (mainExists) {
-        if (ReadFile(path, text) && Parse(text, raw_)) {
+        std::string problem = ReadFile(path, text) ? Parse(text, raw_) : "cannot be read";
+        if (problem.empty()) {
             source_ = Source::File;
             loadedText_ = text;
             lastGood_ = text;
@@ -70,8 +77,7 @@ void SaveStore::Load() {
             if (ReadFile(backupPath(), bak)) backupText_ = bak;
             return;
         }
-        Log::Warning("[Save]: {} does not parse; it is moved aside and the game starts from the backup",
-                     path);
+        Log::Warning("[Save]: {} {}; it is moved aside", path, problem);
         if (!MoveAside(path)) {
             Log::Error("[Save]: {} could not be moved aside; nothing will be saved this run", path);
             writesAllowed_ = false;
@@ -80,16 +86,21 @@ void SaveStore::Load() {
 
     std::string bak;
     if (Exists(backupPath())) {
-        if (ReadFile(backupPath(), bak) && Parse(bak, raw_)) {
+        std::string problem = ReadFile(backupPath(), bak) ? Parse(bak, raw_) : "cannot be read";
+        if (problem.empty()) {
             source_ = Source::Backup;
-            if (!mainExists) Log::Warning("[Save]: {} is missing; starting from the backup", path);
+            if (mainExists) {
+                Log::Warning("[Save]: starting from the backup {}", backupPath());
+            } else {
+                Log::Warning("[Save]: {} is missing; starting from the backup {}", path, backupPath());
+            }
             loadedText_ = bak;
             backupText_ = bak;
             // The main file is gone (moved aside or never renamed); the backup is the good copy.
             lastGood_ = bak;
             return;
         }
-        Log::Warning("[Save]: the backup {} does not parse either; it is moved aside", backupPath());
+        Log::Warning("[Save]: the backup {} {}; it is moved aside", backupPath(), problem);
         if (!MoveAside(backupPath())) {
             Log::Error("[Save]: {} could not be moved aside; nothing will be saved this run", backupPath());
             writesAllowed_ = false;
@@ -101,15 +112,7 @@ void SaveStore::Load() {
 }
 
 std::string SaveStore::AsidePath() const {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    std::string base = settings_.path + ".corrupt-" + stamp;
-    std::string candidate = base;
-    for (int n = 1; Exists(candidate); ++n) candidate = base + "-" + std::to_string(n);
-    return candidate;
+    return pinfall::AsidePath(settings_.path);
 }
 
 bool SaveStore::MoveAside(const std::string& file) {
@@ -137,9 +140,13 @@ void SaveStore::CopyAside(const std::string& text) {
 void SaveStore::LoadRecord(save_detail::RecordBase& record, const std::string& key) {
     auto it = raw_.find(key);
     if (it == raw_.end()) return;
+    TakeSaveFieldNotes();
     try {
         record.FromJson(*it);
+        for (const std::string& note : TakeSaveFieldNotes())
+            Log::Warning("[Save]: record \"{}\": {}", key, note);
     } catch (const std::exception& e) {
+        TakeSaveFieldNotes();
         Log::Warning("[Save]: record \"{}\" has the wrong shape ({}); it starts from its defaults", key,
                      e.what());
         CopyAside(loadedText_);
@@ -194,8 +201,11 @@ void SaveStore::KeepBackup() {
     }
     if (WriteFileAtomically(bak, lastGood_)) {
         backupText_ = lastGood_;
+        backupFailing_ = false;
     } else {
-        Log::Warning("[Save]: could not write the backup {}", bak);
+        // Once per run of failures: a read-only folder would otherwise warn at every save.
+        if (!backupFailing_) Log::Warning("[Save]: could not write the backup {}", bak);
+        backupFailing_ = true;
     }
 }
 

@@ -19,8 +19,9 @@
 //   - the new text goes to "<path>.tmp", is flushed to disk and renamed over "<path>";
 //   - before that, the previous good file is kept as "<path>.bak" (a second name for the same file,
 //     or a copy written the same way where the file system has no hard links);
-//   - a "<path>" that does not parse is moved aside to "<path>.corrupt-<time>" with a warning, and
-//     the game starts from the backup, or from defaults when the backup is bad too;
+//   - a "<path>" that does not parse (or comes from a newer version of the game, which the warning
+//     says) is moved aside to "<path>.corrupt-<time>" with a warning, and the game starts from the
+//     backup, or from defaults when the backup is bad too;
 //   - a record whose stored JSON has the wrong shape starts from its defaults, with a warning, and
 //     a copy of the file as read is set aside the same way;
 //   - a left-over "<path>.tmp" (a write cut short) is never read;
@@ -139,8 +140,9 @@ protected:
 
 private:
     void Load();
-    // Reads one candidate file; true when it holds a save document (records go to out).
-    bool Parse(const std::string& text, nlohmann::json& out) const;
+    // Reads one candidate file: empty when it holds a save document (records go to out), else what
+    // is wrong with it.
+    std::string Parse(const std::string& text, nlohmann::json& out) const;
     bool MoveAside(const std::string& file);
     void CopyAside(const std::string& text);
     std::string AsidePath() const;
@@ -163,6 +165,7 @@ private:
     bool deleted_ = false;
     bool copiedAside_ = false;
     bool writeFailing_ = false;
+    bool backupFailing_ = false;
     float sinceAutoSave_ = 0;
     float sinceWrite_ = 1e9f;
     int writeCount_ = 0;

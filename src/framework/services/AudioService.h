@@ -38,6 +38,7 @@ struct AudioClips {
     AudioClip levelComplete{"levelComplete"};
     AudioClip levelFailed{"levelFailed"};
     AudioClip tutorialComplete{"tutorialComplete"};
+    AudioClip boosterUse{"boosterUse"};
     AudioClip music{"music"};
 };
 

@@ -15,7 +15,7 @@ void to_json(nlohmann::json& json, const CurrencySave& save) {
     json = nlohmann::json{{"amount", save.amount}};
 }
 void from_json(const nlohmann::json& json, CurrencySave& save) {
-    save.amount = ReadSaveField(json, "amount", CurrencySave{}.amount);
+    save.amount = ReadSaveField(json, "amount", CurrencySave{}.amount, -1, MAX_SAVED_AMOUNT);
 }
 
 CurrencyStore::CurrencyStore(std::vector<Currency> currencies) {

@@ -7,6 +7,7 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/Canvas.h"
 #include "framework/ui/Graphic.h"
+#include "framework/ui/RectTransform.h"
 #include "framework/ui/ScrollView.h"
 
 namespace pinfall {
@@ -112,6 +113,30 @@ UIHit UIInput::Raycast(Vec2 screenPoint) {
         }
     }
     return hit;
+}
+
+namespace {
+
+RectTransform* FindShownIn(GameObject* obj, std::string_view name, bool isRoot) {
+    if (!obj->activeInHierarchy()) return nullptr;
+    // A nested canvas that is switched off hides its whole tree (a closed page).
+    if (!isRoot)
+        if (auto* c = obj->GetComponent<Canvas>(); c && !c->enabled()) return nullptr;
+    if (obj->name() == name)
+        if (auto* rt = obj->GetComponent<RectTransform>()) return rt;
+    for (const auto& child : obj->children())
+        if (RectTransform* found = FindShownIn(child.get(), name, false)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+RectTransform* UIInput::FindShown(std::string_view name) {
+    std::vector<Canvas*> canvases;
+    Canvas::DrawingCanvasesTopFirst(canvases);
+    for (Canvas* c : canvases)
+        if (RectTransform* found = FindShownIn(c->gameObject(), name, true)) return found;
+    return nullptr;
 }
 
 bool UIInput::IsPointerOverUI(Vec2 screenPoint) {

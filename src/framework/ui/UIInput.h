@@ -3,6 +3,8 @@
 // "Click" actions, finds the topmost raycast-target graphic under the pointer across all canvases
 // (higher canvases first, then the reverse of the draw order) and delivers presses, releases, clicks
 // and scroll drags. Screen points are pixels with the origin at the bottom-left, as Input gives them.
+#include <string_view>
+
 #include "engine/Math.h"
 
 namespace pinfall {
@@ -10,6 +12,7 @@ namespace pinfall {
 class Graphic;
 class Button;
 class Canvas;
+class RectTransform;
 class ScrollView;
 
 struct UIHit {
@@ -32,6 +35,10 @@ public:
 
     // Makes sure the per-engine input module exists (canvases call it when enabled).
     static void EnsureModule();
+    // The UI element of that name the player can see: active, under enabled canvases, searched from the
+    // topmost canvas down (tools and tests tap it by name); null when there is none.
+    static RectTransform* FindShown(std::string_view name);
+
     // Drops references to a widget that goes away.
     static void Forget(const void* widget);
 };

@@ -60,6 +60,12 @@ void PlankBehavior::Init(const PlankLevelData& data, Color color, int id) {
     t->SetLocalEulerAngles({data.rotation.x, data.rotation.y, data.rotation.z});
     t->SetLocalScale({data.scale.x, data.scale.y, data.scale.z});
     if (spriteRenderer) {
+        if (!layerMeshes.empty()) {
+            const int n = static_cast<int>(layerMeshes.size());
+            const int i = ((data.plankLayer % n) + n) % n;
+            if (spriteRenderer->mesh() != layerMeshes[static_cast<size_t>(i)])
+                spriteRenderer->SetMesh(layerMeshes[static_cast<size_t>(i)]);
+        }
         spriteRenderer->SetColor(color);
         spriteRenderer->SetSortingOrder(2 * id);
     }

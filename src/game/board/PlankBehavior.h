@@ -5,6 +5,7 @@
 // Units: board units, degrees, seconds of scaled game time.
 #include <vector>
 
+#include "engine/Mesh.h"
 #include "engine/Object.h"
 #include "framework/tween/Tween.h"
 #include "game/board/IClickableObject.h"
@@ -29,6 +30,9 @@ public:
     PolygonCollider2D* polygonCollider = nullptr;
     // Extra pictures drawn with the plank (its rim); they share its colour and draw order.
     std::vector<SpriteRenderer*> tintedSprites;
+    // The picture per layer when the skin draws one per layer (a pattern each), used for layer
+    // mod their count; empty keeps the sprite's own.
+    std::vector<MeshPtr> layerMeshes;
 
     bool IsBeingDisabled() const { return isBeingDisabled_; }
     void SetIsBeingDisabled(bool v) { isBeingDisabled_ = v; }

@@ -45,6 +45,7 @@ void ScrewBehavior::ApplyShadowScale(float factor) {
 
 void ScrewBehavior::Init(const HoleLookup& holes) {
     isHighlighted_ = false;
+    isBeingRemoved_ = false;
     Selected.Clear();
     Deselected.Clear();
     Unscrewed.Clear();
@@ -148,6 +149,8 @@ void ScrewBehavior::ChangeHoles(std::vector<HoleBehavior*> newHoles) {
 }
 
 void ScrewBehavior::UnscrewAndDiscard() {
+    if (isBeingRemoved_) return;
+    isBeingRemoved_ = true;
     if (animator) {
         animator->SetFloat(UNSCREW_PU_SPEED_MULTIPLIER_FLOAT,
                            GameController::Data().UnscrewPUAnimationSpeedMultiplier());

@@ -50,6 +50,8 @@ public:
     const std::vector<HoleBehavior*>& ConnectedHoles() const { return connectedHoles_; }
     bool IsHighlighted() const { return isHighlighted_; }
     bool IsFlying() const { return moveTweenCase_.IsActive(); }
+    // Playing the removal animation of the screw-removal booster, on its way off the board.
+    bool IsBeingRemoved() const { return isBeingRemoved_; }
     float HighlightBreathingState() const { return highlightBreathingState_; }
 
     // Takes the base hole and the plank holes under the screw, pinning those planks.
@@ -77,6 +79,7 @@ private:
     static ScrewBehavior* selectedScrew_;
     std::vector<HoleBehavior*> connectedHoles_;
     bool isHighlighted_ = false;
+    bool isBeingRemoved_ = false;
     TweenCase moveTweenCase_;
     float highlightBreathingState_ = 0;
     Vec3 cachedVisualsLocalPos_{};

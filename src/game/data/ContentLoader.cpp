@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -100,6 +101,8 @@ public:
 
     int Int() const {
         if (!value.is_number_integer()) Fail(fmt::format("expected an integer, got {}", TypeName(value)));
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX))
+            Fail(fmt::format("integer {} is out of range", value.get<std::uint64_t>()));
         const auto v = value.get<std::int64_t>();
         if (v < INT32_MIN || v > INT32_MAX) Fail(fmt::format("integer {} is out of range", v));
         return static_cast<int>(v);
@@ -179,12 +182,48 @@ PUPrice ReadPUPrice(const Node& node) {
     const std::string name = typeNode.String();
     const auto type = ParsePUType(name);
     if (!type) typeNode.Fail(fmt::format("unknown power-up type \"{}\"", name));
-    return {*type, node.Required("amount").Int()};
+    const Node amount = node.Required("amount");
+    const int n = amount.Int();
+    if (n < 0) amount.Fail("an amount cannot be negative");
+    return {*type, n};
+}
+
+// A position no stage can use: past the limit in any direction.
+Float3 ReadPosition(const Node& node) {
+    const Float3 p = node.Vec3();
+    const float limit = content_limits::MAX_COORDINATE;
+    if (std::fabs(p.x) > limit || std::fabs(p.y) > limit || std::fabs(p.z) > limit)
+        node.Fail(fmt::format("position ({}, {}, {}) is farther than {} from the board's centre", p.x, p.y,
+                              p.z, limit));
+    return p;
 }
 
 HoleData ReadHole(const Node& node) {
     node.Object({"position", "hasScrew"});
-    return HoleData(node.Required("position").Vec3(), node.Has("hasScrew") && node.Child("hasScrew").Bool());
+    return HoleData(ReadPosition(node.Required("position")),
+                    node.Has("hasScrew") && node.Child("hasScrew").Bool());
+}
+
+// Where a plank hole lies on the board: the offset turned about z, then mirrored by a half turn about
+// x or y, and moved to the plank's centre.
+Float2 PlankHoleOnBoard(const PlankLevelData& plank, Float3 offset) {
+    const double a = plank.rotation.z * M_PI / 180.0;
+    double x = offset.x * std::cos(a) - offset.y * std::sin(a);
+    double y = offset.x * std::sin(a) + offset.y * std::cos(a);
+    if (std::cos(plank.rotation.x * M_PI / 180.0) < 0) y = -y;
+    if (std::cos(plank.rotation.y * M_PI / 180.0) < 0) x = -x;
+    return {static_cast<float>(plank.position.x + x), static_cast<float>(plank.position.y + y)};
+}
+
+bool OnBoard(Float2 p) {
+    using namespace content_limits;
+    const float slack = 1e-3f;
+    return std::fabs(p.x - BOARD_CENTER_X) <= BOARD_WIDTH / 2 + slack &&
+           std::fabs(p.y - BOARD_CENTER_Y) <= BOARD_HEIGHT / 2 + slack;
+}
+
+bool SameSpot(Float2 a, Float2 b) {
+    return std::hypot(a.x - b.x, a.y - b.y) < content_limits::MIN_HOLE_DISTANCE;
 }
 
 PlankLevelData ReadPlank(const Node& node) {
@@ -194,30 +233,98 @@ PlankLevelData ReadPlank(const Node& node) {
     const Node layer = node.Required("plankLayer");
     plank.plankLayer = layer.Int();
     if (plank.plankLayer < 0) layer.Fail(fmt::format("plank layer {} is negative", plank.plankLayer));
-    plank.position = node.Required("position").Vec3();
-    if (node.Has("rotation")) plank.rotation = node.Child("rotation").Vec3();
+    if (plank.plankLayer > content_limits::MAX_LAYER)
+        layer.Fail(fmt::format("plank layer {} is past the limit of {}", plank.plankLayer,
+                               content_limits::MAX_LAYER));
+    plank.position = ReadPosition(node.Required("position"));
+    if (node.Has("rotation")) {
+        const Node rotation = node.Child("rotation");
+        plank.rotation = rotation.Vec3();
+        const float limit = content_limits::MAX_ANGLE;
+        if (std::fabs(plank.rotation.x) > limit || std::fabs(plank.rotation.y) > limit ||
+            std::fabs(plank.rotation.z) > limit)
+            rotation.Fail(fmt::format("an angle is past ±{} degrees", limit));
+    }
     if (node.Has("scale")) {
         const Node scale = node.Child("scale");
         plank.scale = scale.Vec3();
         // A zero scale makes the hole offsets (divided by the scale) infinite.
         if (plank.scale.x == 0 || plank.scale.y == 0 || plank.scale.z == 0)
             scale.Fail("scale has a zero component");
+        const float low = content_limits::MIN_SCALE, high = content_limits::MAX_SCALE;
+        for (float s : {plank.scale.x, plank.scale.y, plank.scale.z})
+            if (std::fabs(s) < low || std::fabs(s) > high)
+                scale.Fail(fmt::format("scale {} is outside {} .. {} (either sign)", s, low, high));
     }
-    if (node.Has("screwsPositions")) {
-        plank.screwsPositions = node.Child("screwsPositions").List([](const Node& n) { return n.Vec3(); });
+    const Node holes = node.Required("screwsPositions");
+    if (holes.ArraySize() == 0) holes.Fail("a plank needs at least one hole");
+    if (holes.ArraySize() > content_limits::MAX_HOLES_PER_PLANK)
+        holes.Fail(fmt::format("{} holes are more than the {} a plank may have", holes.ArraySize(),
+                               content_limits::MAX_HOLES_PER_PLANK));
+    plank.screwsPositions = holes.List([](const Node& n) { return n.Vec3(); });
+    std::vector<Float2> spots;
+    for (std::size_t i = 0; i < plank.screwsPositions.size(); ++i) {
+        const Float2 spot = PlankHoleOnBoard(plank, plank.screwsPositions[i]);
+        if (!OnBoard(spot))
+            holes.At(i).Fail(fmt::format("the hole lies off the board, at ({}, {})", spot.x, spot.y));
+        for (std::size_t j = 0; j < spots.size(); ++j)
+            if (SameSpot(spot, spots[j]))
+                holes.At(i).Fail(fmt::format("the hole is in the same spot as hole {}", j));
+        spots.push_back(spot);
     }
     return plank;
 }
 
 StageData ReadStage(const Node& node) {
     node.Object({"holePositions", "planksData", "timerOverride"});
+    using namespace content_limits;
     StageData stage;
-    stage.holePositions = node.Required("holePositions").List(ReadHole);
+    const Node holes = node.Required("holePositions");
+    if (holes.ArraySize() > MAX_HOLES_PER_STAGE)
+        holes.Fail(fmt::format("{} holes are more than the {} a stage may have", holes.ArraySize(),
+                               MAX_HOLES_PER_STAGE));
+    stage.holePositions = holes.List(ReadHole);
+    if (stage.holePositions.empty()) holes.Fail("a stage needs at least one hole");
+    std::size_t screws = 0;
+    for (std::size_t i = 0; i < stage.holePositions.size(); ++i) {
+        const Float3 p = stage.holePositions[i].position;
+        screws += stage.holePositions[i].hasScrew;
+        if (!OnBoard({p.x, p.y}))
+            holes.At(i).Fail(fmt::format("the hole lies off the board, at ({}, {})", p.x, p.y));
+    }
+    // Two base holes in one spot: a hash of the rounded spot finds them without comparing every pair.
+    std::unordered_map<std::int64_t, std::size_t> cells;
+    for (std::size_t i = 0; i < stage.holePositions.size(); ++i) {
+        const Float3 p = stage.holePositions[i].position;
+        const auto cx = static_cast<std::int64_t>(std::floor(p.x / MIN_HOLE_DISTANCE));
+        const auto cy = static_cast<std::int64_t>(std::floor(p.y / MIN_HOLE_DISTANCE));
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                auto it = cells.find((cx + dx) * 1'000'003 + (cy + dy));
+                if (it == cells.end()) continue;
+                const Float3 q = stage.holePositions[it->second].position;
+                if (SameSpot({p.x, p.y}, {q.x, q.y}))
+                    holes.At(i).Fail(fmt::format("the hole is in the same spot as hole {}", it->second));
+            }
+        cells.emplace(cx * 1'000'003 + cy, i);
+    }
+    if (screws == 0) holes.Fail("a stage needs at least one hole with a screw");
+    if (screws > MAX_SCREWS_PER_STAGE)
+        holes.Fail(
+            fmt::format("{} screws are more than the {} a stage may have", screws, MAX_SCREWS_PER_STAGE));
     const Node planks = node.Required("planksData");
+    if (planks.ArraySize() > MAX_PLANKS_PER_STAGE)
+        planks.Fail(fmt::format("{} planks are more than the {} a stage may have", planks.ArraySize(),
+                                MAX_PLANKS_PER_STAGE));
     stage.planksData = planks.List(ReadPlank);
     // A stage is cleared when its last plank falls; one without planks could never end.
     if (stage.planksData.empty()) planks.Fail("a stage needs at least one plank");
-    if (node.Has("timerOverride")) stage.timerOverride = node.Child("timerOverride").OptFloat();
+    if (node.Has("timerOverride")) {
+        const Node timer = node.Child("timerOverride");
+        stage.timerOverride = timer.OptFloat();
+        if (stage.timerOverride.enabled && !(stage.timerOverride.value > 0))
+            timer.Child("value").Fail("a countdown needs a length above 0 seconds");
+    }
     return stage;
 }
 
@@ -226,14 +333,20 @@ LevelData ReadLevel(const Node& node) {
                  "overrideLevelReward", "powerUpsReward"});
     LevelData level;
     const Node stages = node.Required("stages");
+    if (stages.ArraySize() > content_limits::MAX_STAGES_PER_LEVEL)
+        stages.Fail(fmt::format("{} stages are more than the {} a level may have", stages.ArraySize(),
+                                content_limits::MAX_STAGES_PER_LEVEL));
     level.stages = stages.List(ReadStage);
     if (level.stages.empty()) stages.Fail("a level needs at least one stage");
     if (node.Has("invalidStageIndex")) level.invalidStageIndex = node.Child("invalidStageIndex").Int();
     if (node.Has("presentHolesCount")) level.presentHolesCount = node.Child("presentHolesCount").Int();
     if (node.Has("requiredHolesCount")) level.requiredHolesCount = node.Child("requiredHolesCount").Int();
     if (node.Has("useInRandomizer")) level.useInRandomizer = node.Child("useInRandomizer").Bool();
-    if (node.Has("overrideLevelReward"))
-        level.overrideLevelReward = node.Child("overrideLevelReward").OptInt();
+    if (node.Has("overrideLevelReward")) {
+        const Node reward = node.Child("overrideLevelReward");
+        level.overrideLevelReward = reward.OptInt();
+        if (level.overrideLevelReward.value < 0) reward.Child("value").Fail("a reward cannot be negative");
+    }
     if (node.Has("powerUpsReward") && !node.Child("powerUpsReward").Raw().is_null()) {
         level.powerUpsReward = node.Child("powerUpsReward").List(ReadPUPrice);
     }
@@ -262,12 +375,21 @@ GameData ReadGameDataNode(const Node& node) {
     };
     readBool("showTutorial", data.showTutorial);
     readBool("infiniteLevels", data.infiniteLevels);
-    if (node.Has("gameplayTimer")) data.gameplayTimer = node.Child("gameplayTimer").OptFloat();
+    if (node.Has("gameplayTimer")) {
+        data.gameplayTimer = node.Child("gameplayTimer").OptFloat();
+        if (data.gameplayTimer.enabled && !(data.gameplayTimer.value > 0))
+            node.Child("gameplayTimer").Child("value").Fail("a countdown needs a length above 0 seconds");
+    }
     readInt("coinsRewardPerLevel", data.coinsRewardPerLevel);
+    if (data.coinsRewardPerLevel < 0) node.Child("coinsRewardPerLevel").Fail("a reward cannot be negative");
     if (node.Has("replayingLevelRewardPercent")) {
-        data.replayingLevelRewardPercent = node.Child("replayingLevelRewardPercent").OptInt();
+        const Node percent = node.Child("replayingLevelRewardPercent");
+        data.replayingLevelRewardPercent = percent.OptInt();
+        if (data.replayingLevelRewardPercent.value < 0 || data.replayingLevelRewardPercent.value > 100)
+            percent.Child("value").Fail("a percentage lies in 0 .. 100");
     }
     readInt("replayStageCost", data.replayStageCost);
+    if (data.replayStageCost < 0) node.Child("replayStageCost").Fail("a price cannot be negative");
     readColor("screwShadowColor", data.screwShadowColor);
     readColor("screwHighlightColor", data.screwHighlightColor);
     readFloat("highlightSizeMultiplier", data.highlightSizeMultiplier);
@@ -278,6 +400,10 @@ GameData ReadGameDataNode(const Node& node) {
     readFloat("unscrewPUAnimationSpeedMultiplier", data.unscrewPUAnimationSpeedMultiplier);
     readFloat("holeVisibleAmountToEnableScrew", data.holeVisibleAmountToEnableScrew);
     readFloat("additionalTimerTimeOnFail", data.additionalTimerTimeOnFail);
+    if (!(data.additionalTimerTimeOnFail > 0))
+        node.Child("additionalTimerTimeOnFail").Fail("a countdown needs a length above 0 seconds");
+    if (!(data.screwMovementDuration >= 0))
+        node.Child("screwMovementDuration").Fail("a duration cannot be negative");
     return data;
 }
 
@@ -347,6 +473,70 @@ PlankShapeData ReadShape(const Node& node) {
     return shape;
 }
 
+PUSettingsData ReadPUSettings(const Node& node) {
+    node.Object({"type", "icon", "customAudioClip", "defaultAmount", "description", "requiredLevel",
+                 "visualiseActiveState", "backgroundColor", "purchaseOption", "currencyType", "price",
+                 "purchaseAmount", "floatingMessage", "usePlankShape", "usePlankColor",
+                 "timeFreezeDuration"});
+    PUSettingsData pu;
+    const Node typeNode = node.Required("type");
+    const std::string typeName = typeNode.String();
+    const auto type = ParsePUType(typeName);
+    if (!type) typeNode.Fail(fmt::format("unknown power-up type \"{}\"", typeName));
+    pu.type = *type;
+    const Node iconNode = node.Required("icon");
+    const std::string iconName = iconNode.String();
+    const auto icon = ParsePUIcon(iconName);
+    if (!icon) iconNode.Fail(fmt::format("unknown power-up icon \"{}\"", iconName));
+    pu.icon = *icon;
+    if (node.Has("customAudioClip")) {
+        const Node clip = node.Child("customAudioClip");
+        clip.Object({"enabled", "clip"});
+        pu.customAudioClipEnabled = clip.Required("enabled").Bool();
+        pu.customAudioClip = clip.Required("clip").String();
+    }
+    auto count = [&](std::string_view key, int& field, int least) {
+        if (!node.Has(key)) return;
+        const Node n = node.Child(key);
+        field = n.Int();
+        if (field < least) n.Fail(fmt::format("expected at least {}, got {}", least, field));
+    };
+    count("defaultAmount", pu.defaultAmount, 0);
+    count("requiredLevel", pu.requiredLevel, 0);
+    count("price", pu.price, 0);
+    count("purchaseAmount", pu.purchaseAmount, 1);
+    pu.description = node.Required("description").String();
+    if (node.Has("floatingMessage")) pu.floatingMessage = node.Child("floatingMessage").String();
+    if (node.Has("visualiseActiveState")) pu.visualiseActiveState = node.Child("visualiseActiveState").Bool();
+    if (node.Has("backgroundColor")) pu.backgroundColor = node.Child("backgroundColor").Color();
+    if (node.Has("purchaseOption")) {
+        const Node option = node.Child("purchaseOption");
+        const std::string name = option.String();
+        const auto parsed = ParsePUPurchaseType(name);
+        if (!parsed) option.Fail(fmt::format("unknown purchase option \"{}\"", name));
+        pu.purchaseOption = *parsed;
+    }
+    if (node.Has("currencyType")) {
+        const Node currency = node.Child("currencyType");
+        if (currency.String() != "Coins")
+            currency.Fail(fmt::format("unknown currency \"{}\"", currency.String()));
+    }
+    // The booster-specific fields belong to one booster each.
+    auto only = [&](std::string_view key, PUType owner) {
+        if (node.Has(key) && pu.type != owner)
+            node.Child(key).Fail(fmt::format("only the {} booster has \"{}\"", PUTypeName(owner), key));
+        return node.Has(key);
+    };
+    if (only("usePlankShape", PUType::DestroyPlank)) pu.usePlankShape = node.Child("usePlankShape").Bool();
+    if (only("usePlankColor", PUType::DestroyPlank)) pu.usePlankColor = node.Child("usePlankColor").Bool();
+    if (only("timeFreezeDuration", PUType::Timer)) {
+        const Node freeze = node.Child("timeFreezeDuration");
+        pu.timeFreezeDuration = freeze.Float();
+        if (pu.timeFreezeDuration <= 0) freeze.Fail("the freeze needs a positive length");
+    }
+    return pu;
+}
+
 // Floats are written in their shortest exact form, so 1.6f appears as 1.6 and reads back as 1.6f.
 json Number(float value) {
     return std::stod(fmt::format("{}", value));
@@ -397,16 +587,22 @@ std::string ReadContentFile(const std::filesystem::path& file) {
 }
 
 GameData ReadGameData(std::string_view text, const std::string& fileName) {
-    const json root = ParseContentJson(text, fileName);
-    return ReadGameDataNode(Node(root, fileName, ""));
+    return ReadingContentFile(fileName, [&] {
+        const json root = ParseContentJson(text, fileName);
+        return ReadGameDataNode(Node(root, fileName, ""));
+    });
 }
 
 LevelData ReadLevelData(std::string_view text, const std::string& fileName) {
-    const json root = ParseContentJson(text, fileName);
-    return ReadLevel(Node(root, fileName, ""));
+    return ReadingContentFile(fileName, [&] {
+        const json root = ParseContentJson(text, fileName);
+        return ReadLevel(Node(root, fileName, ""));
+    });
 }
 
-PlankShapeDatabase ReadPlankShapes(std::string_view text, const std::string& fileName) {
+namespace {
+
+PlankShapeDatabase ReadShapesFile(std::string_view text, const std::string& fileName) {
     const json root = ParseContentJson(text, fileName);
     const Node node(root, fileName, "");
     node.Object({"shapes"});
@@ -423,6 +619,42 @@ PlankShapeDatabase ReadPlankShapes(std::string_view text, const std::string& fil
     return database;
 }
 
+}  // namespace
+
+PlankShapeDatabase ReadPlankShapes(std::string_view text, const std::string& fileName) {
+    return ReadingContentFile(fileName, [&] { return ReadShapesFile(text, fileName); });
+}
+
+namespace {
+
+PUDatabaseData ReadPUDatabaseFile(std::string_view text, const std::string& fileName) {
+    const json root = ParseContentJson(text, fileName);
+    const Node node(root, fileName, "");
+    node.Object({"powerUps"});
+    PUDatabaseData database;
+    const Node list = node.Required("powerUps");
+    database.powerUps = list.List(ReadPUSettings);
+    std::set<PUType> seen;
+    for (std::size_t i = 0; i < database.powerUps.size(); ++i) {
+        if (!seen.insert(database.powerUps[i].type).second) {
+            list.At(i).Child("type").Fail(
+                fmt::format("power-up type \"{}\" appears twice", PUTypeName(database.powerUps[i].type)));
+        }
+    }
+    return database;
+}
+
+}  // namespace
+
+PUDatabaseData ReadPUDatabase(std::string_view text, const std::string& fileName) {
+    return ReadingContentFile(fileName, [&] { return ReadPUDatabaseFile(text, fileName); });
+}
+
+PUDatabaseData LoadPUDatabase(const std::filesystem::path& contentDir) {
+    const std::filesystem::path file = contentDir / PU_DATABASE_FILE;
+    return ReadPUDatabase(ReadContentFile(file), file.string());
+}
+
 GameData LoadGameData(const std::filesystem::path& file) {
     return ReadGameData(ReadContentFile(file), file.string());
 }
@@ -435,7 +667,22 @@ PlankShapeDatabase LoadPlankShapes(const std::filesystem::path& file) {
     return ReadPlankShapes(ReadContentFile(file), file.string());
 }
 
-LevelDatabase LoadLevelDatabase(const std::filesystem::path& file) {
+void CheckPlankTypesHaveShapes(const LevelData& level, const PlankShapeDatabase& shapes,
+                               const std::string& fileName) {
+    std::set<PlankType> known;
+    for (const PlankShapeData& shape : shapes.shapes) known.insert(shape.type);
+    for (std::size_t s = 0; s < level.stages.size(); ++s) {
+        const auto& planks = level.stages[s].planksData;
+        for (std::size_t p = 0; p < planks.size(); ++p) {
+            if (known.count(planks[p].plankType)) continue;
+            throw ContentError(fileName, fmt::format("/stages/{}/planksData/{}/plankType", s, p),
+                               fmt::format("plank type \"{}\" has no shape in the plank shapes",
+                                           PlankTypeName(planks[p].plankType)));
+        }
+    }
+}
+
+LevelDatabase LoadLevelDatabase(const std::filesystem::path& file, const PlankShapeDatabase* shapes) {
     const std::string fileName = file.string();
     const json root = ParseContentJson(ReadContentFile(file), fileName);
     const Node node(root, fileName, "");
@@ -444,8 +691,16 @@ LevelDatabase LoadLevelDatabase(const std::filesystem::path& file) {
     auto names = levels.List([](const Node& n) { return n.String(); });
     if (names.empty()) levels.Fail("the level list is empty");
     LevelDatabase database;
-    for (const std::string& name : names) {
-        database.levels.push_back(LoadLevelData((file.parent_path() / name).lexically_normal()));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        // Every level lives in the database's own folder or below it.
+        const std::filesystem::path entry(names[i]);
+        const std::filesystem::path relative = entry.lexically_normal();
+        if (names[i].empty() || entry.is_absolute() || entry.has_root_name() || relative.empty() ||
+            *relative.begin() == ".." || relative == ".")
+            levels.At(i).Fail(fmt::format("\"{}\" is not a file inside the level folder", names[i]));
+        const std::filesystem::path levelFile = (file.parent_path() / relative).lexically_normal();
+        database.levels.push_back(LoadLevelData(levelFile));
+        if (shapes) CheckPlankTypesHaveShapes(database.levels.back(), *shapes, levelFile.string());
     }
     return database;
 }
@@ -583,10 +838,27 @@ std::string DumpReadable(const nlohmann::json& json) {
 }  // namespace
 
 void WriteJsonFile(const std::filesystem::path& file, const nlohmann::json& json) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) throw ContentError(file.string(), "", "cannot open file for writing");
-    out << DumpReadable(json) << '\n';
-    if (!out.flush()) throw ContentError(file.string(), "", "cannot write file");
+    // Written beside the file and renamed over it: a run cut short leaves the old file or the new one,
+    // never half of one.
+    std::filesystem::path temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) throw ContentError(file.string(), "", "cannot open file for writing");
+        out << DumpReadable(json) << '\n';
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw ContentError(file.string(), "", "cannot write file");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        throw ContentError(file.string(), "", "cannot replace file");
+    }
 }
 
 }  // namespace pinfall

@@ -18,11 +18,14 @@ void to_json(nlohmann::json& json, const LevelSave& save) {
 
 void from_json(const nlohmann::json& json, LevelSave& save) {
     const LevelSave defaults;
-    save.MaxReachedLevelIndex = ReadSaveField(json, "MaxReachedLevelIndex", defaults.MaxReachedLevelIndex);
-    save.RealLevelIndex = ReadSaveField(json, "RealLevelIndex", defaults.RealLevelIndex);
-    save.DisplayLevelIndex = ReadSaveField(json, "DisplayLevelIndex", defaults.DisplayLevelIndex);
+    constexpr int top = MAX_SAVED_LEVEL_INDEX;
+    save.MaxReachedLevelIndex =
+        ReadSaveField(json, "MaxReachedLevelIndex", defaults.MaxReachedLevelIndex, 0, top);
+    save.RealLevelIndex = ReadSaveField(json, "RealLevelIndex", defaults.RealLevelIndex, -1, top);
+    save.DisplayLevelIndex = ReadSaveField(json, "DisplayLevelIndex", defaults.DisplayLevelIndex, 0, top);
     save.IsPlayingRandomLevel = ReadSaveField(json, "IsPlayingRandomLevel", defaults.IsPlayingRandomLevel);
-    save.LastPlayerLevelIndex = ReadSaveField(json, "LastPlayerLevelIndex", defaults.LastPlayerLevelIndex);
+    save.LastPlayerLevelIndex =
+        ReadSaveField(json, "LastPlayerLevelIndex", defaults.LastPlayerLevelIndex, -1, top);
 }
 
 }  // namespace pinfall

@@ -21,9 +21,14 @@ struct LevelSave {
 };
 
 inline constexpr const char* LEVEL_SAVE_KEY = "level";
+// The largest level index a save may hold: far past any player's progress, far below an int's end,
+// so "index + 1" never overflows.
+inline constexpr int MAX_SAVED_LEVEL_INDEX = 9'999'999;
 
-// Field names as keys. Reading takes the default for a missing field and throws nlohmann::json::exception
-// for a field of the wrong type, so the save store can set a broken record aside.
+// Field names as keys. Reading takes the default for a missing field, brings an index outside
+// -1 (0 for the reached and displayed ones) .. MAX_SAVED_LEVEL_INDEX to the nearer bound with a
+// warning, and throws nlohmann::json::exception for a field of the wrong type, so the save store can
+// set a broken record aside.
 void to_json(nlohmann::json& json, const LevelSave& save);
 void from_json(const nlohmann::json& json, LevelSave& save);
 

@@ -4,21 +4,31 @@
 #include "framework/pages/UIController.h"
 #include "framework/pages/UIOverlay.h"
 #include "framework/services/AdsManager.h"
+#include "framework/services/AudioService.h"
 #include "framework/services/ModuleInitializer.h"
+#include "framework/services/SkinController.h"
+#include "game/flow/LevelController.h"
 #include "game/lives/LivesSystem.h"
 #include "game/map/MapBehavior.h"
+#include "game/skins/SkinStoreController.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUUIController.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIComplete.h"
-#include "game/ui/UIMainMenu.h"
-#include "game/ui/UIGameOver.h"
 #include "game/ui/UIGame.h"
-#include "framework/services/AudioService.h"
-#include "game/flow/LevelController.h"
+#include "game/ui/UIGameOver.h"
+#include "game/ui/UIMainMenu.h"
 
 namespace pinfall {
 
 GameController* GameController::gameController_ = nullptr;
 bool GameController::isGameActive_ = false;
+
+namespace {
+void TellBarLevelFinished() {
+    if (PUUIController* bar = PUController::PowerUpsUIController()) bar->OnLevelFinished();
+}
+}  // namespace
 
 const GameData& GameController::Data() {
     static const GameData defaults;
@@ -43,6 +53,8 @@ void GameController::Awake() {
     levelController_ = GetComponent<LevelController>();
     if (!levelController_) Log::Error("[Game]: the game controller's object has no LevelController");
     if (uiController) uiController->Init();
+    if (auto* store = GetComponent<SkinStoreController>()) store->Init(SkinController::Instance());
+    if (auto* powerUps = GetComponent<PUController>()) powerUps->Init();
     if (levelController_) levelController_->Init();
     tutorialController_ = GetComponent<TutorialController>();
     if (tutorialController_) tutorialController_->Init();
@@ -89,12 +101,14 @@ void GameController::LoadNextLevel(std::function<void()> onLevelLoaded) {
 void GameController::OnLevelCompleted() {
     if (!isGameActive_) return;
     AudioService::PlaySound(AudioService::Clips().levelComplete, 1, 1);
+    TellBarLevelFinished();
     UIController::HidePage<UIGame>([] { UIController::ShowPage<UIComplete>(); });
     isGameActive_ = false;
 }
 
 void GameController::OnLevelFailed() {
     if (!isGameActive_) return;
+    TellBarLevelFinished();
     UIController::HidePage<UIGame>([] { UIController::ShowPage<UIGameOver>(); });
     isGameActive_ = false;
 }
@@ -102,6 +116,7 @@ void GameController::OnLevelFailed() {
 void GameController::ReplayLevel() {
     isGameActive_ = false;
     auto reload = [] {
+        TellBarLevelFinished();
         LoadLevel(LevelController::DisplayedLevelIndex());
         UIOverlay::Hide(0.3f);
     };
@@ -114,6 +129,7 @@ void GameController::ReplayLevel() {
 
 void GameController::ReplayStage() {
     isGameActive_ = true;
+    TellBarLevelFinished();
     if (auto* lc = Levels()) lc->ReloadStage();
 }
 

@@ -21,6 +21,8 @@
 #include "game/flow/GameView.h"
 #include "game/flow/RaycastController.h"
 #include "game/flow/StageLoader.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUUIController.h"
 #include "game/skins/SkinsManager.h"
 
 namespace pinfall {
@@ -103,6 +105,7 @@ void LevelController::LoadLevel(int levelIndex, std::function<void()> onLevelLoa
     stageLoader_->LoadStage(*stage_);
     destroyedPlanksCounter_ = 0;
     InitTimer();
+    if (PUUIController* bar = PUController::PowerUpsUIController()) bar->OnLevelStarted(levelIndex + 1);
     if (view) {
         view->UpdateLevelNumber(levelIndex + 1);
         view->SpawnLevelStages(static_cast<int>(level_->Stages().size()));
@@ -122,6 +125,7 @@ void LevelController::LoadLevel(int levelIndex, std::function<void()> onLevelLoa
 void LevelController::UnloadLevel() {
     if (!instance_) return;
     stageLoader_->UnloadStage(false);
+    PUController::ResetBehaviors();
     if (instance_->obstructedHolesChecker_) instance_->StopRoutine(instance_->obstructedHolesChecker_);
     levelLeft_.Invoke();
 }
@@ -139,6 +143,7 @@ void LevelController::BuildStageNextFrame() {
 
 void LevelController::ReloadStage() {
     stageLoader_->UnloadStage(false);
+    PUController::ResetBehaviors();
     stage_ = &level_->Stages()[static_cast<size_t>(stageId_)];
     destroyedPlanksCounter_ = 0;
     BuildStageNextFrame();
@@ -168,7 +173,8 @@ void LevelController::UpdateDestroyedPlanks() {
     }
     firstTimeCompletedLevel_ = CompleteLevel(*levelSave_);
     SaveStore::MarkAsSaveIsRequired();
-    // First-time booster rewards are granted here once the boosters exist.
+    if (const std::vector<PUPrice>* rewards = GetPUReward())
+        for (const PUPrice& reward : *rewards) PUController::AddPowerUp(reward.powerUpType, reward.amount);
     isRaycastEnabled_ = false;
     GameController::OnLevelCompleted();
 }
@@ -216,8 +222,9 @@ void LevelController::OnGameplayTimerFinished() {
 void LevelController::SkinSelected(SkinData* skinData) {
     auto* skin = dynamic_cast<PlankSkinData*>(skinData);
     if (!skin) return;
-    skinManager_->UnloadSkin();
-    skinManager_->LoadSkin(skin->planksSkinData);
+    // Unloading the skin destroys its pools, and with them a board still standing: the loader
+    // swaps the skin once its stage is gone.
+    stageLoader_->ChangeSkin(skin->planksSkinData);
 }
 
 void LevelController::Update() {

@@ -11,6 +11,7 @@
 #include "game/board/HoleBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/flow/LevelController.h"
+#include "game/powerups/PUController.h"
 
 namespace pinfall {
 
@@ -110,7 +111,10 @@ void RaycastController::HandleTap(Vec2 screenPoint) {
 }
 
 void RaycastController::ApplyPUOrClick(IClickableObject* object, Vec3 clickPosition) {
-    // Boosters hook in here once they exist; a plain tap clicks the object.
+    if (PUController::SelectedPU()) {
+        PUController::ApplyToElement(object, clickPosition);
+        return;
+    }
     object->OnObjectClicked(clickPosition);
 }
 

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/Camera.h"
 #include "engine/Time.h"
 #include "game/board/BaseBehavior.h"
 #include "game/board/HoleBehavior.h"
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/data/StageData.h"
+#include "game/skins/BoardSkins.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUUIController.h"
 #include "game/skins/SkinsManager.h"
 
 namespace pinfall {
@@ -56,6 +60,12 @@ void StageLoader::LoadStage(StageData& stage) {
 
     for (auto* plank : planks_) plank->EnableColliders();
 
+    // The sky behind the board is the skin's too.
+    if (Camera* camera = Camera::main(); camera && skinsManager->Data->art) {
+        camera->backgroundTop = skinsManager->Data->art->style.backgroundTop;
+        camera->backgroundBottom = skinsManager->Data->art->style.backgroundBottom;
+    }
+
     baseBoard_ = skinsManager->GetBase();
     baseBoard_->transform()->SetPosition({0, 0, 1});
 
@@ -66,6 +76,7 @@ void StageLoader::LoadStage(StageData& stage) {
     });
 
     stageLoaded_ = true;
+    if (PUUIController* bar = PUController::PowerUpsUIController()) bar->OnStageStarted();
 }
 
 void StageLoader::UnloadStage(bool withParticle) {
@@ -89,6 +100,17 @@ void StageLoader::UnloadStage(bool withParticle) {
     screws_.clear();
     addedHoles_.clear();
     stageLoaded_ = false;
+    if (pendingSkin_) ChangeSkin(std::move(pendingSkin_));
+}
+
+void StageLoader::ChangeSkin(std::shared_ptr<PlanksSkinData> skin) {
+    if (stageLoaded_) {
+        pendingSkin_ = std::move(skin);
+        return;
+    }
+    pendingSkin_.reset();
+    skinsManager->UnloadSkin();
+    skinsManager->LoadSkin(std::move(skin));
 }
 
 void StageLoader::PlaceAdditionalBaseHole(Vec3 position) {

@@ -2,6 +2,11 @@
 // Builds one stage from its data out of pooled skin objects, and removes it again. Physics is held
 // for the first 0.2 s of game time (a 10 s fixed step) so nothing moves while the board assembles.
 // Owned by the level controller.
+//
+// The board on screen is made of the loaded skin's pooled objects and the loader holds them, so a
+// skin chosen while a stage stands is only put in place once that stage is unloaded (ChangeSkin):
+// the stage plays on in the skin it was built in, and the next build uses the new one.
+#include <memory>
 #include <vector>
 
 #include "engine/Math.h"
@@ -17,6 +22,7 @@ class BaseHoleBehavior;
 class PlankBehavior;
 class ScrewBehavior;
 class BaseBehavior;
+class PlanksSkinData;
 
 class StageLoader {
 public:
@@ -35,6 +41,10 @@ public:
     void LoadStage(StageData& levelData);
     void UnloadStage(bool withParticle);
     void PlaceAdditionalBaseHole(Vec3 position);
+    // Unloads the skin manager's skin and loads this one, now or, with a stage on the board, as soon
+    // as it is unloaded.
+    void ChangeSkin(std::shared_ptr<PlanksSkinData> skin);
+    bool HasPendingSkin() const { return pendingSkin_ != nullptr; }
 
     SkinsManager* skinsManager;
 
@@ -48,6 +58,7 @@ private:
     bool stageLoaded_ = false;
     TweenCase settleCase_;
     float rememberedFixedStep_ = 0.02f;
+    std::shared_ptr<PlanksSkinData> pendingSkin_;
 };
 
 }  // namespace pinfall

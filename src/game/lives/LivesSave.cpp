@@ -35,7 +35,7 @@ void to_json(nlohmann::json& json, const LivesSave& save) {
 
 void from_json(const nlohmann::json& json, LivesSave& save) {
     const LivesSave defaults;
-    save.LivesCount = ReadSaveField(json, "LivesCount", defaults.LivesCount);
+    save.LivesCount = ReadSaveField(json, "LivesCount", defaults.LivesCount, -1, MAX_SAVED_LIVES);
     save.LifeLocked = ReadSaveField(json, "LifeLocked", defaults.LifeLocked);
     save.NewLifeDateBinary = ReadSaveField(json, "NewLifeDateBinary", defaults.NewLifeDateBinary);
     save.InfiniteLives = ReadSaveField(json, "InfiniteLives", defaults.InfiniteLives);

@@ -12,6 +12,8 @@
 namespace pinfall {
 
 inline constexpr const char* LIVES_SAVE_KEY = "Lives";
+// Lives a save may hold (videos add lives above the maximum, so the bound is generous).
+inline constexpr int MAX_SAVED_LIVES = 9999;
 
 struct LivesSave {
     // Stored fields, in stored order. A count of -1 marks a record that was never set up.
@@ -38,7 +40,8 @@ struct LivesSave {
     }
 };
 
-// Field names as keys. Reading takes the default for a missing field and throws
+// Field names as keys. Reading takes the default for a missing field, brings a count outside
+// -1 .. MAX_SAVED_LIVES to the nearer bound with a warning, and throws
 // nlohmann::json::exception for a field of the wrong type, so the save store can set a broken record
 // aside.
 void to_json(nlohmann::json& json, const LivesSave& save);

@@ -7,6 +7,9 @@ namespace pinfall {
 
 void LivesSystemInitModule::CreateComponent(ModuleInitializer& initializer) {
     (void)initializer;
+    // The lives state outlives the game scene; a wipe of all local data unloads it, so the next
+    // boot reads the lives anew.
+    ModuleInitializer::RegisterStaticReset([] { LivesSystem::UnloadStatic(); });
     if (!livesData) {
         Log::Error("LivesData is not assigned in Project Init Settings");
         return;

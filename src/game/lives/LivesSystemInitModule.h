@@ -1,6 +1,7 @@
 #pragma once
 // The lives module of the module initializer ("Lives System"): starts LivesSystem with the lives
-// settings once the save store is up. Without settings it logs an error and leaves lives off.
+// settings once the save store is up, and registers the reset of its static state for a wipe of all
+// local data. Without settings it logs an error and leaves lives off.
 #include <optional>
 #include <string>
 

@@ -50,7 +50,6 @@ void UIAddLivesPanel::OnDisable() {
 }
 
 void UIAddLivesPanel::OnDestroy() {
-    *alive_ = false;
     UIController::OnPopupWindowClosed(this);
 }
 
@@ -108,11 +107,10 @@ void UIAddLivesPanel::OnCloseButtonClicked() {
 void UIAddLivesPanel::OnButtonClick() {
     AdSDK* ads = AdSDK::Instance();
     if (!ads) return;  // no advert service: nothing happens, the panel stays open
-    std::weak_ptr<bool> alive = alive_;
+    // A failed load leaves the panel open; the facade hands on one close report while it is shown.
     ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
-                      [this, alive](const RewardAdCloseData& data) {
-                          if (auto a = alive.lock(); a && *a) OnRewardAdClosed(data);
-                      });
+                      [this](const RewardAdCloseData& data) { OnRewardAdClosed(data); },
+                      AdSDK::WhileDisplayed(this));
 }
 
 void UIAddLivesPanel::OnRewardAdClosed(const RewardAdCloseData& data) {

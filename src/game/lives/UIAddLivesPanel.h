@@ -71,8 +71,6 @@ private:
     std::function<void(bool)> panelClosed_;
     TweenCase colorTween_, moveTween_;
     int subscription_ = 0;
-    // Lets an advert report that arrives after the page is gone find out and do nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Builds the panel as a page under the page controller's object (call before UIController::Init,

@@ -1,7 +1,9 @@
 #include "game/skins/BoardSkins.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include <numeric>
 
 #include "engine/Animator.h"
 #include "engine/Renderer.h"
@@ -37,11 +39,27 @@ Color ParseColor(const json& j, const std::string& file, const std::string& path
     std::string s = j.get<std::string>();
     if (s.size() != 7 && s.size() != 9) throw ContentError(file, path, "bad colour \"" + s + "\"");
     for (size_t i = 1; i < s.size(); ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) throw ContentError(file, path, "bad colour \"" + s + "\"");
+        if (!std::isxdigit(static_cast<unsigned char>(s[i])))
+            throw ContentError(file, path, "bad colour \"" + s + "\"");
     return Color::FromHex(s.c_str());
 }
 
-Vec2 V(Float2 f) { return {f.x, f.y}; }
+// An optional field that names one of a few values.
+template <typename T>
+void ReadChoice(const json& object, const char* key, const std::string& file, const std::string& at, T& out,
+                std::initializer_list<std::pair<const char*, T>> names) {
+    if (!object.contains(key)) return;
+    for (auto& [n, v] : names)
+        if (object[key] == n) {
+            out = v;
+            return;
+        }
+    throw ContentError(file, at + "/" + key, "unknown value " + object[key].dump());
+}
+
+Vec2 V(Float2 f) {
+    return {f.x, f.y};
+}
 std::vector<Vec2> V(const std::vector<Float2>& pts) {
     std::vector<Vec2> out;
     out.reserve(pts.size());
@@ -49,7 +67,8 @@ std::vector<Vec2> V(const std::vector<Float2>& pts) {
     return out;
 }
 
-SpriteRenderer* AddSprite(GameObject* parent, const char* name, MeshPtr mesh, Color color, int order, Vec2 offset = {}) {
+SpriteRenderer* AddSprite(GameObject* parent, const char* name, MeshPtr mesh, Color color, int order,
+                          Vec2 offset = {}) {
     GameObject* o = GameObject::Create(name, parent);
     o->transform()->SetLocalPosition({offset.x, offset.y, 0});
     auto* r = o->AddComponent<SpriteRenderer>();
@@ -59,25 +78,33 @@ SpriteRenderer* AddSprite(GameObject* parent, const char* name, MeshPtr mesh, Co
     return r;
 }
 
-MeshPtr Share(Mesh m) { return std::make_shared<const Mesh>(std::move(m)); }
+MeshPtr Share(Mesh m) {
+    return std::make_shared<const Mesh>(std::move(m));
+}
 
 // ---------------------------------------------------------------- plank pictures
 
-// The plank picture as one mesh: a darker rim, a fill shaded from top to bottom, and a soft
-// highlight along the top edge. White-based, so the sprite colour tints it.
-MeshPtr PlankMesh(const PlankShapeData& shape, float alpha) {
-    if (shape.outline.empty()) return Share(Mesh{});
+// A plank picture without its layer's pattern: a darker rim, a fill shaded from top to bottom and,
+// on straight planks, a soft highlight along the top edge. White-based, so the sprite colour tints
+// it. Also keeps the outlines a pattern has to stay inside.
+struct PlankBody {
+    Mesh body, shine;
+    std::vector<Vec2> fillOuter;
+    std::vector<std::vector<Vec2>> ringCuts;
+};
+
+PlankBody MakePlankBody(const PlankShapeData& shape, float alpha) {
+    PlankBody out;
+    if (shape.outline.empty()) return out;
     std::vector<Vec2> outer = V(shape.outline[0]);
     std::vector<std::vector<Vec2>> cuts;
     for (size_t i = 1; i < shape.outline.size(); ++i) cuts.push_back(V(shape.outline[i]));
 
-    Mesh rim = shapes::PolygonWithHoles(outer, cuts);
-    Mesh result;
-    result.Append(rim, {}, Color(0.74f, 0.74f, 0.74f, 1.0f));
-
+    out.body.Append(shapes::PolygonWithHoles(outer, cuts), {}, Color(0.74f, 0.74f, 0.74f, 1.0f));
     std::vector<std::vector<Vec2>> insetCuts;
     for (auto& c : cuts) insetCuts.push_back(shapes::Inset(c, BoardGeometry::PLANK_RIM));
-    Mesh fill = shapes::PolygonWithHoles(shapes::Inset(outer, BoardGeometry::PLANK_RIM), insetCuts);
+    out.fillOuter = shapes::Inset(outer, BoardGeometry::PLANK_RIM);
+    Mesh fill = shapes::PolygonWithHoles(out.fillOuter, insetCuts);
     fill.colors.resize(fill.positions.size());
     float y0 = fill.bounds.y, h = std::max(fill.bounds.h, 1e-3f);
     for (size_t i = 0; i < fill.positions.size(); ++i) {
@@ -85,14 +112,20 @@ MeshPtr PlankMesh(const PlankShapeData& shape, float alpha) {
         float k = 0.90f + 0.10f * t;
         fill.colors[i] = Color(k, k, k, alpha);
     }
-    result.Append(fill);
-
-    // Straight planks get a thin shine along their top edge.
+    out.body.Append(fill);
+    // The plank holes' rings reach past the cut-outs: a pattern keeps clear of them too.
+    for (auto& c : cuts) out.ringCuts.push_back(shapes::Inset(c, -0.08f));
     if (NormalPlankLength(shape.type) > 0) {
         float half = NormalPlankLength(shape.type) * 0.5f;
-        Mesh shine = shapes::Capsule({-half, 0.24f}, {half, 0.24f}, 0.055f, 8);
-        result.Append(shine, {}, Color(1.35f, 1.35f, 1.35f, 0.35f));
+        out.shine = shapes::Capsule({-half, 0.24f}, {half, 0.24f}, 0.055f, 8);
     }
+    return out;
+}
+
+MeshPtr PlankMesh(const PlankBody& body, const Mesh& pattern, Color tone) {
+    Mesh result = body.body;
+    result.Append(pattern, {}, tone);
+    result.Append(body.shine, {}, Color(1.35f, 1.35f, 1.35f, 0.35f));
     result.ComputeBounds();
     return Share(std::move(result));
 }
@@ -126,28 +159,49 @@ void PoseScrew(GameObject& visuals, float lift, float turnDegrees, float fade) {
     }
 }
 
-float Smooth(float t) { return t * t * (3 - 2 * t); }
+float Smooth(float t) {
+    return t * t * (3 - 2 * t);
+}
 
 std::shared_ptr<const AnimatorController> ScrewAnimator() {
     static std::shared_ptr<const AnimatorController> controller = [] {
         auto c = std::make_shared<AnimatorController>();
         c->entry = "Idle";
-        c->states.push_back({"Idle", 1.0f, true, "", "", {}, [](GameObject& o, float) { PoseScrew(o, 0, 0, 1); }, true});
-        c->states.push_back({"Unscrew", 0.18f, false, "Lifted", ScrewBehavior::UNSCREW_SPEED_MULTIPLIER_FLOAT, {},
-                             [](GameObject& o, float t) { PoseScrew(o, Smooth(t), -150.0f * Smooth(t), 1); }});
-        c->states.push_back({"Lifted", 1.0f, true, "", "", {}, [](GameObject& o, float) { PoseScrew(o, 1, -150, 1); }, true});
-        c->states.push_back({"Screw In", 0.16f, false, "Idle", ScrewBehavior::SCREW_IN_SPEED_MULTIPLIER_FLOAT, {},
+        c->states.push_back(
+            {"Idle", 1.0f, true, "", "", {}, [](GameObject& o, float) { PoseScrew(o, 0, 0, 1); }, true});
+        c->states.push_back(
+            {"Unscrew",
+             0.18f,
+             false,
+             "Lifted",
+             ScrewBehavior::UNSCREW_SPEED_MULTIPLIER_FLOAT,
+             {},
+             [](GameObject& o, float t) { PoseScrew(o, Smooth(t), -150.0f * Smooth(t), 1); }});
+        c->states.push_back(
+            {"Lifted", 1.0f, true, "", "", {}, [](GameObject& o, float) { PoseScrew(o, 1, -150, 1); }, true});
+        c->states.push_back({"Screw In",
+                             0.16f,
+                             false,
+                             "Idle",
+                             ScrewBehavior::SCREW_IN_SPEED_MULTIPLIER_FLOAT,
+                             {},
                              [](GameObject& o, float t) {
                                  float k = 1 - Smooth(t);
                                  PoseScrew(o, k, -150.0f * k, 1);
                              }});
-        c->states.push_back({"Unscrew PU", 0.5f, false, "", ScrewBehavior::UNSCREW_PU_SPEED_MULTIPLIER_FLOAT,
-                             {{1.0f, "OnUnscrewPUAnimEnded"}}, [](GameObject& o, float t) {
+        c->states.push_back({"Unscrew PU",
+                             0.5f,
+                             false,
+                             "",
+                             ScrewBehavior::UNSCREW_PU_SPEED_MULTIPLIER_FLOAT,
+                             {{1.0f, "OnUnscrewPUAnimEnded"}},
+                             [](GameObject& o, float t) {
                                  float lift = Smooth(std::min(1.0f, t * 2));
                                  float fade = t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
                                  PoseScrew(o, lift, -540.0f * t, fade);
                              }});
-        for (const char* trigger : {ScrewBehavior::UNSCREW_TRIGGER, ScrewBehavior::SCREW_IN_TRIGGER, ScrewBehavior::UNSCREW_PU_TRIGGER})
+        for (const char* trigger : {ScrewBehavior::UNSCREW_TRIGGER, ScrewBehavior::SCREW_IN_TRIGGER,
+                                    ScrewBehavior::UNSCREW_PU_TRIGGER})
             c->transitions.push_back({"", trigger, trigger});
         return c;
     }();
@@ -156,20 +210,55 @@ std::shared_ptr<const AnimatorController> ScrewAnimator() {
 
 // ---------------------------------------------------------------- templates
 
-struct SharedMeshes {
-    MeshPtr board, boardRim, boardGrain, holeRim, hole, holeInner, plankHoleRing, plankHoleMask;
-    MeshPtr screwShadow, screwGlow, screwRim, screwHead, screwShine, screwSlot;
-};
+Mesh BoardDecorMesh(BoardDecor decor) {
+    Vec2 b = BoardGeometry::BOARD_SIZE;
+    Mesh out;
+    switch (decor) {
+        case BoardDecor::Grain:
+            for (float y = -b.y * 0.5f + 0.8f; y < b.y * 0.5f - 0.4f; y += 0.72f)
+                out.Append(shapes::RoundedRect(b.x - 0.7f, 0.025f, 0.012f, 2), Affine2::Translation({0, y}));
+            break;
+        case BoardDecor::Tiles:
+            // Square tiles, one per base-hole step, with a little gap of board between them.
+            for (float y = -b.y * 0.5f + 0.5f; y < b.y * 0.5f - 0.2f; y += 1.0f)
+                for (float x = -b.x * 0.5f + 0.7f; x < b.x * 0.5f - 0.2f; x += 1.0f)
+                    out.Append(shapes::RoundedRect(0.9f, 0.9f, 0.14f, 3), Affine2::Translation({x, y}));
+            break;
+        case BoardDecor::Dots:
+            for (float y = -b.y * 0.5f + 1.0f; y < b.y * 0.5f - 0.4f; y += 1.0f)
+                for (float x = -b.x * 0.5f + 0.7f; x < b.x * 0.5f - 0.2f; x += 1.0f)
+                    out.Append(shapes::Circle(0.06f, 10), Affine2::Translation({x + 0.5f, y - 0.5f}));
+            break;
+        case BoardDecor::Plain:
+            break;
+    }
+    return out;
+}
 
-SharedMeshes MakeMeshes() {
-    SharedMeshes m;
+Mesh ScrewSlotMesh(ScrewHead head) {
+    float s = BoardGeometry::SCREW_RADIUS;
+    Mesh slot = shapes::RoundedRect(s * 1.25f, 0.09f, 0.045f, 4);
+    switch (head) {
+        case ScrewHead::Slot:
+            break;
+        case ScrewHead::Cross:
+            slot.Append(shapes::RoundedRect(0.09f, s * 1.25f, 0.045f, 4));
+            break;
+        case ScrewHead::Hex: {
+            // A hex socket.
+            slot = shapes::Polygon(shapes::CirclePoints({0, 0}, s * 0.42f, 6));
+            break;
+        }
+    }
+    return slot;
+}
+
+BoardMeshes MakeMeshes(const BoardStyle& st) {
+    BoardMeshes m;
     Vec2 b = BoardGeometry::BOARD_SIZE;
     m.boardRim = Share(shapes::RoundedRect(b.x + 0.3f, b.y + 0.3f, 0.55f));
     m.board = Share(shapes::RoundedRect(b.x, b.y, 0.42f));
-    Mesh grain;
-    for (float y = -b.y * 0.5f + 0.8f; y < b.y * 0.5f - 0.4f; y += 0.72f)
-        grain.Append(shapes::RoundedRect(b.x - 0.7f, 0.025f, 0.012f, 2), Affine2::Translation({0, y}));
-    m.boardGrain = Share(std::move(grain));
+    m.boardDecor = Share(BoardDecorMesh(st.boardDecor));
     float r = BoardGeometry::HOLE_RADIUS;
     m.holeRim = Share(shapes::Circle(r + 0.05f));
     m.hole = Share(shapes::Circle(r));
@@ -184,18 +273,18 @@ SharedMeshes MakeMeshes() {
     m.screwRim = Share(shapes::Circle(s));
     m.screwHead = Share(shapes::Circle(s - 0.05f));
     m.screwShine = Share(shapes::Ellipse(s * 0.42f, s * 0.22f));
-    m.screwSlot = Share(shapes::RoundedRect(s * 1.25f, 0.09f, 0.045f, 4));
+    m.screwSlot = Share(ScrewSlotMesh(st.screwShape));
     return m;
 }
 
-ObjectTemplate BaseBoardTemplate(const BoardStyle& st, std::shared_ptr<SharedMeshes> m) {
+ObjectTemplate BaseBoardTemplate(const BoardStyle& st, std::shared_ptr<const BoardMeshes> m) {
     return [st, m](GameObject* parent) {
         GameObject* o = GameObject::Create("Base Board", parent);
         o->SetActive(false);
         Vec2 c = BoardGeometry::BOARD_CENTER;
         AddSprite(o, "Rim", m->boardRim, st.boardRim, kBoardOrder - 2, c);
         AddSprite(o, "Board", m->board, st.board, kBoardOrder - 1, c);
-        AddSprite(o, "Grain", m->boardGrain, st.boardGrain, kBoardOrder, c);
+        AddSprite(o, "Grain", m->boardDecor, st.boardGrain, kBoardOrder, c);
         auto* box = o->AddComponent<BoxCollider2D>();
         box->SetSize(BoardGeometry::BOARD_SIZE);
         box->SetOffset(c);
@@ -206,7 +295,7 @@ ObjectTemplate BaseBoardTemplate(const BoardStyle& st, std::shared_ptr<SharedMes
     };
 }
 
-ObjectTemplate BaseHoleTemplate(const BoardStyle& st, std::shared_ptr<SharedMeshes> m) {
+ObjectTemplate BaseHoleTemplate(const BoardStyle& st, std::shared_ptr<const BoardMeshes> m) {
     return [st, m](GameObject* parent) {
         GameObject* o = GameObject::Create("Base Hole", parent);
         o->SetActive(false);
@@ -222,7 +311,7 @@ ObjectTemplate BaseHoleTemplate(const BoardStyle& st, std::shared_ptr<SharedMesh
     };
 }
 
-ObjectTemplate PlankHoleTemplate(std::shared_ptr<SharedMeshes> m) {
+ObjectTemplate PlankHoleTemplate(std::shared_ptr<const BoardMeshes> m) {
     return [m](GameObject* parent) {
         GameObject* o = GameObject::Create("Plank Hole", parent);
         o->SetActive(false);
@@ -247,13 +336,14 @@ ObjectTemplate PlankHoleTemplate(std::shared_ptr<SharedMeshes> m) {
     };
 }
 
-ObjectTemplate ScrewTemplate(const BoardStyle& st, std::shared_ptr<SharedMeshes> m) {
+ObjectTemplate ScrewTemplate(const BoardStyle& st, std::shared_ptr<const BoardMeshes> m) {
     return [st, m](GameObject* parent) {
         GameObject* o = GameObject::Create("Screw", parent);
         o->SetActive(false);
         GameObject* visuals = GameObject::Create("Visuals", o);
         // The shadow flies with the picture, so it never marks the target before the screw lands.
-        auto* shadow = AddSprite(visuals, "Shadow", m->screwShadow, Color::Black(), kScrewOrder, {0.05f, -0.07f});
+        auto* shadow =
+            AddSprite(visuals, "Shadow", m->screwShadow, Color::Black(), kScrewOrder, {0.05f, -0.07f});
         auto* glow = AddSprite(visuals, "Glow", m->screwGlow, st.glow.WithAlpha(0), kScrewOrder + 1);
         (void)glow;
         GameObject* head = GameObject::Create("Head", visuals);
@@ -281,13 +371,16 @@ ObjectTemplate ScrewTemplate(const BoardStyle& st, std::shared_ptr<SharedMeshes>
     };
 }
 
-ObjectTemplate PlankTemplate(const PlankShapeData& shape, const BoardStyle& st) {
-    MeshPtr mesh = PlankMesh(shape, st.plankAlpha);
-    return [shape, mesh](GameObject* parent) {
+// The plank pictures are worked out when the first plank of the shape is built, so a skin nobody
+// plays costs little at start-up.
+ObjectTemplate PlankTemplate(const PlankShapeData& shape, std::shared_ptr<const SkinArt> art,
+                             size_t shapeIndex) {
+    return [shape, art, shapeIndex](GameObject* parent) {
+        const std::vector<MeshPtr>& variants = art->PlankPictures(shapeIndex);
         GameObject* o = GameObject::Create(std::string(PlankTypeName(shape.type)), parent);
         o->SetActive(false);
         auto* sprite = o->AddComponent<SpriteRenderer>();
-        sprite->SetMesh(mesh);
+        if (!variants.empty()) sprite->SetMesh(variants.front());
         sprite->SetMaskInteraction(MaskInteraction::VisibleOutsideMask);
         auto* rb = o->AddComponent<Rigidbody2D>();
         rb->SetUseAutoMass(true);
@@ -295,6 +388,7 @@ ObjectTemplate PlankTemplate(const PlankShapeData& shape, const BoardStyle& st) 
         rb->SetDrag(0.1f);
         auto* plank = o->AddComponent<PlankBehavior>();
         plank->spriteRenderer = sprite;
+        if (variants.size() > 1) plank->layerMeshes = variants;
         plank->colliderType = shape.colliderType;
         if (shape.colliderType == ColliderType::Polygon) {
             auto* poly = o->AddComponent<PolygonCollider2D>();
@@ -357,9 +451,9 @@ std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file) {
         std::string at = "/skins/" + std::to_string(i);
         if (!s.is_object()) throw ContentError(name, at, "expected an object");
         BoardStyle st;
-        if (!s.contains("id") || !s["id"].is_string()) throw ContentError(name, at + "/id", "expected a text id");
+        if (!s.contains("id") || !s["id"].is_string())
+            throw ContentError(name, at + "/id", "expected a text id");
         st.id = s["id"].get<std::string>();
-        st.title = s.value("title", st.id);
         auto colour = [&](const char* key, Color& out) {
             if (s.contains(key)) out = ParseColor(s[key], name, at + "/" + key);
         };
@@ -375,33 +469,94 @@ std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file) {
         colour("backgroundTop", st.backgroundTop);
         colour("backgroundBottom", st.backgroundBottom);
         if (s.contains("plankAlpha")) {
-            if (!s["plankAlpha"].is_number()) throw ContentError(name, at + "/plankAlpha", "expected a number");
+            if (!s["plankAlpha"].is_number())
+                throw ContentError(name, at + "/plankAlpha", "expected a number");
             st.plankAlpha = s["plankAlpha"].get<float>();
         }
-        if (s.contains("price")) {
-            if (!s["price"].is_number_integer()) throw ContentError(name, at + "/price", "expected a whole number");
-            st.price = s["price"].get<int>();
+        if (s.contains("layerPatterns")) {
+            const json& list = s["layerPatterns"];
+            if (!list.is_array())
+                throw ContentError(name, at + "/layerPatterns", "expected a list of pattern names");
+            for (size_t k = 0; k < list.size(); ++k) {
+                std::string where = at + "/layerPatterns/" + std::to_string(k);
+                auto p = list[k].is_string() ? ParsePlankPattern(list[k].get<std::string>()) : std::nullopt;
+                if (!p) throw ContentError(name, where, "unknown plank pattern " + list[k].dump());
+                st.layerPatterns.push_back(*p);
+            }
         }
+        ReadChoice<BoardDecor>(s, "boardDecor", name, at, st.boardDecor,
+                               {{"grain", BoardDecor::Grain},
+                                {"tiles", BoardDecor::Tiles},
+                                {"dots", BoardDecor::Dots},
+                                {"plain", BoardDecor::Plain}});
+        ReadChoice<ScrewHead>(
+            s, "screwShape", name, at, st.screwShape,
+            {{"slot", ScrewHead::Slot}, {"cross", ScrewHead::Cross}, {"hex", ScrewHead::Hex}});
         if (!s.contains("layerColors") || !s["layerColors"].is_array() || s["layerColors"].empty())
             throw ContentError(name, at + "/layerColors", "a skin needs at least one layer colour");
         for (size_t k = 0; k < s["layerColors"].size(); ++k)
-            st.layerColors.push_back(ParseColor(s["layerColors"][k], name, at + "/layerColors/" + std::to_string(k)));
+            st.layerColors.push_back(
+                ParseColor(s["layerColors"][k], name, at + "/layerColors/" + std::to_string(k)));
         styles.push_back(std::move(st));
     }
     if (styles.empty()) throw ContentError(name, "/skins", "no skins");
     return styles;
 }
 
-std::shared_ptr<PlanksSkinData> BuildPlanksSkin(const BoardStyle& style, std::shared_ptr<const PlankShapeDatabase> shapes) {
+const Mesh& PlankPatternCache::Get(PlankType type, PlankPattern pattern, const std::vector<Vec2>& fillOuter,
+                                   const std::vector<std::vector<Vec2>>& cuts) {
+    auto key = std::make_pair(type, pattern);
+    auto it = meshes_.find(key);
+    if (it == meshes_.end())
+        it = meshes_.emplace(key, PlankPatternMesh(pattern, fillOuter, cuts, Color::White())).first;
+    return it->second;
+}
+
+SkinArt::SkinArt(BoardStyle st, std::shared_ptr<const PlankShapeDatabase> shapeDatabase,
+                 std::shared_ptr<PlankPatternCache> patternCache)
+    : style(std::move(st)), shapes(std::move(shapeDatabase)), patterns(std::move(patternCache)) {
+    meshes = MakeMeshes(style);
+    planks_.resize(shapes ? shapes->shapes.size() : 0);
+}
+
+const std::vector<MeshPtr>& SkinArt::PlankPictures(size_t shapeIndex) const {
+    static const std::vector<MeshPtr> none;
+    if (shapeIndex >= planks_.size()) return none;
+    std::vector<MeshPtr>& pictures = planks_[shapeIndex];
+    if (!pictures.empty()) return pictures;
+    // One picture per layer variant: with patterns, every pairing of a colour with a pattern that
+    // the repeating lists make (their least common multiple, kept small).
+    size_t variants = 1;
+    if (!style.layerPatterns.empty())
+        variants = std::min<size_t>(std::lcm(style.layerColors.size(), style.layerPatterns.size()), 64);
+    const PlankShapeData& shape = shapes->shapes[shapeIndex];
+    const PlankBody body = MakePlankBody(shape, style.plankAlpha);
+    for (size_t v = 0; v < variants; ++v) {
+        PlankPattern pattern = style.layerPatterns.empty()
+                                   ? PlankPattern::None
+                                   : style.layerPatterns[v % style.layerPatterns.size()];
+        Color tone = PatternToneFor(style.layerColors[v % style.layerColors.size()]);
+        pictures.push_back(
+            PlankMesh(body, patterns->Get(shape.type, pattern, body.fillOuter, body.ringCuts), tone));
+    }
+    return pictures;
+}
+
+std::shared_ptr<PlanksSkinData> BuildPlanksSkin(const BoardStyle& style,
+                                                std::shared_ptr<const PlankShapeDatabase> shapes,
+                                                std::shared_ptr<PlankPatternCache> patterns) {
     auto skin = std::make_shared<PlanksSkinData>();
     skin->name = style.id;
     skin->layerColors = style.layerColors;
-    auto meshes = std::make_shared<SharedMeshes>(MakeMeshes());
-    for (auto& shape : shapes->shapes) {
+    auto art = std::make_shared<const SkinArt>(style, shapes, std::move(patterns));
+    auto meshes = std::shared_ptr<const BoardMeshes>(art, &art->meshes);
+    for (size_t i = 0; i < shapes->shapes.size(); ++i) {
+        const PlankShapeData& shape = shapes->shapes[i];
         skin->planks.emplace_back(shape.type, std::string(PlankTypeName(shape.type)), shape.useInQuickMode,
                                   shape.quickModeSize);
-        skin->plankTemplates.push_back(PlankTemplate(shape, style));
+        skin->plankTemplates.push_back(PlankTemplate(shape, art, i));
     }
+    skin->art = art;
     skin->plankHoleTemplate = PlankHoleTemplate(meshes);
     skin->baseHoleTemplate = BaseHoleTemplate(style, meshes);
     skin->screwTemplate = ScrewTemplate(style, meshes);
@@ -410,10 +565,12 @@ std::shared_ptr<PlanksSkinData> BuildPlanksSkin(const BoardStyle& style, std::sh
 }
 
 std::shared_ptr<PlanksSkinsDatabase> LoadPlanksSkinsDatabase(const std::filesystem::path& contentDir) {
-    auto shapes = std::make_shared<const PlankShapeDatabase>(LoadPlankShapes(contentDir / "skins" / "plank_shapes.json"));
+    auto shapes = std::make_shared<const PlankShapeDatabase>(
+        LoadPlankShapes(contentDir / "skins" / "plank_shapes.json"));
     auto db = std::make_shared<PlanksSkinsDatabase>();
+    auto patterns = std::make_shared<PlankPatternCache>();
     for (auto& style : LoadBoardStyles(contentDir / "skins" / "board_skins.json"))
-        db->Emplace<PlankSkinData>(style.id, BuildPlanksSkin(style, shapes), style.title);
+        db->Emplace<PlankSkinData>(style.id, BuildPlanksSkin(style, shapes, patterns));
     return db;
 }
 

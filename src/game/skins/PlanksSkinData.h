@@ -12,6 +12,8 @@
 
 namespace pinfall {
 
+struct SkinArt;
+
 class PlanksSkinData {
 public:
     std::string name;
@@ -23,6 +25,8 @@ public:
     ObjectTemplate screwTemplate;
     ObjectTemplate baseBoardTemplate;
     std::vector<Color> layerColors;
+    // The colours and pictures the skin was built from (the store draws its preview from them).
+    std::shared_ptr<const SkinArt> art;
 
     const std::vector<PlankData>& Planks() const { return planks; }
     const PlankData* GetPlankData(PlankType type) const;
@@ -30,17 +34,15 @@ public:
     Color GetLayerColor(int layerIndex) const;
 };
 
-// A selectable board skin as the skin controller and the skin store see it.
+// A selectable board skin as the skin controller and the skin store see it. The store draws its
+// preview from the skin itself (SkinPreview).
 class PlankSkinData : public SkinData {
 public:
-    PlankSkinData(std::string id, std::shared_ptr<PlanksSkinData> skin, std::string title = "")
-        : SkinData(std::move(id)), planksSkinData(std::move(skin)), title(std::move(title)) {}
-    // The store shows a small board of the skin's colours; the picture is drawn from these.
-    std::vector<Color> PreviewSprite() const { return planksSkinData ? planksSkinData->layerColors : std::vector<Color>{}; }
+    PlankSkinData(std::string id, std::shared_ptr<PlanksSkinData> skin)
+        : SkinData(std::move(id)), planksSkinData(std::move(skin)) {}
     const std::shared_ptr<PlanksSkinData>& PlanksSkinDataRef() const { return planksSkinData; }
 
     std::shared_ptr<PlanksSkinData> planksSkinData;
-    std::string title;
 };
 
 class PlanksSkinsDatabase : public SkinsDatabase {

@@ -15,10 +15,12 @@ void SkinsManager::LoadSkin(std::shared_ptr<PlanksSkinData> data) {
     for (size_t i = 0; i < Data->planks.size() && i < Data->plankTemplates.size(); ++i) {
         PlankType type = Data->planks[i].Type();
         if (plankPools.count(type)) {
-            Log::Error("[Skins]: plank type {} appears twice in skin \"{}\"", PlankTypeName(type), Data->name);
+            Log::Error("[Skins]: plank type {} appears twice in skin \"{}\"", PlankTypeName(type),
+                       Data->name);
             continue;
         }
-        plankPools[type] = std::make_unique<Pool>(std::string(PlankTypeName(type)), Data->plankTemplates[i], container_);
+        plankPools[type] =
+            std::make_unique<Pool>(std::string(PlankTypeName(type)), Data->plankTemplates[i], container_);
     }
     screwPool = std::make_unique<Pool>("Screw", Data->screwTemplate, container_);
     plankHolePool = std::make_unique<Pool>("Plank Hole", Data->plankHoleTemplate, container_);
@@ -41,14 +43,18 @@ PlankBehavior* SkinsManager::GetPlank(PlankType type) {
     auto it = plankPools.find(type);
     return it == plankPools.end() ? nullptr : it->second->GetPooledComponent<PlankBehavior>();
 }
-ScrewBehavior* SkinsManager::GetScrew() { return Data ? screwPool->GetPooledComponent<ScrewBehavior>() : nullptr; }
+ScrewBehavior* SkinsManager::GetScrew() {
+    return Data ? screwPool->GetPooledComponent<ScrewBehavior>() : nullptr;
+}
 BaseHoleBehavior* SkinsManager::GetBaseHole() {
     return Data ? baseHolePool->GetPooledComponent<BaseHoleBehavior>() : nullptr;
 }
 PlankHoleBehavior* SkinsManager::GetPlankHole() {
     return Data ? plankHolePool->GetPooledComponent<PlankHoleBehavior>() : nullptr;
 }
-BaseBehavior* SkinsManager::GetBase() { return Data ? baseBoardPool->GetPooledComponent<BaseBehavior>() : nullptr; }
+BaseBehavior* SkinsManager::GetBase() {
+    return Data ? baseBoardPool->GetPooledComponent<BaseBehavior>() : nullptr;
+}
 
 void SkinsManager::Prewarm(size_t planksPerType, size_t screws, size_t holes) {
     if (!Data) return;

@@ -33,7 +33,9 @@ public:
     BaseHoleBehavior* GetBaseHole();
     PlankHoleBehavior* GetPlankHole();
     BaseBehavior* GetBase();
-    Color GetLayerPlankColor(int layerId) const { return Data ? Data->GetLayerColor(layerId) : Color::White(); }
+    Color GetLayerPlankColor(int layerId) const {
+        return Data ? Data->GetLayerColor(layerId) : Color::White();
+    }
 
     // Builds objects ahead of a stage so that building it allocates nothing.
     void Prewarm(size_t planksPerType, size_t screws, size_t holes);

@@ -28,6 +28,8 @@ namespace {
 constexpr int kOverlaySortOrder = 90;  // above the in-game page and its stage cover, below the system message
 constexpr float kFadeAlpha = 0.72f;
 constexpr float kFadeDuration = 0.3f;
+constexpr float kClickLean = 18;   // degrees: a right hand reaching up to its target
+constexpr float kShowReach = 230;  // canvas units from the pointer down to the fingertip when showing
 
 // ---------------------------------------------------------------- the hand
 
@@ -93,6 +95,7 @@ std::shared_ptr<AnimatorController> PointerAnimations(Transform* hand, Image* ri
         }
         reach = std::clamp(reach, 0.0f, 1.0f);
         hand->SetLocalPosition(rest * (1 - reach) + Vec3{0, -6, 0} * press);
+        hand->SetLocalEulerAngles({0, 0, kClickLean});
         const float s = 1 - 0.1f * press;
         hand->SetLocalScale({s, s, 1});
         // The ripple spreads from the moment the finger touches.
@@ -110,9 +113,11 @@ std::shared_ptr<AnimatorController> PointerAnimations(Transform* hand, Image* ri
     show.length = 0.9f;
     show.loop = true;
     show.sample = [hand, ripple](GameObject&, float t) {
-        // A nudge towards the target and back, like a finger saying "this one".
+        // Hanging from above and pointing down at what sits under the pointer, nudging towards it
+        // and back, like a finger saying "this one".
         const float k = 0.5f - 0.5f * std::cos(t * 6.2831853f);
-        hand->SetLocalPosition(Vec3{10, -36, 0} * (1 - k));
+        hand->SetLocalEulerAngles({0, 0, 180 + kClickLean});
+        hand->SetLocalPosition(Vec3{0, -kShowReach, 0} + Vec3{0, 40, 0} * (1 - k));
         const float s = 1 + 0.06f * k;
         hand->SetLocalScale({s, s, 1});
         ripple->SetColor(ripple->color().WithAlpha(0));
@@ -288,7 +293,7 @@ TutorialCanvasController* BuildTutorialCanvas(GameObject* parent) {
     Image* hand = MakeImage(pointer->gameObject(), "Hand", {300, 340}, Color::White(), ImageShape::Mesh);
     hand->mesh = HandMesh();
     hand->raycastTarget = false;
-    hand->transform()->SetLocalEulerAngles({0, 0, 18});  // leaning like a right hand reaching up
+    hand->transform()->SetLocalEulerAngles({0, 0, kClickLean});
     pointer->transform()->SetLocalScale({0.85f, 0.85f, 1});
     controller->pointerAnimator =
         pointer->gameObject()->AddComponent<Animator>(PointerAnimations(hand->transform(), ripple));

@@ -87,14 +87,15 @@ void ReplayPopupBehavior::OnAdsButtonClicked() {
     if (!ads) return;
     const int request = ++adRequest_;
     std::weak_ptr<bool> alive = alive_;
-    // Any close report restarts the stage, watched to the end or not.
+    // Any close report restarts the stage, watched to the end or not; a video that failed to load
+    // brings no close report, and one for an offer the player has already closed restarts nothing.
     ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
-                      [this, alive, request](const RewardAdCloseData&) {
-                          if (auto a = alive.lock(); !a || !*a) return;
-                          // A report for an offer the player has already closed, or a second one, restarts
-                          // nothing.
-                          if (request != adRequest_ || !IsAcceptingChoices()) return;
-                          RestartStage();
+                      [this, request](const RewardAdCloseData&) {
+                          if (request == adRequest_) RestartStage();
+                      },
+                      [this, alive] {
+                          auto a = alive.lock();
+                          return a && *a && IsAcceptingChoices();
                       });
 }
 

@@ -23,11 +23,19 @@ RectTransform* MakeCard(GameObject* parent, std::string name, Vec2 size) {
     RectTransform* card = CreateUIObject(std::move(name), parent);
     card->SetSize(size);
     GameObject* c = card->gameObject();
-    Image* shadow = MakeImage(c, "Shadow", size, Color{0, 0, 0, 0.2f}, ImageShape::RoundedRect, 70);
-    shadow->rectTransform()->SetAnchoredPosition({0, -26});
-    Image* rim = MakeImage(c, "Rim", size, Color::FromHex("#E2C9A1"), ImageShape::RoundedRect, 70);
-    rim->rectTransform()->SetAnchoredPosition({0, -12});
-    MakeImage(c, "Face", size, Color::FromHex("#FFF7EA"), ImageShape::RoundedRect, 70);
+    // The layers stretch with the card, so a card sized later (from its rows) keeps its look.
+    struct Layer {
+        const char* name;
+        Color color;
+        float drop;
+    } layers[] = {{"Shadow", Color{0, 0, 0, 0.2f}, -26},
+                  {"Rim", Color::FromHex("#E2C9A1"), -12},
+                  {"Face", Color::FromHex("#FFF7EA"), 0}};
+    for (const Layer& l : layers) {
+        Image* img = MakeImage(c, l.name, size, l.color, ImageShape::RoundedRect, 70);
+        img->rectTransform()->Stretch();
+        img->rectTransform()->SetAnchoredPosition({0, l.drop});
+    }
     return card;
 }
 

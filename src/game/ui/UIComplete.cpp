@@ -13,6 +13,7 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/Canvas.h"
 #include "framework/ui/Image.h"
+#include "framework/ui/LayoutGroup.h"
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/SafeArea.h"
 #include "framework/ui/Text.h"
@@ -40,6 +41,7 @@ UIComplete::UIComplete() : coinsHash_(UICurrencyFly::Hash(COINS_CASE_NAME)) {}
 
 UIComplete::~UIComplete() {
     *alive_ = false;
+    powerUpsRewardPanel.Unload();
     if (coinsSubscription_ && CurrencyStore::Instance()) CurrencyStore::Changed().Remove(coinsSubscription_);
 }
 
@@ -55,6 +57,7 @@ void UIComplete::Init() {
             });
         }
     }
+    powerUpsRewardPanel.Init();
     UICurrencyFly::RegisterCase(coinsHash_, {ui_style::kCoin, ui_style::kCoinInner, "", 90});
     if (safeAreaTransform) SafeArea::Register(safeAreaTransform);
 }
@@ -87,7 +90,6 @@ void UIComplete::PlayShowAnimation() {
     const int opening = ++opening_;
     leaving_ = false;
     adPending_ = false;
-    adFailed_ = false;
     baseLanded_ = false;
     tripledInFlight_ = false;
     countCase_.Kill();
@@ -111,8 +113,7 @@ void UIComplete::PlayShowAnimation() {
     });
     levelCompleteLabel.Show(1.1f, 0.5f, 0);
     coinsPanelScalable.Show(1.1f, 0.5f, 0);
-    // The booster rewards of a first completion will show in powerUpsRewardPanel from here (0.5 s
-    // base delay).
+    powerUpsRewardPanel.Show(LevelController::GetPUReward(), 0.5f);
 
     if (currentReward_ >= 1) {
         ShowRewardLabel(static_cast<float>(currentReward_), false, 0.3f,
@@ -198,26 +199,22 @@ void UIComplete::MultiplyRewardButton() {
     const int opening = opening_;
     const int request = ++adRequest_;
     adPending_ = true;
-    adFailed_ = false;
     AdSDK* ads = AdSDK::Instance();
     // Off Android the advert service never answers: no video will come, as after a failed load.
     if (!ads || !Engine::Get().platform.isAndroid()) {
         OnRewardAdLoadFailed(opening, request);
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    ads->ShowRewardAd([] {}, [] {},
-                      [this, alive, opening, request](const std::string&) {
-                          if (auto a = alive.lock(); a && *a) OnRewardAdLoadFailed(opening, request);
-                      },
-                      [this, alive, opening, request](const RewardAdCloseData& data) {
-                          if (auto a = alive.lock(); a && *a) OnRewardAdClosed(opening, request, data);
-                      });
+    ads->ShowRewardAd(
+        [] {}, [] {},
+        [this, opening, request](const std::string&) { OnRewardAdLoadFailed(opening, request); },
+        [this, opening, request](const RewardAdCloseData& data) { OnRewardAdClosed(opening, request, data); },
+        AdSDK::WhileDisplayed(this));
 }
 
 void UIComplete::OnRewardAdLoadFailed(int opening, int request) {
     if (!IsCurrent(opening) || request != adRequest_ || !adPending_) return;
-    adFailed_ = true;
+    adPending_ = false;
     // Nobody is left waiting on a video that will not come. The buttons come back as they were; if
     // the base coins are still flying they pop in when those land.
     if (baseLanded_ && !tripledInFlight_) SetWayOnButtonsInteractable(true);
@@ -228,9 +225,6 @@ void UIComplete::OnRewardAdClosed(int opening, int request, const RewardAdCloseD
     if (!IsCurrent(opening) || request != adRequest_ || !adPending_) return;
     adPending_ = false;
     if (!data.isEnded) {
-        // The close report that follows a failed load is not the player skipping a video: the page
-        // stays, with the multiply button there for another try.
-        if (adFailed_) return;
         NextLevelButton();
         return;
     }
@@ -341,11 +335,16 @@ UIComplete* BuildUIComplete(GameObject* uiControllerObject) {
     page->rewardLabel = UIScaleAnimation(pill->transform());
     page->rewardAmountText = amount;
 
-    // Kept free for the booster rewards of a first completion.
+    // The booster rewards of a first completion, in a centred row.
     RectTransform* rewards = CreateUIObject("Power Ups Reward Panel", s);
     rewards->SetSize({760, 200});
     rewards->SetAnchoredPosition({0, 15});
-    page->powerUpsRewardPanel = rewards;
+    auto* row = rewards->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    row->childAlignment = LayoutAlign::MiddleCenter;
+    row->spacing = 36;
+    page->powerUpsRewardPanel.containerTransform = rewards;
+    page->powerUpsRewardPanel.powerUpTemplate = [](GameObject* parent) { return BuildPURewardRow(parent); };
+    rewards->gameObject()->SetActive(false);
 
     StyledButton multiply =
         MakeButton(s, TextId("complete.multiply", {"3"}), ButtonStyle::Yellow, {680, 160}, 96);

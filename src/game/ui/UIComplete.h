@@ -3,7 +3,7 @@
 // label into the coins panel (credited to the currency store when they land), an offer to triple the
 // reward for a rewarded video, and the ways on: the next level or the main menu. On Android it asks
 // the advert bridge for an interstitial every time it opens. The booster rewards of a first
-// completion get their own panel; its place in the layout (powerUpsRewardPanel) is kept for it.
+// completion pop in as a row of badges under the coin reward (powerUpsRewardPanel).
 //
 // Owned by the page controller's object; the references are set by BuildUIComplete. Durations are
 // seconds of scaled game time; sizes are canvas units of the 1080×1920 reference.
@@ -17,6 +17,7 @@
 #include "framework/pages/UIAnimations.h"
 #include "framework/pages/UIPage.h"
 #include "framework/tween/Tween.h"
+#include "game/powerups/PURewards.h"
 
 namespace pinfall {
 
@@ -37,8 +38,8 @@ public:
     UIScaleAnimation levelCompleteLabel;
     UIScaleAnimation rewardLabel;
     Text* rewardAmountText = nullptr;
-    // Where the booster rewards of a first completion will be shown.
-    RectTransform* powerUpsRewardPanel = nullptr;
+    // The booster rewards of a first completion.
+    PURewardPanel powerUpsRewardPanel;
     UIScaleAnimation coinsPanelScalable;
     UICurrencyPanel* coinsPanelUI = nullptr;
     Button* multiplyRewardButton = nullptr;
@@ -85,7 +86,6 @@ private:
     int opening_ = 0;
     int adRequest_ = 0;
     bool adPending_ = false;
-    bool adFailed_ = false;
     bool baseLanded_ = false;
     bool tripledInFlight_ = false;
     bool leaving_ = false;

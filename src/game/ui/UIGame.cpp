@@ -25,6 +25,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
+#include "game/powerups/PUUIController.h"
 #include "game/tutorial/TutorialCanvasController.h"
 
 namespace pinfall {
@@ -115,7 +116,9 @@ void StageBehavior::SetDefaultColor() {
 void StageBehavior::SetActiveColor() {
     if (centerImage) centerImage->SetColor(activeColor);
 }
-bool StageBehavior::IsActiveColor() const { return centerImage && centerImage->color() == activeColor; }
+bool StageBehavior::IsActiveColor() const {
+    return centerImage && centerImage->color() == activeColor;
+}
 
 void StagePanel::Init(ObjectTemplate marker, ObjectTemplate spacer) {
     GameObject* c = containerTransform->gameObject();
@@ -144,7 +147,8 @@ void StagePanel::Spawn(int amount) {
 }
 
 void StagePanel::Activate(int index) {
-    if (index >= 0 && index < static_cast<int>(stages_.size())) stages_[static_cast<size_t>(index)]->SetActiveColor();
+    if (index >= 0 && index < static_cast<int>(stages_.size()))
+        stages_[static_cast<size_t>(index)]->SetActiveColor();
 }
 
 std::string StagePanel::Layout() const {
@@ -198,9 +202,10 @@ void StageCompletePopup::Show(std::function<void()> onMaxFade) {
     case_ = Tween::DoAlpha(group, 1.0f, FADE_IN).SetEasing(Ease::QuadOut).OnComplete([this] {
         OnMaxFade();
         if (label) Tween::DoScale(label->transform(), 1.0f, HOLD).SetEasing(Ease::BackOut);
-        case_ = Tween::DoAlpha(group, 0.0f, FADE_OUT).SetDelay(HOLD).SetEasing(Ease::QuadIn).OnComplete([this] {
-            OnFadeDone();
-        });
+        case_ =
+            Tween::DoAlpha(group, 0.0f, FADE_OUT).SetDelay(HOLD).SetEasing(Ease::QuadIn).OnComplete([this] {
+                OnFadeDone();
+            });
     });
 }
 
@@ -210,7 +215,9 @@ void StageCompletePopup::OnMaxFade() {
     if (cb) cb();
 }
 
-void StageCompletePopup::OnFadeDone() { gameObject()->SetActive(false); }
+void StageCompletePopup::OnFadeDone() {
+    gameObject()->SetActive(false);
+}
 
 // ---------------------------------------------------------------- the page
 
@@ -264,12 +271,19 @@ void UIGame::PlayHideAnimation() {
     messageBox.Disable();
     UILevelNumberText::Hide(false);
     if (GameController::Data().GameplayTimerEnabled() && gameplayTimer) gameplayTimer->Hide();
-    if (noMoreMovesIndicator && noMoreMovesIndicator->gameObject()->activeSelf()) HideNoMoreMovesIndicator(true);
+    if (noMoreMovesIndicator && noMoreMovesIndicator->gameObject()->activeSelf())
+        HideNoMoreMovesIndicator(true);
 }
 
-void UIGame::UpdateLevelNumber(int levelNumber) { UILevelNumberText::UpdateLevelNumber(levelNumber); }
-void UIGame::SpawnLevelStages(int stages) { stagePanel.Spawn(stages); }
-void UIGame::SetActiveStage(int stageIndex) { stagePanel.Activate(stageIndex); }
+void UIGame::UpdateLevelNumber(int levelNumber) {
+    UILevelNumberText::UpdateLevelNumber(levelNumber);
+}
+void UIGame::SpawnLevelStages(int stages) {
+    stagePanel.Spawn(stages);
+}
+void UIGame::SetActiveStage(int stageIndex) {
+    stagePanel.Activate(stageIndex);
+}
 
 void UIGame::ShowStageComplete(std::function<void()> onMaxFade) {
     if (stageCompletePopup) {
@@ -298,7 +312,8 @@ void UIGame::HideNoMoreMovesIndicator(bool instantly) {
         noMoreMovesIndicator->alpha = 0;
         return;
     }
-    noMoreMovesCase_ = Tween::DoAlpha(noMoreMovesIndicator, 0.0f, 0.3f).OnComplete([o] { o->SetActive(false); });
+    noMoreMovesCase_ =
+        Tween::DoAlpha(noMoreMovesIndicator, 0.0f, 0.3f).OnComplete([o] { o->SetActive(false); });
 }
 
 void UIGame::ShowPausePopUp() {
@@ -315,15 +330,19 @@ void UIGame::ActivateTutorial() {
     if (pauseButton) pauseButton->gameObject()->SetActive(false);
     if (replayButton) replayButton->gameObject()->SetActive(false);
     UILevelNumberText::Hide(true);
+    if (powerUpsUIController) powerUpsUIController->HidePanels();
     if (GameController::Data().GameplayTimerEnabled() && gameplayTimer) gameplayTimer->Hide();
 }
 
 void UIGame::Update() {
     // F1 is a desktop convenience: the development panel is not part of the phone build's play.
-    if (devOverlay && Engine::Get().input.KeyPressedThisFrame() == kKeyF1) devOverlay->SetActive(!devOverlay->activeSelf());
+    if (devOverlay && Engine::Get().input.KeyPressedThisFrame() == kKeyF1)
+        devOverlay->SetActive(!devOverlay->activeSelf());
 }
 
-void UIGame::ReloadDev() { GameController::ReplayLevel(); }
+void UIGame::ReloadDev() {
+    GameController::ReplayLevel();
+}
 void UIGame::HideDev() {
     if (devOverlay) devOverlay->SetActive(false);
 }
@@ -345,8 +364,12 @@ void UIGame::OnLevelInputUpdatedDev(const std::string& newLevel) {
     if (ec != std::errc() || ptr != newLevel.data() + newLevel.size()) return;
     JumpToLevelDev(n - 1);
 }
-void UIGame::PrevLevelDev() { JumpToLevelDev(LevelController::DisplayedLevelIndex() - 1); }
-void UIGame::NextLevelDev() { JumpToLevelDev(LevelController::DisplayedLevelIndex() + 1); }
+void UIGame::PrevLevelDev() {
+    JumpToLevelDev(LevelController::DisplayedLevelIndex() - 1);
+}
+void UIGame::NextLevelDev() {
+    JumpToLevelDev(LevelController::DisplayedLevelIndex() + 1);
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -392,6 +415,7 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
 
     // Top bar: pause (left), level label (centre), replay (right); then clock, markers and coins.
     StyledButton pause = MakeRoundButton(s, "II", ButtonStyle::Blue, 150);
+    pause.rect->gameObject()->SetName("Pause Button");
     Place(pause.rect, {0, 1}, {120, -120});
     pause.rect->gameObject()->AddComponent<CanvasGroup>();
     page->pauseButton = pause.button;
@@ -409,11 +433,13 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
 
     Image* clockPill = MakePanel(s, {300, 96}, kPanel.WithAlpha(0.9f), 48);
     Place(clockPill->rectTransform(), {0, 1}, {70, -250}, {0, 0.5f});
-    Image* clockIcon = MakeImage(clockPill->gameObject(), "Clock Icon", {64, 64}, Color::White(), ImageShape::Circle);
+    Image* clockIcon =
+        MakeImage(clockPill->gameObject(), "Clock Icon", {64, 64}, Color::White(), ImageShape::Circle);
     Place(clockIcon->rectTransform(), {0, 0.5f}, {52, 0});
     Image* clockFace = MakeImage(clockIcon->gameObject(), "Face", {46, 46}, kPanel, ImageShape::Circle);
     (void)clockFace;
-    Image* freeze = MakeImage(clockIcon->gameObject(), "Freeze", {46, 46}, Color::FromHex("#4CC9F0"), ImageShape::Circle);
+    Image* freeze =
+        MakeImage(clockIcon->gameObject(), "Freeze", {46, 46}, Color::FromHex("#4CC9F0"), ImageShape::Circle);
     freeze->fillMethod = FillMethod::Radial;
     freeze->SetFillAmount(0);
     Text* clockText = MakeText(clockPill->gameObject(), "02:00", 60, {190, 90});
@@ -439,6 +465,8 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     UICurrencyPanel* coins = UICurrencyPanel::Build(s, {330, 96});
     Place(coins->GetComponent<RectTransform>(), {1, 1}, {-70, -250}, {1, 0.5f});
     page->coinsPanel = coins;
+
+    page->powerUpsUIController = BuildPowerUpsBar(s, root);
 
     // The no-more-moves banner above the booster bar.
     Image* banner = MakePanel(s, {760, 130}, Color::FromHex("#EE5A5A").WithAlpha(0.95f), 65);

@@ -25,6 +25,7 @@ class Text;
 class RectTransform;
 class UICurrencyPanel;
 class GameplayTimer;
+class PUUIController;
 
 // The level label, shared by the in-game page and the main menu.
 class UILevelNumberText : public Component {
@@ -80,7 +81,6 @@ public:
     void SetDefaultColor();
     void SetActiveColor();
     bool IsActiveColor() const;
-
 };
 
 class StagePanel {
@@ -146,6 +146,7 @@ public:
     UIFadeAnimation pauseButtonFadeAnimation;
     UIFadeAnimation replayButtonFadeAnimation;
     StageCompletePopup* stageCompletePopup = nullptr;
+    PUUIController* powerUpsUIController = nullptr;
     MessageBox messageBox;
     GameObject* devOverlay = nullptr;
     RectTransform* safeAreaRectTransform = nullptr;
@@ -155,6 +156,7 @@ public:
     std::function<void()> openReplayOffer;
 
     TimerVisualiser* GameplayTimer() const { return gameplayTimer; }
+    PUUIController* PowerUpsUIController() const { return powerUpsUIController; }
     MessageBox& GetMessageBox() { return messageBox; }
 
     void Init() override;

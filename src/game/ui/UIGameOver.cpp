@@ -102,13 +102,11 @@ void UIGameOver::ReviveButton() {
     AdSDK* ads = AdSDK::Instance();
     if (!ads) return;
     const int request = ++reviveRequest_;
-    std::weak_ptr<bool> alive = alive_;
     ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
-                      [this, alive, request](const RewardAdCloseData& data) {
-                          if (auto a = alive.lock(); !a || !*a) return;
-                          if (request != reviveRequest_) return;
-                          ReviveCallback(data.isEnded);
-                      });
+                      [this, request](const RewardAdCloseData& data) {
+                          if (request == reviveRequest_) ReviveCallback(data.isEnded);
+                      },
+                      AdSDK::WhileDisplayed(this));
 }
 
 void UIGameOver::ReviveCallback(bool watchedRV) {

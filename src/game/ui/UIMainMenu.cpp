@@ -30,6 +30,7 @@
 #include "game/map/MapLevelAbstractBehavior.h"
 #include "game/map/MapLinker.h"
 #include "game/ui/UIGame.h"
+#include "game/ui/UISettings.h"
 
 namespace pinfall {
 
@@ -74,6 +75,8 @@ void UIMainMenu::Init() {
                     if (type == CurrencyType::Coins) panel->OnCurrencyChanged(amount, difference);
                 });
     }
+    // The side button waits hidden until there is a store to open.
+    if (skinsStoreButton.rect) skinsStoreButton.rect->gameObject()->SetActive(skinsStorePage != nullptr);
     skinsStoreButton.Init(STORE_AD_RIGHT_OFFSET_X);
     if (skinsStoreButton.button && storeListener_ == 0)
         storeListener_ = skinsStoreButton.button->AddListener([this] { SkinsStoreButton(); });
@@ -264,6 +267,9 @@ UIMainMenu* BuildUIMainMenu(GameObject* pagesParent) {
     auto* coinsRect = coins->gameObject()->GetComponent<RectTransform>();
     coinsRect->SetAnchors({1, 1}, {1, 1});
     coinsRect->SetAnchoredPosition({-44 - 200, -48 - 62});
+
+    // The settings gear under the lives.
+    BuildSettingsPanelButton(s, {0, 1}, {44 + 65, -48 - 124 - 40 - 65});
 
     // The skin store's side button, waiting at the right edge.
     StyledButton store = MakeButton(s, "", ButtonStyle::Purple, {150, 150}, 40);

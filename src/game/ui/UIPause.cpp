@@ -15,6 +15,7 @@
 #include "game/lives/UILevelQuitPopUp.h"
 #include "game/ui/ResultPagesArt.h"
 #include "game/ui/UIGame.h"
+#include "game/ui/UISettings.h"
 
 namespace pinfall {
 
@@ -139,6 +140,7 @@ UIPause* BuildUIPause(GameObject* uiControllerObject) {
     quit.rect->SetAnchoredPosition({0, -270});
     StyledButton close = MakeCloseButton(p);
     close.rect->SetAnchoredPosition({392, 430});
+    BuildSettingsPanelButton(p, {0.5f, 0.5f}, {-392, 430}, 112);
 
     // Over the dialog: the confirmation that leaving costs a life.
     UILevelQuitPopUp* quitPopUp = BuildLevelQuitPopUp(root);

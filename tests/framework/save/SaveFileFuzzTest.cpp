@@ -14,16 +14,15 @@
 #include <vector>
 
 #include "../../../fuzz/SaveFileDriver.h"
-#include "support/FuzzInputs.h"
 #include "framework/save/SaveFields.h"
 #include "framework/services/CurrencyStore.h"
 #include "framework/services/SkinController.h"
+#include "support/FuzzInputs.h"
 
 using namespace pinfall;
 namespace fs = std::filesystem;
 
 namespace {
-
 
 fs::path WorkDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -48,7 +47,8 @@ TEST(SaveFileFuzz, KeptInputsOpenCleanly) {
         EXPECT_TRUE(fuzz::Clean(outcome))
             << "source " << static_cast<int>(outcome.source) << ", warnings " << outcome.warnings
             << ", errors " << outcome.errors << ", saved " << outcome.saved << ", reopened "
-            << outcome.reopened << ", same records " << outcome.sameRecords << "\n"
+            << outcome.reopened << ", same records " << outcome.sameRecords << ", as backup "
+            << outcome.backupClean << ", as preferences " << outcome.preferencesClean << "\n"
             << outcome.log;
         if (outcome.source == SaveStore::Source::File && outcome.warnings == 0) ++good;
     }

@@ -207,6 +207,7 @@ TEST_F(SaveStoreFixture, ACorruptFileIsMovedAsideAndTheGameStartsFromTheBackup) 
     EXPECT_EQ(store->source(), SaveStore::Source::Backup);
     EXPECT_EQ(store->Get<Progress>("progress").level, 1);
     EXPECT_TRUE(log.Contains("does not parse", LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("starting from the backup", LogLevel::Warning));
     auto aside = SetAside();
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(Read(aside[0].string()), garbage) << "the unreadable file is kept as it was";
@@ -224,6 +225,11 @@ TEST_F(SaveStoreFixture, WithFileAndBackupBothBadTheGameStartsFromDefaultsAndOve
     SaveStore* store = Boot();
     EXPECT_EQ(store->source(), SaveStore::Source::Defaults);
     EXPECT_EQ(store->Get<Progress>("progress").name, "fresh");
+    // Each file says what is wrong with it, and no line promises a backup that is not there.
+    EXPECT_TRUE(log.Contains("save.json does not parse; it is moved aside", LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("was written by a newer version of the game (format 99", LogLevel::Warning));
+    EXPECT_FALSE(log.Contains("from the backup"));
+    EXPECT_TRUE(log.Contains("starting from defaults", LogLevel::Warning));
     SaveLevel(store, 1);
     auto aside = SetAside();
     ASSERT_EQ(aside.size(), 2u);

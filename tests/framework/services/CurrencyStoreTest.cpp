@@ -7,7 +7,12 @@
 #include <tuple>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
+#include "engine/Preferences.h"
 #include "framework/services/ServicesFixture.h"
 
 using namespace pinfall;
@@ -87,6 +92,29 @@ TEST_F(CurrencyStoreTest, ChangesRaiseTheNewAmountAndTheDifferenceAndRefusalsCha
         }
     }
     EXPECT_TRUE(CurrencyStore::HasEnough(C, INT_MAX));
+}
+
+// A stored amount past what the game can add to comes down to the most a save may hold, with a
+// warning naming the record; one below -1 reads as a new player's.
+TEST_F(CurrencyStoreTest, AStoredAmountOutsideItsRangeIsBroughtInWithAWarning) {
+    struct Case {
+        const char* stored;
+        int coins;
+    } cases[] = {{"2147483647", MAX_SAVED_AMOUNT}, {"-9", 20}, {"35", 35}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(WriteFileAtomically(
+            SavePath(),
+            fmt::format(R"({{"format":1,"records":{{"Currency:Coins":{{"amount":{}}}}}}})", c.stored)));
+        LogCapture log;
+        Boot(/*defaultAmount=*/20, /*onDisk=*/true);
+        EXPECT_EQ(CurrencyStore::Get(CurrencyType::Coins), c.coins);
+        const bool inRange = c.coins == 35;
+        EXPECT_EQ(log.Count(LogLevel::Warning), inRange ? 0 : 1);
+        EXPECT_EQ(log.Contains(R"(record "Currency:Coins": field "amount" holds )", LogLevel::Warning),
+                  !inRange);
+        Shutdown();
+    }
 }
 
 TEST_F(CurrencyStoreTest, CoinsAreKeptInTheSaveStoreAndAChangeIsSavedAtOnce) {

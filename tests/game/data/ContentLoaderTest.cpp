@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <string>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -67,11 +68,142 @@ TEST(ContentLoaderTest, BrokenLevelFilesNameFileAndPath) {
                  R"("powerUpsReward": [{"powerUpType": "Bomb", "amount": 1}], "stages")"),
          file + "/powerUpsReward/0/powerUpType: unknown power-up type \"Bomb\""},
         {"not an object", "[1, 2]", file + "/: expected an object, got an array"},
+        {"integer past 64 bits signed",
+         Replace(GOOD_LEVEL, "\"plankLayer\": 0", "\"plankLayer\": 18446744073709551615"),
+         file + "/stages/0/planksData/0/plankLayer: integer 18446744073709551615 is out of range"},
     };
     for (const BrokenLevel& c : cases) {
         const std::string message = ErrorOf(c.text);
         EXPECT_EQ(message.substr(0, c.expected.size()), c.expected) << c.name << ": " << message;
     }
+}
+
+// Files of the right shape that no stage can be played with: each is refused at load with the file
+// and the JSON path of the fault.
+TEST(ContentLoaderTest, LevelsThatMakeNoSenseNameFileAndPath) {
+    const std::string file = "content/levels/level_007.json: ";
+    const std::string stage = file + "/stages/0/";
+    const std::string plank = stage + "planksData/0/";
+    auto manyHoles = [](int n, bool screws) {
+        std::string holes;
+        for (int i = 0; i < n; ++i)
+            holes += fmt::format("{}{{\"position\": [{}, {}, 0], \"hasScrew\": {}}}", i ? ", " : "",
+                                 -4 + (i % 80) * 0.1, -4 + (i / 80) * 0.1, screws ? "true" : "false");
+        return holes;
+    };
+    const BrokenLevel cases[] = {
+        {"stage without holes",
+         Replace(GOOD_LEVEL,
+                 R"({"position": [0, 0, 0], "hasScrew": true}, {"position": [1, 0, 0], "hasScrew": false})",
+                 ""),
+         stage + "holePositions: a stage needs at least one hole"},
+        {"stage without screws", Replace(GOOD_LEVEL, "\"hasScrew\": true", "\"hasScrew\": false"),
+         stage + "holePositions: a stage needs at least one hole with a screw"},
+        {"plank without holes", Replace(GOOD_LEVEL, "[[-0.5, 0, 0], [0.5, 0, 0]]", "[]"),
+         plank + "screwsPositions: a plank needs at least one hole"},
+        {"plank without a hole list",
+         Replace(GOOD_LEVEL, ",\n                    \"screwsPositions\": [[-0.5, 0, 0], [0.5, 0, 0]]", ""),
+         stage + "planksData/0: missing field \"screwsPositions\""},
+        {"plank hole off the board", Replace(GOOD_LEVEL, "[0.5, 0, 0]]", "[9.5, 0, 0]]"),
+         plank + "screwsPositions/1: the hole lies off the board, at (10, 0)"},
+        {"rotated plank hole off the board",
+         Replace(Replace(GOOD_LEVEL, "\"plankLayer\": 0,", "\"plankLayer\": 0, \"rotation\": [0, 0, 90],"),
+                 "[0.5, 0, 0]]", "[6.5, 0, 0]]"),
+         plank + "screwsPositions/1: the hole lies off the board, at (0.5, 6.5)"},
+        {"two plank holes in one spot", Replace(GOOD_LEVEL, "[0.5, 0, 0]]", "[-0.5, 0.01, 0]]"),
+         plank + "screwsPositions/1: the hole is in the same spot as hole 0"},
+        {"base hole off the board",
+         Replace(GOOD_LEVEL, "[1, 0, 0], \"hasScrew\": false", "[1, -5, 0], \"hasScrew\": false"),
+         stage + "holePositions/1: the hole lies off the board, at (1, -5)"},
+        {"two base holes in one spot",
+         Replace(GOOD_LEVEL, "[1, 0, 0], \"hasScrew\": false", "[0.01, 0, 0], \"hasScrew\": false"),
+         stage + "holePositions/1: the hole is in the same spot as hole 0"},
+        {"position out of range",
+         Replace(GOOD_LEVEL, "\"position\": [0.5, 0, 0]", "\"position\": [0.5, 0, 1e30]"),
+         plank + "position: position (0.5, 0, 1e+30) is farther than 100 from the board's centre"},
+        {"scale out of range",
+         Replace(GOOD_LEVEL, "\"plankLayer\": 0,", "\"plankLayer\": 0, \"scale\": [1, 1e-9, 1],"),
+         plank + "scale: scale 1e-09 is outside 0.01 .. 100 (either sign)"},
+        {"angle out of range",
+         Replace(GOOD_LEVEL, "\"plankLayer\": 0,", "\"plankLayer\": 0, \"rotation\": [0, 0, 1e20],"),
+         plank + "rotation: an angle is past ±3600 degrees"},
+        {"non-finite number",
+         Replace(GOOD_LEVEL, "\"position\": [0.5, 0, 0]", "\"position\": [0.5, 0, 1e39]"),
+         plank + "position/2: number 1e+39 is out of range"},
+        {"timer of zero",
+         Replace(GOOD_LEVEL, "\"planksData\"",
+                 R"("timerOverride": {"enabled": true, "value": 0}, "planksData")"),
+         stage + "timerOverride/value: a countdown needs a length above 0 seconds"},
+        {"negative reward",
+         Replace(GOOD_LEVEL, "\"stages\"",
+                 R"("overrideLevelReward": {"enabled": true, "value": -5}, "stages")"),
+         file + "/overrideLevelReward/value: a reward cannot be negative"},
+        {"negative booster reward",
+         Replace(GOOD_LEVEL, "\"stages\"",
+                 R"("powerUpsReward": [{"powerUpType": "RemoveScrew", "amount": -1}], "stages")"),
+         file + "/powerUpsReward/0/amount: an amount cannot be negative"},
+        {"too many holes",
+         Replace(GOOD_LEVEL, R"({"position": [1, 0, 0], "hasScrew": false})", manyHoles(1001, false)),
+         stage + "holePositions: 1002 holes are more than the 1000 a stage may have"},
+    };
+    for (const BrokenLevel& c : cases) {
+        const std::string message = ErrorOf(c.text);
+        EXPECT_EQ(message.substr(0, c.expected.size()), c.expected) << c.name << ": " << message;
+    }
+}
+
+TEST(ContentLoaderTest, SettingsThatMakeNoSenseNameFileAndPath) {
+    const BrokenLevel cases[] = {
+        {"timer of zero", R"({"gameplayTimer": {"enabled": true, "value": 0}})",
+         "/gameplayTimer/value: a countdown needs a length above 0 seconds"},
+        {"revive time below zero", R"({"additionalTimerTimeOnFail": -1})",
+         "/additionalTimerTimeOnFail: a countdown needs a length above 0 seconds"},
+        {"negative reward", R"({"coinsRewardPerLevel": -1})",
+         "/coinsRewardPerLevel: a reward cannot be negative"},
+        {"negative price", R"({"replayStageCost": -5})", "/replayStageCost: a price cannot be negative"},
+        {"percent past 100", R"({"replayingLevelRewardPercent": {"enabled": true, "value": 250}})",
+         "/replayingLevelRewardPercent/value: a percentage lies in 0 .. 100"},
+    };
+    for (const BrokenLevel& c : cases) {
+        std::string message = "no error";
+        try {
+            ReadGameData(c.text, "content/game_data.json");
+        } catch (const ContentError& error) {
+            message = error.what();
+        }
+        EXPECT_EQ(message, "content/game_data.json: " + c.expected) << c.name;
+    }
+}
+
+TEST(ContentLoaderTest, LevelsNeedAShapeForEveryPlankTypeAndAFileInsideTheirFolder) {
+    PlankShapeDatabase shapes = LoadPlankShapes(DefaultContentDir() / "skins" / "plank_shapes.json");
+    const LevelData level = ReadLevelData(GOOD_LEVEL, "level_007.json");
+    EXPECT_NO_THROW(CheckPlankTypesHaveShapes(level, shapes, "level_007.json"));
+    std::erase_if(shapes.shapes, [](const PlankShapeData& s) { return s.type == PlankType::Normal_size_1; });
+    try {
+        CheckPlankTypesHaveShapes(level, shapes, "level_007.json");
+        FAIL() << "a plank without a shape would crash the game when played";
+    } catch (const ContentError& error) {
+        EXPECT_STREQ(error.what(),
+                     "level_007.json: /stages/0/planksData/0/plankType: plank type \"Normal_size_1\" has no "
+                     "shape in the "
+                     "plank shapes");
+    }
+
+    const auto dir = std::filesystem::temp_directory_path() / "pinfall_database_outside";
+    std::filesystem::create_directories(dir);
+    for (const char* entry : {"../level_001.json", "/etc/passwd", "sub/../../x.json", ""}) {
+        SCOPED_TRACE(entry);
+        WriteJsonFile(dir / "level_database.json", nlohmann::json{{"levels", {entry}}});
+        try {
+            LoadLevelDatabase(dir / "level_database.json");
+            FAIL() << "loaded a level from outside the folder";
+        } catch (const ContentError& error) {
+            EXPECT_EQ(error.JsonPath(), "/levels/0");
+            EXPECT_EQ(error.Problem(), fmt::format("\"{}\" is not a file inside the level folder", entry));
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ContentLoaderTest, StageWithoutPlanksIsRejected) {
@@ -157,7 +289,7 @@ TEST(ContentLoaderTest, GameDataDefaultsAndRoundTrip) {
 
     GameData changed;
     changed.gameplayTimer = {true, 120};
-    changed.replayStageCost = -5;  // passed on as authored, not clamped
+    changed.replayStageCost = 5;
     changed.screwShadowColor = {0.25f, 0.5f, 0.75f, 1};
     EXPECT_EQ(ReadGameData(GameDataToJson(changed).dump(), "game_data.json"), changed);
 

@@ -15,23 +15,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 TEST(LevelFileFuzz, KeptInputsLoadOrFailWithAContentError) {
     const auto files = KeptFuzzInputs("level_file");
     ASSERT_GE(files.size(), 4u);
-    int loaded = 0;
+    int loaded = 0, solved = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
         fuzz::LevelFileOutcome outcome;
         ASSERT_NO_THROW(outcome = fuzz::RunLevelFile(FileContents(file)));
         if (outcome.loaded) {
             ++loaded;
+            solved += outcome.solved;
             EXPECT_TRUE(outcome.roundTrip) << "the writer's output reads back as another level";
         } else {
             EXPECT_EQ(outcome.error.rfind("fuzz/level.json: ", 0), 0u) << outcome.error;
         }
     }
     EXPECT_GT(loaded, 0) << "the seeds include good levels";
+    EXPECT_GT(solved, 0) << "and shipped levels, which solve";
 }
 
 // Found by fuzz_level_file: a number too large for a double made nlohmann throw out_of_range, which

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/save/SaveFields.h"
 #include "game/data/LevelSave.h"
 
 namespace pinfall {
@@ -17,9 +18,24 @@ TEST(LevelSaveFuzz, IndexOutOfRangeForAnIntIsTheWrongShape) {
                             R"({"DisplayLevelIndex": -2147483649})", R"({"LastPlayerLevelIndex": -1e300})"}) {
         EXPECT_THROW(nlohmann::json::parse(bad).get<LevelSave>(), nlohmann::json::exception) << bad;
     }
-    EXPECT_EQ(nlohmann::json::parse(R"({"MaxReachedLevelIndex": 2147483647, "LastPlayerLevelIndex": 3.0})")
+    EXPECT_EQ(nlohmann::json::parse(R"({"MaxReachedLevelIndex": 41, "LastPlayerLevelIndex": 3.0})")
                   .get<LevelSave>(),
-              (LevelSave{2147483647, 0, 0, false, 3}));
+              (LevelSave{41, 0, 0, false, 3}));
+}
+
+// An int the game cannot use (2147483647 levels reached overflowed the main menu's "index + 1") is
+// brought to the nearer bound of its field, with one note (a warning of the save store) per field.
+TEST(LevelSaveFuzz, NumbersOutsideTheirFieldsRangeAreBroughtInWithANote) {
+    const LevelSave level =
+        nlohmann::json::parse(
+            R"({"MaxReachedLevelIndex": 2147483647, "RealLevelIndex": -7, "DisplayLevelIndex": -1,
+                "LastPlayerLevelIndex": 2147483647})")
+            .get<LevelSave>();
+    EXPECT_EQ(level, (LevelSave{MAX_SAVED_LEVEL_INDEX, -1, 0, false, MAX_SAVED_LEVEL_INDEX}));
+    const auto notes = TakeSaveFieldNotes();
+    ASSERT_EQ(notes.size(), 4u);
+    EXPECT_EQ(notes[0],
+              R"(field "MaxReachedLevelIndex" holds 2147483647, outside 0..9999999; 9999999 is used)");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/save/SaveFields.h"
 #include "game/lives/LivesSave.h"
 
 namespace pinfall {
@@ -21,6 +22,15 @@ TEST(LivesSaveFuzz, DateOutOfRangeForItsFieldIsTheWrongShape) {
                           .get<LivesSave>();
     EXPECT_EQ(save.NewLifeDateBinary, 638412345678900000);
     EXPECT_EQ(save.LivesCount, 4);
+}
+
+TEST(LivesSaveFuzz, ACountOutsideItsRangeIsBroughtInWithAWarning) {
+    EXPECT_EQ(nlohmann::json::parse(R"({"LivesCount": 2147483647})").get<LivesSave>().LivesCount,
+              MAX_SAVED_LIVES);
+    EXPECT_EQ(nlohmann::json::parse(R"({"LivesCount": -5})").get<LivesSave>().LivesCount, -1);
+    EXPECT_EQ(TakeSaveFieldNotes().size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(R"({"LivesCount": 7})").get<LivesSave>().LivesCount, 7);
+    EXPECT_TRUE(TakeSaveFieldNotes().empty());
 }
 
 }  // namespace

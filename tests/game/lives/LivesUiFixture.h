@@ -22,21 +22,22 @@
 
 namespace pinfall::lives_test {
 
-// Keeps the close callback of the latest rewarded request, as the real bridge does.
+// The Android side of rewarded videos as the tests drive it: every request waits for its close
+// report, and a failed load is followed by a close report, as the real bridge sends.
 class FakeAdSDK : public AdSDK {
 public:
-    void ShowRewardAd(RewardAdLoadingCallback loading, RewardAdLoadSuccessCallback success,
-                      RewardAdLoadFailureCallback failure, RewardAdCloseCallback close) override {
-        ++requests;
-        AdSDK::ShowRewardAd(std::move(loading), std::move(success), std::move(failure), std::move(close));
-    }
-    void Close(bool isEnded) {
-        if (_onRewardAdClose) _onRewardAdClose(RewardAdCloseData{isEnded, ""});
-    }
+    void Close(bool isEnded) { ReportClose(RewardAdCloseData{isEnded, ""}); }
     void FailToLoad() {
-        if (_onRewardAdLoadFailure) _onRewardAdLoadFailure("no fill");
+        ReportLoadFailure("no fill");
+        ReportClose(RewardAdCloseData{false, ""});
     }
     int requests = 0;
+
+protected:
+    bool RequestRewardAd() override {
+        ++requests;
+        return true;
+    }
 };
 
 class LivesUiTest : public ::testing::Test {

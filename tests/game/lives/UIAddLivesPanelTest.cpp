@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "LivesUiFixture.h"
+#include "engine/Log.h"
 #include "framework/services/AudioService.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Image.h"
@@ -44,6 +45,17 @@ TEST_F(UIAddLivesPanelTest, WatchedVideoGivesALifeAboveTheMaximum) {
     Frames(0.4f);
     EXPECT_FALSE(panel->IsOpened());
     EXPECT_EQ(UIController::OpenedPopupsCount(), 0);
+}
+
+// The same close report repeated used to add a life each time.
+TEST_F(UIAddLivesPanelTest, OneVideoGivesOneLifeHoweverOftenItsCloseIsReported) {
+    Open();
+    Tap(panel->button);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) ads->Close(true);
+    EXPECT_EQ(LivesSystem::Lives(), 6);
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);  // one for each report nobody waited for
 }
 
 TEST_F(UIAddLivesPanelTest, VideoClosedEarlyGivesNothingAndCallsNothing) {

@@ -20,6 +20,7 @@
 #include "game/board/ScrewBehavior.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
+#include "game/tutorial/GameBootFixture.h"
 #include "game/tutorial/TutorialCanvasController.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIGame.h"
@@ -28,61 +29,15 @@
 namespace pinfall {
 namespace {
 
-// The shipped game booted headless from its own content, as the host does, with a save file of
-// the test's own; taps go through the engine's input.
-class FirstLevelTutorialTest : public ::testing::Test {
+class FirstLevelTutorialTest : public GameBootFixture {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() / ("pinfall-tutorial-" + std::to_string(::getpid())) /
-              info->name();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dir);
-    }
-
-    void Boot(bool showTutorial = true) {
-        engine.reset();
-        engine = std::make_unique<Engine>();
-        engine->screenWidth = 540;
-        engine->screenHeight = 960;
-        GameConfig config;
-        config.contentDir = PINFALL_CONTENT_DIR;
-        config.saveFile = (dir / "save.json").string();
-        config.language.forced = Language::En;
-        GameContent content = LoadGameContent(config.contentDir);
-        auto data = std::make_shared<GameData>(*content.gameData);
-        data->showTutorial = showTutorial;
-        content.gameData = data;
-        CreateGameModules(config);
-        RegisterGameScene(engine->scenes, config, std::move(content));
-        engine->scenes.LoadScene("Game");
-        Step(1.0f);  // the level is built and its physics released
-    }
-    void Frame() { engine->Frame(1.0f / 60.0f); }
-    void Step(float seconds) {
-        for (float t = 0; t < seconds; t += 1.0f / 60.0f) Frame();
-    }
-    void Tap(Vec3 world) {
-        engine->input.FeedTap(Camera::main()->WorldToScreen({world.x, world.y}));
-        Frame();
-        Step(0.6f);  // flights and lifts finish
-    }
-
     FirstLevelTutorial* Tutorial() {
         return static_cast<FirstLevelTutorial*>(TutorialController::GetTutorial(TutorialID::FirstLevel));
     }
-    // Where the hand and the hint point, in board units.
     const std::string& Hint() { return UIController::GetPage<UIGame>()->GetMessageBox().messageText->text(); }
     bool HintShown() {
         return UIController::GetPage<UIGame>()->GetMessageBox().rectTransform->gameObject()->activeSelf();
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<Engine> engine;
 };
 
 TEST_F(FirstLevelTutorialTest, FreshPlayerOpensOnLevelOneWithTheHandOnTheScrew) {

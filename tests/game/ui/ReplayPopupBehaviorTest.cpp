@@ -66,6 +66,20 @@ TEST(ReplayPopupBehaviorTest, AnyVideoCloseRestartsTheStage) {
     }
 }
 
+// No video to show (the load fails, then the Android side sends its close report) used to restart
+// the stage for free.
+TEST(ReplayPopupBehaviorTest, NoVideoRestartsNothingAndLeavesTheOfferOpen) {
+    ResultPagesHarnessOptions o;
+    o.ads = SimulatedAds::NoFill;
+    ResultPagesHarness h(o);
+    OpenWithOnePlankCleared(h);
+    h.Tap(h.replayOffer->adButton);
+    h.Step(0.5f);
+    EXPECT_EQ(LevelController::DestroyedPlanksCounter(), 1);
+    EXPECT_TRUE(h.replayOffer->IsOpened());
+    EXPECT_EQ(h.BridgeCalls("showRewardAd"), 1);
+}
+
 TEST(ReplayPopupBehaviorTest, SecondCoinsPressWhileSlidingOutChargesOnce) {
     ResultPagesHarness h;
     SetCoins(300);

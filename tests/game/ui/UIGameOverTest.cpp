@@ -36,7 +36,8 @@ TEST(UIGameOverTest, WatchedReviveRestartsTheCountdownAtThirtySecondsOnTheSameBo
         Language language;
         const char* extraTime;  // the table's format with the setting's seconds
     } cases[] = {{SimulatedAds::Watch, true, Language::ZhHans, "+30秒"},
-                 {SimulatedAds::Skip, false, Language::En, "+30s"}};
+                 {SimulatedAds::Skip, false, Language::En, "+30s"},
+                 {SimulatedAds::NoFill, false, Language::En, "+30s"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.ads));
         ResultPagesHarnessOptions o;

@@ -24,6 +24,7 @@
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
 #include "publisher/SimulatedAndroidBridge.h"
+#include "support/game/PageServices.h"
 #include "support/ShippedTexts.h"
 
 namespace pinfall {
@@ -35,30 +36,8 @@ namespace {
 class UIMainMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine.screenWidth = 540;
-        engine.screenHeight = 960;
-        SimulatedDeviceOptions device;
-        device.package = "com.nuvix.ovrel.mi";
-        device.ads = SimulatedAds::Watch;
-        bridge = std::make_unique<SimulatedAndroidBridge>(engine, device);
-        PublisherConfig config;
-        config.xiaoMiAdParams.rewardPosId = "mi-reward";
-        config.xiaoMiAdParams.interstialPosId = "mi-inter";
-        config.xiaoMiAdParams.mediaId = "mi-media";
-        config.xiaoMiAdParams.mediaName = "mi-name";
-        EnsurePublisherSDKs(config);
-
-        GameObject* modules = GameObject::Create("Modules");
-        modules->AddComponent<SaveStore>(SaveStoreSettings{});
-        modules->AddComponent<AudioService>();
-        modules->AddComponent<CurrencyStore>();
-        InstallShippedTexts(modules, Language::En);
-        LivesSystem::SetClock([] { return LocalDateTime::FromDate(2024, 3, 10, 12); });
-        LivesSystem::Init(LivesData{});
-
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->transform()->SetPosition({0, 0, -10});
-        cam->AddComponent<Camera>()->orthographicSize = 8;
+        bridge = BootPageServices(engine);
+        InstallShippedTexts(GameObject::Find("Modules"), Language::En);
         pin = GameObject::Create("Progress")->AddComponent<MapProgressPin>();
         pin->progress = {0, 100, false};
 

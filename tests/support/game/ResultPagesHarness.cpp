@@ -6,7 +6,10 @@
 #include "framework/save/SaveStore.h"
 #include "framework/services/AudioService.h"
 #include "framework/services/CurrencyStore.h"
+#include "framework/services/HapticsService.h"
+#include "framework/services/Particles.h"
 #include "framework/services/SkinController.h"
+#include "framework/text/Localization.h"
 #include "framework/tween/Tween.h"
 #include "framework/ui/Canvas.h"
 #include "framework/ui/RectTransform.h"
@@ -17,6 +20,7 @@
 #include "game/flow/StageLoader.h"
 #include "game/lives/LivesSystem.h"
 #include "game/lives/UIAddLivesPanel.h"
+#include "game/powerups/PUController.h"
 #include "game/skins/BoardSkins.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
@@ -68,7 +72,13 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
     engine.screenHeight = 960;
     auto data = std::make_shared<const GameData>(Data(options));
     std::vector<LevelData> levels(static_cast<size_t>(options.levels), TwoPlankLevel());
-    engine.scenes.Register("Game", [&, data, levels, language = options.language](Scene& scene) mutable {
+    for (LevelData& l : levels) {
+        l.powerUpsReward = options.levelRewards;
+        while (static_cast<int>(l.stages.size()) < options.stages) l.stages.push_back(l.stages[0]);
+    }
+    PUDatabaseData powerUps =
+        options.powerUps.powerUps.empty() ? LoadPUDatabase(DefaultContentDir()) : options.powerUps;
+    engine.scenes.Register("Game", [&, data, levels, powerUps, options](Scene& scene) mutable {
         PhysicsWorld::Create(scene);
         GameObject* camObj = GameObject::Create("Main Camera");
         camObj->transform()->SetPosition({0, 0, -10});
@@ -81,7 +91,8 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
         modules->AddComponent<SaveStore>(SaveStoreSettings{});
         modules->AddComponent<AudioService>();
         modules->AddComponent<CurrencyStore>();
-        InstallShippedTexts(modules, language);
+        InstallShippedTexts(modules, options.language);
+        if (options.boosters) modules->AddComponent<HapticsService>();
         std::shared_ptr<LocalDateTime> clock = now;
         LivesSystem::SetClock([clock] { return *clock; });
         LivesSystem::Init(LivesData{});
@@ -93,6 +104,10 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
         skinController->AddDatabase(LoadPlanksSkinsDatabase(DefaultContentDir()));
         skinController->Init();
         GameObject* pools = GameObject::Create("Pools", root);
+        if (options.boosters) {
+            root->AddComponent<ParticlesController>()->Init();
+            root->AddComponent<PUController>()->database = MakePUDatabase(powerUps);
+        }
         level = root->AddComponent<LevelController>();
         level->database = std::make_shared<LevelDatabase>(std::move(levels));
         level->poolContainer = pools;
@@ -118,7 +133,8 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
     Frame();
     // The first frame may open the menu instead of a level: start the first level as its play
     // button would.
-    if (!LevelController::IsLevelLoaded()) GameController::LoadLevel(0);
+    if (!LevelController::IsLevelLoaded() || options.firstLevel > 0)
+        GameController::LoadLevel(options.firstLevel);
     Step(0.5f);
 }
 
@@ -133,6 +149,11 @@ void ResultPagesHarness::Tap(Component* target) {
     auto* rt = target->gameObject()->GetComponent<RectTransform>();
     Canvas* canvas = rt->canvas()->drawingCanvas();
     engine.input.FeedTap(canvas->WorldToScreen(rt->WorldCenter()));
+    Frame();
+}
+
+void ResultPagesHarness::TapBoard(Vec2 world) {
+    engine.input.FeedTap(camera_->WorldToScreen(world));
     Frame();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/Platform.h"
 #include "framework/text/Localization.h"
 #include "game/data/GameData.h"
+#include "game/data/PUSettingsData.h"
 #include "game/lives/LocalDateTime.h"
 #include "publisher/SimulatedDeviceOptions.h"
 
@@ -40,6 +41,16 @@ struct ResultPagesHarnessOptions {
     PlatformKind platform = PlatformKind::Android;
     SimulatedAds ads = SimulatedAds::Watch;
     Language language = Language::ZhHans;
+    // With boosters: the booster manager with these settings (the shipped content/powerups.json when
+    // left empty), the particle service and haptics.
+    bool boosters = false;
+    PUDatabaseData powerUps;
+    // Every level's first-completion booster reward.
+    std::vector<PUPrice> levelRewards;
+    // Levels loaded first: displayed numbers count from here (the harness's levels repeat).
+    int firstLevel = 0;
+    // Stages per level, each the same two planks.
+    int stages = 1;
 };
 
 class ResultPagesHarness {
@@ -70,6 +81,8 @@ public:
     void Step(float seconds);
     // A tap on the centre of a UI element.
     void Tap(Component* target);
+    // A tap on a world point of the board.
+    void TapBoard(Vec2 world);
 
     // Clears the stage: the level completes and the complete page opens (after the in-game page has
     // closed). False when it did not open.

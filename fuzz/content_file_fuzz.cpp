@@ -1,0 +1,12 @@
+// libFuzzer target: one content file other than a level through its reader (see ContentFileDriver.h).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "ContentFileDriver.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto outcome = pinfall::fuzz::RunContentFile({reinterpret_cast<const char*>(data), size});
+    if (!outcome.roundTrip) std::abort();  // the writer and the reader disagree
+    return 0;
+}

@@ -1,0 +1,42 @@
+#!/bin/sh
+# The host refuses options it cannot honour with a clear message and a non-zero exit, and autoplay
+# never hangs: a failed store login is retried, and a run that cannot end gives up saying why.
+#   host_inputs_test.sh PINFALL
+set -u
+pinfall=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# expect NAME PATTERN ARGS...: a non-zero exit whose output matches PATTERN (a data folder of the
+# test's own unless ARGS name one).
+expect() {
+    name=$1 pattern=$2
+    shift 2
+    case " $* " in *" --data-dir "*) ;; *) set -- --data-dir "$work/data" "$@" ;; esac
+    if "$pinfall" --headless "$@" >"$work/out" 2>&1; then
+        echo "FAILED: $name: exit 0"; failed=1
+    elif ! grep -q -- "$pattern" "$work/out"; then
+        echo "FAILED: $name: no \"$pattern\" in:"; cat "$work/out"; failed=1
+    fi
+}
+
+expect "missing font" 'cannot read the font file "/no/such/font.ttc"' --font /no/such/font.ttc
+expect "font that is a folder" 'cannot read the font file' --font "$work"
+expect "chaos nan" '--chaos: expected a number from 0 to 1, got nan' --autoplay --chaos nan
+expect "seconds inf" '--seconds: expected a finite number above 0, got inf' --seconds inf
+expect "empty data folder" '--data-dir: expected a folder, got an empty name' --data-dir ""
+expect "levels without autoplay" '--levels: needs --autoplay' --levels 1-3
+expect "chaos without autoplay" '--chaos: needs --autoplay' --chaos 0.5
+expect "levels past the last" 'autoplay: gave up: level 100000 is past the last level' \
+    --autoplay --levels 100000 --ads watch
+expect "login that never works" 'gave up: the game did not start within 60 s of game time, waiting for the store login' \
+    --autoplay --login fail --ads watch
+
+# A login that fails once is retried and the level is played.
+if ! "$pinfall" --headless --data-dir "$work/retry" --autoplay --levels 1 --login fail-once --ads watch \
+    >"$work/out" 2>&1 || ! grep -q "autoplay: 1/1 levels completed" "$work/out"; then
+    echo "FAILED: retry after a failed login"; cat "$work/out"; failed=1
+fi
+[ $failed -eq 0 ] && echo ok
+exit $failed

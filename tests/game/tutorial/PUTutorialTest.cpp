@@ -1,0 +1,108 @@
+#include "game/tutorial/PUTutorials.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "framework/pages/UIController.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/CanvasGroup.h"
+#include "framework/ui/Text.h"
+#include "game/board/PlankBehavior.h"
+#include "game/flow/GameplayTimer.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/StageLoader.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUSettings.h"
+#include "game/powerups/PUUIController.h"
+#include "game/powerups/PUUIPanels.h"
+#include "game/tutorial/GameBootFixture.h"
+#include "game/tutorial/TutorialCanvasController.h"
+#include "game/tutorial/TutorialController.h"
+#include "game/ui/UIGame.h"
+#include "game/ui/UIMainMenu.h"
+
+namespace pinfall {
+namespace {
+
+// A player who has just reached level 3, where the remove-plank booster becomes available: they
+// press play, close the new-booster panel and meet its tutorial.
+class PUTutorialTest : public GameBootFixture {
+protected:
+    void StartLevelThree(int ownedBefore = -1) {
+        Boot(true, fmt::format(R"({{"format": 1, "records": {{
+            "level": {{"MaxReachedLevelIndex": 2, "RealLevelIndex": 2, "DisplayLevelIndex": 2}},
+            "TUTORIAL:FirstLevel": {{"isFinished": true}},
+            "powerUp_DestroyPlank": {{"Amount": {}, "IsUnlocked": false}}}}}})",
+                               ownedBefore));
+        TapUI(UIController::GetPage<UIMainMenu>()->playButton, 1.5f);
+        PUUIUnlockPanel* unlock = Bar()->PowerUpUnlockPanel();
+        ASSERT_TRUE(unlock->IsOpened());
+        TapUI(unlock->closeButton, 1.0f);
+    }
+    PUUIController* Bar() { return PUController::PowerUpsUIController(); }
+    PUUIBehavior* Button() { return Bar()->GetPanel(PUType::DestroyPlank); }
+    int Owned() { return Button()->Settings()->Amount(); }
+    const std::string& Hint() { return UIController::GetPage<UIGame>()->GetMessageBox().messageText->text(); }
+    bool Lifted() { return !TutorialCanvasController::ActiveTransformCases().empty(); }
+    ITutorial* Tutorial() { return TutorialController::GetTutorial(TutorialID::PURemovePlank); }
+    Vec3 APlank() { return LevelController::GetStageLoader()->Planks().front()->transform()->position(); }
+};
+
+TEST_F(PUTutorialTest, UnlockingLiftsTheButtonWithOneFreeUnitAndUsingItFinishes) {
+    StartLevelThree(0);
+    ASSERT_TRUE(Lifted());
+    EXPECT_EQ(Owned(), 1) << "one unit to try";
+    EXPECT_EQ(Hint(), "Use this booster to<br><color=#FF0000>remove</color> a plank from the board.");
+    EXPECT_TRUE(TutorialCanvasController::IsPointerShown());
+    auto* placeholder = Bar()->containerTransform->transform();
+    bool hasDummy = false;
+    for (int i = 0; i < placeholder->childCount(); ++i)
+        hasDummy = hasDummy || placeholder->GetChild(i)->gameObject()->name() == "[TUTORIAL DUMMY]";
+    EXPECT_TRUE(hasDummy) << "the bar keeps its layout";
+    const float countdown = LevelController::GetGameplayTimer()->CurrentTime();
+    Step(1);
+    EXPECT_EQ(LevelController::GetGameplayTimer()->CurrentTime(), countdown) << "the countdown waits";
+
+    TapUI(Button()->button);
+    EXPECT_FALSE(Lifted());
+    EXPECT_EQ(Hint(), "<color=#FF0000>Tap</color> on plank to remove it!");
+    Tap(APlank());
+    Step(1);
+    EXPECT_TRUE(Tutorial()->IsFinished());
+    EXPECT_EQ(Owned(), Button()->Settings()->defaultAmount) << "the default amount, whatever was owned";
+    EXPECT_FALSE(TutorialCanvasController::IsShowing());
+}
+
+TEST_F(PUTutorialTest, RefusedTapOrSecondPressBringsTheHighlightBack) {
+    struct Case {
+        const char* name;
+        bool secondPress;  // else a tap on bare board, which the booster refuses
+    } cases[] = {{"second press", true}, {"refused tap", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartLevelThree();
+        TapUI(Button()->button);
+        ASSERT_FALSE(Lifted());
+        if (c.secondPress)
+            TapUI(Button()->button);
+        else
+            Tap({3.6f, -4.0f, 0});  // the board's lower corner: nothing to remove there
+        EXPECT_TRUE(Lifted());
+        EXPECT_EQ(Hint(), "Use this booster to<br><color=#FF0000>remove</color> a plank from the board.");
+        EXPECT_EQ(Owned(), 1) << "nothing was spent";
+        EXPECT_FALSE(Tutorial()->IsFinished());
+    }
+}
+
+TEST_F(PUTutorialTest, LeavingTheLevelFinishesItAndKeepsTheFreeUnit) {
+    StartLevelThree(0);
+    ASSERT_TRUE(Lifted());
+    LevelController::UnloadLevel();
+    EXPECT_TRUE(Tutorial()->IsFinished());
+    EXPECT_FALSE(TutorialCanvasController::IsShowing());
+    EXPECT_EQ(Owned(), 1);
+}
+
+}  // namespace
+}  // namespace pinfall
