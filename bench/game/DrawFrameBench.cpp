@@ -50,7 +50,7 @@ void RunDrawFrame(benchmark::State& state, int levelIndex) {
     state.counters["geometry_calls"] = geometry / n;
     state.counters["target_switches"] = switches / n;
     state.counters["megapixels_copied"] = copied / n / 1e6;
-    state.counters["items"] = static_cast<double>(list.size());
+    state.counters["items"] = static_cast<double>(list.ordered().size());
 }
 
 void BM_DrawFrame_Menu(benchmark::State& state) {
