@@ -38,6 +38,7 @@
 #include "game/powerups/PUSettings.h"
 #include "game/powerups/PUUIController.h"
 #include "game/powerups/PUUIPanels.h"
+#include "game/tutorial/TutorialCanvasController.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/UIComplete.h"
 #include "game/ui/UIGame.h"
@@ -226,7 +227,12 @@ void AutoPlayer::StartLevel(int index) {
     Random::Seed(static_cast<std::uint32_t>(7919 * (index + 1)));
     if (LivesSystem::IsInitialised() && !LivesSystem::InfiniteMode() && LivesSystem::Lives() < 1)
         LivesSystem::AddLife(1, true);
-    GameController::LoadLevel(index);
+    // A fresh player's game opens on level 1 by itself, with its tutorial teaching on the board: the
+    // bot plays that level as it stands instead of starting it again.
+    const bool taughtOnBoard = TutorialCanvasController::IsPointerShown() &&
+                               LevelController::IsLevelLoaded() && GameController::IsGameActive() &&
+                               LevelController::DisplayedLevelIndex() == index;
+    if (!taughtOnBoard) GameController::LoadLevel(index);
     levelStart_ = now_;
     phaseStart_ = now_;
     moves_ = 0;
@@ -695,6 +701,7 @@ void AutoPlayer::AfterFrame(double dt) {
                 ContinueBoost();
                 return;
             }
+            if (FollowTutorialHand()) return;
             if (ScrewBehavior* selected = ScrewBehavior::SelectedScrew()) {
                 // A lift left over from a rejected move: tapping it again puts it back.
                 if (!selected->IsFlying()) Tap(selected->Position());
@@ -834,6 +841,34 @@ bool AutoPlayer::AnswerBoosterPanels() {
     return true;
 }
 
+bool AutoPlayer::FollowTutorialHand() {
+    if (!TutorialCanvasController::IsPointerShown()) {
+        handSeenAt_ = -1;
+        return false;
+    }
+    if (PUUIController* bar = PUController::PowerUpsUIController()) {
+        for (const auto& lifted : TutorialCanvasController::ActiveTransformCases())
+            for (PUUIBehavior* button : bar->UIBehaviors())
+                if (lifted.rectTransform == button->GetComponent<RectTransform>()) {
+                    Log::Debug("autoplay: the tutorial's hand points at {}",
+                               PUTypeName(button->Settings()->type));
+                    PressBooster(button);
+                    return true;
+                }
+    }
+    // The first level's hand taps a screw, then a hole: read the hint, then tap where it points.
+    const Vec3 target = TutorialCanvasController::PointerTarget();
+    if (handSeenAt_ < 0 || handSeenAt_ > now_ || Vec2::Distance(target.xy(), handTarget_.xy()) > 0.01f) {
+        handSeenAt_ = now_;
+        handTarget_ = target;
+    }
+    if (now_ - handSeenAt_ < kPanelReadTime) return true;
+    handSeenAt_ = now_;
+    Log::Debug("autoplay: tapping where the tutorial's hand points ({:.2f}, {:.2f})", target.x, target.y);
+    Tap(target);
+    return true;
+}
+
 bool AutoPlayer::Boost() {
     PUUIController* bar = PUController::PowerUpsUIController();
     if (boosters <= 0 || !bar || Chance() >= boosters) return false;
@@ -853,6 +888,11 @@ bool AutoPlayer::Boost() {
     if (usable.empty()) return false;
     PUUIBehavior* button =
         usable[static_cast<size_t>(Chance() * static_cast<float>(usable.size())) % usable.size()];
+    PressBooster(button);
+    return true;
+}
+
+void AutoPlayer::PressBooster(PUUIBehavior* button) {
     PUSettings* settings = button->Settings();
     boostType_ = static_cast<int>(settings->type);
     boostAt_ = now_;
@@ -865,7 +905,6 @@ bool AutoPlayer::Boost() {
     visits_.clear();
     Log::Debug("autoplay: {} {}", settings->Amount() <= 0 ? "buying" : "pressing",
                PUTypeName(settings->type));
-    return true;
 }
 
 void AutoPlayer::ContinueBoost() {

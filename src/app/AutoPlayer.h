@@ -25,6 +25,8 @@
 
 namespace pinfall {
 
+class PUUIBehavior;
+
 class Engine;
 
 struct AutoPlayRange {
@@ -92,12 +94,18 @@ private:
     void TapUI(Component* target);
     // Answers a booster panel that covers the board; true while one is up.
     bool AnswerBoosterPanels();
+    // A booster tutorial holds its button up with the hand on it: the bot presses it, as the hand
+    // asks, and then uses the booster; true when it did.
+    bool FollowTutorialHand();
     // Starts a booster use; true when one is under way (the bot waits for it).
     bool Boost();
+    void PressBooster(PUUIBehavior* button);
     // The next step of a booster use under way.
     void ContinueBoost();
     enum class Boosting { None, Armed, Buying };
     Boosting boosting_ = Boosting::None;
+    double handSeenAt_ = -1;  // when the tutorial's hand went to handTarget_
+    Vec3 handTarget_{};
     int boostType_ = 0;
     double boostAt_ = 0;
     double panelOpenedAt_ = -1;

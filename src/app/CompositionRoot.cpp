@@ -4,6 +4,7 @@
 
 #include "app/DemoScene.h"
 #include "app/HostOptions.h"
+#include "app/ShowcaseGame.h"
 #include "app/ShowcaseScenes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -49,6 +50,7 @@ GameBoot ComposeGame(Engine& engine, const BootContext& context) {
         PublisherConfig publisher = LoadPublisherConfig(config.contentDir);
         config.webAddresses = publisher.webAddresses;
         RegisterShowcaseScenes(engine.scenes, publisher);
+        RegisterShowcaseGameScenes(engine.scenes, publisher);
         CreateGameModules(config);
         RegisterGameScenes(engine.scenes, config, std::move(content), publisher);
     } catch (const std::exception& e) {

@@ -159,6 +159,7 @@ void DesktopHost::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) OnFocusLost();
+            if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) pacer_.SetRate(DisplayRate());
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touch is handled as touch
@@ -198,6 +199,13 @@ void DesktopHost::HandleEvent(const SDL_Event& e) {
     }
 }
 
+double DesktopHost::DisplayRate() const {
+    SDL_DisplayMode mode{};
+    const int display = render_->window() ? SDL_GetWindowDisplayIndex(render_->window()) : -1;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 void DesktopHost::OnQuit() {
     if (boot_.saveOnQuit) boot_.saveOnQuit();
 }
@@ -216,6 +224,11 @@ int DesktopHost::Run() {
     long long frames = 0;
     double gameSeconds = 0, workSeconds = 0, worstWork = 0;
     bool firstFrame = true;
+    if (!headless) {
+        pacer_.SetRate(DisplayRate());
+        pacer_.Start(static_cast<double>(last) / freq);
+        Log::Debug("host: frames held to {:.0f} a second", 1.0 / pacer_.period());
+    }
 
     while (!quit_ && !gInterrupted) {
         if (!headless) {
@@ -244,10 +257,10 @@ int DesktopHost::Run() {
         gameSeconds += dt;
         if (options_.frames > 0 && frames >= options_.frames) break;
         if (options_.seconds > 0 && gameSeconds + 1e-9 >= options_.seconds) break;
-        // Without vsync a window would spin the CPU; hold it near 60 frames a second.
-        if (!headless && !render_->vsync()) {
-            double spent = (SDL_GetPerformanceCounter() - now) / freq;
-            if (spent < kHeadlessStep) SDL_Delay(static_cast<Uint32>((kHeadlessStep - spent) * 1000.0));
+        // A window runs at the display's rate, whether or not the driver's vsync really waits.
+        if (!headless) {
+            const double sleep = pacer_.SleepAfterFrame(SDL_GetPerformanceCounter() / freq);
+            if (sleep > 0) SDL_Delay(static_cast<Uint32>(sleep * 1000.0));
         }
     }
     if (frames > 0)

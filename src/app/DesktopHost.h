@@ -8,6 +8,7 @@
 
 #include "app/CompositionRoot.h"
 #include "app/HostOptions.h"
+#include "engine/FramePacer.h"
 #include "engine/Math.h"
 
 union SDL_Event;
@@ -37,6 +38,8 @@ private:
     void UpdateScreenSize();
     Vec2 WindowToScreen(float x, float y) const;
     // The save store's moments: the player leaves, or the game loses focus.
+    // The refresh rate of the display the window is on (0 when unknown).
+    double DisplayRate() const;
     void OnQuit();
     void OnFocusLost();
     // --dump-state: the game's state as JSON; false (logged) when the file cannot be written.
@@ -52,6 +55,7 @@ private:
     GameBoot boot_;
     bool sdlStarted_ = false;
     bool quit_ = false;
+    FramePacer pacer_;
     long long touchFinger_ = -1;  // the finger that drives the pointer
 };
 

@@ -65,8 +65,10 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
         ->check(CLI::IsMember({"android", "desktop"}));
     app.add_option("--login", o.login, "Channel login outcome: ok, fail-once or fail")
         ->check(CLI::IsMember({"ok", "fail-once", "fail"}));
-    app.add_option("--ads", o.ads, "Advert outcome: ask (a panel), watch, skip or no-fill")
-        ->check(CLI::IsMember({"ask", "watch", "skip", "no-fill"}));
+    app.add_option("--ads", o.ads,
+                   "Advert outcome: ask (a panel; interstitials paced as a store paces them), ask-unpaced, "
+                   "watch, skip or no-fill")
+        ->check(CLI::IsMember({"ask", "ask-unpaced", "watch", "skip", "no-fill"}));
     app.add_option("--skin", o.skin,
                    "Unlock and select this board skin at start (an id of content/skins/board_skins.json)");
     app.add_option("--lang", o.lang,

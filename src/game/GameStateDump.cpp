@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "framework/pages/UIController.h"
 #include "framework/pages/UIPage.h"
+#include "framework/save/SaveStore.h"
 #include "framework/services/AudioService.h"
 #include "framework/services/CurrencyStore.h"
 #include "framework/services/HapticsService.h"
@@ -22,7 +23,8 @@
 #include "game/powerups/PUBehavior.h"
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUSettings.h"
-#include "game/tutorial/TutorialController.h"
+#include "game/tutorial/TutorialBaseSave.h"
+#include "game/tutorial/TutorialCanvasController.h"
 
 namespace pinfall {
 
@@ -126,11 +128,17 @@ Json CoinsField() {
     return CurrencyStore::Get(CurrencyType::Coins);
 }
 
+// Every tutorial's saved record, and whether its overlay (fade, lifted elements, hand) shows now.
 Json TutorialsField() {
+    if (!SaveStore::Instance()) return nullptr;
     Json out = Json::object();
-    for (const ITutorial* t : TutorialController::RegisteredTutorials())
-        out[TutorialIDName(t->GetTutorialID())] = {
-            {"active", t->IsActive()}, {"finished", t->IsFinished()}, {"progress", t->Progress()}};
+    for (TutorialID id : {TutorialID::FirstLevel, TutorialID::PURemovePlank, TutorialID::PUExtraHole,
+                          TutorialID::PURemoveScrew, TutorialID::PUTimer}) {
+        const TutorialBaseSave& record = TutorialSave(id);
+        out[TutorialIDName(id)] = {
+            {"active", record.isActive}, {"finished", record.isFinished}, {"progress", record.progress}};
+    }
+    out["overlayShowing"] = TutorialCanvasController::IsShowing();
     return out;
 }
 

@@ -55,6 +55,10 @@ public:
                       RewardAdLoadFailureCallback onRewardAdLoadFailure,
                       RewardAdCloseCallback onRewardAdClose, RewardAdAsker asker = {});
     virtual void ShowInterstitialAd() {}
+    // Whether a rewarded video can be asked for at all: not on a build without adverts (this base),
+    // nor before the Android SDK is initialised. Video buttons hide or say so when not.
+    virtual bool CanShowVideos() const { return false; }
+    static bool VideosAvailable() { return instance_ && instance_->CanShowVideos(); }
 
     // What the Android side reported for the rewarded request.
     void ReportLoading();

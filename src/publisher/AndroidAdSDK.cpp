@@ -49,6 +49,7 @@ void AndroidAdSDK::Init() {
     std::optional<std::string> argument;
     if (params) argument = params->dump();
     CallBridge(CLASS_NAME, INIT, argument);
+    initialised_ = true;
 }
 
 void AndroidAdSDK::PreloadRewardAd() {

@@ -33,6 +33,7 @@ public:
     void PreloadRewardAd() override;
     void PreloadInterstitialAd() override;
     void ShowInterstitialAd() override;
+    bool CanShowVideos() const override { return initialised_; }
 
     // Reports from the Android side, logged (cut to MAX_LOGGED_REPORT characters) and passed to the
     // facade's Report* calls.
@@ -56,6 +57,7 @@ protected:
     bool RequestRewardAd() override;
 
 private:
+    bool initialised_ = false;
     // RewardAdData for a placement, with a null posId when the store has none.
     static std::string PlacementArgument(const std::optional<std::string>& posId);
     std::optional<std::string> RewardPosId() const;

@@ -1,6 +1,10 @@
 #include "publisher/SimulatedAndroidBridge.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -43,6 +47,30 @@ SimulatedAndroidBridge::SimulatedAndroidBridge(Engine& engine, SimulatedDeviceOp
     options_.ApplyTo(engine_.platform);
     engine_.bridge = this;
     hook_ = engine_.AddAfterUpdateHook([this] { Tick(); });
+    // A fresh install is a device that never ran the game: it notes the moment once.
+    const std::string stored = engine_.preferences.GetString(INSTALLED_AT_KEY);
+    char* end = nullptr;
+    installedAt_ = stored.empty() ? 0 : std::strtod(stored.c_str(), &end);
+    if (stored.empty() || end == stored.c_str()) {
+        installedAt_ = WallNow();
+        engine_.preferences.SetString(INSTALLED_AT_KEY, fmt::format("{:.0f}", installedAt_));
+    }
+}
+
+double SimulatedAndroidBridge::WallNow() const {
+    if (options_.wallClock) return options_.wallClock();
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+bool SimulatedAndroidBridge::InterstitialAllowed() {
+    if (!options_.pacedInterstitials) return true;
+    const double now = WallNow();
+    if (now - installedAt_ < SimulatedDeviceOptions::INSTALL_QUIET_SECONDS) return false;
+    if (lastInterstitial_ >= 0 && now - lastInterstitial_ < SimulatedDeviceOptions::INTERSTITIAL_GAP_SECONDS)
+        return false;
+    lastInterstitial_ = now;
+    return true;
 }
 
 SimulatedAndroidBridge::~SimulatedAndroidBridge() {
@@ -188,6 +216,10 @@ void SimulatedAndroidBridge::ShowInterstitialAd(const std::optional<std::string>
         return;
     }
     if (options_.ads != SimulatedAds::Ask || showing_ != Showing::None) return;
+    if (!InterstitialAllowed()) {
+        Log::Info("[Android] showInterstitialAd: held back by the pacing rule");
+        return;
+    }
     OpenScreen(Showing::Interstitial, *posId);
 }
 

@@ -62,6 +62,9 @@ public:
     // What the close button does.
     void CloseAd();
 
+    // The preference where the device keeps its install time (wall-clock seconds).
+    static constexpr const char* INSTALLED_AT_KEY = "SimulatedAndroid.InstalledAt";
+
     // Requests the Android side cannot carry out on a desktop, kept for the host to act on.
     bool exitRequested() const { return exitRequested_; }
     int leisureSubjectJumps() const { return leisureJumps_; }
@@ -79,6 +82,9 @@ private:
     void ReportToAdSDK(const char* method, const std::string& text);
     void ReportClose(bool isEnded, const char* tag);
     double Now() const;
+    double WallNow() const;
+    // The pacing rule of the store SDKs (see SimulatedDeviceOptions); notes a shown one.
+    bool InterstitialAllowed();
     bool EngineAlive() const;
 
     Engine& engine_;
@@ -95,6 +101,8 @@ private:
     };
     std::vector<Timed> timed_;
 
+    double installedAt_ = 0;  // wall clock
+    double lastInterstitial_ = -1;
     Showing showing_ = Showing::None;
     double adEnds_ = 0;
     SimulatedAdScreen* screen_ = nullptr;

@@ -77,12 +77,18 @@ std::string SetSimulatedDeviceOption(SimulatedDeviceOptions& options, std::strin
         return fmt::format("--login: expected ok, fail-once or fail, got \"{}\"", value);
     }
     if (name == "ads") {
+        if (value == "ask-unpaced") {
+            options.ads = SimulatedAds::Ask;
+            options.pacedInterstitials = false;
+            return {};
+        }
         for (auto v : {SimulatedAds::Ask, SimulatedAds::Watch, SimulatedAds::Skip, SimulatedAds::NoFill})
             if (value == ToString(v)) {
                 options.ads = v;
+                options.pacedInterstitials = true;
                 return {};
             }
-        return fmt::format("--ads: expected ask, watch, skip or no-fill, got \"{}\"", value);
+        return fmt::format("--ads: expected ask, ask-unpaced, watch, skip or no-fill, got \"{}\"", value);
     }
     return fmt::format("unknown device option \"{}\"", name);
 }

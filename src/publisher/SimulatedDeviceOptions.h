@@ -2,6 +2,7 @@
 // How the desktop host's simulated Android device behaves: the application identifier (its suffix
 // chooses the channel), whether it is Android at all, how the channel login answers and how adverts
 // end. The host maps its command-line options onto this struct with SetSimulatedDeviceOption.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,14 @@ struct SimulatedDeviceOptions {
     float loginDelaySeconds = 0.5f;
     // Length of a simulated rewarded video or interstitial, seconds of unscaled time.
     float videoSeconds = 5.0f;
+    // Interstitials paced as the stores' SDKs pace them: none in the first INSTALL_QUIET_SECONDS
+    // after a fresh install, then at most one every INTERSTITIAL_GAP_SECONDS (the game still asks
+    // every time). Off for runs that want every interstitial shown ("--ads ask-unpaced").
+    bool pacedInterstitials = true;
+    static constexpr double INSTALL_QUIET_SECONDS = 180;
+    static constexpr double INTERSTITIAL_GAP_SECONDS = 60;
+    // The device's wall clock in seconds (the install time outlives a run); empty: the system clock.
+    std::function<double()> wallClock;
 
     // Writes the platform kind and the application identifier.
     void ApplyTo(PlatformInfo& platform) const;
@@ -40,7 +49,7 @@ struct SimulatedDeviceOptions {
 //   package NAME               an Android application identifier (letters, digits, '_' and '.')
 //   platform android|desktop
 //   login ok|fail-once|fail
-//   ads ask|watch|skip|no-fill
+//   ads ask|ask-unpaced|watch|skip|no-fill
 // Returns an empty string on success, else a message for the user; the options are then unchanged.
 std::string SetSimulatedDeviceOption(SimulatedDeviceOptions& options, std::string_view name,
                                      std::string_view value);

@@ -13,9 +13,13 @@ struct Clip {
     bool loop = false;  // music: meant to repeat seamlessly
 };
 
-// "buttonClick", "screwPick", "screwPlace", "plankComplete", "levelComplete", "levelFailed",
-// "tutorialComplete", "coin" and the looping "music".
+// "buttonClick", "screwPick", "screwPlace", "denied", "tick", "plankComplete", "levelComplete",
+// "stageComplete", "levelFailed", "tutorialComplete", "coin" and the looping "music" (80 s in four
+// sections).
 std::vector<Clip> MakeGameClips(int sampleRate);
+
+// The RMS of the loudest stretch of `window` seconds: how loud a clip sounds at its strongest.
+float LoudestRms(const std::vector<float>& samples, int sampleRate, double window = 0.03);
 
 // Plays samples faster (pitch > 1: higher and shorter) or slower, by linear interpolation.
 std::vector<float> Resample(const std::vector<float>& samples, float pitch);

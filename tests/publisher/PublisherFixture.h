@@ -51,8 +51,10 @@ inline SimulatedDeviceOptions Device(std::string package, SimulatedAds ads = Sim
 
 class PublisherWorld {
 public:
-    explicit PublisherWorld(SimulatedDeviceOptions options = {}, PublisherConfig config = TestConfig())
-        : bridge(engine, std::move(options)) {
+    // `device` is what the phone keeps between runs (its preferences).
+    explicit PublisherWorld(SimulatedDeviceOptions options = {}, PublisherConfig config = TestConfig(),
+                            Preferences device = {})
+        : bridge(Keep(engine, std::move(device)), std::move(options)) {
         RegisterPublisherScenes(engine.scenes, config);
         engine.scenes.Register("Game", [this](Scene&) {
             ++gameLoads;
@@ -63,6 +65,11 @@ public:
         GameObject* texts = GameObject::Create("Texts");
         texts->DontDestroyOnLoad();
         InstallShippedTexts(texts, Language::ZhHans);
+    }
+
+    static Engine& Keep(Engine& e, Preferences device) {
+        e.preferences = std::move(device);
+        return e;
     }
 
     // The SDK objects alone, without the boot scene.

@@ -112,7 +112,9 @@ TEST(SimulatedAndroidBridge, SecondShowCallWhileAVideoPlaysGetsItsOwnFailureAndC
 
 TEST(SimulatedAndroidBridge, InterstitialShowsAPanelAndSendsNoReport) {
     for (bool tapClose : {true, false}) {
-        PublisherWorld world(Device("com.nuvix.ovrel.honor", SimulatedAds::Ask));
+        SimulatedDeviceOptions device = Device("com.nuvix.ovrel.honor", SimulatedAds::Ask);
+        device.pacedInterstitials = false;
+        PublisherWorld world(device);
         world.CreateSDKs();
         LogCapture log;
         AdSDK::Instance()->ShowInterstitialAd();
@@ -129,6 +131,50 @@ TEST(SimulatedAndroidBridge, InterstitialShowsAPanelAndSendsNoReport) {
         EXPECT_EQ(world.bridge.showing(), Showing::None);
         EXPECT_EQ(GameObject::Find(SimulatedAdScreen::OBJECT_NAME), nullptr);
         EXPECT_FALSE(log.Contains("AdBridge OnRewardAd"));
+    }
+}
+
+TEST(SimulatedAndroidBridge, InterstitialsWaitThreeMinutesAfterAFreshInstallThenComeAtMostOnceAMinute) {
+    double wall = 1'000'000;
+    auto device = [&wall](bool paced) {
+        SimulatedDeviceOptions o = Device("com.nuvix.ovrel.vivo", SimulatedAds::Ask);
+        o.pacedInterstitials = paced;
+        o.wallClock = [&wall] { return wall; };
+        return o;
+    };
+    auto shownAt = [&wall](PublisherWorld& world, double secondsAfterStart, double start) {
+        wall = start + secondsAfterStart;
+        AdSDK::Instance()->ShowInterstitialAd();
+        world.Frames(1);
+        const bool shown = world.bridge.showing() == Showing::Interstitial;
+        world.bridge.CloseAd();
+        world.Frames(1);
+        return shown;
+    };
+    const double installed = wall;
+    Preferences kept;
+    {
+        PublisherWorld world(device(true));
+        world.CreateSDKs();
+        EXPECT_FALSE(shownAt(world, 10, installed)) << "a fresh install shows none at first";
+        EXPECT_FALSE(shownAt(world, 179, installed));
+        EXPECT_TRUE(shownAt(world, 181, installed));
+        EXPECT_FALSE(shownAt(world, 200, installed)) << "one a minute at most";
+        EXPECT_TRUE(shownAt(world, 242, installed));
+        EXPECT_EQ(world.bridge.CountCalls(AndroidAdSDK::CLASS_NAME, AndroidAdSDK::SHOW_INTERSTITIAL_AD), 5)
+            << "the game asked every time";
+        kept = world.engine.preferences;
+    }
+    {
+        // The next start on the same device is no fresh install.
+        PublisherWorld world(device(true), testing::TestConfig(), kept);
+        world.CreateSDKs();
+        EXPECT_TRUE(shownAt(world, 1000, installed));
+    }
+    {
+        PublisherWorld world(device(false));
+        world.CreateSDKs();
+        for (double t : {1.0, 2.0, 3.0}) EXPECT_TRUE(shownAt(world, t, installed)) << "unpaced: every one";
     }
 }
 
@@ -163,7 +209,11 @@ TEST(SimulatedDeviceOptions, ParsesTheHostOptions) {
     EXPECT_EQ(SetSimulatedDeviceOption(o, "package", "com.nuvix.ovrel.nearme.gamecenter"), "");
     EXPECT_EQ(SetSimulatedDeviceOption(o, "platform", "desktop"), "");
     EXPECT_EQ(SetSimulatedDeviceOption(o, "login", "fail-once"), "");
+    EXPECT_EQ(SetSimulatedDeviceOption(o, "ads", "ask-unpaced"), "");
+    EXPECT_EQ(o.ads, SimulatedAds::Ask);
+    EXPECT_FALSE(o.pacedInterstitials);
     EXPECT_EQ(SetSimulatedDeviceOption(o, "ads", "no-fill"), "");
+    EXPECT_TRUE(o.pacedInterstitials);
     EXPECT_EQ(o.package, "com.nuvix.ovrel.nearme.gamecenter");
     EXPECT_EQ(o.platform, PlatformKind::Desktop);
     EXPECT_EQ(o.login, SimulatedLogin::FailOnce);

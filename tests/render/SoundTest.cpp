@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -13,9 +14,10 @@ using namespace pinfall;
 
 namespace {
 
-const char* const kClipNames[] = {"buttonClick",   "screwPick",   "screwPlace",       "plankComplete",
-                                  "levelComplete", "levelFailed", "tutorialComplete", "coin",
-                                  "boosterUse",    "music"};
+const char* const kClipNames[] = {"buttonClick", "screwPick",     "screwPlace",       "denied",
+                                  "tick",        "plankComplete", "levelComplete",    "stageComplete",
+                                  "levelFailed", "coin",          "tutorialComplete", "boosterUse",
+                                  "music"};
 
 TEST(SoundSynthTest, EveryClipIsAudibleUnclippedAndStartsAndEndsSilent) {
     const int rate = 44100;
@@ -32,17 +34,55 @@ TEST(SoundSynthTest, EveryClipIsAudibleUnclippedAndStartsAndEndsSilent) {
             peak = std::max(peak, std::fabs(v));
         }
         EXPECT_LE(peak, 1.0f);
-        EXPECT_GT(peak, 0.3f);
+        EXPECT_GT(synth::LoudestRms(s, rate), 0.05f);
         // A jump at either end is a click, and at the loop point of the music a tick every bar.
         EXPECT_LT(std::fabs(s.front()), 0.01f);
         EXPECT_LT(std::fabs(s.back()), 0.01f);
         const bool music = std::string(name) == "music";
         EXPECT_EQ(it->loop, music);
         if (music) {
-            EXPECT_GT(s.size(), static_cast<size_t>(rate * 4));
+            EXPECT_GT(s.size(), static_cast<size_t>(rate * 60)) << "a minute or more before it repeats";
         } else {
             EXPECT_LT(s.size(), static_cast<size_t>(rate * 3 / 2));
         }
+    }
+}
+
+TEST(SoundSynthTest, EffectsAreEquallyLoudAndTheMusicSitsUnderThem) {
+    const int rate = 22050;
+    auto clips = synth::MakeGameClips(rate);
+    float loudest = 0, quietest = 1, music = 0;
+    for (const auto& c : clips) {
+        const float level = synth::LoudestRms(c.samples, rate);
+        SCOPED_TRACE(c.name);
+        if (c.name == "music") {
+            music = level;
+        } else if (c.name != "denied" && c.name != "tick") {  // the two soft warnings sit lower
+            loudest = std::max(loudest, level);
+            quietest = std::min(quietest, level);
+        }
+    }
+    // Within 1.5 dB: a click is as strong as a screw being placed.
+    EXPECT_LT(loudest / quietest, 1.2f);
+    EXPECT_LT(music, quietest * 0.7f);
+}
+
+TEST(SoundSynthTest, TheMusicVariesThroughItsLength) {
+    const int rate = 8000;
+    auto clips = synth::MakeGameClips(rate);
+    auto it = std::find_if(clips.begin(), clips.end(), [](auto& c) { return c.name == "music"; });
+    ASSERT_NE(it, clips.end());
+    const auto& s = it->samples;
+    // Compare 10-second stretches: a short loop repeated would make them (nearly) equal.
+    const size_t span = static_cast<size_t>(rate) * 10;
+    ASSERT_GE(s.size(), span * 6);
+    for (size_t k = 1; k < 6; ++k) {
+        double diff = 0, energy = 0;
+        for (size_t i = 0; i < span; ++i) {
+            diff += std::fabs(s[i] - s[k * span + i]);
+            energy += std::fabs(s[i]);
+        }
+        EXPECT_GT(diff, energy * 0.1) << "stretch " << k << " repeats the first";
     }
 }
 

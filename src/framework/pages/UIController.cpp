@@ -56,6 +56,9 @@ void UIController::Init() {
 void UIController::AddPage(UIPage* page) {
     if (!page || std::find(pages_.begin(), pages_.end(), page) != pages_.end()) return;
     pages_.push_back(page);
+    // A page draws (and takes taps) by its own sort order, not by where it sits under this object:
+    // otherwise a page built later, such as the main menu, would cover a popup opened over it.
+    page->canvas()->overrideSorting = true;
     page->canvas()->SetEnabled(false);
     page->displayed_ = false;
 }

@@ -10,6 +10,9 @@
 // and the cancelled hide's callback does not run. Reports from a page that was not asked to show or
 // hide are ignored.
 //
+// Pages draw and take taps by their canvas's sort order (higher on top; equal orders in the order
+// they were shown), wherever they were built under this object.
+//
 // Popups (pages or parts of pages that cover the game) report themselves opened and closed. The
 // registry holds each window once, so a repeated report cannot make the count drift: a second close
 // of the same window is ignored rather than hiding another popup that is still open. A window

@@ -34,8 +34,11 @@ struct AudioClips {
     AudioClip buttonSound{"buttonClick"};
     AudioClip screwPick{"screwPick"};
     AudioClip screwPlace{"screwPlace"};
+    AudioClip denied{"denied"};  // a move the board refuses
+    AudioClip tick{"tick"};      // each of the countdown's last seconds
     AudioClip plankComplete{"plankComplete"};
     AudioClip levelComplete{"levelComplete"};
+    AudioClip stageComplete{"stageComplete"};
     AudioClip levelFailed{"levelFailed"};
     AudioClip tutorialComplete{"tutorialComplete"};
     AudioClip boosterUse{"boosterUse"};

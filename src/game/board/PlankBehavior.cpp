@@ -154,8 +154,16 @@ void PlankBehavior::OnHoleAboutToBeSnapped(PlankHoleBehavior* hole, Vec3 desired
 
 void PlankBehavior::OnHoleUnscrewed() {
     int n = OccupiedHoles();
-    if (auto* body = Rigidbody())
+    if (auto* body = Rigidbody()) {
         body->SetBodyType(n > 1 ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+        if (freeAngularDrag_ < 0) {
+            freeDrag_ = body->drag();
+            freeAngularDrag_ = body->angularDrag();
+        }
+        // Damping only calms the swing: which planks fall depends on the screws alone.
+        body->SetDrag(n == 1 ? SWING_DRAG : freeDrag_);
+        body->SetAngularDrag(n == 1 ? SWING_DRAG : freeAngularDrag_);
+    }
     torqueCase_.Kill();
     torqueCase_ = Tween::NextFrame(
         [this] {
@@ -188,7 +196,7 @@ void PlankBehavior::Discard(bool withParticle) {
     if (withParticle) {
         Vec3 p = transform()->position();
         Vec2 up = (Vec2{0, 10} - Vec2{p.x, p.y}).Normalized();
-        board_effects::PlayConfetti(p, up, GetColor());
+        board_effects::PlayConfetti(board_effects::CatchBurstPosition(p), up, GetColor());
     }
     for (auto* h : holes_) h->Discard();
     holes_.clear();

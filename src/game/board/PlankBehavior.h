@@ -69,11 +69,16 @@ public:
     // Seconds between being caught and leaving the board.
     static constexpr float DISABLE_DELAY = 0.3f;
     static constexpr float SWING_TORQUE = 100.0f;
+    // Damping while the plank hangs on one screw, so a swing settles in about 1.5 s instead of
+    // rocking on; a held or falling plank keeps its template's damping. A pendulum's energy is
+    // mostly in its centre's travel about the pivot, so the linear damping takes the same value.
+    static constexpr float SWING_DRAG = 2.8f;
 
 protected:
     void Awake() override;
 
 private:
+    float freeDrag_ = -1, freeAngularDrag_ = -1;  // the template's, read on the first change
     template <typename F>
     void ForEachCollider(F&& f) const;
     void ResetBody();

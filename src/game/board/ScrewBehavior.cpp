@@ -138,14 +138,37 @@ void ScrewBehavior::ChangeHoles(std::vector<HoleBehavior*> newHoles) {
     }
     HapticsService::PlayLight();
     moveTweenCase_.Kill();
+    denyCase_.Kill();
     if (visuals) {
         moveTweenCase_ = Tween::DoLocalPosition(visuals, cachedVisualsLocalPos_,
                                                 GameController::Data().ScrewMovementDuration())
                              .SetEasing(Ease::SineInOut)
-                             .OnComplete([this] { Deselect(); });
+                             .OnComplete([this] { Land(); });
     } else {
-        Deselect();
+        Land();
     }
+}
+
+void ScrewBehavior::Land() {
+    // A screw tapped during the flight took the selection (and played this one's screw-in): the
+    // landing must not take it away again.
+    if (selectedScrew_ == this) Deselect();
+}
+
+void ScrewBehavior::Deny() {
+    AudioService::PlaySound(AudioService::Clips().denied, 1, 1);
+    if (!visuals || moveTweenCase_.IsActive()) return;
+    // A short sideways shake of the lifted picture: "not there".
+    denyCase_.Kill();
+    visuals->SetLocalPosition(cachedVisualsLocalPos_);
+    const Vec3 rest = cachedVisualsLocalPos_;
+    denyCase_ = Tween::DoFloat(
+        0, 1, DENY_SHAKE_DURATION,
+        [this, rest](float t) {
+            const float amplitude = DENY_SHAKE_AMPLITUDE * (1 - t);
+            visuals->SetLocalPosition(rest + Vec3{amplitude * std::sin(t * 6 * kPi), 0, 0});
+        },
+        gameObject());
 }
 
 void ScrewBehavior::UnscrewAndDiscard() {
@@ -174,6 +197,7 @@ void ScrewBehavior::Discard() {
     connectedHoles_.clear();
     gameObject()->SetActive(false);
     moveTweenCase_.Kill();
+    denyCase_.Kill();
     if (visuals) visuals->SetLocalPosition(cachedVisualsLocalPos_);
     if (screwCollider) screwCollider->SetEnabled(false);
     if (animator) animator->Play("Idle");

@@ -31,6 +31,8 @@ public:
     static constexpr const char* SCREW_IN_SPEED_MULTIPLIER_FLOAT = "Screw In Speed Multiplier";
     static constexpr Vec3 DEFAULT_HIGHLIGHT_SIZE{1, 1, 1};
     static constexpr float HIGHLIGHT_BREATHING_SPEED = 1.2f;
+    static constexpr float DENY_SHAKE_DURATION = 0.3f;    // seconds
+    static constexpr float DENY_SHAKE_AMPLITUDE = 0.12f;  // board units
 
     static ScrewBehavior* SelectedScrew() { return selectedScrew_; }
 
@@ -61,6 +63,9 @@ public:
     void Select();
     void Deselect();
     void ChangeHoles(std::vector<HoleBehavior*> newHoles);
+    // Feedback for a move the board refuses: the "denied" sound and a short shake of the picture.
+    void Deny();
+    bool IsShaking() const { return denyCase_.IsActive(); }
     void UnscrewAndDiscard();
     void OnUnscrewPUAnimEnded();
     void Discard();
@@ -74,6 +79,7 @@ protected:
 
 private:
     void Unscrew();
+    void Land();
     void ApplyShadowScale(float factor);
 
     static ScrewBehavior* selectedScrew_;
@@ -81,6 +87,7 @@ private:
     bool isHighlighted_ = false;
     bool isBeingRemoved_ = false;
     TweenCase moveTweenCase_;
+    TweenCase denyCase_;
     float highlightBreathingState_ = 0;
     Vec3 cachedVisualsLocalPos_{};
     Vec3 cachedShadowScale_{1, 1, 1};

@@ -243,13 +243,17 @@ void LevelController::ProcessClick(const std::vector<IClickableObject*>& stack) 
             ++planks;
         }
     }
-    if (static_cast<int>(holes.size()) != planks + 1) return;
+    ScrewBehavior* screw = ScrewBehavior::SelectedScrew();
+    auto refuse = [screw] {
+        if (screw) screw->Deny();
+    };
+    if (static_cast<int>(holes.size()) != planks + 1) return refuse();
     if (holes.size() >= 2) {
         Vec2 first = holes[0]->Position().xy();
         for (size_t i = 1; i < holes.size(); ++i)
-            if (Vec2::Distance(first, holes[i]->Position().xy()) > ALIGNMENT_DISTANCE) return;
+            if (Vec2::Distance(first, holes[i]->Position().xy()) > ALIGNMENT_DISTANCE) return refuse();
     }
-    if (ScrewBehavior* screw = ScrewBehavior::SelectedScrew()) screw->ChangeHoles(std::move(holes));
+    if (screw) screw->ChangeHoles(std::move(holes));
 }
 
 // ---------------------------------------------------------------- the obstruction checker

@@ -9,6 +9,7 @@
 #include "engine/physics/TapTarget.h"
 #include "framework/pages/UIController.h"
 #include "game/board/HoleBehavior.h"
+#include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/flow/LevelController.h"
 #include "game/powerups/PUController.h"
@@ -107,6 +108,9 @@ void RaycastController::HandleTap(Vec2 screenPoint) {
         ApplyPUOrClick(stack[0], origin);
     } else if (dynamic_cast<HoleBehavior*>(stack[0])) {
         LevelController::ProcessClick(stack);
+    } else if (dynamic_cast<PlankBehavior*>(stack[0])) {
+        // A plank covers the hole: the lifted screw cannot go there.
+        ScrewBehavior::SelectedScrew()->Deny();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/data/StageData.h"
+#include "game/flow/LevelController.h"
 #include "game/skins/BoardSkins.h"
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUUIController.h"
@@ -43,7 +44,9 @@ void StageLoader::LoadStage(StageData& stage) {
     for (size_t i = 0; i < planksData.size(); ++i) {
         const PlankLevelData& data = planksData[i];
         PlankBehavior* plank = skinsManager->GetPlank(data.plankType);
-        Color color = skinsManager->Data->GetLayerColor(data.plankLayer);
+        // Each level starts the palette somewhere else, so level 2 does not look like level 1.
+        const int offset = std::max(0, LevelController::DisplayedLevelIndex());
+        Color color = skinsManager->Data->GetPlankColor(data.plankLayer, static_cast<int>(i), offset);
         plank->Init(data, color, static_cast<int>(i));
         plank->SetHoles(data.screwsPositions, *skinsManager);
         planks_.push_back(plank);

@@ -104,7 +104,7 @@ LivesIndicator* BuildLivesIndicator(GameObject* parent, bool withAddButton) {
     root->SetSize({kWidth, kHeight});
 
     // The dark pill behind the timer, starting under the heart.
-    Image* pill = MakePanel(object, {kWidth - kHeart * 0.5f, 88}, kPanel.WithAlpha(0.82f), 44);
+    Image* pill = MakePanel(object, {kWidth - kHeart * 0.5f, 88}, kPanel, 44);
     RectTransform* pillRect = pill->rectTransform();
     pillRect->SetAnchors({1, 0.5f}, {1, 0.5f});
     pillRect->SetPivot({1, 0.5f});

@@ -8,6 +8,7 @@
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/UIStyle.h"
+#include "framework/ui/VideoButton.h"
 #include "game/lives/LivesArt.h"
 #include "game/lives/LivesSystem.h"
 #include "publisher/AdSDK.h"
@@ -67,6 +68,8 @@ void UIAddLivesPanel::OnStatusChanged(const LivesStatus& status) {
 }
 
 void UIAddLivesPanel::PlayShowAnimation() {
+    if (button)
+        if (auto* video = button->GetComponent<VideoButton>()) video->SetAvailable(AdSDK::VideosAvailable());
     colorTween_.Kill();
     moveTween_.Kill();
     if (backgroundImage) {
@@ -186,6 +189,10 @@ UIAddLivesPanel* BuildAddLivesPanel(GameObject* pagesParent) {
     play->mesh = lives_art::PlayMesh(64);
     play->raycastTarget = false;
     play->rectTransform()->SetAnchoredPosition({-220, 0});
+    auto* watchVideo = watch.rect->gameObject()->AddComponent<VideoButton>();
+    watchVideo->button = watch.button;
+    watchVideo->label = watch.label;
+    watchVideo->playMark = play->gameObject();
 
     StyledButton close = MakeRoundButton(p, "", ButtonStyle::Red, 112);
     close.rect->gameObject()->SetName("Close Button");

@@ -17,6 +17,7 @@
 #include "framework/ui/Text.h"
 #include "framework/ui/UICurrencyPanel.h"
 #include "framework/ui/UIStyle.h"
+#include "framework/ui/VideoButton.h"
 #include "game/powerups/PUArt.h"
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUSettings.h"
@@ -102,7 +103,11 @@ void PUUIPurchasePanel::Show(PUSettings* settings) {
     // Coins are the only currency: the icon is the coin drawn on the button.
     const bool video = settings->purchaseOption == PUSettings::PurchaseType::RewardedVideo;
     if (purchaseButton) purchaseButton->gameObject()->SetActive(!video);
-    if (purchaseRVButton) purchaseRVButton->gameObject()->SetActive(video);
+    if (purchaseRVButton) {
+        purchaseRVButton->gameObject()->SetActive(video);
+        if (auto* v = purchaseRVButton->GetComponent<VideoButton>())
+            v->SetAvailable(AdSDK::VideosAvailable());
+    }
     showCase_.Kill();
     showCase_ = PopIn(card);
     UIController::OnPopupWindowOpened(this);
@@ -273,7 +278,11 @@ PUUIPurchasePanel* BuildPurchasePanel(GameObject* pageRoot) {
     watch.rect->SetAnchoredPosition({0, -280});
     watch.label->SetLocalized("booster.purchase.free");
     watch.label->rectTransform()->SetAnchoredPosition({40, 4});
-    AddPlayMark(watch.label->gameObject(), 64, -150);
+    Image* watchMark = AddPlayMark(watch.label->gameObject(), 64, -150);
+    auto* watchVideo = watch.rect->gameObject()->AddComponent<VideoButton>();
+    watchVideo->button = watch.button;
+    watchVideo->label = watch.label;
+    watchVideo->playMark = watchMark->gameObject();
 
     StyledButton close = MakeCloseButton(c);
     close.rect->gameObject()->SetName("Close Button");

@@ -473,6 +473,11 @@ std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file) {
                 throw ContentError(name, at + "/plankAlpha", "expected a number");
             st.plankAlpha = s["plankAlpha"].get<float>();
         }
+        if (s.contains("colorPerPlank")) {
+            if (!s["colorPerPlank"].is_boolean())
+                throw ContentError(name, at + "/colorPerPlank", "expected true or false");
+            st.colorPerPlank = s["colorPerPlank"].get<bool>();
+        }
         if (s.contains("layerPatterns")) {
             const json& list = s["layerPatterns"];
             if (!list.is_array())
@@ -548,6 +553,7 @@ std::shared_ptr<PlanksSkinData> BuildPlanksSkin(const BoardStyle& style,
     auto skin = std::make_shared<PlanksSkinData>();
     skin->name = style.id;
     skin->layerColors = style.layerColors;
+    skin->colorPerPlank = style.colorPerPlank;
     auto art = std::make_shared<const SkinArt>(style, shapes, std::move(patterns));
     auto meshes = std::shared_ptr<const BoardMeshes>(art, &art->meshes);
     for (size_t i = 0; i < shapes->shapes.size(); ++i) {

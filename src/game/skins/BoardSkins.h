@@ -35,6 +35,9 @@ struct BoardStyle {
     Color backgroundBottom = Color::FromHex("#6FA8DC");
     // The palette: plank colour per layer, repeating.
     std::vector<Color> layerColors;
+    // Planks take the palette's colours one after another, so planks of one layer differ; off for a
+    // skin whose colours stand for the layers.
+    bool colorPerPlank = true;
     // A pattern per layer, repeating; empty draws plain planks.
     std::vector<PlankPattern> layerPatterns;
     BoardDecor boardDecor = BoardDecor::Grain;

@@ -16,4 +16,10 @@ Color PlanksSkinData::GetLayerColor(int layerIndex) const {
     return layerColors[static_cast<size_t>(i)];
 }
 
+Color PlanksSkinData::GetPlankColor(int layer, int index, int offset) const {
+    if (!colorPerPlank) return GetLayerColor(layer);
+    // Three steps through the palette per plank: neighbours in it are alike (greens, reds).
+    return GetLayerColor(offset + index * 3);
+}
+
 }  // namespace pinfall

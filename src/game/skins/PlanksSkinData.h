@@ -25,6 +25,7 @@ public:
     ObjectTemplate screwTemplate;
     ObjectTemplate baseBoardTemplate;
     std::vector<Color> layerColors;
+    bool colorPerPlank = true;
     // The colours and pictures the skin was built from (the store draws its preview from them).
     std::shared_ptr<const SkinArt> art;
 
@@ -32,6 +33,10 @@ public:
     const PlankData* GetPlankData(PlankType type) const;
     // layerColors[layerIndex mod n]; a skin has at least one colour.
     Color GetLayerColor(int layerIndex) const;
+    // The colour of the plank drawn index-th in its stage (planks come sorted by layer): with
+    // colorPerPlank every third colour of the palette from `offset` on, so planks side by side
+    // differ clearly; else its layer's colour.
+    Color GetPlankColor(int layer, int index, int offset) const;
 };
 
 // A selectable board skin as the skin controller and the skin store see it. The store draws its

@@ -115,6 +115,13 @@ void FirstLevelTutorial::OnScrewDeselected() {
 
 void FirstLevelTutorial::OnScrewRemoved(bool value) {
     if (value) return;  // a screw came in
+    if (bottomHole && !bottomHole->gameObject()->activeInHierarchy()) {
+        // The stage is taken down (a reload), not a move: the player has not learnt it yet.
+        if (gameUI) gameUI->GetMessageBox().Disable();
+        TutorialCanvasController::ResetPointer();
+        Unsubscribe();
+        return;
+    }
     if (gameUI) gameUI->GetMessageBox().Disable();
     TutorialCanvasController::ResetPointer();
     AudioService::PlaySound(AudioService::Clips().tutorialComplete, 1, 1);

@@ -22,6 +22,7 @@ TutorialCanvasController* TutorialCanvasController::instance_ = nullptr;
 Canvas* TutorialCanvasController::tutorialCanvas_ = nullptr;
 std::vector<TutorialCanvasController::TransformCase> TutorialCanvasController::activeTransformCases_;
 TweenCase TutorialCanvasController::fadeTweenCase_;
+Vec3 TutorialCanvasController::pointerTarget_{};
 
 namespace {
 
@@ -227,6 +228,7 @@ void TutorialCanvasController::ActivatePointer(Vec3 position, const std::string&
     if (!instance_ || !instance_->pointerAnimator || !tutorialCanvas_) return;
     GameObject* pointer = instance_->pointerAnimator->gameObject();
     pointer->SetActive(true);
+    pointerTarget_ = position;
     // The target is on the board: through the camera to the screen, then into the overlay's units.
     Vec2 onCanvas{position.x, position.y};
     if (Camera* cam = Camera::main())

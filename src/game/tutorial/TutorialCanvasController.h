@@ -62,6 +62,8 @@ public:
     // The overlay is drawn (an element is lifted or the hand shows).
     static bool IsShowing();
     static bool IsPointerShown();
+    // Where the hand was last sent (board units).
+    static Vec3 PointerTarget() { return pointerTarget_; }
     static const std::vector<TransformCase>& ActiveTransformCases() { return activeTransformCases_; }
 
 protected:
@@ -73,6 +75,7 @@ private:
     static Canvas* tutorialCanvas_;
     static std::vector<TransformCase> activeTransformCases_;
     static TweenCase fadeTweenCase_;
+    static Vec3 pointerTarget_;
 };
 
 // Builds the overlay (canvas, fade, hand) under parent and returns its controller.

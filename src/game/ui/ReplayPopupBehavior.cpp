@@ -12,9 +12,11 @@
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/UIStyle.h"
+#include "framework/ui/VideoButton.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
+#include "game/ui/HudArt.h"
 #include "game/ui/ResultPagesArt.h"
 #include "game/ui/UIGame.h"
 #include "publisher/AdSDK.h"
@@ -49,6 +51,9 @@ void ReplayPopupBehavior::Show() {
     if (canvas) canvas->SetEnabled(true);
     slide_.Show(ANIMATION_DURATION);
     if (coinsText) coinsText->SetText(fmt::format("{}", GameController::Data().ReplayStageCost()));
+    if (adButton)
+        if (auto* video = adButton->GetComponent<VideoButton>())
+            video->SetAvailable(AdSDK::VideosAvailable());
     if (GameplayTimer* timer = LevelController::CountdownInUse()) timer->Pause();
     UIController::OnPopupWindowOpened(this);
 }
@@ -120,8 +125,9 @@ ReplayPopupBehavior* BuildReplayPopup(GameObject* parent) {
     Image* badge = MakeImage(p, "Badge", {220, 220}, kBlue, ImageShape::Circle);
     badge->rectTransform()->SetAnchoredPosition({0, 200});
     badge->raycastTarget = false;
-    Text* arrow = MakeText(badge->gameObject(), "↻", 150, {220, 220});
-    arrow->rectTransform()->SetAnchoredPosition({0, 6});
+    Image* arrow = MakeImage(badge->gameObject(), "Arrow", {130, 130}, Color::White(), ImageShape::Mesh);
+    arrow->mesh = hud_art::ReplayArrowMesh(130, 20);
+    arrow->raycastTarget = false;
     Text* question = MakeText(p, TextId("replay.question"), 54, {760, 80}, kCardText, false);
     question->rectTransform()->SetAnchoredPosition({0, 20});
 
@@ -139,7 +145,11 @@ ReplayPopupBehavior* BuildReplayPopup(GameObject* parent) {
     ad.rect->gameObject()->SetName("Ad Button");
     ad.rect->SetAnchoredPosition({0, -340});
     ad.label->rectTransform()->SetAnchoredPosition({40, 4});
-    AddPlayMark(ad.label->gameObject(), 60, -110);
+    Image* adMark = AddPlayMark(ad.label->gameObject(), 60, -110);
+    auto* adVideo = ad.rect->gameObject()->AddComponent<VideoButton>();
+    adVideo->button = ad.button;
+    adVideo->label = ad.label;
+    adVideo->playMark = adMark->gameObject();
 
     StyledButton exit = MakeCloseButton(p);
     exit.rect->SetAnchoredPosition({392, 420});

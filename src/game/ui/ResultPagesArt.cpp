@@ -1,7 +1,5 @@
 #include "game/ui/ResultPagesArt.h"
 
-#include <array>
-
 #include "framework/ui/Image.h"
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/Text.h"
@@ -70,12 +68,25 @@ Image* AddPlayMark(GameObject* label, float size, float x) {
     return play;
 }
 
-RectTransform* MakeConfetti(GameObject* parent, Vec2 area, int pieces, unsigned seed) {
-    static const std::array<Color, 8> kColors = {
+Image* MakeBackdrop(GameObject* parent) {
+    Image* back = MakeImage(parent, "Backdrop", {1080, 1920}, Color::White(), ImageShape::Mesh);
+    back->rectTransform()->Stretch();
+    back->mesh = std::make_shared<const Mesh>(
+        shapes::GradientRect(1600, 3200, 0, Color::FromHex("#1E3358"), Color::FromHex("#46699C")));
+    return back;
+}
+
+const std::vector<Color>& ConfettiColors() {
+    static const std::vector<Color> colors = {
         Color::FromHex("#F94144"), Color::FromHex("#F3722C"), Color::FromHex("#F9C74F"),
-        Color::FromHex("#90BE6D"), Color::FromHex("#43AA8B"), Color::FromHex("#577590"),
+        Color::FromHex("#90BE6D"), Color::FromHex("#43AA8B"), Color::FromHex("#4CC9F0"),
         Color::FromHex("#9B5DE5"), Color::FromHex("#F15BB5"),
     };
+    return colors;
+}
+
+RectTransform* MakeConfetti(GameObject* parent, Vec2 area, int pieces, unsigned seed) {
+    const std::vector<Color>& colors = ConfettiColors();
     RectTransform* root = CreateUIObject("Confetti", parent);
     root->SetSize(area);
     unsigned r = seed;
@@ -84,7 +95,7 @@ RectTransform* MakeConfetti(GameObject* parent, Vec2 area, int pieces, unsigned 
         return static_cast<float>((r >> 8) % range);
     };
     for (int i = 0; i < pieces; ++i) {
-        const Color c = kColors[static_cast<size_t>(next(8))];
+        const Color c = colors[static_cast<size_t>(next(static_cast<unsigned>(colors.size())))];
         const float w = 14 + next(10), h = 34 + next(16);
         Image* piece =
             MakeImage(root->gameObject(), "Piece", {w, h}, c.WithAlpha(0.85f), ImageShape::RoundedRect, 4);

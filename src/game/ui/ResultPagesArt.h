@@ -3,6 +3,7 @@
 // the cream dialog card of the game's popups, the round close button, the play mark of advert
 // buttons and a scatter of confetti. Sizes are canvas units of the 1080×1920 reference.
 #include <string_view>
+#include <vector>
 
 #include "engine/Math.h"
 #include "framework/ui/UIStyle.h"
@@ -31,7 +32,13 @@ Text* MakeCardRibbon(GameObject* card, const ui_style::LabelText& title, float c
 ui_style::StyledButton MakeCloseButton(GameObject* parent, float diameter = 112);
 // A white "play" triangle on a button label, at x of the label's centre.
 Image* AddPlayMark(GameObject* label, float size, float x);
-// Pieces of confetti in the layer colours strewn over a rectangle of `area`, the same every run.
+// The solid backdrop of the result pages: a dark navy gradient over the whole screen (and beyond, for
+// tall phones), which also stops taps from reaching the board.
+Image* MakeBackdrop(GameObject* parent);
+// The layer colours of the classic skin, for confetti.
+const std::vector<Color>& ConfettiColors();
+// A still scatter of confetti pieces over a rectangle of `area`, the same every run (a decoration on
+// a card; UIConfetti is the falling kind).
 RectTransform* MakeConfetti(GameObject* parent, Vec2 area, int pieces, unsigned seed);
 
 }  // namespace result_pages_art

@@ -17,12 +17,14 @@
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/SafeArea.h"
 #include "framework/ui/Text.h"
+#include "framework/ui/UIConfetti.h"
 #include "framework/ui/UICurrencyFly.h"
 #include "framework/ui/UICurrencyPanel.h"
 #include "framework/ui/UIStyle.h"
 #include "game/data/LevelDatabase.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
+#include "game/lives/LivesIndicator.h"
 #include "game/lives/LivesSystem.h"
 #include "game/ui/ResultPagesArt.h"
 #include "publisher/AdSDK.h"
@@ -98,6 +100,8 @@ void UIComplete::PlayShowAnimation() {
     rewardLabel.Hide(1.1f, 0.5f, 0, true);
     multiplyRewardButtonFade.Hide(0.4f, 0, true);
     SetInteractable(multiplyRewardButton, false);
+    // Without adverts there is nothing to triple the reward with: no x3 at all.
+    if (multiplyRewardButton) multiplyRewardButton->gameObject()->SetActive(AdSDK::VideosAvailable());
     nextLevelButtonScaleAnimation.Hide(1.05f, 0.25f, 0, true);
     SetInteractable(nextLevelButton, false);
     homeButtonScaleAnimation.Hide(1.05f, 0.25f, 0, true);
@@ -113,6 +117,8 @@ void UIComplete::PlayShowAnimation() {
     });
     levelCompleteLabel.Show(1.1f, 0.5f, 0);
     coinsPanelScalable.Show(1.1f, 0.5f, 0);
+    if (livesIndicator) livesIndicator->Show();
+    if (confetti) confetti->Play();
     powerUpsRewardPanel.Show(LevelController::GetPUReward(), 0.5f);
 
     if (currentReward_ >= 1) {
@@ -130,6 +136,8 @@ void UIComplete::PlayShowAnimation() {
 }
 
 void UIComplete::PlayHideAnimation() {
+    if (confetti) confetti->Stop();
+    if (livesIndicator) livesIndicator->Hide();
     ReportClosed();
 }
 
@@ -300,16 +308,26 @@ UIComplete* BuildUIComplete(GameObject* uiControllerObject) {
     GameObject* root = canvas->gameObject();
     auto* page = root->AddComponent<UIComplete>();
 
-    Image* dim = MakeDim(root, kDimAlpha);
+    Image* dim = MakeBackdrop(root);
     page->backgroundFade = UIFadeAnimation(dim->gameObject());
+
+    // Behind everything else on the page, over the backdrop.
+    RectTransform* confettiRect = CreateUIObject("Confetti", root);
+    confettiRect->Stretch();
+    page->confetti = confettiRect->gameObject()->AddComponent<UIConfetti>();
+    page->confetti->colors = ConfettiColors();
 
     RectTransform* safe = CreateUIObject("Safe Area", root);
     safe->Stretch();
     page->safeAreaTransform = safe;
     GameObject* s = safe->gameObject();
 
-    RectTransform* confetti = MakeConfetti(s, {1040, 760}, 70, 20240611u);
-    confetti->SetAnchoredPosition({0, 480});
+    LivesIndicator* lives = BuildLivesIndicator(s, false);
+    auto* livesRect = lives->GetComponent<RectTransform>();
+    livesRect->SetAnchors({0, 1}, {0, 1});
+    livesRect->SetPivot({0, 0.5f});
+    livesRect->SetAnchoredPosition({50, -110});
+    page->livesIndicator = lives;
 
     UICurrencyPanel* coins = UICurrencyPanel::Build(s, {340, 110});
     auto* coinsRect = coins->GetComponent<RectTransform>();

@@ -25,6 +25,8 @@ class Button;
 class Text;
 class RectTransform;
 class UICurrencyPanel;
+class UIConfetti;
+class LivesIndicator;
 struct RewardAdCloseData;
 
 class UIComplete : public UIPage {
@@ -42,6 +44,9 @@ public:
     PURewardPanel powerUpsRewardPanel;
     UIScaleAnimation coinsPanelScalable;
     UICurrencyPanel* coinsPanelUI = nullptr;
+    // The celebration and the player's lives, as on the failed page.
+    UIConfetti* confetti = nullptr;
+    LivesIndicator* livesIndicator = nullptr;
     Button* multiplyRewardButton = nullptr;
     Button* homeButton = nullptr;
     Button* nextLevelButton = nullptr;

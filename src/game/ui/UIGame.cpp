@@ -20,13 +20,17 @@
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/SafeArea.h"
 #include "framework/ui/Text.h"
+#include "framework/ui/UIConfetti.h"
 #include "framework/ui/UICurrencyPanel.h"
 #include "framework/ui/UIStyle.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
+#include "game/map/MapArt.h"
 #include "game/powerups/PUUIController.h"
 #include "game/tutorial/TutorialCanvasController.h"
+#include "game/ui/HudArt.h"
+#include "game/ui/ResultPagesArt.h"
 
 namespace pinfall {
 
@@ -68,6 +72,10 @@ void UILevelNumberText::Hide(bool immediately) {
     });
 }
 
+void UILevelNumberText::Place(Vec2 anchoredPosition) {
+    if (text_) text_->rectTransform()->SetAnchoredPosition(anchoredPosition);
+}
+
 void UILevelNumberText::UpdateLevelNumber(int number) {
     if (text_) text_->SetLocalized(LEVEL_LABEL, {std::to_string(number)});
 }
@@ -79,8 +87,25 @@ std::string TimerVisualiser::Format(TimeSpan span) {
     return fmt::format("{:02}:{:02}", span.Minutes(), span.Seconds());
 }
 
-void TimerVisualiser::Draw(TimeSpan span) {
+bool TimerVisualiser::IsLowTime(TimeSpan span) {
+    return span.TotalSeconds() > 0 && span.TotalSeconds() < LOW_TIME_SECONDS;
+}
+
+void TimerVisualiser::Draw(TimeSpan span, bool ticked) {
     if (timerText) timerText->SetText(Format(span));
+    const bool low = IsLowTime(span);
+    if (background && low != lowTime_) {
+        if (!lowTime_) normalColor_ = background->color();
+        background->SetColor(low ? Color::FromHex("#E63946") : normalColor_);
+    }
+    lowTime_ = low;
+    if (!low || !ticked) return;
+    // Each of the last seconds: a tick and a beat of the clock.
+    AudioService::PlaySound(AudioService::Clips().tick, 1, 1);
+    pulse_.Kill();
+    transform()->SetLocalScale({1, 1, 1});
+    pulse_ =
+        Tween::PushScale(transform(), {1.18f, 1.18f, 1}, {1, 1, 1}, 0.12f, 0.3f, Ease::QuadOut, Ease::QuadIn);
 }
 
 void TimerVisualiser::Show(GameplayTimer* timer) {
@@ -88,11 +113,13 @@ void TimerVisualiser::Show(GameplayTimer* timer) {
     timer_ = timer;
     gameObject()->SetActive(true);
     if (!timer_) return;
-    subscription_ = timer_->OnTimeSpanChanged.Add([this](TimeSpan s) { Draw(s); });
-    Draw(timer_->CurrentTimeSpan());
+    subscription_ = timer_->OnTimeSpanChanged.Add([this](TimeSpan s) { Draw(s, true); });
+    Draw(timer_->CurrentTimeSpan(), false);
 }
 
 void TimerVisualiser::Hide() {
+    pulse_.Kill();
+    transform()->SetLocalScale({1, 1, 1});
     gameObject()->SetActive(false);
     if (timer_ && subscription_) timer_->OnTimeSpanChanged.Remove(subscription_);
     subscription_ = 0;
@@ -199,6 +226,8 @@ void StageCompletePopup::Show(std::function<void()> onMaxFade) {
     case_.Kill();
     group->alpha = 0;
     if (label) label->transform()->SetLocalScale({0.6f, 0.6f, 1});
+    if (confetti) confetti->Play();
+    AudioService::PlaySound(AudioService::Clips().stageComplete, 1, 1);
     case_ = Tween::DoAlpha(group, 1.0f, FADE_IN).SetEasing(Ease::QuadOut).OnComplete([this] {
         OnMaxFade();
         if (label) Tween::DoScale(label->transform(), 1.0f, HOLD).SetEasing(Ease::BackOut);
@@ -216,6 +245,7 @@ void StageCompletePopup::OnMaxFade() {
 }
 
 void StageCompletePopup::OnFadeDone() {
+    if (confetti) confetti->Stop();
     gameObject()->SetActive(false);
 }
 
@@ -258,6 +288,7 @@ void UIGame::PlayShowAnimation() {
     if (replayButton) replayButton->gameObject()->SetActive(true);
     replayButtonFadeAnimation.Show(0.4f);
     messageBox.Disable();
+    UILevelNumberText::Place(UILevelNumberText::IN_GAME_POSITION);
     UILevelNumberText::Show(false);
     if (GameController::Data().GameplayTimerEnabled() && gameplayTimer)
         gameplayTimer->Show(LevelController::GetGameplayTimer());
@@ -414,40 +445,53 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     GameObject* s = safe->gameObject();
 
     // Top bar: pause (left), level label (centre), replay (right); then clock, markers and coins.
-    StyledButton pause = MakeRoundButton(s, "II", ButtonStyle::Blue, 150);
+    StyledButton pause = MakeRoundButton(s, "", ButtonStyle::Blue, 150);
     pause.rect->gameObject()->SetName("Pause Button");
     Place(pause.rect, {0, 1}, {120, -120});
+    hud_art::PauseMark(pause.label->gameObject(), 150);
     pause.rect->gameObject()->AddComponent<CanvasGroup>();
     page->pauseButton = pause.button;
     page->pauseButtonFadeAnimation = UIFadeAnimation(pause.rect->gameObject());
 
-    StyledButton replay = MakeRoundButton(s, "↻", ButtonStyle::Blue, 150);
+    StyledButton replay = MakeRoundButton(s, "", ButtonStyle::Blue, 150);
+    replay.rect->gameObject()->SetName("Replay Button");
     Place(replay.rect, {1, 1}, {-120, -120});
+    Image* arrow = MakeImage(replay.label->gameObject(), "Arrow", {84, 84}, Color::White(), ImageShape::Mesh);
+    arrow->mesh = hud_art::ReplayArrowMesh(86, 13);
+    arrow->raycastTarget = false;
     replay.rect->gameObject()->AddComponent<CanvasGroup>();
     page->replayButton = replay.button;
     page->replayButtonFadeAnimation = UIFadeAnimation(replay.rect->gameObject());
 
-    Text* level = MakeText(s, TextId(UILevelNumberText::LEVEL_LABEL, {"1"}), 96, {600, 140});
-    Place(level->rectTransform(), {0.5f, 1}, {0, -120});
+    // The label is shared with the main menu, so it draws on a canvas of its own that stays on
+    // while this page is closed: above the menu and this page, under the pages and popups over them.
+    Canvas* labelCanvas = MakeCanvas(s, "Level Label", UILevelNumberText::SORT_ORDER, true);
+    Text* level =
+        MakeText(labelCanvas->gameObject(), TextId(UILevelNumberText::LEVEL_LABEL, {"1"}), 96, {600, 140});
+    Place(level->rectTransform(), {0.5f, 1}, UILevelNumberText::IN_GAME_POSITION);
     page->levelNumberText = level->gameObject()->AddComponent<UILevelNumberText>();
 
-    Image* clockPill = MakePanel(s, {300, 96}, kPanel.WithAlpha(0.9f), 48);
+    Image* clockPill = MakePanel(s, {300, 96}, kPanel, 48);
     Place(clockPill->rectTransform(), {0, 1}, {70, -250}, {0, 0.5f});
-    Image* clockIcon =
-        MakeImage(clockPill->gameObject(), "Clock Icon", {64, 64}, Color::White(), ImageShape::Circle);
-    Place(clockIcon->rectTransform(), {0, 0.5f}, {52, 0});
-    Image* clockFace = MakeImage(clockIcon->gameObject(), "Face", {46, 46}, kPanel, ImageShape::Circle);
-    (void)clockFace;
+    RectTransform* clockIcon = CreateUIObject("Clock Icon", clockPill->gameObject());
+    clockIcon->SetSize({66, 66});
+    Place(clockIcon, {0, 0.5f}, {52, 0});
+    // The freeze booster fills the face in ice blue, under the ring and hands.
     Image* freeze =
-        MakeImage(clockIcon->gameObject(), "Freeze", {46, 46}, Color::FromHex("#4CC9F0"), ImageShape::Circle);
+        MakeImage(clockIcon->gameObject(), "Freeze", {54, 54}, Color::FromHex("#4CC9F0"), ImageShape::Circle);
     freeze->fillMethod = FillMethod::Radial;
     freeze->SetFillAmount(0);
+    freeze->raycastTarget = false;
+    Image* face = MakeImage(clockIcon->gameObject(), "Face", {66, 66}, Color::White(), ImageShape::Mesh);
+    face->mesh = hud_art::ClockMesh(66, 9);
+    face->raycastTarget = false;
     Text* clockText = MakeText(clockPill->gameObject(), "02:00", 60, {190, 90});
     Place(clockText->rectTransform(), {0, 0.5f}, {100, 0}, {0, 0.5f});
     clockText->hAlign = HAlign::Left;
     auto* timer = clockPill->gameObject()->AddComponent<TimerVisualiser>();
     timer->timerText = clockText;
     timer->fillImage = freeze;
+    timer->background = clockPill;
     page->gameplayTimer = timer;
     clockPill->gameObject()->SetActive(false);
 
@@ -488,12 +532,27 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     Canvas* coverCanvas = MakeCanvas(root, "Stage Complete", 20, true);
     GameObject* cover = coverCanvas->gameObject();
     auto* coverGroup = cover->AddComponent<CanvasGroup>();
-    Image* coverBack = MakeImage(cover, "Cover", {1080, 1920}, Color::FromHex("#3B6FB6"));
-    coverBack->rectTransform()->Stretch();
-    Text* coverText = MakeText(cover, TextId("game.stageclear"), 130, {1000, 200}, Color::FromHex("#FFD84D"));
+    // A small celebration in the complete page's style: its backdrop, a shower of confetti and a
+    // big golden heading that pops in.
+    result_pages_art::MakeBackdrop(cover);
+    RectTransform* coverConfetti = CreateUIObject("Confetti", cover);
+    coverConfetti->Stretch();
+    auto* confetti = coverConfetti->gameObject()->AddComponent<UIConfetti>();
+    confetti->colors = result_pages_art::ConfettiColors();
+    confetti->count = 70;
+    confetti->duration = 0.6f;
+    confetti->startInside = true;
+    Image* glow = MakeImage(cover, "Glow", {900, 900}, Color::White(), ImageShape::Mesh);
+    glow->mesh = std::make_shared<const Mesh>(map_art::Glow(450, Color::FromHex("#FFF6D8").WithAlpha(0.38f)));
+    glow->raycastTarget = false;
+    glow->rectTransform()->SetAnchoredPosition({0, 60});
+    Text* coverText = result_pages_art::MakeHeading(cover, TextId("game.stageclear"),
+                                                    result_pages_art::kHeadingGold, 140, {1040, 220});
+    coverText->rectTransform()->SetAnchoredPosition({0, 60});
     auto* popup = cover->AddComponent<StageCompletePopup>();
     popup->group = coverGroup;
     popup->label = coverText;
+    popup->confetti = confetti;
     page->stageCompletePopup = popup;
     cover->SetActive(false);
 

@@ -25,13 +25,18 @@ class Text;
 class RectTransform;
 class UICurrencyPanel;
 class GameplayTimer;
+class UIConfetti;
 class PUUIController;
 
-// The level label, shared by the in-game page and the main menu.
+// The level label, shared by the in-game page and the main menu. It sits in the top bar in a level
+// and under the lives and coins on the menu (anchored positions from the top centre of the screen).
 class UILevelNumberText : public Component {
 public:
     // The string-table id of the level label, "LEVEL {0}" with the displayed number.
     static constexpr const char* LEVEL_LABEL = "game.level";
+    static constexpr int SORT_ORDER = 11;
+    static constexpr Vec2 IN_GAME_POSITION{0, -120};
+    static constexpr Vec2 MENU_POSITION{0, -250};
     static UILevelNumberText* instance() { return instance_; }
     static bool IsDisplayed() { return isDisplayed_; }
     UIScaleAnimation& UIScalableObject() { return scalable_; }
@@ -39,6 +44,7 @@ public:
     static void Show(bool immediately);
     static void Hide(bool immediately);
     static void UpdateLevelNumber(int number);
+    static void Place(Vec2 anchoredPosition);
     static Text* levelNumberText() { return text_; }
 
     ~UILevelNumberText() override;
@@ -53,22 +59,32 @@ private:
     UIScaleAnimation scalable_;
 };
 
-// The countdown clock ("mm:ss") with the freeze booster's fill.
+// The countdown clock ("mm:ss") with the freeze booster's fill. In the last LOW_TIME_SECONDS it
+// turns red and pulses with a tick each second.
 class TimerVisualiser : public Component {
 public:
+    static constexpr int LOW_TIME_SECONDS = 10;
+
     Text* timerText = nullptr;
     Image* fillImage = nullptr;
+    Image* background = nullptr;  // the pill: red in the last seconds
 
     void Show(GameplayTimer* timer);
     void Hide();
     void SetFreezeFillAmount(float t);
     static std::string Format(TimeSpan span);
+    // Under LOW_TIME_SECONDS and not yet out.
+    static bool IsLowTime(TimeSpan span);
+    bool ShowsLowTime() const { return lowTime_; }
 
     ~TimerVisualiser() override;
 
 private:
-    void Draw(TimeSpan span);
+    void Draw(TimeSpan span, bool ticked);
     GameplayTimer* timer_ = nullptr;
+    TweenCase pulse_;
+    Color normalColor_{};
+    bool lowTime_ = false;
     int subscription_ = 0;
 };
 
@@ -118,11 +134,12 @@ private:
 class StageCompletePopup : public Component {
 public:
     static constexpr float FADE_IN = 0.35f;
-    static constexpr float HOLD = 0.25f;
+    static constexpr float HOLD = 0.7f;
     static constexpr float FADE_OUT = 0.35f;
 
     CanvasGroup* group = nullptr;
     Text* label = nullptr;
+    UIConfetti* confetti = nullptr;
     void Show(std::function<void()> onMaxFade);
     void OnMaxFade();
     void OnFadeDone();

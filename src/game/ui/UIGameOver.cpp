@@ -47,7 +47,12 @@ void UIGameOver::PlayShowAnimation() {
     hideCase_.Kill();
     showCase_.Kill();
     continuePingPongCase.Kill();
-    if (reviveButton) reviveButton->transform()->SetLocalScale({1, 1, 1});
+    if (reviveButton) {
+        reviveButton->transform()->SetLocalScale({1, 1, 1});
+        // A revive costs a video: without adverts the page offers only replay and menu.
+        if (Transform* holder = reviveButton->transform()->parent())
+            holder->gameObject()->SetActive(AdSDK::VideosAvailable());
+    }
 
     levelFailed.Hide(1.1f, 0.5f, 0, true);
     menuButtonScalable.Hide(1.05f, 0.5f, 0, true);
@@ -157,7 +162,7 @@ UIGameOver* BuildUIGameOver(GameObject* uiControllerObject) {
     GameObject* root = canvas->gameObject();
     auto* page = root->AddComponent<UIGameOver>();
 
-    Image* dim = MakeDim(root, kDimAlpha);
+    Image* dim = MakeBackdrop(root);
     page->backgroundFade = UIFadeAnimation(dim->gameObject());
 
     RectTransform* safe = CreateUIObject("Safe Area", root);

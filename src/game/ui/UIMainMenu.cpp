@@ -95,6 +95,9 @@ void UIMainMenu::PlayShowAnimation() {
     ShowTapToPlay(false);
     coinsLabelScalable_.Show(1.1f, 0.5f, 0);
     livesIndicatorScalable.Show(1.1f, 0.5f, 0);
+    // The shared label names the level the play button starts.
+    UILevelNumberText::UpdateLevelNumber(MapLinker::MaxLevelReached() + 1);
+    UILevelNumberText::Place(UILevelNumberText::MENU_POSITION);
     UILevelNumberText::Show(false);
     if (playButtonText)
         playButtonText->SetLocalized(PLAY_BUTTON_TEXT, {std::to_string(MapLinker::MaxLevelReached() + 1)});

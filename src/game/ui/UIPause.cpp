@@ -50,6 +50,7 @@ void UIPause::OnDestroy() {
 
 void UIPause::PlayShowAnimation() {
     quitting_ = false;
+    ShowPanel(true);
     slide_.Show(ANIMATION_DURATION);
     if (GameplayTimer* timer = LevelController::CountdownInUse()) timer->Pause();
     ReportOpened();
@@ -77,7 +78,14 @@ void UIPause::OnQuitButtonClicked() {
         ExitPopUpConfirmExitButton();
         return;
     }
-    if (levelQuitPopUp) levelQuitPopUp->Show();
+    if (!levelQuitPopUp) return;
+    // One dialog at a time: the question replaces the pause panel (and its close button).
+    ShowPanel(false);
+    levelQuitPopUp->Show();
+}
+
+void UIPause::ShowPanel(bool shown) {
+    if (panel) panel->gameObject()->SetActive(shown);
 }
 
 void UIPause::ExitPopUpConfirmExitButton() {
@@ -103,6 +111,7 @@ void UIPause::ExitPopUpConfirmExitButton() {
 
 void UIPause::ExitPopCloseButton() {
     if (levelQuitPopUp) levelQuitPopUp->Hide();
+    ShowPanel(true);
 }
 
 // ---------------------------------------------------------------- layout

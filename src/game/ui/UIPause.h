@@ -2,7 +2,8 @@
 // The pause page, opened by the in-game page's pause button while a level is played. It holds the
 // countdown while open; Continue (or the close button) resumes it. Quit leaves the level at the cost
 // of the life at stake: outside infinite mode the level quit popup asks first, in infinite mode it
-// quits at once. The page also counts as a popup window while it is open.
+// quits at once; the popup then takes the panel's place until it is answered. The page also counts
+// as a popup window while it is open.
 //
 // Owned by the page controller's object; the references are set by BuildUIPause. The dialog slides up
 // from (0, −2000) over a dim layer fading to 0.3, 0.3 s of scaled game time each way.
@@ -48,6 +49,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void ShowPanel(bool shown);
     UISlideAnimation slide_;
     int confirmSubscription_ = 0;
     int cancelSubscription_ = 0;

@@ -15,6 +15,7 @@
 #include "game/board/ScrewBehavior.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StageLoader.h"
+#include "game/skins/PlanksSkinData.h"
 #include "support/game/BoardHarness.h"
 
 using namespace pinfall;
@@ -172,6 +173,37 @@ TEST(PlankStateTest, ThreeScrewsOutOneByOneHoldSwingThenFallAndTheCatchCountsOnc
     EXPECT_EQ(h.view.activeStages.back(), 1);
 }
 
+TEST(PlankStateTest, ASwingOnOneScrewSettlesInAboutASecondAndAHalf) {
+    // A long plank (the slowest swing) let go at one end from level.
+    StageData stage;
+    stage.holePositions = {Hole(-1, 0, true), Hole(2, 0, true), Hole(0, 4)};
+    stage.planksData = {StraightPlank(3, 0.5f, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Settle();
+    PlankBehavior* plank = h.Planks()[0];
+    Rigidbody2D* rb = plank->Rigidbody();
+    h.Tap({2, 0});
+    h.Tap({0, 4});
+    h.Step(2.0f);
+    float low = rb->rotation(), high = low;
+    for (int i = 0; i < 60; ++i) {
+        h.Frame();
+        low = std::min(low, rb->rotation());
+        high = std::max(high, rb->rotation());
+    }
+    EXPECT_NEAR(std::fabs(low), 90, 5) << "it hangs straight down";
+    EXPECT_LT(high - low, 5) << "still rocking two seconds after the screw left";
+    EXPECT_FALSE(plank->IsFlying()) << "and it hangs on, as before";
+
+    // Let go, it falls as freely as ever: the swing's damping goes with the last screw.
+    const float drag = rb->drag();
+    h.Tap({-1, 0});
+    h.Tap({2, 0});
+    h.Frame();
+    EXPECT_TRUE(plank->IsFlying());
+    EXPECT_LT(rb->drag(), drag);
+}
+
 TEST(PlankStateTest, SameLayerPlanksCollideOtherLayersPassThrough) {
     for (int upperLayer : {0, 1}) {
         StageData stage;
@@ -278,6 +310,59 @@ TEST(TapGateTest, TapsDuringAPopupOrAFlightDoNothing) {
     EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr) << "the flight ends deselected";
 }
 
+TEST(ScrewSelectionTest, ScrewTappedDuringAnotherOnesFlightStaysSelectedAndTheNextHoleTapMovesIt) {
+    StageData stage;
+    stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true), Hole(0, 3, true), Hole(2, 3)};
+    stage.planksData = {StraightPlank(2, 1, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Settle();
+    ScrewBehavior* a = ScrewAt(h, {0, 3});
+    ScrewBehavior* b = ScrewAt(h, {0, 0});
+    const auto& clips = AudioService::Clips();
+
+    h.Tap({0, 3});
+    h.Tap({2, 3});
+    ASSERT_TRUE(a->IsFlying());
+    h.Tap({0, 0});  // B, while A is still on its way
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), b);
+    EXPECT_EQ(Played(h, clips.screwPlace), 1) << "A is put back once, when B takes the selection";
+    h.Step(0.4f);
+    ASSERT_FALSE(a->IsFlying());
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), b) << "A's landing leaves B selected";
+    EXPECT_EQ(Played(h, clips.screwPlace), 1) << "and plays no second place sound";
+
+    h.Tap({0, 3});  // the hole A left
+    EXPECT_TRUE(b->IsFlying());
+    EXPECT_NEAR(b->Position().x, 0, 0.01f);
+    EXPECT_NEAR(b->Position().y, 3, 0.01f);
+    h.Step(0.4f);
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr);
+    EXPECT_EQ(Played(h, clips.screwPlace), 2);
+}
+
+TEST(ScrewSelectionTest, ATapOnACoveredHoleShakesTheLiftedScrewWithTheDeniedSoundAndKeepsIt) {
+    StageData stage;
+    // The base hole at (1, 0) lies under the plank's middle, where the plank has no hole.
+    stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true), Hole(1, 0), Hole(0, 3, true), Hole(2, 3)};
+    stage.planksData = {StraightPlank(2, 1, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Settle();
+    ScrewBehavior* a = ScrewAt(h, {0, 3});
+    const auto& clips = AudioService::Clips();
+
+    h.Tap({2, 3});  // nothing lifted: a free hole is no refusal
+    EXPECT_EQ(Played(h, clips.denied), 0);
+    h.Tap({0, 3});
+    h.Tap({1, 0});
+    EXPECT_EQ(Played(h, clips.denied), 1);
+    EXPECT_TRUE(a->IsShaking());
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), a);
+    EXPECT_NEAR(a->Position().y, 3, 0.01f) << "the screw stays where it is";
+    h.Step(0.5f);
+    EXPECT_FALSE(a->IsShaking());
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), a);
+}
+
 TEST(ScrewHighlightTest, AHighlightedScrewBreathesAndStopsWhenTheHighlightGoes) {
     StageData stage;
     stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true), Hole(0, 3, true)};
@@ -307,4 +392,25 @@ TEST(ScrewHighlightTest, AHighlightedScrewBreathesAndStopsWhenTheHighlightGoes) 
     screw->Highlight();
     h.Step(0.25f);
     EXPECT_NE(screw->shadowSpriteRenderer->color(), resting) << "and it comes back with the next highlight";
+}
+
+TEST(PlankColourTest, PlanksOfOneLayerTakeDistinctPaletteColoursUnlessTheSkinKeepsOnePerLayer) {
+    PlanksSkinData skin;
+    for (const char* c : {"#FF0000", "#00FF00", "#0000FF", "#FFFF00", "#00FFFF"})
+        skin.layerColors.push_back(Color::FromHex(c));
+    EXPECT_EQ(skin.GetPlankColor(0, 0, 0), skin.layerColors[0]);
+    EXPECT_EQ(skin.GetPlankColor(0, 1, 0), skin.layerColors[3]) << "the second plank of layer 0";
+    EXPECT_EQ(skin.GetPlankColor(0, 0, 1), skin.layerColors[1]) << "the next level starts elsewhere";
+    EXPECT_EQ(skin.GetPlankColor(1, 2, 4), skin.layerColors[0]) << "the palette repeats";
+    skin.colorPerPlank = false;
+    EXPECT_EQ(skin.GetPlankColor(0, 1, 0), skin.layerColors[0]);
+    EXPECT_EQ(skin.GetPlankColor(1, 0, 0), skin.layerColors[1]);
+
+    // On the board, with the shipped classic skin: two planks of one layer differ.
+    StageData stage;
+    stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true), Hole(0, 2, true), Hole(2, 2, true)};
+    stage.planksData = {StraightPlank(2, 1, 0), StraightPlank(2, 1, 2)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    ASSERT_EQ(h.Planks().size(), 2u);
+    EXPECT_NE(h.Planks()[0]->GetColor(), h.Planks()[1]->GetColor());
 }

@@ -27,6 +27,8 @@ namespace pinfall::lives_test {
 class FakeAdSDK : public AdSDK {
 public:
     void Close(bool isEnded) { ReportClose(RewardAdCloseData{isEnded, ""}); }
+    // A started SDK that has videos to offer.
+    bool CanShowVideos() const override { return true; }
     void FailToLoad() {
         ReportLoadFailure("no fill");
         ReportClose(RewardAdCloseData{false, ""});

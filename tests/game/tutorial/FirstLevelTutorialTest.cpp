@@ -18,6 +18,7 @@
 #include "game/GameScene.h"
 #include "game/board/HoleBehavior.h"
 #include "game/board/ScrewBehavior.h"
+#include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
 #include "game/tutorial/GameBootFixture.h"
@@ -107,6 +108,17 @@ TEST_F(FirstLevelTutorialTest, FinishedTutorialStaysFinishedAndTheNextStartOpens
     Boot();
     EXPECT_TRUE(UIController::IsDisplayed(UIController::GetPage<UIMainMenu>()));
     EXPECT_FALSE(LevelController::IsLevelLoaded());
+}
+
+TEST_F(FirstLevelTutorialTest, ReloadingTheLevelIsNotTheMoveThatFinishesIt) {
+    Boot();
+    ASSERT_NE(Tutorial(), nullptr);
+    GameController::ReplayLevel();  // the development panel's reload
+    Step(1.5f);
+    ASSERT_TRUE(LevelController::IsLevelLoaded());
+    EXPECT_FALSE(Tutorial()->IsFinished()) << "the board was taken down; no screw was moved";
+    EXPECT_FALSE(TutorialCanvasController::IsShowing());
+    EXPECT_FALSE(HintShown());
 }
 
 TEST_F(FirstLevelTutorialTest, SwitchedOffTheTutorialNeverStarts) {

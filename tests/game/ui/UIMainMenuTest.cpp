@@ -21,6 +21,7 @@
 #include "game/map/MapBehavior.h"
 #include "game/map/MapLevelBehavior.h"
 #include "game/map/MapWidgets.h"
+#include "publisher/AdSDK.h"
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
 #include "publisher/SimulatedAndroidBridge.h"

@@ -104,10 +104,15 @@ TEST(UIPauseTest, CancelledQuitKeepsThePageAndTheCountdownHeld) {
         const float held = timer->CurrentTime();
         h.Tap(h.pause->quitButton);
         UILevelQuitPopUp* popup = h.pause->levelQuitPopUp;
+        // One dialog with one close button at a time.
+        EXPECT_TRUE(popup->closeSmallButton->gameObject()->activeInHierarchy());
+        EXPECT_FALSE(h.pause->closeButton->gameObject()->activeInHierarchy());
+        EXPECT_FALSE(h.pause->continueButton->gameObject()->activeInHierarchy());
         h.Tap(small ? popup->closeSmallButton : popup->closeBigButton);
         h.Step(1.0f);
         EXPECT_FALSE(popup->IsOpened());
         EXPECT_TRUE(UIController::IsDisplayed<UIPause>());
+        EXPECT_TRUE(h.pause->closeButton->gameObject()->activeInHierarchy());
         EXPECT_FALSE(timer->IsActive());
         EXPECT_EQ(LivesSystem::Lives(), 5);
 

@@ -6,6 +6,7 @@
 #include "framework/services/AudioService.h"
 #include "framework/services/CurrencyStore.h"
 #include "game/lives/LivesSystem.h"
+#include "publisher/AdSDK.h"
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
 #include "publisher/SimulatedAndroidBridge.h"
@@ -25,6 +26,7 @@ std::unique_ptr<SimulatedAndroidBridge> BootPageServices(Engine& engine, Simulat
     config.xiaoMiAdParams.mediaId = "mi-media";
     config.xiaoMiAdParams.mediaName = "mi-name";
     EnsurePublisherSDKs(config);
+    AdSDK::Instance()->Init();  // as the boot scene does after the login
 
     GameObject* modules = GameObject::Create("Modules");
     modules->AddComponent<SaveStore>(SaveStoreSettings{});

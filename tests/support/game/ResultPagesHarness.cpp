@@ -66,6 +66,8 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
     device.package = "com.nuvix.ovrel.vivo";
     device.platform = options.platform;
     device.ads = options.ads;
+    // Every interstitial shows, so the tests see the one each opening asks for.
+    device.pacedInterstitials = false;
     bridge = std::make_unique<SimulatedAndroidBridge>(engine, device);
 
     engine.screenWidth = 540;
@@ -97,6 +99,7 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
         LivesSystem::SetClock([clock] { return *clock; });
         LivesSystem::Init(LivesData{});
         EnsurePublisherSDKs(PublisherConfig{});
+        AdSDK::Instance()->Init();  // as the boot scene does after the login
 
         GameObject* root = GameObject::Create("Game");
         root->SetActive(false);
