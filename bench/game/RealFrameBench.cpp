@@ -6,6 +6,7 @@
 // between batches of frames.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -15,6 +16,7 @@
 #include "BenchBoard.h"
 #include "RealGame.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "framework/save/SaveStore.h"
 #include "framework/ui/Canvas.h"
 #include "game/data/ContentLoader.h"
 
@@ -41,7 +43,8 @@ void RunRealFrame(benchmark::State& state, RealGame& game) {
     game.StartBatch();
     game.Frames(kFramesPerBatch);
     game.StartBatch();
-    std::int64_t allocations = 0, frames = 0, gameSteps = 0, physicsSteps = 0, walks = 0;
+    std::int64_t allocations = 0, saveAllocations = 0, saveFrames = 0, frames = 0, gameSteps = 0,
+                 physicsSteps = 0, walks = 0;
     double frameSeconds = 0, physicsSeconds = 0;
     int inBatch = 0;
     for (auto _ : state) {
@@ -49,9 +52,17 @@ void RunRealFrame(benchmark::State& state, RealGame& game) {
         std::uint64_t walksBefore = Canvas::drawWalks();
         Clock::time_point start = Clock::now();
         {
+            const int savesBefore = SaveStore::Instance() ? SaveStore::Instance()->saveCount() : 0;
             CountAllocations count;
             game.Frame();
-            allocations += count.Count();
+            // The save store builds its JSON text when it saves (every 30 s, or when asked): those
+            // frames are timed but their allocations are counted apart.
+            if (SaveStore::Instance() && SaveStore::Instance()->saveCount() != savesBefore) {
+                saveAllocations += count.Count();
+                ++saveFrames;
+            } else {
+                allocations += count.Count();
+            }
         }
         frameSeconds += Seconds(Clock::now() - start);
         gameSteps += game.physics->stepCount() - stepsBefore;
@@ -72,7 +83,11 @@ void RunRealFrame(benchmark::State& state, RealGame& game) {
     if (!game.Ready()) return state.SkipWithError("the level ended during the run");
     auto n = static_cast<double>(frames);
     double stepsPerFrame = static_cast<double>(gameSteps) / n;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / std::max(1.0, n - static_cast<double>(saveFrames));
+    state.counters["save_frames"] = static_cast<double>(saveFrames);
+    state.counters["allocs_per_save_frame"] =
+        saveFrames > 0 ? static_cast<double>(saveAllocations) / static_cast<double>(saveFrames) : 0.0;
     state.counters["steps_per_frame"] = stepsPerFrame;
     state.counters["ui_walks_per_frame"] = static_cast<double>(walks) / n;
     state.counters["items"] = static_cast<double>(game.engine.renderList().size());

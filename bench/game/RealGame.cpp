@@ -1,12 +1,14 @@
 #include "RealGame.h"
 
 #include "engine/physics/PhysicsWorld.h"
+#include "framework/save/SaveStore.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Canvas.h"
 #include "framework/ui/RectTransform.h"
 #include "game/GameScene.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/data/ContentLoader.h"
+#include "game/data/LevelSave.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StageLoader.h"
@@ -33,8 +35,15 @@ RealGame::RealGame(int levelIndex, std::optional<StageData> stage, int width, in
     }
     CreateGameModules(config);
     RegisterGameScene(engine.scenes, config, std::move(content));
+    // A player who has got this far: the game opens on the menu (with the level's place on the map),
+    // not on the first-level tutorial, which would play level 1 whatever the button is told.
+    if (levelIndex > 0 && SaveStore::Instance()) {
+        LevelSave& progress = SaveStore::GetSaveObject<LevelSave>(LEVEL_SAVE_KEY);
+        progress.DisplayLevelIndex = progress.RealLevelIndex = progress.MaxReachedLevelIndex = levelIndex;
+    }
     engine.LoadSceneNow("Game");
-    Frames(30);  // the main menu opens
+    Frames(30);                  // the main menu opens
+    if (levelIndex < 0) return;  // stays on the menu
     // The play button, tapped as a player taps it, starts the level through the menu's own path
     // (the overlay, the menu page put away); only which level it starts is ours.
     if (UIMainMenu* menu = UIMainMenu::Instance(); menu && menu->playButton) {

@@ -21,7 +21,8 @@ class RealGame {
 public:
     static constexpr float FRAME = 1.0f / 60.0f;
 
-    // Plays shipped level `levelIndex`, or, when `stage` is given, a one-level database holding it.
+    // Plays shipped level `levelIndex` (a negative one stays on the main menu), or, when `stage` is given, a
+    // one-level database holding it.
     RealGame(int levelIndex, std::optional<StageData> stage = std::nullopt, int width = 1080,
              int height = 1920);
     ~RealGame();

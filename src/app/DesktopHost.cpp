@@ -97,6 +97,7 @@ bool DesktopHost::Start() {
     rs.height = options_.height;
     rs.fontPath = options_.fontPath;
     rs.assetDir = options_.contentDir;
+    rs.keepFrame = !options_.screenshot.empty();  // a window's back buffer cannot be read after presenting
     render_ =
         options_.headless ? SdlRenderBackend::CreateOffscreen(rs) : SdlRenderBackend::CreateWindowed(rs);
     if (!render_) return false;

@@ -1,6 +1,8 @@
 #include "render/MeshGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pinfall {
 
@@ -32,10 +34,147 @@ Vec2 MiterOffset(Vec2 n0, Vec2 n1) {
     return s * (2.0f / s2);
 }
 
+// Shapes smaller than this (in pixels of bounding box) stay triangles: their boxes are cheap.
+constexpr float kFillArea = 4096;
+
+long long FloorDiv(long long a, long long b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The pixels the software renderer's triangle fill covers for the triangles `tris` (indices into
+// v), as rectangles: spans of each row merged, then equal spans of neighbouring rows merged. It
+// truncates corners to whole pixels, takes pixel centres, and gives pixels on an edge to top and
+// left edges only; the same rules here give the same pixels, found row by row instead of by
+// testing every pixel of the triangle's box.
+void AppendFill(GeometryBatch& batch, const std::vector<int>& tris, SDL_Color color) {
+    struct Span {
+        int y, x0, x1;  // pixels x0..x1-1 of row y
+    };
+    thread_local std::vector<Span> spans;
+    spans.clear();
+    const auto& v = batch.vertices;
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        // Corners in half pixels, so pixel centres are odd coordinates.
+        long long px[3], py[3];
+        for (int k = 0; k < 3; ++k) {
+            const SDL_FPoint& q = v[static_cast<size_t>(tris[t + static_cast<size_t>(k)])].position;
+            px[k] = 2 * static_cast<long long>(static_cast<int>(q.x));
+            py[k] = 2 * static_cast<long long>(static_cast<int>(q.y));
+        }
+        long long area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
+        if (area == 0) continue;
+        const bool clockwise = area > 0;
+        const long long sign = clockwise ? 1 : -1;
+        // Edge k runs from corner k+1 to corner k+2 (the weight of corner k).
+        long long ax[3], ay[3], bx[3], by[3], bias[3];
+        for (int k = 0; k < 3; ++k) {
+            int i = (k + 1) % 3, j = (k + 2) % 3;
+            ax[k] = px[i];
+            ay[k] = py[i];
+            bx[k] = px[j];
+            by[k] = py[j];
+            bool topLeft = clockwise ? (ay[k] == by[k] && ax[k] < bx[k]) || by[k] < ay[k]
+                                     : (ay[k] == by[k] && bx[k] < ax[k]) || ay[k] < by[k];
+            bias[k] = topLeft ? 0 : -1;
+        }
+        const long long y0 = std::min({py[0], py[1], py[2]}) / 2, y1 = std::max({py[0], py[1], py[2]}) / 2;
+        for (long long y = y0; y < y1; ++y) {
+            const long long Y = 2 * y + 1;
+            long long lo = std::numeric_limits<long long>::min() / 4,
+                      hi = std::numeric_limits<long long>::max() / 4;
+            bool empty = false;
+            for (int k = 0; k < 3 && !empty; ++k) {
+                // weight(X) = sign * ((bx-ax)(Y-ay) - (by-ay)(X-ax)) + bias = c - slope * X >= 0
+                long long slope = sign * (by[k] - ay[k]);
+                long long c = sign * ((bx[k] - ax[k]) * (Y - ay[k]) + (by[k] - ay[k]) * ax[k]) + bias[k];
+                if (slope == 0) {
+                    empty = c < 0;
+                } else if (slope > 0) {
+                    hi = std::min(hi, FloorDiv(c, slope));
+                } else {
+                    lo = std::max(lo, -FloorDiv(c, -slope));  // ceil(c / slope)
+                }
+            }
+            if (empty || lo > hi) continue;
+            // Pixel x has its centre at X = 2x + 1.
+            long long x0 = -FloorDiv(-(lo - 1), 2), x1 = FloorDiv(hi - 1, 2) + 1;
+            if (x1 > x0) spans.push_back({static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1)});
+        }
+    }
+    if (spans.empty()) return;
+    // In row order (a counting sort: the rows are few), then by x within a row (a handful each).
+    int top = spans.front().y, bottom = top;
+    for (const Span& sp : spans) {
+        top = std::min(top, sp.y);
+        bottom = std::max(bottom, sp.y);
+    }
+    thread_local std::vector<size_t> rowStart;
+    thread_local std::vector<Span> sorted;
+    rowStart.assign(static_cast<size_t>(bottom - top) + 2, 0);
+    for (const Span& sp : spans) ++rowStart[static_cast<size_t>(sp.y - top) + 1];
+    for (size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
+    sorted.resize(spans.size());
+    for (const Span& sp : spans) sorted[rowStart[static_cast<size_t>(sp.y - top)]++] = sp;
+    for (size_t i = 1; i < sorted.size(); ++i)
+        for (size_t j = i; j > 0 && sorted[j - 1].y == sorted[j].y && sorted[j - 1].x0 > sorted[j].x0; --j)
+            std::swap(sorted[j - 1], sorted[j]);
+    spans.swap(sorted);
+    size_t merged = 0;
+    for (const Span& s : spans) {
+        Span& last = spans[merged > 0 ? merged - 1 : 0];
+        if (merged > 0 && last.y == s.y && s.x0 <= last.x1) {
+            last.x1 = std::max(last.x1, s.x1);
+        } else {
+            spans[merged++] = s;
+        }
+    }
+    spans.resize(merged);
+    const size_t begin = batch.fillRects.size();
+    // The rectangles the row before ended with, and those this row ends with: a span repeating one
+    // of the row before grows that rectangle down.
+    thread_local std::vector<size_t> open, next;
+    open.clear();
+    next.clear();
+    int row = spans.front().y - 2;
+    for (const Span& s : spans) {
+        if (s.y != row) {
+            open.swap(next);
+            next.clear();
+            if (s.y != row + 1) open.clear();
+            row = s.y;
+        }
+        size_t index = batch.fillRects.size();
+        for (size_t k : open) {
+            SDL_Rect& r = batch.fillRects[k];
+            if (r.y + r.h == s.y && r.x == s.x0 && r.w == s.x1 - s.x0) {
+                ++r.h;
+                index = k;
+                break;
+            }
+        }
+        if (index == batch.fillRects.size()) batch.fillRects.push_back({s.x0, s.y, s.x1 - s.x0, 1});
+        next.push_back(index);
+    }
+    batch.fills.push_back({color, begin, batch.fillRects.size()});
+}
+
 }  // namespace
 
+bool FillsInterior(const GeometryBatch& batch, const Mesh& mesh, Color tint, const SDL_Rect& pixelBounds) {
+    if (!batch.splitOpaque ||
+        static_cast<float>(pixelBounds.w) * static_cast<float>(pixelBounds.h) < kFillArea)
+        return false;
+    if (mesh.colors.size() != mesh.positions.size()) return mesh.colors.empty();
+    const SDL_Color first = ToSdlColor(mesh.colors.empty() ? tint : mesh.colors[0] * tint);
+    for (const Color& c : mesh.colors) {
+        const SDL_Color o = ToSdlColor(c * tint);
+        if (o.r != first.r || o.g != first.g || o.b != first.b || o.a != first.a) return false;
+    }
+    return true;
+}
+
 void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels, Color tint,
-                const Vec2* uvFromPixels) {
+                const Vec2* uvFromPixels, bool fillInterior) {
     const size_t n = mesh.positions.size();
     if (n == 0 || mesh.indices.empty()) return;
     const int base = static_cast<int>(batch.vertices.size());
@@ -50,6 +189,9 @@ void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels,
         Color c = hasColors ? mesh.colors[i] * tint : tint;
         batch.vertices.push_back({{p.x, p.y}, ToSdlColor(c), uvOf(p)});
     }
+    const bool fill = fillInterior && !uvFromPixels;
+    thread_local std::vector<int> filled;
+    filled.clear();
     // A triangle with an index past the vertices is skipped rather than read out of bounds.
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         auto a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
@@ -57,8 +199,8 @@ void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels,
         const auto& v = batch.vertices;
         bool opaque = batch.splitOpaque && v[base + a].color.a == 255 && v[base + b].color.a == 255 &&
                       v[base + c].color.a == 255;
-        (opaque ? batch.opaqueIndices : batch.indices)
-            .insert(opaque ? batch.opaqueIndices.end() : batch.indices.end(),
+        auto& into = fill ? filled : opaque ? batch.opaqueIndices : batch.indices;
+        into.insert(into.end(),
                     {base + static_cast<int>(a), base + static_cast<int>(b), base + static_cast<int>(c)});
     }
 
@@ -110,6 +252,8 @@ void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels,
             batch.indices.insert(batch.indices.end(), {a, b, ob, a, ob, oa});
         }
     }
+    // Filled from the final positions: the outline loops above moved their vertices inwards.
+    if (fill) AppendFill(batch, filled, batch.vertices[static_cast<size_t>(base)].color);
 }
 
 bool MeshPixelBounds(const Mesh& mesh, const Affine2& toPixels, SDL_Rect& out) {

@@ -20,12 +20,25 @@ struct GeometryBatch {
     // renderer fills those much faster without blending.
     std::vector<int> opaqueIndices;
     bool splitOpaque = false;
+    // With splitOpaque, the opaque interior of a large one-coloured mesh becomes rows of
+    // rectangles instead: the software renderer scans a triangle's whole bounding box, which for
+    // the long thin triangles of a big shape is many times its area, but fills rectangles at memory
+    // speed. A fill is the rectangles [begin, end) in one colour; opaque ones are drawn with the
+    // opaque triangles, translucent ones blended just before the blended triangles.
+    struct Fill {
+        SDL_Color color;
+        size_t begin, end;
+    };
+    std::vector<SDL_Rect> fillRects;
+    std::vector<Fill> fills;
 
-    bool empty() const { return indices.empty() && opaqueIndices.empty(); }
+    bool empty() const { return indices.empty() && opaqueIndices.empty() && fills.empty(); }
     void Clear() {
         vertices.clear();
         indices.clear();
         opaqueIndices.clear();
+        fillRects.clear();
+        fills.clear();
     }
 };
 
@@ -35,8 +48,13 @@ inline constexpr float kFeatherPixels = 1.0f;
 // Appends mesh (local units) drawn through toPixels, with vertex colours times tint. When
 // uvFromPixels is set, texture coordinates are the pixel position times it (a screen-sized texture
 // sampled where it lies under the shape).
+// With fillInterior (see FillsInterior), the interior becomes rectangles in batch.fills.
 void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels, Color tint,
-                const Vec2* uvFromPixels = nullptr);
+                const Vec2* uvFromPixels = nullptr, bool fillInterior = false);
+
+// True when a batch that splits opaque triangles should fill this mesh's interior with
+// rectangles: one colour all over, and large on screen (pixelBounds).
+bool FillsInterior(const GeometryBatch& batch, const Mesh& mesh, Color tint, const SDL_Rect& pixelBounds);
 
 // Pixel bounds of the mesh through toPixels, widened by the feather; false for an empty mesh.
 bool MeshPixelBounds(const Mesh& mesh, const Affine2& toPixels, SDL_Rect& out);

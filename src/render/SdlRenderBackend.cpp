@@ -95,6 +95,7 @@ bool SdlRenderBackend::Init(const RenderSettings& s) {
         batch_.splitOpaque = true;
     }
     assetDir_ = s.assetDir;
+    keepFrame_ = s.keepFrame && window_ != nullptr;
     text_ = std::make_unique<TextRenderer>(renderer_, s.fontPath);
     Log::Debug("render: {} renderer{}", info.name ? info.name : "?", vsync_ ? ", vsync" : "");
     return true;
@@ -132,7 +133,7 @@ void SdlRenderBackend::OutputSize(int& w, int& h) const {
 }
 
 bool SdlRenderBackend::EnsureTargets(int w, int h) {
-    if (frame_ && frameW_ == w && frameH_ == h) return true;
+    if (before_ && frameW_ == w && frameH_ == h) return true;
     for (SDL_Texture** t : {&frame_, &before_, &after_, &background_}) {
         if (*t) SDL_DestroyTexture(*t);
         *t = nullptr;
@@ -141,17 +142,36 @@ bool SdlRenderBackend::EnsureTargets(int w, int h) {
     backgroundValid_ = false;
     frameW_ = w;
     frameH_ = h;
-    for (SDL_Texture** t : {&frame_, &before_, &after_}) {
-        *t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!*t) {
-            Log::Error("render: cannot create a {}x{} frame texture: {}", w, h, SDL_GetError());
+    auto make = [&](SDL_Texture*& t, int access) {
+        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, w, h);
+        if (!t) {
+            Log::Error("render: cannot create a {}x{} texture: {}", w, h, SDL_GetError());
             return false;
         }
-        // Copies between these must land on the same pixels, never filtered.
-        SDL_SetTextureScaleMode(*t, SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(*t, SDL_BLENDMODE_NONE);
-    }
-    return true;
+        // Copies between these and the frame must land on the same pixels, never filtered.
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        return true;
+    };
+    if (keepFrame_ && !make(frame_, SDL_TEXTUREACCESS_TARGET)) return false;
+    return make(before_, SDL_TEXTUREACCESS_STREAMING) && make(after_, SDL_TEXTUREACCESS_STREAMING);
+}
+
+void SdlRenderBackend::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count,
+                                const int* indices, int indexCount) {
+    ++stats_.geometryCalls;
+    SDL_RenderGeometry(renderer_, texture, vertices, count, indices, indexCount);
+}
+
+void SdlRenderBackend::Target(SDL_Texture* target) {
+    ++stats_.targetSwitches;
+    SDL_SetRenderTarget(renderer_, target);
+}
+
+void SdlRenderBackend::Copy(SDL_Texture* from, const SDL_Rect* source, const SDL_Rect* dest) {
+    stats_.pixelsCopied +=
+        dest ? static_cast<long long>(dest->w) * dest->h : static_cast<long long>(frameW_) * frameH_;
+    SDL_RenderCopy(renderer_, from, source, dest);
 }
 
 void SdlRenderBackend::SetClip(const SDL_Rect* clip) {
@@ -165,27 +185,60 @@ void SdlRenderBackend::SetClip(const SDL_Rect* clip) {
 }
 
 void SdlRenderBackend::Flush() {
-    if (batch_.empty()) return;
-    const int count = static_cast<int>(batch_.vertices.size());
-    // Opaque interiors first: they come from items before any blended triangle of the batch
-    // (AppendItemMesh flushes otherwise), and their own rims lie around, not under, them.
-    if (!batch_.opaqueIndices.empty()) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(renderer_, nullptr, batch_.vertices.data(), count, batch_.opaqueIndices.data(),
-                           static_cast<int>(batch_.opaqueIndices.size()));
+    if (!batch_.empty()) {
+        const int count = static_cast<int>(batch_.vertices.size());
+        // Opaque interiors first: no blended triangle of the batch lies under them (AppendItemMesh
+        // sees to that), and their own rims lie around, not under, them.
+        auto fill = [&](bool opaque) {
+            for (const GeometryBatch::Fill& f : batch_.fills) {
+                if ((f.color.a == 255) != opaque) continue;
+                SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer_, f.color.r, f.color.g, f.color.b, f.color.a);
+                SDL_RenderFillRects(renderer_, batch_.fillRects.data() + f.begin,
+                                    static_cast<int>(f.end - f.begin));
+            }
+        };
+        fill(true);
+        if (!batch_.opaqueIndices.empty()) {
+            Geometry(nullptr, batch_.vertices.data(), count, batch_.opaqueIndices.data(),
+                     static_cast<int>(batch_.opaqueIndices.size()));
+        }
+        fill(false);
+        if (!batch_.indices.empty()) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            Geometry(nullptr, batch_.vertices.data(), count, batch_.indices.data(),
+                     static_cast<int>(batch_.indices.size()));
+        }
+        batch_.Clear();
     }
-    if (!batch_.indices.empty()) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, nullptr, batch_.vertices.data(), count, batch_.indices.data(),
-                           static_cast<int>(batch_.indices.size()));
+    batchBounds_.clear();
+    if (!paste_.empty()) {
+        // Pastes ignore the clip: a mask hides what it hides wherever its run was clipped to.
+        if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetTextureBlendMode(before_, SDL_BLENDMODE_BLEND);
+        Geometry(before_, paste_.vertices.data(), static_cast<int>(paste_.vertices.size()),
+                 paste_.indices.data(), static_cast<int>(paste_.indices.size()));
+        SDL_SetTextureBlendMode(before_, SDL_BLENDMODE_NONE);
+        if (clipOn_) SDL_RenderSetClipRect(renderer_, &clip_);
+        paste_.Clear();
     }
-    batch_.Clear();
+    pasteRegions_.clear();
 }
 
-void SdlRenderBackend::AppendItemMesh(const RenderItem& item) {
-    // An opaque interior may not be drawn before blended triangles queued ahead of it.
-    if (batch_.splitOpaque && !batch_.indices.empty() && ToSdlColor(item.color).a == 255) Flush();
-    AppendMesh(batch_, *item.mesh, Biased(item.toPixels), item.color);
+bool SdlRenderBackend::TouchesPending(const SDL_Rect& r, bool meshes) const {
+    auto meets = [&](const SDL_Rect& d) { return SDL_HasIntersection(&d, &r) == SDL_TRUE; };
+    return std::any_of(pasteRegions_.begin(), pasteRegions_.end(), meets) ||
+           (meshes && std::any_of(batchBounds_.begin(), batchBounds_.end(), meets));
+}
+
+void SdlRenderBackend::AppendItemMesh(const RenderItem& item, const SDL_Rect& bounds) {
+    // A paste waiting under it would go out after it; an opaque interior or a filled one is drawn
+    // ahead of the batch's blended triangles, so none of those may lie under it.
+    const bool fill = FillsInterior(batch_, *item.mesh, item.color, bounds);
+    const bool early = fill || (batch_.splitOpaque && ToSdlColor(item.color).a == 255);
+    if (TouchesPending(bounds, early)) Flush();
+    AppendMesh(batch_, *item.mesh, Biased(item.toPixels), item.color, nullptr, fill);
+    batchBounds_.push_back(bounds);
 }
 
 void SdlRenderBackend::ClearGradient(const RenderList& list) {
@@ -200,36 +253,36 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
                                             frameW_, frameH_);
             if (background_) SDL_SetTextureBlendMode(background_, SDL_BLENDMODE_NONE);
         }
-        SDL_Texture* into = background_ ? background_ : frame_;
-        SDL_SetRenderTarget(renderer_, into);
+        SDL_Texture* into = background_ ? background_ : target_;
+        Target(into);
         SDL_RenderSetClipRect(renderer_, nullptr);
         float w = static_cast<float>(frameW_), h = static_cast<float>(frameH_);
         SDL_Vertex v[4] = {
             {{0, 0}, top, {0, 0}}, {{w, 0}, top, {0, 0}}, {{w, h}, bottom, {0, 0}}, {{0, h}, bottom, {0, 0}}};
         const int idx[6] = {0, 1, 2, 0, 2, 3};
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
-        SDL_SetRenderTarget(renderer_, frame_);
+        Geometry(nullptr, v, 4, idx, 6);
+        Target(target_);
         backgroundValid_ = background_ != nullptr;
         backgroundTop_ = top;
         backgroundBottom_ = bottom;
         if (!background_) return;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, background_, nullptr, nullptr);
+    Copy(background_, nullptr, nullptr);
 }
 
 void SdlRenderBackend::Draw(const RenderList& list) {
     if (list.width <= 0 || list.height <= 0) return;
     if (!EnsureTargets(list.width, list.height)) return;
-    SDL_SetRenderTarget(renderer_, frame_);
+    stats_ = {};
+    target_ = keepFrame_ ? frame_ : nullptr;
+    Target(target_);
     ClearGradient(list);
     clipKnown_ = false;
 
     const std::vector<const RenderItem*>& items = list.ordered();
     masksSeen_.clear();
-    snapshotValid_ = false;
-    drawnSinceSnapshot_.clear();
     std::vector<const RenderItem*>& masks = masksOfItem_;
     std::vector<const RenderItem*>& next = masksOfNext_;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -262,17 +315,18 @@ void SdlRenderBackend::Draw(const RenderList& list) {
     Flush();
 
     if (window_) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        if (frame_) {
+            Target(nullptr);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            Copy(frame_, nullptr, nullptr);
+        }
         SDL_RenderPresent(renderer_);
     } else {
         SDL_RenderFlush(renderer_);
     }
     text_->EndFrame();
     hasFrame_ = true;
+    lastStats_ = stats_;
 }
 
 void SdlRenderBackend::MasksFor(const RenderItem& item, std::vector<const RenderItem*>& out) const {
@@ -291,47 +345,35 @@ void SdlRenderBackend::DrawItem(const RenderItem& item, const SDL_Rect* limit) {
         if (clip.w <= 0 || clip.h <= 0) return;
         use = &clip;
     }
+    if (item.kind == RenderItem::Kind::Mesh && (!item.mesh || item.color.a <= 0)) return;
+    SDL_Rect bounds;
+    if (!ItemPixelBounds(item, bounds) || (use && !IntersectRects(bounds, *use, bounds))) return;
     SetClip(use);
-    if (snapshotValid_) {
-        SDL_Rect touched;
-        if (ItemPixelBounds(item, touched) && (!use || IntersectRects(touched, *use, touched)))
-            drawnSinceSnapshot_.push_back(touched);
+    if (item.kind == RenderItem::Kind::Mesh) {
+        AppendItemMesh(item, bounds);
+        return;
     }
-    switch (item.kind) {
-        case RenderItem::Kind::Mesh:
-            if (item.mesh && item.color.a > 0) AppendItemMesh(item);
-            break;
-        case RenderItem::Kind::Text:
-            Flush();
-            text_->Draw(item);
-            break;
-        case RenderItem::Kind::Texture:
-            Flush();
-            DrawTexture(item);
-            break;
+    // Drawn at once, so ahead of the batch: fine unless it lies over something waiting there.
+    if (TouchesPending(bounds, true)) Flush();
+    if (item.kind == RenderItem::Kind::Text) {
+        text_->Draw(item);
+    } else {
+        DrawTexture(item);
     }
 }
 
-void SdlRenderBackend::CopyRegion(SDL_Texture* from, SDL_Texture* to, const SDL_Rect& region) {
-    Flush();
-    SDL_SetRenderTarget(renderer_, to);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, from, &region, &region);
-    SDL_SetRenderTarget(renderer_, frame_);
-    clipKnown_ = false;
+void SdlRenderBackend::ReadBack(SDL_Texture* to, const SDL_Rect& region) {
+    readBack_.resize(static_cast<size_t>(region.w) * static_cast<size_t>(region.h) * 4);
+    stats_.pixelsCopied += static_cast<long long>(region.w) * region.h;
+    if (SDL_RenderReadPixels(renderer_, &region, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), region.w * 4) !=
+            0 ||
+        SDL_UpdateTexture(to, &region, readBack_.data(), region.w * 4) != 0)
+        Log::Error("render: cannot read back pixels for a mask: {}", SDL_GetError());
 }
 
-void SdlRenderBackend::PasteInside(SDL_Texture* source, const std::vector<const RenderItem*>& masks) {
-    SetClip(nullptr);
-    Flush();
-    paste_.Clear();
+void SdlRenderBackend::AppendPaste(GeometryBatch& into, const std::vector<const RenderItem*>& masks) {
     Vec2 uv{1.0f / static_cast<float>(frameW_), 1.0f / static_cast<float>(frameH_)};
-    for (const RenderItem* m : masks) AppendMesh(paste_, *m->mesh, Biased(m->toPixels), Color::White(), &uv);
-    if (paste_.empty()) return;
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, source, paste_.vertices.data(), static_cast<int>(paste_.vertices.size()),
-                       paste_.indices.data(), static_cast<int>(paste_.indices.size()));
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    for (const RenderItem* m : masks) AppendMesh(into, *m->mesh, Biased(m->toPixels), Color::White(), &uv);
 }
 
 bool SdlRenderBackend::ItemPixelBounds(const RenderItem& item, SDL_Rect& out) const {
@@ -355,7 +397,7 @@ bool SdlRenderBackend::ItemPixelBounds(const RenderItem& item, SDL_Rect& out) co
 void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items, size_t begin, size_t end,
                                      const std::vector<const RenderItem*>& masks, MaskInteraction mode) {
     // Only pixels under the masks can differ from drawing the run plainly (outside) or from not
-    // drawing it (inside), so that is all the copies have to be right for.
+    // drawing it (inside), so that is all that is read back.
     SDL_Rect screen{0, 0, frameW_, frameH_}, region{}, r;
     bool any = false;
     for (const RenderItem* m : masks) {
@@ -373,29 +415,29 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items
             for (size_t i = begin; i < end; ++i) DrawItem(*items[i], nullptr);
         return;
     }
+    // What lies under the masks must be on the target before it is read, and a paste waiting
+    // there still needs the pixels it was read with.
+    if (TouchesPending(region, true)) Flush();
+    ReadBack(before_, region);
     if (outside) {
-        // Switching render targets is what masks cost on a GPU, so one copy of the whole frame
-        // serves every later run whose masks cover nothing drawn since.
-        bool fresh = snapshotValid_ &&
-                     std::none_of(drawnSinceSnapshot_.begin(), drawnSinceSnapshot_.end(),
-                                  [&](const SDL_Rect& d) { return SDL_HasIntersection(&d, &region); });
-        if (!fresh) {
-            CopyRegion(frame_, before_, screen);
-            snapshotValid_ = true;
-            drawnSinceSnapshot_.clear();
-        }
         for (size_t i = begin; i < end; ++i) DrawItem(*items[i], nullptr);
-        PasteInside(before_, masks);
-        drawnSinceSnapshot_.push_back(region);
-    } else {
-        snapshotValid_ = false;  // before_ is reused below
-        drawnSinceSnapshot_.clear();
-        CopyRegion(frame_, before_, region);
-        for (size_t i = begin; i < end; ++i) DrawItem(*items[i], &region);
-        CopyRegion(frame_, after_, region);
-        CopyRegion(before_, frame_, region);
-        PasteInside(after_, masks);
+        // Later items over the region wait for this paste (AppendItemMesh, DrawItem).
+        AppendPaste(paste_, masks);
+        pasteRegions_.push_back(region);
+        return;
     }
+    for (size_t i = begin; i < end; ++i) DrawItem(*items[i], &region);
+    Flush();
+    ReadBack(after_, region);
+    SetClip(nullptr);
+    Copy(before_, &region, &region);
+    pasteNow_.Clear();
+    AppendPaste(pasteNow_, masks);
+    if (pasteNow_.empty()) return;
+    SDL_SetTextureBlendMode(after_, SDL_BLENDMODE_BLEND);
+    Geometry(after_, pasteNow_.vertices.data(), static_cast<int>(pasteNow_.vertices.size()),
+             pasteNow_.indices.data(), static_cast<int>(pasteNow_.indices.size()));
+    SDL_SetTextureBlendMode(after_, SDL_BLENDMODE_NONE);
 }
 
 SDL_Texture* SdlRenderBackend::LoadTexture(std::string_view path) {
@@ -431,16 +473,17 @@ Vec2 SdlRenderBackend::MeasureText(std::string_view utf8, float fontPixels) {
 }
 
 bool SdlRenderBackend::ReadFrame(FrameImage& out) {
-    if (!hasFrame_ || !frame_) return false;
+    // A window's back buffer is gone once presented: only its frame texture can be read.
+    if (!hasFrame_ || (window_ && !frame_)) return false;
     Flush();
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, frame_);
+    Target(frame_);  // null offscreen: the surface
     out.width = frameW_;
     out.height = frameH_;
     out.rgba.assign(static_cast<size_t>(frameW_) * static_cast<size_t>(frameH_) * 4, 0);
     bool ok =
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), frameW_ * 4) == 0;
-    SDL_SetRenderTarget(renderer_, previous);
+    Target(previous);
     clipKnown_ = false;
     if (!ok) Log::Error("render: cannot read the frame back: {}", SDL_GetError());
     return ok;

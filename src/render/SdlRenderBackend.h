@@ -1,20 +1,27 @@
 #pragma once
 // The SDL2 render backend: draws the engine's render list into a resizable window, or into a
 // surface in memory with SDL's software renderer (headless runs, screenshots and tests; needs no
-// display). Each frame goes into a frame texture first, so the last frame can be read back and
-// saved as PNG, and so masks can work from copies of what is already drawn.
+// display). Frames go straight to the back buffer (the window's, or the memory surface, which can be
+// read back); a window keeps a frame texture only when asked to (RenderSettings::keepFrame), so its
+// last frame can be saved as PNG.
 //
 // Items are drawn in list order. Meshes go through SDL_RenderGeometry with feathered edges, mapped
 // by toPixels; Text and Texture items are drawn in their box, which is in screen pixels already
 // (their toPixels is not applied again). Textures are picture files loaded once by path (relative
 // paths are looked up in RenderSettings::assetDir).
 //
-// Masks: the items a set of masks hides are drawn as one run; before the run the pixels under the
-// masks are copied aside (one copy of the frame serves many runs while nothing is drawn over their
-// masks) and afterwards pasted back inside the mask shapes (feathered), which hides the run there.
-// VisibleInsideMask runs are drawn clipped to the masks' bounds, copied, the bounds restored, and the copy
-// pasted inside the shapes. Only standard blend modes are used, so the software renderer masks exactly like
-// the GPU ones.
+// Batching: meshes wait in one batch, drawn with one call (two on the software renderer, which
+// fills opaque interiors apart and first). Anything that would land out of order waits for the batch
+// to be drawn first: a text or picture, or an opaque interior, over the pixel bounds of a mesh still
+// waiting; a change of clip rectangle. Items whose bounds do not meet may be drawn in any order.
+//
+// Masks: the items a set of masks hides are drawn as one run. Before the run, the pixels inside
+// the masks' bounds (only those) are read back into a scratch texture; after the batch with the run
+// is drawn, they are pasted back inside the mask shapes (feathered), which hides the run there. The
+// pastes of runs whose bounds nothing later touches wait and go out in one call. VisibleInsideMask
+// runs are drawn clipped to the masks' bounds, read back, the bounds restored, and the result pasted
+// inside the shapes. Only standard blend modes are used, so the software renderer masks exactly
+// like the GPU ones.
 #include <SDL.h>
 
 #include <cstdint>
@@ -36,6 +43,9 @@ struct RenderSettings {
     std::string assetDir;
     std::string title = "Pinfall";
     bool vsync = true;
+    // A window draws into a frame texture first, so SaveScreenshot and ReadFrame work (offscreen
+    // backends can always read their surface).
+    bool keepFrame = false;
 };
 
 // An RGBA picture of a frame, rows from the top.
@@ -69,6 +79,15 @@ public:
     bool fontAvailable();
     std::string rendererName() const;
 
+    // What the last frame cost the renderer: SDL_RenderGeometry calls, render target switches and
+    // pixels copied between textures (text and pictures excluded).
+    struct FrameStats {
+        int geometryCalls = 0;
+        int targetSwitches = 0;
+        long long pixelsCopied = 0;
+    };
+    const FrameStats& lastFrameStats() const { return lastStats_; }
+
 private:
     SdlRenderBackend() = default;
     bool Init(const RenderSettings& settings);
@@ -80,11 +99,19 @@ private:
                        const std::vector<const RenderItem*>& masks, MaskInteraction mode);
     void MasksFor(const RenderItem& item, std::vector<const RenderItem*>& out) const;
     bool ItemPixelBounds(const RenderItem& item, SDL_Rect& out) const;
-    void PasteInside(SDL_Texture* source, const std::vector<const RenderItem*>& masks);
-    void CopyRegion(SDL_Texture* from, SDL_Texture* to, const SDL_Rect& region);
+    // Appends the mask shapes, textured from `source` where they lie, to `into`.
+    void AppendPaste(GeometryBatch& into, const std::vector<const RenderItem*>& masks);
+    // Reads the target's pixels inside region into the same place of `to` (a streaming texture).
+    void ReadBack(SDL_Texture* to, const SDL_Rect& region);
+    // True when region meets a mesh waiting in the batch, or a paste waiting.
+    bool TouchesPending(const SDL_Rect& region, bool meshes) const;
     void SetClip(const SDL_Rect* clip);
+    void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
+                  int indexCount);
+    void Target(SDL_Texture* target);
+    void Copy(SDL_Texture* from, const SDL_Rect* source, const SDL_Rect* dest);
     void Flush();
-    void AppendItemMesh(const RenderItem& item);
+    void AppendItemMesh(const RenderItem& item, const SDL_Rect& bounds);
     SDL_Texture* LoadTexture(std::string_view path);
     Affine2 Biased(const Affine2& m) const { return Affine2::Translation({bias_, bias_}) * m; }
 
@@ -96,9 +123,12 @@ private:
     float bias_ = 0;  // added to vertex positions, see Init
     std::string assetDir_;
 
-    SDL_Texture* frame_ = nullptr;   // the frame being drawn
-    SDL_Texture* before_ = nullptr;  // scratch copies for masks
+    bool keepFrame_ = false;
+    SDL_Texture* frame_ = nullptr;   // with keepFrame_ in a window: the frame being drawn
+    SDL_Texture* target_ = nullptr;  // what the frame is drawn into: frame_ or the back buffer (null)
+    SDL_Texture* before_ = nullptr;  // pixels read back for masks, where they lie on screen
     SDL_Texture* after_ = nullptr;
+    std::vector<std::uint8_t> readBack_;
     SDL_Texture* background_ = nullptr;  // the clear gradient, redrawn when it changes
     SDL_Color backgroundTop_{}, backgroundBottom_{};
     bool backgroundValid_ = false;
@@ -106,15 +136,17 @@ private:
     bool hasFrame_ = false;
 
     GeometryBatch batch_;
-    GeometryBatch paste_;
+    GeometryBatch paste_;                 // pastes from before_ waiting for the batch
+    GeometryBatch pasteNow_;              // VisibleInsideMask's paste from after_
+    std::vector<SDL_Rect> batchBounds_;   // pixel bounds of the meshes in batch_
+    std::vector<SDL_Rect> pasteRegions_;  // the regions paste_ covers
     bool clipKnown_ = false, clipOn_ = false;
     SDL_Rect clip_{};
     std::vector<const RenderItem*> masksSeen_;
     // The masks over the item being drawn and over its neighbour; kept, so a frame allocates nothing.
     std::vector<const RenderItem*> masksOfItem_, masksOfNext_;
-    // before_ holds a copy of the frame; what was drawn over it since is listed here.
-    bool snapshotValid_ = false;
-    std::vector<SDL_Rect> drawnSinceSnapshot_;
+
+    FrameStats stats_, lastStats_;
 
     std::unique_ptr<TextRenderer> text_;
     std::unordered_map<std::string, SDL_Texture*> textures_;  // null for files that failed to load

@@ -468,3 +468,62 @@ TEST_F(RenderTest, ScreenshotWritesTheLastFrameAsPngAndReportsFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of rectangles a large interior becomes must cover exactly the pixels the software
+// renderer's own triangle fill covers, or shapes would grow or lose a pixel at their edges.
+TEST(FillRectsTest, CoverTheSamePixelsAsTheTriangleFill) {
+    constexpr int kW = 160, kH = 140;
+    auto draw = [&](const Mesh& mesh, const Affine2& m, bool fill, std::vector<Uint32>& out) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(r, nullptr);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        GeometryBatch batch;
+        batch.splitOpaque = true;
+        AppendMesh(batch, mesh, Affine2::Translation({0.5f, 0.5f}) * m, Color::White(), nullptr, fill);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+        if (fill) {
+            EXPECT_FALSE(batch.fills.empty());
+            EXPECT_TRUE(batch.opaqueIndices.empty());
+            SDL_RenderFillRects(r, batch.fillRects.data(), static_cast<int>(batch.fillRects.size()));
+        } else {
+            SDL_RenderGeometry(r, nullptr, batch.vertices.data(), static_cast<int>(batch.vertices.size()),
+                               batch.opaqueIndices.data(), static_cast<int>(batch.opaqueIndices.size()));
+        }
+        SDL_RenderFlush(r);
+        out.assign(static_cast<Uint32*>(surface->pixels), static_cast<Uint32*>(surface->pixels) + kW * kH);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(surface);
+    };
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        Affine2 toPixels;
+    };
+    const Case cases[] = {
+        {"rounded rect", shapes::RoundedRect(3.1f, 2.2f, 0.4f), Affine2{40, 0, 80.3f, 0, -40, 70.6f}},
+        {"turned capsule", shapes::Capsule({-1.3f, 0}, {1.4f, 0.2f}, 0.45f),
+         Affine2{33.1f, -19.7f, 77.9f, -19.7f, -33.1f, 69.2f}},
+        {"circle past the edge", shapes::Circle(1.3f), Affine2{47.3f, 0, 12.7f, 0, -47.3f, 121.4f}},
+        {"concave", shapes::Polygon({{-1, -1}, {1.2f, -1}, {1.2f, 1.1f}, {0.1f, 0.1f}, {-1, 1.1f}}),
+         Affine2{0, 41.5f, 70.25f, 41.5f, 0, 70.75f}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Uint32> triangles, rects;
+        draw(c.mesh, c.toPixels, false, triangles);
+        draw(c.mesh, c.toPixels, true, rects);
+        int differ = 0, covered = 0;
+        for (size_t i = 0; i < triangles.size(); ++i) {
+            differ += triangles[i] != rects[i];
+            covered += triangles[i] != 0xFF000000u;
+        }
+        EXPECT_GT(covered, 2000) << c.name;
+        EXPECT_EQ(differ, 0) << c.name;
+    }
+}
+
+}  // namespace

@@ -264,6 +264,12 @@ void Collider2D::SetLayer(int layer) {
     if (world_) world_->QueueRefilter(this);
 }
 
+void Collider2D::SetCollisionGroup(int group) {
+    if (collisionGroup_ == group) return;
+    collisionGroup_ = group;
+    if (world_) world_->QueueRefilter(this);
+}
+
 void Collider2D::SetOffset(Vec2 offset) {
     if (offset_ == offset) return;
     offset_ = offset;

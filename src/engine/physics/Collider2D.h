@@ -12,7 +12,8 @@
 // is found by no query and leaves any trigger it was in (the exit is reported at once). A trigger
 // collider does not push bodies; it reports OnTriggerEnter2D / OnTriggerExit2D(other) to the
 // components of its own object for every other collider that starts or stops touching it. Layers
-// 0–31 filter collisions through the world's layer matrix and queries through their masks.
+// 0–31 filter collisions through the world's layer matrix and queries through their masks;
+// collision groups and per-pair ignoring filter further.
 //
 // Owned by its scene object; the pieces (Box2D fixtures) are owned by the PhysicsWorld.
 #include <cstdint>
@@ -49,6 +50,11 @@ public:
     void SetTrigger(bool trigger);
     int layer() const { return layer_; }
     void SetLayer(int layer);  // 0..31; out-of-range values are clamped with a warning
+    // Colliders of two different non-zero groups never collide; group 0 (the default) leaves the
+    // decision to the layers and the ignored pairs. One rule for a whole set, however large, where
+    // ignored pairs would need one entry for every pair.
+    int collisionGroup() const { return collisionGroup_; }
+    void SetCollisionGroup(int group);
     Vec2 offset() const { return offset_; }
     void SetOffset(Vec2 offset);
 
@@ -112,6 +118,7 @@ private:
 
     bool isTrigger_ = false;
     int layer_ = 0;
+    int collisionGroup_ = 0;
     Vec2 offset_{};
     float density_ = 1.0f;
     float friction_ = 0.4f;

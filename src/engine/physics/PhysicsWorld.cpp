@@ -31,6 +31,8 @@ bool PhysicsCallbacks::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     Collider2D* b = ColliderOf(fb);
     if (!a || !b) return true;
     if (((world->layerMatrix_[a->layer_] >> b->layer_) & 1u) == 0) return false;
+    if (a->collisionGroup_ != 0 && b->collisionGroup_ != 0 && a->collisionGroup_ != b->collisionGroup_)
+        return false;
     if (world->ignoredPairs_.Contains(PhysicsWorld::PairKey(a->id_, b->id_))) return false;
     return true;
 }
@@ -292,10 +294,18 @@ void Forget(std::vector<T*>& moved, T* item, bool& queued) {
 
 }  // namespace
 
-void PhysicsWorld::NoteMoved(Rigidbody2D* rb) { Note(movedBodies_, rb, rb->moveQueued_); }
-void PhysicsWorld::NoteMoved(Collider2D* c) { Note(movedColliders_, c, c->moveQueued_); }
-void PhysicsWorld::ForgetMoved(Rigidbody2D* rb) { Forget(movedBodies_, rb, rb->moveQueued_); }
-void PhysicsWorld::ForgetMoved(Collider2D* c) { Forget(movedColliders_, c, c->moveQueued_); }
+void PhysicsWorld::NoteMoved(Rigidbody2D* rb) {
+    Note(movedBodies_, rb, rb->moveQueued_);
+}
+void PhysicsWorld::NoteMoved(Collider2D* c) {
+    Note(movedColliders_, c, c->moveQueued_);
+}
+void PhysicsWorld::ForgetMoved(Rigidbody2D* rb) {
+    Forget(movedBodies_, rb, rb->moveQueued_);
+}
+void PhysicsWorld::ForgetMoved(Collider2D* c) {
+    Forget(movedColliders_, c, c->moveQueued_);
+}
 
 void PhysicsWorld::ForgetBody(Rigidbody2D* rb) {
     // Joints pinned to this body lose it (Box2D removes their joints with the body).
@@ -506,7 +516,8 @@ void PhysicsWorld::ReportExitsNow(Collider2D* c) {
     triggerPairs_.EraseIf([&](std::uint64_t key, TriggerPair& p) {
         if (!Involves(key, c->id_)) return false;
         if (p.reported)
-            events_.push_back({static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key & 0xFFFFFFFFu), false});
+            events_.push_back({static_cast<std::uint32_t>(key >> 32),
+                               static_cast<std::uint32_t>(key & 0xFFFFFFFFu), false});
         return true;
     });
 }

@@ -164,6 +164,7 @@ nlohmann::json SaveStore::Records() {
 bool SaveStore::Save(bool force) {
     saveRequired_ = false;
     if (deleted_) return false;
+    ++saveCount_;
     std::string text = Dump(nlohmann::json{{"format", kFormat}, {"records", Records()}});
     if (!force && text == lastWritten_) return true;
     if (settings_.path.empty()) {

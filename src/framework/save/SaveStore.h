@@ -132,6 +132,8 @@ public:
     Source source() const { return source_; }
     bool writesAllowed() const { return writesAllowed_ && !deleted_; }
     int writeCount() const { return writeCount_; }
+    // Saves made (the records turned into text), whether or not a file was written.
+    int saveCount() const { return saveCount_; }
 
 protected:
     void Update() override;
@@ -169,6 +171,7 @@ private:
     float sinceAutoSave_ = 0;
     float sinceWrite_ = 1e9f;
     int writeCount_ = 0;
+    int saveCount_ = 0;
 };
 
 void LogSaveError(const std::string& key, const char* why);

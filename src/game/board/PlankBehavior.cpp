@@ -73,6 +73,9 @@ void PlankBehavior::Init(const PlankLevelData& data, Color color, int id) {
         s->SetColor(color);
         s->SetSortingOrder(2 * id);
     }
+    // Planks touch only planks of their own layer: one group per layer.
+    const int group = data.plankLayer >= 0 ? data.plankLayer + 1 : data.plankLayer;
+    ForEachCollider([&](Collider2D* c) { c->SetCollisionGroup(group); });
     disableCase_.Kill();
     torqueCase_.Kill();
     isBeingDisabled_ = false;
@@ -118,14 +121,6 @@ void PlankBehavior::IgnoreCollider(Collider2D* collider) {
 void PlankBehavior::StopIgnoringCollider(Collider2D* collider) {
     if (!collider) return;
     ForEachCollider([&](Collider2D* own) { Physics2D::IgnoreCollision(own, collider, false); });
-}
-
-void PlankBehavior::IgnorePlank(PlankBehavior* other) {
-    other->ForEachCollider([&](Collider2D* c) { IgnoreCollider(c); });
-}
-
-void PlankBehavior::CollideWithPlank(PlankBehavior* other) {
-    other->ForEachCollider([&](Collider2D* c) { StopIgnoringCollider(c); });
 }
 
 int PlankBehavior::OccupiedHoles() const {

@@ -52,8 +52,6 @@ public:
     void DisableColliders();
     void StartSimulation();
     void StopSimulation();
-    void IgnorePlank(PlankBehavior* other);
-    void CollideWithPlank(PlankBehavior* other);
     void IgnoreCollider(Collider2D* collider);
     void StopIgnoringCollider(Collider2D* collider);
     void OnHoleAboutToBeSnapped(PlankHoleBehavior* hole, Vec3 desiredHolePosition);

@@ -52,16 +52,6 @@ void StageLoader::LoadStage(StageData& stage) {
         planks_.push_back(plank);
     }
 
-    for (size_t a = 0; a < planks_.size(); ++a) {
-        for (size_t b = a + 1; b < planks_.size(); ++b) {
-            if (planks_[a]->Layer() == planks_[b]->Layer()) {
-                planks_[a]->CollideWithPlank(planks_[b]);
-            } else {
-                planks_[a]->IgnorePlank(planks_[b]);
-            }
-        }
-    }
-
     holeLookup_.Build(baseHoles_, planks_);
     for (const HoleData& hole : stage.HolePositions()) {
         if (!hole.hasScrew) continue;

@@ -71,6 +71,28 @@ TEST_F(CollisionFilterTest, LayerMatrixKeepsLayersApart) {
     EXPECT_NEAR(onLayer0->position().y, 1.0f, 0.02f);
 }
 
+TEST_F(CollisionFilterTest, DifferentGroupsPassThroughAndGroupZeroCollidesWithAll) {
+    BoxCollider2D* ground = MakeGround("Ground", {0, 0, 0}, {12, 1});
+    ground->SetCollisionGroup(1);
+    BoxCollider2D *same = nullptr, *other = nullptr, *none = nullptr, *later = nullptr;
+    Rigidbody2D* inSame = MakeBox("Same", {-4, 2, 0}, {1, 1}, &same);
+    Rigidbody2D* inOther = MakeBox("Other", {-1.5f, 2, 0}, {1, 1}, &other);
+    Rigidbody2D* inNone = MakeBox("None", {1.5f, 2, 0}, {1, 1}, &none);
+    Rigidbody2D* moved = MakeBox("Later", {4, 2, 0}, {1, 1}, &later);
+    same->SetCollisionGroup(1);
+    other->SetCollisionGroup(2);
+    later->SetCollisionGroup(1);
+    Run(1.0f);
+    EXPECT_NEAR(inSame->position().y, 1.0f, 0.02f);
+    EXPECT_NEAR(inNone->position().y, 1.0f, 0.02f);
+    EXPECT_LT(inOther->position().y, -2.0f);
+    ASSERT_NEAR(moved->position().y, 1.0f, 0.02f);
+    later->SetCollisionGroup(3);  // a resting contact ends with the change
+    Run(1.0f);
+    EXPECT_LT(moved->position().y, -2.0f);
+    EXPECT_EQ(World().ignoredPairCount(), 0u);
+}
+
 TEST_F(CollisionFilterTest, DestroyingAColliderDropsItsIgnoredPairs) {
     BoxCollider2D* ground = MakeGround("Ground", {0, 0, 0}, {10, 1});
     std::vector<BoxCollider2D*> boxes;
