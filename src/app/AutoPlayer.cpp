@@ -53,9 +53,6 @@ namespace pinfall {
 
 namespace {
 
-// A plank is at rest below these speeds (board units per second, degrees per second).
-constexpr float kRestSpeed = 0.05f;
-constexpr float kRestSpin = 5.0f;
 // Frames in a row the board must be at rest before the bot plans: a pendulum is momentarily still
 // at the ends of its swing.
 constexpr int kRestFrames = 8;
@@ -71,28 +68,12 @@ constexpr double kSwingGrace = 0.3;
 // Times one arrangement of screws may come back before the bot stops trusting the plan for it.
 constexpr int kRepeatsBeforeTrying = 3;
 
-StageLoader* Loader() {
-    StageLoader* loader = LevelController::GetStageLoader();
-    return loader && loader->StageLoaded() ? loader : nullptr;
-}
-
-bool OnBoard(const PlankBehavior* plank) {
-    return plank && plank->gameObject()->activeSelf() && !plank->IsBeingDisabled();
-}
-
 ScrewBehavior* ScrewAt(StageLoader& loader, Vec2 at) {
     for (ScrewBehavior* screw : loader.Screws())
         if (screw && screw->gameObject()->activeSelf() &&
             Vec2::Distance(screw->Position().xy(), at) < kSameSpot)
             return screw;
     return nullptr;
-}
-
-// Whether a plank is still moving (swinging about its last screw, spinning, or on its way down).
-bool Moving(PlankBehavior* plank) {
-    Rigidbody2D* rb = plank->Rigidbody();
-    if (!rb || rb->isKinematic()) return false;
-    return rb->velocity().Length() > kRestSpeed || std::fabs(rb->angularVelocity()) > kRestSpin;
 }
 
 // Whether `at` is out of reach of a plank turning about its last screw: farther from the pivot than
@@ -120,7 +101,7 @@ bool OutOfSwingReach(PlankBehavior* plank, Vec2 at) {
 // plank of a stage with more planks than the one before.
 int ProgressMark() {
     int cleared = LevelController::DestroyedPlanksCounter();
-    StageLoader* loader = Loader();
+    StageLoader* loader = LiveStageLoader();
     if (!loader || cleared >= loader->AmountOfPlanks()) cleared = 0;
     return LevelController::StageId() * 1000 + cleared;
 }
@@ -280,7 +261,7 @@ float AutoPlayer::Chance() {
 }
 
 bool AutoPlayer::Chaos() {
-    StageLoader* loader = Loader();
+    StageLoader* loader = LiveStageLoader();
     UIGame* inGame = UIGame::Instance();
     switch (restless_) {
         case Restless::None:
@@ -371,7 +352,7 @@ bool AutoPlayer::Chaos() {
 }
 
 bool AutoPlayer::PickMove(solver::Move& move) {
-    StageLoader* loader = Loader();
+    StageLoader* loader = LiveStageLoader();
     if (!loader) return false;
     auto& holes = loader->BaseHoles();
     const int count = static_cast<int>(holes.size());
@@ -449,7 +430,7 @@ bool AutoPlayer::PickMove(solver::Move& move) {
     plan_.clear();
     // A plank with no screw that stays on the board leans on a screw: move that one.
     for (PlankBehavior* plank : loader->Planks()) {
-        if (!OnBoard(plank) || !plank->IsFlying()) continue;
+        if (!IsPlankOnBoard(plank) || !plank->IsFlying()) continue;
         for (int from = 0; from < count; ++from) {
             Vec2 at = holes[static_cast<size_t>(from)]->Position().xy();
             bool touches = false;
@@ -481,7 +462,7 @@ bool AutoPlayer::PickMove(solver::Move& move) {
 }
 
 bool AutoPlayer::NextMoveClearOfMotion(solver::Move& move) const {
-    StageLoader* loader = Loader();
+    StageLoader* loader = LiveStageLoader();
     if (!loader || plan_.empty()) return false;
     const solver::Move next = plan_.front();
     auto& holes = loader->BaseHoles();
@@ -494,7 +475,7 @@ bool AutoPlayer::NextMoveClearOfMotion(solver::Move& move) const {
     for (ScrewBehavior* screw : loader->Screws())
         if (screw && screw->gameObject()->activeSelf() && screw->IsFlying()) return false;
     for (PlankBehavior* plank : loader->Planks()) {
-        if (!OnBoard(plank) || !Moving(plank)) continue;
+        if (!IsPlankOnBoard(plank) || !IsPlankMoving(plank)) continue;
         // Falling planks are soon gone; wait for them rather than guess where they pass.
         if (plank->IsFlying()) return false;
         if (!OutOfSwingReach(plank, from->Position().xy()) || !OutOfSwingReach(plank, to->Position().xy()))
@@ -638,7 +619,7 @@ void AutoPlayer::AfterFrame(double dt) {
         settledFrames_ = 0;
         return;
     }
-    StageLoader* loader = Loader();
+    StageLoader* loader = LiveStageLoader();
     // While a stage assembles, physics is held and taps would land on a board still being built.
     // Every plank of the stage gone: the next stage is on its way behind the popup.
     if (!loader || Time::fixedDeltaTime() >= StageLoader::FREEZE_STEP ||
@@ -874,7 +855,7 @@ void AutoPlayer::PressBooster(PUUIBehavior* button) {
 }
 
 void AutoPlayer::ContinueBoost() {
-    StageLoader* loader = Loader();
+    StageLoader* loader = LiveStageLoader();
     PUBehavior* armed = PUController::SelectedPU();
     const auto type = static_cast<PUType>(boostType_);
     if (!loader || !armed || armed->Settings()->type != type) {
@@ -894,7 +875,7 @@ void AutoPlayer::ContinueBoost() {
     };
     if (type == PUType::DestroyPlank) {
         for (PlankBehavior* plank : loader->Planks()) {
-            if (!OnBoard(plank) || plank->IsFlying()) continue;
+            if (!IsPlankOnBoard(plank) || plank->IsFlying()) continue;
             const Vec2 c = plank->Position().xy();
             const float a = plank->transform()->rotationZ() * kDeg2Rad;
             const Vec2 along{std::cos(a), std::sin(a)};

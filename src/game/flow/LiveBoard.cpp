@@ -13,22 +13,29 @@
 namespace pinfall {
 
 namespace {
+// A plank is at rest below these speeds (board units per second, degrees per second).
 constexpr float kRestSpeed = 0.05f;
 constexpr float kRestSpin = 5.0f;
+}  // namespace
 
-StageLoader* Loader() {
+StageLoader* LiveStageLoader() {
     StageLoader* loader = LevelController::GetStageLoader();
     return loader && loader->StageLoaded() ? loader : nullptr;
 }
 
-bool OnBoard(const PlankBehavior* plank) {
+bool IsPlankOnBoard(const PlankBehavior* plank) {
     return plank && plank->gameObject()->activeSelf() && !plank->IsBeingDisabled();
 }
-}  // namespace
+
+bool IsPlankMoving(PlankBehavior* plank) {
+    Rigidbody2D* rb = plank->Rigidbody();
+    if (!rb || rb->isKinematic()) return false;
+    return rb->velocity().Length() > kRestSpeed || std::fabs(rb->angularVelocity()) > kRestSpin;
+}
 
 StageData LiveStageData() {
     StageData live;
-    StageLoader* loader = Loader();
+    StageLoader* loader = LiveStageLoader();
     if (!loader) return live;
     for (BaseHoleBehavior* hole : loader->BaseHoles()) {
         Vec3 p = hole->Position();
@@ -38,7 +45,7 @@ StageData LiveStageData() {
         // A plank with no screw of its own that has not fallen rests on a screw of another plank:
         // the model has no such pose, and the plank drops as soon as that screw moves, so the plan
         // goes without it.
-        if (!OnBoard(plank) || !plank->Data() || plank->IsFlying()) continue;
+        if (!IsPlankOnBoard(plank) || !plank->Data() || plank->IsFlying()) continue;
         PlankLevelData data = *plank->Data();
         Vec3 p = plank->Position();
         data.position = {p.x, p.y, data.position.z};
@@ -50,19 +57,14 @@ StageData LiveStageData() {
 }
 
 bool BoardAtRest() {
-    StageLoader* loader = Loader();
+    StageLoader* loader = LiveStageLoader();
     if (!loader) return false;
     for (ScrewBehavior* screw : loader->Screws())
         if (screw && screw->gameObject()->activeSelf() && screw->IsFlying()) return false;
-    for (PlankBehavior* plank : loader->Planks()) {
-        if (!OnBoard(plank)) continue;
-        // A plank with no screw left is on its way down to the catcher, unless it came to rest on
-        // something (a screw it leans on): then its speeds say so like any other plank's.
-        Rigidbody2D* rb = plank->Rigidbody();
-        if (!rb || rb->isKinematic()) continue;
-        if (rb->velocity().Length() > kRestSpeed || std::fabs(rb->angularVelocity()) > kRestSpin)
-            return false;
-    }
+    // A plank with no screw left is on its way down to the catcher, unless it came to rest on
+    // something (a screw it leans on): then its speeds say so like any other plank's.
+    for (PlankBehavior* plank : loader->Planks())
+        if (IsPlankOnBoard(plank) && IsPlankMoving(plank)) return false;
     return true;
 }
 

@@ -31,13 +31,8 @@ namespace {
 // A lifted screw stays over its hole; one this far off is another screw.
 constexpr float kSameSpot = 0.3f;
 
-StageLoader* Loader() {
-    StageLoader* loader = LevelController::GetStageLoader();
-    return loader && loader->StageLoaded() ? loader : nullptr;
-}
-
 BaseHoleBehavior* Hole(int index) {
-    StageLoader* loader = Loader();
+    StageLoader* loader = LiveStageLoader();
     if (!loader || index < 0 || index >= static_cast<int>(loader->BaseHoles().size())) return nullptr;
     return loader->BaseHoles()[static_cast<size_t>(index)];
 }
@@ -48,7 +43,7 @@ std::string BoardSignature() {
     std::string s = std::to_string(LevelController::DisplayedLevelIndex()) + ":" +
                     std::to_string(LevelController::StageId()) + ":" +
                     std::to_string(LevelController::DestroyedPlanksCounter()) + ":";
-    if (StageLoader* loader = Loader())
+    if (StageLoader* loader = LiveStageLoader())
         for (BaseHoleBehavior* hole : loader->BaseHoles()) s += hole->IsActive() ? 'o' : '.';
     return s;
 }
@@ -164,7 +159,8 @@ void HintController::BuyWithVideo() {
 bool HintController::Request() {
     HintController* self = instance_;
     if (!self || self->phase_ != Phase::Idle) return false;
-    if (!LevelController::IsLevelLoaded() || !GameController::IsGameActive() || !Loader()) return false;
+    if (!LevelController::IsLevelLoaded() || !GameController::IsGameActive() || !LiveStageLoader())
+        return false;
     if (!FreeHintLeft() && PaidCredits() <= 0 && LastShownBoard() != BoardSignature()) return false;
     // The first-level tutorial has the hand already.
     if (TutorialCanvasController::IsShowing()) return false;
