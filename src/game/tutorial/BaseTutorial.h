@@ -1,7 +1,10 @@
 #pragma once
 // A one-time guided sequence (the first level's move, each booster's first use). Each tutorial is a
 // component of its own in the game scene; it registers with the TutorialController while enabled and,
-// with autoInitialise, initialises itself then. Its finished state lives in its TutorialBaseSave.
+// with autoInitialise, initialises itself then. Its finished state lives in its TutorialBaseSave,
+// which the base reads for IsActive, IsFinished and Progress once the tutorial's Init fetched it.
+#include <string>
+
 #include "engine/Object.h"
 #include "game/tutorial/TutorialBaseSave.h"
 #include "game/tutorial/TutorialID.h"
@@ -27,14 +30,31 @@ public:
     TutorialID tutorialId = TutorialID::None;
     bool autoInitialise = false;
 
+    // Colour of the highlighted word in the tutorial's messages.
+    Color textHighlightColor{1, 0, 0, 1};
+
     TutorialID GetTutorialID() const override { return tutorialId; }
     bool IsInitialised() const override { return isInitialised; }
+    bool IsActive() const override { return saveData && saveData->isActive; }
+    bool IsFinished() const override { return saveData && saveData->isFinished; }
+    int Progress() const override { return saveData ? saveData->progress : 0; }
+    // Sets the record's isFinished (once) and asks for a save.
+    void FinishTutorial() override;
+    void Unload() override { isInitialised = false; }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    // Fetches the record under "TUTORIAL:<id>"; a tutorial's Init calls it.
+    void LoadSave() { saveData = &TutorialSave(tutorialId); }
+    // The text id's format with "{0}" filled with the highlight colour as "#RRGGBB".
+    std::string Message(const std::string& key) const;
 
     bool isInitialised = false;
+    TutorialBaseSave* saveData = nullptr;
 };
+
+// "#FF0000" for red: each channel clamped to 0..1, times 255, truncated.
+std::string HighlightHex(Color c);
 
 }  // namespace pinfall

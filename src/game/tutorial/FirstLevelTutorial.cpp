@@ -1,13 +1,8 @@
 #include "game/tutorial/FirstLevelTutorial.h"
 
-#include <algorithm>
-
-#include <fmt/format.h>
-
 #include "framework/pages/UIController.h"
 #include "framework/services/AudioService.h"
 #include "framework/services/Particles.h"
-#include "framework/text/Localization.h"
 #include "game/board/HoleBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/flow/GameplayTimer.h"
@@ -24,11 +19,6 @@ constexpr float kMessageAbove = 2.4f;  // board units over the target hole
 constexpr float kMessageFontSize = 52;
 }  // namespace
 
-std::string HighlightHex(Color c) {
-    auto channel = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-    return fmt::format("#{:02X}{:02X}{:02X}", channel(c.r), channel(c.g), channel(c.b));
-}
-
 FirstLevelTutorial::~FirstLevelTutorial() {
     Unsubscribe();
 }
@@ -37,20 +27,10 @@ void FirstLevelTutorial::OnDestroy() {
     Unsubscribe();
 }
 
-bool FirstLevelTutorial::IsActive() const {
-    return saveData && saveData->isActive;
-}
-bool FirstLevelTutorial::IsFinished() const {
-    return saveData && saveData->isFinished;
-}
-int FirstLevelTutorial::Progress() const {
-    return saveData ? saveData->progress : 0;
-}
-
 void FirstLevelTutorial::Init() {
     if (isInitialised) return;
     isInitialised = true;
-    saveData = &TutorialSave(tutorialId);
+    LoadSave();
     gameUI = UIController::GetPage<UIGame>();
 }
 
@@ -81,10 +61,6 @@ void FirstLevelTutorial::OnLevelLoaded() {
     });
     selectedId_ = screw->Selected.Add([this] { OnScrewSelected(); });
     deselectedId_ = screw->Deselected.Add([this] { OnScrewDeselected(); });
-}
-
-std::string FirstLevelTutorial::Message(const std::string& key) const {
-    return TrFormat(key, HighlightHex(textHighlightColor));
 }
 
 void FirstLevelTutorial::HighlightFirstHole() {
@@ -139,16 +115,6 @@ void FirstLevelTutorial::Unsubscribe() {
     if (screw && selectedId_) screw->Selected.Remove(selectedId_);
     if (screw && deselectedId_) screw->Deselected.Remove(deselectedId_);
     levelLoadedId_ = levelLeftId_ = stateId_ = selectedId_ = deselectedId_ = 0;
-}
-
-void FirstLevelTutorial::FinishTutorial() {
-    if (!saveData || saveData->isFinished) return;
-    saveData->isFinished = true;
-    SaveStore::MarkAsSaveIsRequired();
-}
-
-void FirstLevelTutorial::Unload() {
-    isInitialised = false;
 }
 
 }  // namespace pinfall

@@ -20,18 +20,12 @@ public:
     FirstLevelTutorial() { tutorialId = TutorialID::FirstLevel; }
     ~FirstLevelTutorial() override;
 
-    Color textHighlightColor{1, 0, 0, 1};
     // Text ids of the two steps; "{0}" takes the highlight colour as "#RRGGBB".
     std::string firstMessage = "tutorial.first.unscrew";
     std::string secondMessage = "tutorial.first.place";
 
-    bool IsActive() const override;
-    bool IsFinished() const override;
-    int Progress() const override;
     void Init() override;
     void StartTutorial() override;
-    void FinishTutorial() override;
-    void Unload() override;
 
     void OnLevelLoaded();
     void OnScrewSelected();
@@ -49,17 +43,12 @@ protected:
 
 private:
     void Unsubscribe();
-    std::string Message(const std::string& key) const;
 
-    TutorialBaseSave* saveData = nullptr;
     UIGame* gameUI = nullptr;
     ScrewBehavior* screw = nullptr;
     BaseHoleBehavior* bottomHole = nullptr;
     BaseHoleBehavior* topHole = nullptr;
     int levelLoadedId_ = 0, levelLeftId_ = 0, selectedId_ = 0, deselectedId_ = 0, stateId_ = 0;
 };
-
-// "#FF0000" for red: each channel clamped to 0..1, times 255, truncated.
-std::string HighlightHex(Color c);
 
 }  // namespace pinfall

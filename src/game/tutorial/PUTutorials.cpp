@@ -72,20 +72,10 @@ void PUTutorial::OnDestroy() {
     UnsubscribeAll();
 }
 
-bool PUTutorial::IsActive() const {
-    return saveData && saveData->isActive;
-}
-bool PUTutorial::IsFinished() const {
-    return saveData && saveData->isFinished;
-}
-int PUTutorial::Progress() const {
-    return saveData ? saveData->progress : 0;
-}
-
 void PUTutorial::Init() {
     if (isInitialised) return;
     isInitialised = true;
-    saveData = &TutorialSave(tutorialId);
+    LoadSave();
     gameUI = UIController::GetPage<UIGame>();
     if (!IsFinished() && !unlockedId_)
         unlockedId_ = PUController::Unlocked().Add([this](PUType type) { OnPUUnlocked(type); });
@@ -113,10 +103,6 @@ void PUTutorial::StartTutorial() {
         usedId_ = PUController::Used().Add([this](PUType type) { OnPUUsed(type); });
     }
     HighlightPU();
-}
-
-std::string PUTutorial::Message(const std::string& key) const {
-    return TrFormat(key, HighlightHex(textHighlightColor));
 }
 
 void PUTutorial::HighlightPU() {
@@ -193,16 +179,6 @@ void PUTutorial::UnsubscribeAll() {
     usedId_ = selectId_ = unlockedId_ = 0;
     if (levelLeftId_) LevelController::LevelLeft().Remove(levelLeftId_);
     levelLeftId_ = 0;
-}
-
-void PUTutorial::FinishTutorial() {
-    if (!saveData || saveData->isFinished) return;
-    saveData->isFinished = true;
-    SaveStore::MarkAsSaveIsRequired();
-}
-
-void PUTutorial::Unload() {
-    isInitialised = false;
 }
 
 void CreatePUTutorials(GameObject* parent) {

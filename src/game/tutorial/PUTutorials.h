@@ -22,18 +22,12 @@ public:
     ~PUTutorial() override;
 
     const PUType POWER_UP_TYPE;
-    Color textHighlightColor{1, 0, 0, 1};
     // Text ids; "{0}" takes the highlight colour as "#RRGGBB". The timer has no second message.
     std::string firstMessage;
     std::string secondMessage;
 
-    bool IsActive() const override;
-    bool IsFinished() const override;
-    int Progress() const override;
     void Init() override;
     void StartTutorial() override;
-    void FinishTutorial() override;
-    void Unload() override;
 
     void OnPUUnlocked(PUType powerUpType);
     void OnLevelLeft();
@@ -51,10 +45,8 @@ private:
     void UnsubscribeAll();
     void UnsubscribeUsed();
     void UnsubscribeSelect();
-    std::string Message(const std::string& key) const;
 
     const bool selectable_;
-    TutorialBaseSave* saveData = nullptr;
     UIGame* gameUI = nullptr;
     PUUIBehavior* powerUpPanel = nullptr;
     bool isPUUsed = false;

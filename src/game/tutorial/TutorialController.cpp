@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "framework/save/SaveStore.h"
+#include "framework/text/Localization.h"
 #include "game/tutorial/TutorialCanvasController.h"
 
 namespace pinfall {
@@ -17,6 +21,21 @@ void BaseTutorial::OnEnable() {
 
 void BaseTutorial::OnDisable() {
     TutorialController::RemoveTutorial(this);
+}
+
+void BaseTutorial::FinishTutorial() {
+    if (!saveData || saveData->isFinished) return;
+    saveData->isFinished = true;
+    SaveStore::MarkAsSaveIsRequired();
+}
+
+std::string BaseTutorial::Message(const std::string& key) const {
+    return TrFormat(key, HighlightHex(textHighlightColor));
+}
+
+std::string HighlightHex(Color c) {
+    auto channel = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    return fmt::format("#{:02X}{:02X}{:02X}", channel(c.r), channel(c.g), channel(c.b));
 }
 
 TutorialController::~TutorialController() {
