@@ -5,7 +5,6 @@
 #include "framework/save/SaveStore.h"
 #include "framework/services/AudioService.h"
 #include "framework/services/Particles.h"
-#include "framework/text/Localization.h"
 #include "framework/ui/Canvas.h"
 #include "framework/ui/RectTransform.h"
 #include "game/flow/GameplayTimer.h"
