@@ -11,6 +11,8 @@
 
 namespace pinfall {
 
+class ParticleSystem;
+
 class ITutorial {
 public:
     virtual ~ITutorial() = default;
@@ -47,6 +49,8 @@ protected:
     void OnDisable() override;
     // Fetches the record under "TUTORIAL:<id>"; a tutorial's Init calls it.
     void LoadSave() { saveData = &TutorialSave(tutorialId); }
+    // The tutorial-complete sound and the "Tutorial Complete" effect (returned for placing).
+    ParticleSystem* PlayCompleteEffects();
     // The text id's format with "{0}" filled with the highlight colour as "#RRGGBB".
     std::string Message(const std::string& key) const;
 

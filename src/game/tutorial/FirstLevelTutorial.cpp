@@ -1,7 +1,6 @@
 #include "game/tutorial/FirstLevelTutorial.h"
 
 #include "framework/pages/UIController.h"
-#include "framework/services/AudioService.h"
 #include "framework/services/Particles.h"
 #include "game/board/HoleBehavior.h"
 #include "game/board/ScrewBehavior.h"
@@ -51,14 +50,6 @@ void FirstLevelTutorial::OnLevelLoaded() {
     if (gameUI) gameUI->ActivateTutorial();
     HighlightFirstHole();
     stateId_ = bottomHole->StateChanged.Add([this](bool value) { OnScrewRemoved(value); });
-    // Leaving the level half-way (the development panel) takes the hand and the hint away; the record
-    // stays unfinished, so the next start teaches the move again.
-    levelLeftId_ = LevelController::LevelLeft().Add([this] {
-        if (IsFinished()) return;
-        if (gameUI) gameUI->GetMessageBox().Disable();
-        TutorialCanvasController::ResetPointer();
-        Unsubscribe();
-    });
     selectedId_ = screw->Selected.Add([this] { OnScrewSelected(); });
     deselectedId_ = screw->Deselected.Add([this] { OnScrewDeselected(); });
 }
@@ -91,30 +82,24 @@ void FirstLevelTutorial::OnScrewDeselected() {
 
 void FirstLevelTutorial::OnScrewRemoved(bool value) {
     if (value) return;  // a screw came in
-    if (bottomHole && !bottomHole->gameObject()->activeInHierarchy()) {
-        // The stage is taken down (a reload), not a move: the player has not learnt it yet.
-        if (gameUI) gameUI->GetMessageBox().Disable();
-        TutorialCanvasController::ResetPointer();
-        Unsubscribe();
-        return;
-    }
+    // A start hole switched off with its stage (a reload, the development panel's jump) is not the
+    // move: the hand and the hint go, and the record stays unfinished for the next start.
+    const bool moved = bottomHole && bottomHole->gameObject()->activeInHierarchy();
     if (gameUI) gameUI->GetMessageBox().Disable();
     TutorialCanvasController::ResetPointer();
-    AudioService::PlaySound(AudioService::Clips().tutorialComplete, 1, 1);
-    if (ParticleSystem* fx = ParticlesController::Play("Tutorial Complete")) {
-        if (bottomHole) fx->transform()->SetPosition(bottomHole->transform()->position());
-    }
     Unsubscribe();
+    if (!moved) return;
+    if (ParticleSystem* fx = PlayCompleteEffects())
+        fx->transform()->SetPosition(bottomHole->transform()->position());
     FinishTutorial();
 }
 
 void FirstLevelTutorial::Unsubscribe() {
     if (levelLoadedId_) LevelController::LevelLoaded().Remove(levelLoadedId_);
-    if (levelLeftId_) LevelController::LevelLeft().Remove(levelLeftId_);
     if (bottomHole && stateId_) bottomHole->StateChanged.Remove(stateId_);
     if (screw && selectedId_) screw->Selected.Remove(selectedId_);
     if (screw && deselectedId_) screw->Deselected.Remove(deselectedId_);
-    levelLoadedId_ = levelLeftId_ = stateId_ = selectedId_ = deselectedId_ = 0;
+    levelLoadedId_ = stateId_ = selectedId_ = deselectedId_ = 0;
 }
 
 }  // namespace pinfall

@@ -48,7 +48,7 @@ private:
     ScrewBehavior* screw = nullptr;
     BaseHoleBehavior* bottomHole = nullptr;
     BaseHoleBehavior* topHole = nullptr;
-    int levelLoadedId_ = 0, levelLeftId_ = 0, selectedId_ = 0, deselectedId_ = 0, stateId_ = 0;
+    int levelLoadedId_ = 0, selectedId_ = 0, deselectedId_ = 0, stateId_ = 0;
 };
 
 }  // namespace pinfall

@@ -3,8 +3,6 @@
 #include "engine/Camera.h"
 #include "framework/pages/UIController.h"
 #include "framework/save/SaveStore.h"
-#include "framework/services/AudioService.h"
-#include "framework/services/Particles.h"
 #include "framework/ui/Canvas.h"
 #include "framework/ui/RectTransform.h"
 #include "game/flow/GameplayTimer.h"
@@ -142,8 +140,7 @@ void PUTutorial::OnPUUsed(PUType powerUpType) {
         PUController::SetPowerUpAmount(POWER_UP_TYPE, behavior->Settings()->defaultAmount);
     TutorialCanvasController::ResetPointer();
     TutorialCanvasController::ResetTutorialCanvas();
-    AudioService::PlaySound(AudioService::Clips().tutorialComplete, 1, 1);
-    ParticlesController::Play("Tutorial Complete");
+    PlayCompleteEffects();
     FinishTutorial();
 }
 

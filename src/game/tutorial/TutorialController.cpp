@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "framework/save/SaveStore.h"
+#include "framework/services/AudioService.h"
+#include "framework/services/Particles.h"
 #include "framework/text/Localization.h"
 #include "game/tutorial/TutorialCanvasController.h"
 
@@ -27,6 +29,11 @@ void BaseTutorial::FinishTutorial() {
     if (!saveData || saveData->isFinished) return;
     saveData->isFinished = true;
     SaveStore::MarkAsSaveIsRequired();
+}
+
+ParticleSystem* BaseTutorial::PlayCompleteEffects() {
+    AudioService::PlaySound(AudioService::Clips().tutorialComplete, 1, 1);
+    return ParticlesController::Play("Tutorial Complete");
 }
 
 std::string BaseTutorial::Message(const std::string& key) const {
