@@ -2,6 +2,8 @@
 // in-game page) drawn by the SDL backend into memory with the software renderer, the slowest one the
 // game meets, at a small phone's and a large phone's resolution. Only the backend's Draw is timed;
 // the game frames between draws run with the null backend. Counts what a frame asks of the renderer.
+// With whole:1 every frame is drawn whole, as if all of it had changed (the backend otherwise draws
+// again only where the frame differs from the last).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,6 +21,7 @@ namespace {
 
 void RunDrawFrame(benchmark::State& state, int levelIndex) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const bool whole = state.range(2) != 0;
     RealGame game(levelIndex, std::nullopt, width, height);
     if (levelIndex >= 0 && !game.Ready()) return state.SkipWithError("the level did not start");
     RenderSettings settings;
@@ -33,23 +36,26 @@ void RunDrawFrame(benchmark::State& state, int levelIndex) {
     // PINFALL_BENCH_SHOTS=DIR saves each case's first frame there, to see what is timed.
     if (const char* dir = std::getenv("PINFALL_BENCH_SHOTS"))
         backend->SaveScreenshot(fmt::format("{}/draw-{}-{}.png", dir, levelIndex + 1, width));
-    double geometry = 0, switches = 0, copied = 0;
+    double geometry = 0, switches = 0, copied = 0, redrawn = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         game.Frame();
+        if (whole) backend->RedrawWhole();
         state.ResumeTiming();
         backend->Draw(list);
         const auto& stats = backend->lastFrameStats();
         geometry += stats.geometryCalls;
         switches += stats.targetSwitches;
         copied += static_cast<double>(stats.pixelsCopied);
+        redrawn += static_cast<double>(stats.pixelsRedrawn);
         ++frames;
     }
     auto n = static_cast<double>(frames);
     state.counters["geometry_calls"] = geometry / n;
     state.counters["target_switches"] = switches / n;
     state.counters["megapixels_copied"] = copied / n / 1e6;
+    state.counters["redrawn_share"] = redrawn / n / (static_cast<double>(width) * height);
     state.counters["items"] = static_cast<double>(list.ordered().size());
 }
 
@@ -64,7 +70,9 @@ void BM_DrawFrame_Level50(benchmark::State& state) {
 }
 
 void Resolutions(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"w", "h"})->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+    // A fixed number of frames: five seconds of play, so the countdown never runs out in a run.
+    b->ArgNames({"w", "h", "whole"})->Unit(benchmark::kMillisecond)->Iterations(300);
+    for (int whole : {0, 1}) b->Args({540, 960, whole})->Args({1080, 1920, whole});
 }
 
 }  // namespace

@@ -37,9 +37,10 @@ RealGame::RealGame(int levelIndex, std::optional<StageData> stage, int width, in
     RegisterGameScene(engine.scenes, config, std::move(content));
     // A player who has got this far: the game opens on the menu (with the level's place on the map),
     // not on the first-level tutorial, which would play level 1 whatever the button is told.
-    if (levelIndex > 0 && SaveStore::Instance()) {
+    const int reached = levelIndex < 0 ? MENU_PROGRESS : levelIndex;
+    if (reached > 0 && SaveStore::Instance()) {
         LevelSave& progress = SaveStore::GetSaveObject<LevelSave>(LEVEL_SAVE_KEY);
-        progress.DisplayLevelIndex = progress.RealLevelIndex = progress.MaxReachedLevelIndex = levelIndex;
+        progress.DisplayLevelIndex = progress.RealLevelIndex = progress.MaxReachedLevelIndex = reached;
     }
     engine.LoadSceneNow("Game");
     Frames(30);                  // the main menu opens

@@ -20,6 +20,9 @@ namespace pinfall::bench {
 class RealGame {
 public:
     static constexpr float FRAME = 1.0f / 60.0f;
+    // The level index a player on the menu has reached (a fresh save would open the first-level
+    // tutorial instead of the menu).
+    static constexpr int MENU_PROGRESS = 36;
 
     // Plays shipped level `levelIndex` (a negative one stays on the main menu), or, when `stage` is given, a
     // one-level database holding it.

@@ -1,10 +1,60 @@
 #include "engine/Mesh.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace pinfall {
 
+std::uint64_t Mesh::NextRevision() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+Mesh::Mesh(const Mesh& o)
+    : positions(o.positions),
+      colors(o.colors),
+      indices(o.indices),
+      outlines(o.outlines),
+      bounds(o.bounds),
+      round(o.round) {}
+
+Mesh::Mesh(Mesh&& o) noexcept
+    : positions(std::move(o.positions)),
+      colors(std::move(o.colors)),
+      indices(std::move(o.indices)),
+      outlines(std::move(o.outlines)),
+      bounds(o.bounds),
+      round(o.round) {
+    o.revision_ = NextRevision();
+}
+
+Mesh& Mesh::operator=(const Mesh& o) {
+    if (this == &o) return *this;
+    positions = o.positions;
+    colors = o.colors;
+    indices = o.indices;
+    outlines = o.outlines;
+    bounds = o.bounds;
+    round = o.round;
+    revision_ = NextRevision();
+    return *this;
+}
+
+Mesh& Mesh::operator=(Mesh&& o) noexcept {
+    if (this == &o) return *this;
+    positions = std::move(o.positions);
+    colors = std::move(o.colors);
+    indices = std::move(o.indices);
+    outlines = std::move(o.outlines);
+    bounds = o.bounds;
+    round = o.round;
+    revision_ = NextRevision();
+    o.revision_ = NextRevision();
+    return *this;
+}
+
 void Mesh::ComputeBounds() {
+    revision_ = NextRevision();
     if (positions.empty()) {
         bounds = {};
         return;
@@ -20,6 +70,7 @@ void Mesh::ComputeBounds() {
 }
 
 void Mesh::Append(const Mesh& o, const Affine2& where, Color tint) {
+    round = {};
     auto base = static_cast<std::uint32_t>(positions.size());
     bool hadColors = !colors.empty() || tint != Color::White() || !o.colors.empty();
     if (hadColors && colors.size() < positions.size()) colors.resize(positions.size(), Color::White());
@@ -38,11 +89,6 @@ void Mesh::Append(const Mesh& o, const Affine2& where, Color tint) {
 }
 
 namespace shapes {
-
-static int SegmentsFor(float radius) {
-    // Enough segments that the chord error stays tiny at phone sizes.
-    return std::clamp(static_cast<int>(std::ceil(radius * 48.0f)), 24, 96);
-}
 
 float SignedArea(const std::vector<Vec2>& pts) {
     float a = 0;
@@ -210,8 +256,11 @@ std::vector<Vec2> Inset(const std::vector<Vec2>& path, float distance) {
 }
 
 Mesh Ellipse(float rx, float ry, int segments) {
-    if (segments <= 0) segments = SegmentsFor(std::max(rx, ry));
     Mesh m;
+    if (segments <= 0) {
+        segments = kFullSegments;
+        m.round = {Mesh::Round::Kind::Fan, static_cast<std::uint32_t>(segments), std::max(rx, ry)};
+    }
     m.positions.push_back({0, 0});
     for (int i = 0; i < segments; ++i) {
         float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
@@ -233,8 +282,11 @@ Mesh Circle(float radius, int segments) {
 }
 
 Mesh Ring(float outer, float inner, int segments) {
-    if (segments <= 0) segments = SegmentsFor(outer);
     Mesh m;
+    if (segments <= 0) {
+        segments = kFullSegments;
+        m.round = {Mesh::Round::Kind::Ring, static_cast<std::uint32_t>(segments), outer};
+    }
     for (int i = 0; i < segments; ++i) {
         float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
         m.positions.push_back({outer * std::cos(a), outer * std::sin(a)});

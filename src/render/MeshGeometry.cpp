@@ -46,7 +46,13 @@ long long FloorDiv(long long a, long long b) {  // b > 0
 // truncates corners to whole pixels, takes pixel centres, and gives pixels on an edge to top and
 // left edges only; the same rules here give the same pixels, found row by row instead of by
 // testing every pixel of the triangle's box.
-void AppendFill(GeometryBatch& batch, const std::vector<int>& tris, SDL_Color color) {
+void AppendFill(GeometryBatch& batch, const std::vector<int>& tris, SDL_Color color, const SDL_Rect* limit) {
+    const long long limitX0 = limit ? limit->x : std::numeric_limits<int>::min(),
+                    limitX1 =
+                        limit ? static_cast<long long>(limit->x) + limit->w : std::numeric_limits<int>::max(),
+                    limitY0 = limit ? limit->y : std::numeric_limits<int>::min(),
+                    limitY1 =
+                        limit ? static_cast<long long>(limit->y) + limit->h : std::numeric_limits<int>::max();
     struct Span {
         int y, x0, x1;  // pixels x0..x1-1 of row y
     };
@@ -77,7 +83,8 @@ void AppendFill(GeometryBatch& batch, const std::vector<int>& tris, SDL_Color co
                                      : (ay[k] == by[k] && bx[k] < ax[k]) || ay[k] < by[k];
             bias[k] = topLeft ? 0 : -1;
         }
-        const long long y0 = std::min({py[0], py[1], py[2]}) / 2, y1 = std::max({py[0], py[1], py[2]}) / 2;
+        const long long y0 = std::max(limitY0, std::min({py[0], py[1], py[2]}) / 2),
+                        y1 = std::min(limitY1, std::max({py[0], py[1], py[2]}) / 2);
         for (long long y = y0; y < y1; ++y) {
             const long long Y = 2 * y + 1;
             long long lo = std::numeric_limits<long long>::min() / 4,
@@ -97,7 +104,8 @@ void AppendFill(GeometryBatch& batch, const std::vector<int>& tris, SDL_Color co
             }
             if (empty || lo > hi) continue;
             // Pixel x has its centre at X = 2x + 1.
-            long long x0 = -FloorDiv(-(lo - 1), 2), x1 = FloorDiv(hi - 1, 2) + 1;
+            long long x0 = std::max(limitX0, -FloorDiv(-(lo - 1), 2)),
+                      x1 = std::min(limitX1, FloorDiv(hi - 1, 2) + 1);
             if (x1 > x0) spans.push_back({static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1)});
         }
     }
@@ -158,12 +166,66 @@ void AppendFill(GeometryBatch& batch, const std::vector<int>& tris, SDL_Color co
     batch.fills.push_back({color, begin, batch.fillRects.size()});
 }
 
+// How far a rim may fall inside the true curve between two points, in pixels: well inside the
+// feathered edge.
+constexpr float kRimError = 0.3f;
+
+// Every step-th rim point of a round mesh, with its triangles and outlines.
+const Mesh& Coarser(const Mesh& mesh, std::uint32_t step) {
+    thread_local Mesh out;
+    out.positions.clear();
+    out.colors.clear();
+    out.indices.clear();
+    out.outlines.resize(mesh.round.kind == Mesh::Round::Kind::Ring ? 2 : 1);
+    for (auto& loop : out.outlines) loop.clear();
+    const bool colored = mesh.colors.size() == mesh.positions.size();
+    auto take = [&](std::uint32_t i) {
+        out.positions.push_back(mesh.positions[i]);
+        if (colored) out.colors.push_back(mesh.colors[i]);
+    };
+    const std::uint32_t n = mesh.round.segments / step;
+    if (mesh.round.kind == Mesh::Round::Kind::Fan) {
+        take(0);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            take(1 + i * step);
+            out.indices.insert(out.indices.end(), {0u, 1 + i, 1 + (i + 1) % n});
+            out.outlines[0].push_back(1 + i);
+        }
+    } else {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            take(2 * i * step);
+            take(2 * i * step + 1);
+            const std::uint32_t o0 = 2 * i, i0 = o0 + 1, o1 = 2 * ((i + 1) % n), i1 = o1 + 1;
+            out.indices.insert(out.indices.end(), {o0, o1, i1, o0, i1, i0});
+            out.outlines[0].push_back(o0);
+            out.outlines[1].push_back(2 * (n - 1 - i) + 1);  // clockwise, as the full inner rim
+        }
+    }
+    return out;
+}
+
+// The largest step whose rim still stays within kRimError of the curve at this size on screen.
+std::uint32_t RimStep(const Mesh& mesh, const Affine2& toPixels) {
+    const Mesh::Round& r = mesh.round;
+    const size_t need = r.kind == Mesh::Round::Kind::Fan ? 1 + static_cast<size_t>(r.segments)
+                                                         : 2 * static_cast<size_t>(r.segments);
+    if (r.kind == Mesh::Round::Kind::None || r.segments < 16 || mesh.positions.size() != need) return 1;
+    const float scale = std::sqrt(std::max(toPixels.a * toPixels.a + toPixels.c * toPixels.c,
+                                           toPixels.b * toPixels.b + toPixels.d * toPixels.d));
+    const float pixels = r.radius * scale;
+    // A chord of angle 2θ falls pixels·(1 − cos θ) inside the circle.
+    const float wanted = pixels > kRimError ? kPi / std::acos(1.0f - kRimError / pixels) : 0.0f;
+    const float fewest = std::max(8.0f, wanted);
+    std::uint32_t best = 1;
+    for (std::uint32_t step = 2; step <= r.segments / 8; ++step)
+        if (r.segments % step == 0 && static_cast<float>(r.segments / step) >= fewest) best = step;
+    return best;
+}
+
 }  // namespace
 
-bool FillsInterior(const GeometryBatch& batch, const Mesh& mesh, Color tint, const SDL_Rect& pixelBounds) {
-    if (!batch.splitOpaque ||
-        static_cast<float>(pixelBounds.w) * static_cast<float>(pixelBounds.h) < kFillArea)
-        return false;
+bool FillsInterior(const GeometryBatch& batch, const Mesh& mesh, Color tint, float pixelArea) {
+    if (!batch.splitOpaque || pixelArea < kFillArea) return false;
     if (mesh.colors.size() != mesh.positions.size()) return mesh.colors.empty();
     const SDL_Color first = ToSdlColor(mesh.colors.empty() ? tint : mesh.colors[0] * tint);
     for (const Color& c : mesh.colors) {
@@ -174,7 +236,9 @@ bool FillsInterior(const GeometryBatch& batch, const Mesh& mesh, Color tint, con
 }
 
 void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels, Color tint,
-                const Vec2* uvFromPixels, bool fillInterior) {
+                const Vec2* uvFromPixels, bool fillInterior, const SDL_Rect* fillLimit) {
+    if (const std::uint32_t step = RimStep(mesh, toPixels); step > 1)
+        return AppendMesh(batch, Coarser(mesh, step), toPixels, tint, uvFromPixels, fillInterior, fillLimit);
     const size_t n = mesh.positions.size();
     if (n == 0 || mesh.indices.empty()) return;
     const int base = static_cast<int>(batch.vertices.size());
@@ -253,7 +317,7 @@ void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels,
         }
     }
     // Filled from the final positions: the outline loops above moved their vertices inwards.
-    if (fill) AppendFill(batch, filled, batch.vertices[static_cast<size_t>(base)].color);
+    if (fill) AppendFill(batch, filled, batch.vertices[static_cast<size_t>(base)].color, fillLimit);
 }
 
 bool MeshPixelBounds(const Mesh& mesh, const Affine2& toPixels, SDL_Rect& out) {

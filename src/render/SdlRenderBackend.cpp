@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "engine/Log.h"
 #include "render/TextRenderer.h"
@@ -28,6 +30,86 @@ SDL_Rect PixelRect(const Rect& r) {
     int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
     int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+long long Area(const SDL_Rect& r) {
+    return static_cast<long long>(r.w) * r.h;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
+// Sums up the values that decide what an item draws.
+class LookHash {
+public:
+    void Add(std::uint64_t v) {
+        // splitmix64's finaliser over the running value: every bit of v reaches every bit.
+        std::uint64_t z = h_ ^ (v + 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        h_ = z ^ (z >> 31);
+    }
+    void Add(float f) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f))); }
+    void Add(Color c) {
+        SDL_Color s = ToSdlColor(c);
+        Add(static_cast<std::uint64_t>(s.r) | static_cast<std::uint64_t>(s.g) << 8 |
+            static_cast<std::uint64_t>(s.b) << 16 | static_cast<std::uint64_t>(s.a) << 24);
+    }
+    void Add(const Rect& r) {
+        Add(r.x);
+        Add(r.y);
+        Add(r.w);
+        Add(r.h);
+    }
+    void Add(std::string_view text) {
+        Add(static_cast<std::uint64_t>(std::hash<std::string_view>{}(text)));
+        Add(static_cast<std::uint64_t>(text.size()));
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 0;
+};
+
+std::uint64_t HashItem(const RenderItem& item) {
+    LookHash h;
+    h.Add(static_cast<std::uint64_t>(item.kind) | static_cast<std::uint64_t>(item.mask) << 8 |
+          static_cast<std::uint64_t>(item.maskInteraction) << 16 |
+          static_cast<std::uint64_t>(item.clip) << 24 | static_cast<std::uint64_t>(item.shadow) << 32 |
+          static_cast<std::uint64_t>(item.hAlign) << 40 | static_cast<std::uint64_t>(item.vAlign) << 48);
+    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.layer)) << 32 |
+          static_cast<std::uint32_t>(item.order));
+    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.maskFront)) << 32 |
+          static_cast<std::uint32_t>(item.maskBack));
+    h.Add(item.color);
+    if (item.clip) h.Add(item.clipRect);
+    switch (item.kind) {
+        case RenderItem::Kind::Mesh:
+            h.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item.mesh)));
+            h.Add(item.mesh ? item.mesh->revision() : 0);
+            for (float f : {item.toPixels.a, item.toPixels.b, item.toPixels.tx, item.toPixels.c,
+                            item.toPixels.d, item.toPixels.ty})
+                h.Add(f);
+            break;
+        case RenderItem::Kind::Text:
+            h.Add(item.fontPixels);
+            h.Add(item.box);
+            if (item.runs)
+                for (const TextRun& run : *item.runs) {
+                    h.Add(run.text);
+                    h.Add(run.color);
+                    h.Add(static_cast<std::uint64_t>(run.lineBreakBefore));
+                }
+            break;
+        case RenderItem::Kind::Texture:
+            h.Add(item.texture);
+            h.Add(item.box);
+            break;
+    }
+    return h.value();
 }
 
 }  // namespace
@@ -95,7 +177,10 @@ bool SdlRenderBackend::Init(const RenderSettings& s) {
         batch_.splitOpaque = true;
     }
     assetDir_ = s.assetDir;
-    keepFrame_ = s.keepFrame && window_ != nullptr;
+    // The software renderer repairs frames, so its window draws into a frame texture, which keeps its
+    // pixels (a window's back buffer may not after it is presented).
+    repairs_ = software;
+    keepFrame_ = (s.keepFrame || software) && window_ != nullptr;
     text_ = std::make_unique<TextRenderer>(renderer_, s.fontPath);
     Log::Debug("render: {} renderer{}", info.name ? info.name : "?", vsync_ ? ", vsync" : "");
     return true;
@@ -139,6 +224,7 @@ bool SdlRenderBackend::EnsureTargets(int w, int h) {
         *t = nullptr;
     }
     hasFrame_ = false;
+    wholeNext_ = true;
     backgroundValid_ = false;
     frameW_ = w;
     frameH_ = h;
@@ -175,13 +261,13 @@ void SdlRenderBackend::Copy(SDL_Texture* from, const SDL_Rect* source, const SDL
 }
 
 void SdlRenderBackend::SetClip(const SDL_Rect* clip) {
-    bool on = clip != nullptr;
-    if (clipKnown_ && on == clipOn_ && (!on || SDL_RectEquals(clip, &clip_))) return;
+    SDL_Rect want = passRect_;
+    if (clip && !IntersectRects(*clip, passRect_, want)) want = {passRect_.x, passRect_.y, 0, 0};
+    if (clipKnown_ && SDL_RectEquals(&want, &clip_)) return;
     Flush();
     clipKnown_ = true;
-    clipOn_ = on;
-    if (on) clip_ = *clip;
-    SDL_RenderSetClipRect(renderer_, on ? &clip_ : nullptr);
+    clip_ = want;
+    SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
 void SdlRenderBackend::Flush() {
@@ -213,13 +299,14 @@ void SdlRenderBackend::Flush() {
     }
     batchBounds_.clear();
     if (!paste_.empty()) {
-        // Pastes ignore the clip: a mask hides what it hides wherever its run was clipped to.
-        if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
+        // Pastes ignore the items' clips (a mask hides what it hides wherever its run was clipped
+        // to), not the pass's rectangle.
+        SDL_RenderSetClipRect(renderer_, &passRect_);
         SDL_SetTextureBlendMode(before_, SDL_BLENDMODE_BLEND);
         Geometry(before_, paste_.vertices.data(), static_cast<int>(paste_.vertices.size()),
                  paste_.indices.data(), static_cast<int>(paste_.indices.size()));
         SDL_SetTextureBlendMode(before_, SDL_BLENDMODE_NONE);
-        if (clipOn_) SDL_RenderSetClipRect(renderer_, &clip_);
+        if (clipKnown_) SDL_RenderSetClipRect(renderer_, &clip_);
         paste_.Clear();
     }
     pasteRegions_.clear();
@@ -231,13 +318,13 @@ bool SdlRenderBackend::TouchesPending(const SDL_Rect& r, bool meshes) const {
            (meshes && std::any_of(batchBounds_.begin(), batchBounds_.end(), meets));
 }
 
-void SdlRenderBackend::AppendItemMesh(const RenderItem& item, const SDL_Rect& bounds) {
+void SdlRenderBackend::AppendItemMesh(const RenderItem& item, const SDL_Rect& bounds, float fullArea) {
     // A paste waiting under it would go out after it; an opaque interior or a filled one is drawn
     // ahead of the batch's blended triangles, so none of those may lie under it.
-    const bool fill = FillsInterior(batch_, *item.mesh, item.color, bounds);
+    const bool fill = FillsInterior(batch_, *item.mesh, item.color, fullArea);
     const bool early = fill || (batch_.splitOpaque && ToSdlColor(item.color).a == 255);
     if (TouchesPending(bounds, early)) Flush();
-    AppendMesh(batch_, *item.mesh, Biased(item.toPixels), item.color, nullptr, fill);
+    AppendMesh(batch_, *item.mesh, Biased(item.toPixels), item.color, nullptr, fill, &bounds);
     batchBounds_.push_back(bounds);
 }
 
@@ -269,7 +356,7 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
         if (!background_) return;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    Copy(background_, nullptr, nullptr);
+    Copy(background_, &passRect_, &passRect_);
 }
 
 void SdlRenderBackend::Draw(const RenderList& list) {
@@ -278,10 +365,42 @@ void SdlRenderBackend::Draw(const RenderList& list) {
     stats_ = {};
     target_ = keepFrame_ ? frame_ : nullptr;
     Target(target_);
-    ClearGradient(list);
-    clipKnown_ = false;
 
     const std::vector<const RenderItem*>& items = list.ordered();
+    Look(items, current_);
+    LookHash clear;
+    clear.Add(list.clearTop.WithAlpha(1));
+    clear.Add(list.clearBottom.WithAlpha(1));
+    if (!repairs_ || !hasFrame_ || clear.value() != clearLook_) wholeNext_ = true;
+    clearLook_ = clear.value();
+    FindDamage();
+    wholeNext_ = false;
+    for (const SDL_Rect& r : damage_) {
+        passRect_ = r;
+        stats_.pixelsRedrawn += Area(r);
+        ClearGradient(list);
+        clipKnown_ = false;
+        DrawPass(items);
+        Flush();
+    }
+    previous_.swap(current_);
+
+    if (window_) {
+        if (frame_) {
+            Target(nullptr);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            Copy(frame_, nullptr, nullptr);
+        }
+        SDL_RenderPresent(renderer_);
+    } else {
+        SDL_RenderFlush(renderer_);
+    }
+    text_->EndFrame();
+    hasFrame_ = true;
+    lastStats_ = stats_;
+}
+
+void SdlRenderBackend::DrawPass(const std::vector<const RenderItem*>& items) {
     masksSeen_.clear();
     std::vector<const RenderItem*>& masks = masksOfItem_;
     std::vector<const RenderItem*>& next = masksOfNext_;
@@ -312,21 +431,114 @@ void SdlRenderBackend::Draw(const RenderList& list) {
         DrawMaskedRun(items, i, end, masks, item.maskInteraction);
         i = end - 1;
     }
-    Flush();
+}
 
-    if (window_) {
-        if (frame_) {
-            Target(nullptr);
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            Copy(frame_, nullptr, nullptr);
+void SdlRenderBackend::Look(const std::vector<const RenderItem*>& items, std::vector<ItemLook>& out) const {
+    out.clear();
+    const SDL_Rect screen{0, 0, frameW_, frameH_};
+    for (const RenderItem* item : items) {
+        // What draws nothing anywhere changes nothing when it comes or goes.
+        if (item->kind == RenderItem::Kind::Mesh && (!item->mesh || item->mesh->positions.empty())) continue;
+        if (item->mask != MaskMode::IsMask && item->color.a <= 0) continue;
+        SDL_Rect b;
+        if (!ItemPixelBounds(*item, b)) continue;
+        if (item->clip) {
+            SDL_Rect clip = PixelRect(item->clipRect);
+            if (!IntersectRects(b, clip, b)) continue;
         }
-        SDL_RenderPresent(renderer_);
-    } else {
-        SDL_RenderFlush(renderer_);
+        if (!IntersectRects(b, screen, b)) continue;
+        out.push_back({HashItem(*item), b});
     }
-    text_->EndFrame();
-    hasFrame_ = true;
-    lastStats_ = stats_;
+}
+
+void SdlRenderBackend::FindDamage() {
+    damage_.clear();
+    const SDL_Rect screen{0, 0, frameW_, frameH_};
+    if (wholeNext_) {
+        damage_.push_back(screen);
+        return;
+    }
+    // Each item of this frame takes an equal one of the last, the earliest after the one taken
+    // before it where it can: an item without one, or found only earlier (the two swapped places in
+    // the order), is damage where it lies, and so is every item of the last frame left over.
+    byHash_.resize(previous_.size());
+    for (size_t i = 0; i < byHash_.size(); ++i) byHash_[i] = static_cast<std::uint32_t>(i);
+    std::sort(byHash_.begin(), byHash_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return previous_[a].hash != previous_[b].hash ? previous_[a].hash < previous_[b].hash : a < b;
+    });
+    matched_.assign(previous_.size(), 0);
+    long long last = -1;
+    for (const ItemLook& look : current_) {
+        auto first =
+            std::lower_bound(byHash_.begin(), byHash_.end(), look.hash,
+                             [&](std::uint32_t i, std::uint64_t h) { return previous_[i].hash < h; });
+        long long after = -1, any = -1;
+        for (auto it = first; it != byHash_.end() && previous_[*it].hash == look.hash; ++it) {
+            if (matched_[*it]) continue;
+            if (any < 0) any = *it;
+            if (static_cast<long long>(*it) > last) {
+                after = *it;
+                break;
+            }
+        }
+        const long long taken = after >= 0 ? after : any;
+        if (taken < 0) {
+            damage_.push_back(look.bounds);
+            continue;
+        }
+        matched_[static_cast<size_t>(taken)] = 1;
+        if (after >= 0) {
+            last = after;
+        } else {
+            damage_.push_back(look.bounds);
+        }
+    }
+    for (size_t i = 0; i < previous_.size(); ++i)
+        if (!matched_[i]) damage_.push_back(previous_[i].bounds);
+    if (damage_.empty()) return;
+
+    // A few rectangles: those that meet (or nearly) become one; past kMaxRects the pair whose union
+    // adds least is joined; past most of the screen the frame is drawn whole.
+    constexpr size_t kMaxRects = 6, kManyRects = 96;
+    constexpr int kNear = 8;
+    if (damage_.size() > kManyRects) {
+        SDL_Rect all = damage_.front();
+        for (const SDL_Rect& r : damage_) all = Union(all, r);
+        damage_.assign(1, all);
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < damage_.size() && !merged; ++i)
+            for (size_t j = i + 1; j < damage_.size() && !merged; ++j) {
+                const SDL_Rect grown{damage_[i].x - kNear, damage_[i].y - kNear, damage_[i].w + 2 * kNear,
+                                     damage_[i].h + 2 * kNear};
+                if (SDL_HasIntersection(&grown, &damage_[j]) != SDL_TRUE) continue;
+                damage_[i] = Union(damage_[i], damage_[j]);
+                damage_.erase(damage_.begin() + static_cast<long>(j));
+                merged = true;
+            }
+    }
+    while (damage_.size() > kMaxRects) {
+        size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (size_t i = 0; i < damage_.size(); ++i)
+            for (size_t j = i + 1; j < damage_.size(); ++j) {
+                long long grow = Area(Union(damage_[i], damage_[j])) - Area(damage_[i]) - Area(damage_[j]);
+                if (best < 0 || grow < best) {
+                    best = grow;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        damage_[bi] = Union(damage_[bi], damage_[bj]);
+        damage_.erase(damage_.begin() + static_cast<long>(bj));
+    }
+    long long area = 0;
+    for (SDL_Rect& r : damage_) {
+        IntersectRects(r, screen, r);
+        area += Area(r);
+    }
+    if (area * 10 > Area(screen) * 6) damage_.assign(1, screen);
 }
 
 void SdlRenderBackend::MasksFor(const RenderItem& item, std::vector<const RenderItem*>& out) const {
@@ -348,9 +560,12 @@ void SdlRenderBackend::DrawItem(const RenderItem& item, const SDL_Rect* limit) {
     if (item.kind == RenderItem::Kind::Mesh && (!item.mesh || item.color.a <= 0)) return;
     SDL_Rect bounds;
     if (!ItemPixelBounds(item, bounds) || (use && !IntersectRects(bounds, *use, bounds))) return;
+    // How it is drawn does not depend on the pass: only where, what lies in its rectangle.
+    const float fullArea = static_cast<float>(bounds.w) * static_cast<float>(bounds.h);
+    if (!IntersectRects(bounds, passRect_, bounds)) return;
     SetClip(use);
     if (item.kind == RenderItem::Kind::Mesh) {
-        AppendItemMesh(item, bounds);
+        AppendItemMesh(item, bounds, fullArea);
         return;
     }
     // Drawn at once, so ahead of the batch: fine unless it lies over something waiting there.
@@ -379,17 +594,9 @@ void SdlRenderBackend::AppendPaste(GeometryBatch& into, const std::vector<const 
 bool SdlRenderBackend::ItemPixelBounds(const RenderItem& item, SDL_Rect& out) const {
     if (item.kind == RenderItem::Kind::Mesh)
         return item.mesh && MeshPixelBounds(*item.mesh, Biased(item.toPixels), out);
-    Rect b = item.box;
-    // Text may overhang its box: long lines, outlines and shadows.
-    if (item.kind == RenderItem::Kind::Text) {
-        float wide = 0;
-        if (item.runs)
-            for (const auto& run : *item.runs)
-                wide += item.fontPixels * static_cast<float>(Utf8Length(run.text));
-        float pad = item.fontPixels * 0.5f + 2;
-        b = {b.x - wide - pad, b.y - pad - item.fontPixels, b.w + 2 * (wide + pad),
-             b.h + 2 * (pad + item.fontPixels)};
-    }
+    // Text may overhang its box (long lines, outlines and shadows): it is laid out to see.
+    if (item.kind == RenderItem::Kind::Text) return text_->Bounds(item, out);
+    const Rect& b = item.box;
     out = PixelRect({b.x - 2, b.y - 2, b.w + 4, b.h + 4});
     return true;
 }
@@ -398,10 +605,10 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items
                                      const std::vector<const RenderItem*>& masks, MaskInteraction mode) {
     // Only pixels under the masks can differ from drawing the run plainly (outside) or from not
     // drawing it (inside), so that is all that is read back.
-    SDL_Rect screen{0, 0, frameW_, frameH_}, region{}, r;
+    SDL_Rect region{}, r;
     bool any = false;
     for (const RenderItem* m : masks) {
-        if (!MeshPixelBounds(*m->mesh, Biased(m->toPixels), r) || !IntersectRects(r, screen, r)) continue;
+        if (!MeshPixelBounds(*m->mesh, Biased(m->toPixels), r) || !IntersectRects(r, passRect_, r)) continue;
         if (any) {
             SDL_UnionRect(&region, &r, &region);
         } else {

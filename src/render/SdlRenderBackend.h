@@ -15,6 +15,13 @@
 // to be drawn first: a text or picture, or an opaque interior, over the pixel bounds of a mesh still
 // waiting; a change of clip rectangle. Items whose bounds do not meet may be drawn in any order.
 //
+// Repair: where the target keeps its pixels from frame to frame (the software renderer's memory
+// surface, or its window's frame texture) a frame redraws only where it differs from the one before.
+// Each item's look is summed up by a hash and its pixel bounds; the bounds of items that came, went,
+// changed or changed places in the order are the damage, merged into a few rectangles, and each
+// rectangle is drawn again from the clear up, clipped to it. A frame where most of the screen changed
+// is drawn whole, and so is every frame on the GPU renderers, whose back buffers are not kept.
+//
 // Masks: the items a set of masks hides are drawn as one run. Before the run, the pixels inside
 // the masks' bounds (only those) are read back into a scratch texture; after the batch with the run
 // is drawn, they are pasted back inside the mask shapes (feathered), which hides the run there. The
@@ -79,19 +86,32 @@ public:
     bool fontAvailable();
     std::string rendererName() const;
 
-    // What the last frame cost the renderer: SDL_RenderGeometry calls, render target switches and
-    // pixels copied between textures (text and pictures excluded).
+    // What the last frame cost the renderer: SDL_RenderGeometry calls, render target switches,
+    // pixels copied between textures (text and pictures excluded) and pixels drawn again (all of the
+    // screen when the frame was drawn whole).
     struct FrameStats {
         int geometryCalls = 0;
         int targetSwitches = 0;
         long long pixelsCopied = 0;
+        long long pixelsRedrawn = 0;
     };
     const FrameStats& lastFrameStats() const { return lastStats_; }
+    // The next frame is drawn whole, as if nothing of the last one could be kept.
+    void RedrawWhole() { wholeNext_ = true; }
 
 private:
     SdlRenderBackend() = default;
     bool Init(const RenderSettings& settings);
     bool EnsureTargets(int width, int height);
+    // One item's look: what it draws summed up in a hash, and where (pixels, on screen).
+    struct ItemLook {
+        std::uint64_t hash;
+        SDL_Rect bounds;
+    };
+    void Look(const std::vector<const RenderItem*>& items, std::vector<ItemLook>& out) const;
+    // The rectangles of the screen where this frame differs from the last one drawn.
+    void FindDamage();
+    void DrawPass(const std::vector<const RenderItem*>& items);
     void ClearGradient(const RenderList& list);
     void DrawItem(const RenderItem& item, const SDL_Rect* limit);
     void DrawTexture(const RenderItem& item);
@@ -111,7 +131,8 @@ private:
     void Target(SDL_Texture* target);
     void Copy(SDL_Texture* from, const SDL_Rect* source, const SDL_Rect* dest);
     void Flush();
-    void AppendItemMesh(const RenderItem& item, const SDL_Rect& bounds);
+    // bounds: where the item may draw in this pass; fullArea: its whole pixel bounds' area.
+    void AppendItemMesh(const RenderItem& item, const SDL_Rect& bounds, float fullArea);
     SDL_Texture* LoadTexture(std::string_view path);
     Affine2 Biased(const Affine2& m) const { return Affine2::Translation({bias_, bias_}) * m; }
 
@@ -140,8 +161,16 @@ private:
     GeometryBatch pasteNow_;              // VisibleInsideMask's paste from after_
     std::vector<SDL_Rect> batchBounds_;   // pixel bounds of the meshes in batch_
     std::vector<SDL_Rect> pasteRegions_;  // the regions paste_ covers
-    bool clipKnown_ = false, clipOn_ = false;
-    SDL_Rect clip_{};
+    bool clipKnown_ = false;
+    SDL_Rect clip_{};       // the clip set on the renderer: an item's clip inside the pass's rectangle
+    SDL_Rect passRect_{};   // what the pass being drawn repairs (all of the screen for a whole frame)
+    bool repairs_ = false;  // the target keeps its pixels between frames
+    bool wholeNext_ = true;
+    std::uint64_t clearLook_ = 0;
+    std::vector<ItemLook> previous_, current_;  // the last frame's items and this one's, in order
+    std::vector<SDL_Rect> damage_;
+    std::vector<std::uint32_t> byHash_;  // previous_ indices sorted by hash
+    std::vector<char> matched_;
     std::vector<const RenderItem*> masksSeen_;
     // The masks over the item being drawn and over its neighbour; kept, so a frame allocates nothing.
     std::vector<const RenderItem*> masksOfItem_, masksOfNext_;

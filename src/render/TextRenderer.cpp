@@ -18,15 +18,6 @@ int OutlineFor(int pixels) {
     return std::clamp(static_cast<int>(std::lround(pixels / 14.0)), 1, 6);
 }
 
-struct Segment {
-    std::string text;
-    Color color;
-    float width = 0;  // pixels
-};
-struct Line {
-    std::vector<Segment> segments;
-    float width = 0;
-};
 }  // namespace
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontPath)
@@ -126,17 +117,22 @@ void TextRenderer::DrawImage(SDL_Texture* tex, float x, float y, int w, int h, S
     SDL_RenderCopy(renderer_, tex, nullptr, &dst);
 }
 
-void TextRenderer::Draw(const RenderItem& item) {
-    if (!item.runs || item.runs->empty() || !(item.fontPixels > 0)) return;
+int TextRenderer::Layout(const RenderItem& item) {
+    placed_.clear();
+    if (!item.runs || item.runs->empty() || !(item.fontPixels > 0)) return 0;
     // The box and the font size are in screen pixels already (a scaled canvas scales both).
     const int pixels = std::clamp(static_cast<int>(std::lround(item.fontPixels)), 1, kMaxPixels);
     TTF_Font* font = Font(pixels, 0);
-    if (!font) return;
+    if (!font) return 0;
 
-    // Runs into lines: a run may start a new line, and '\n' inside a run breaks too.
-    std::vector<Line> lines(1);
+    // Runs into lines: a run may start a new line, and '\n' inside a run breaks too. Pieces are
+    // placed on their line first, and the line is moved into its place once its width is known.
+    const float lineSkip = static_cast<float>(TTF_FontLineSkip(font));
+    thread_local std::vector<std::pair<size_t, float>> lines;  // first piece, width
+    lines.assign(1, {0, 0.0f});
     for (const auto& run : *item.runs) {
-        if (run.lineBreakBefore && !(lines.size() == 1 && lines[0].segments.empty())) lines.emplace_back();
+        if (run.lineBreakBefore && !(lines.size() == 1 && placed_.empty()))
+            lines.push_back({placed_.size(), 0});
         size_t start = 0;
         while (start <= run.text.size()) {
             size_t nl = run.text.find('\n', start);
@@ -145,46 +141,78 @@ void TextRenderer::Draw(const RenderItem& item) {
             if (!piece.empty()) {
                 int w = 0, h = 0;
                 TTF_SizeUTF8(font, piece.c_str(), &w, &h);
-                lines.back().segments.push_back({std::move(piece), run.color, static_cast<float>(w)});
-                lines.back().width += static_cast<float>(w);
+                float x = lines.back().second;
+                placed_.push_back({std::move(piece), run.color, x,
+                                   static_cast<float>(lines.size() - 1) * lineSkip, static_cast<float>(w)});
+                lines.back().second += static_cast<float>(w);
             }
             if (nl == std::string::npos) break;
-            lines.emplace_back();
+            lines.push_back({placed_.size(), 0});
             start = nl + 1;
         }
     }
 
-    const float lineSkip = static_cast<float>(TTF_FontLineSkip(font));
     const float fontHeight = static_cast<float>(TTF_FontHeight(font));
     const float blockHeight = static_cast<float>(lines.size() - 1) * lineSkip + fontHeight;
     const Rect& box = item.box;
     float y = box.y;
     if (item.vAlign == VAlign::Middle) y += (box.h - blockHeight) * 0.5f;
     if (item.vAlign == VAlign::Bottom) y += box.h - blockHeight;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const size_t end = l + 1 < lines.size() ? lines[l + 1].first : placed_.size();
+        float x = box.x;
+        if (item.hAlign == HAlign::Center) x += (box.w - lines[l].second) * 0.5f;
+        if (item.hAlign == HAlign::Right) x += box.w - lines[l].second;
+        for (size_t i = lines[l].first; i < end; ++i) {
+            placed_[i].x += x;
+            placed_[i].y += y;
+        }
+    }
+    return placed_.empty() ? 0 : pixels;
+}
 
+bool TextRenderer::Bounds(const RenderItem& item, SDL_Rect& out) {
+    const int pixels = Layout(item);
+    if (pixels == 0) return false;
+    TTF_Font* font = Font(pixels, 0);
+    const int height = TTF_FontHeight(font);
+    // The outline reaches past the glyphs on every side and the shadow drops below; a few pixels
+    // more for glyphs that overhang their advance.
+    const int outline = OutlineFor(pixels), pad = outline + 2 + pixels / 8;
+    const int drop =
+        item.shadow ? static_cast<int>(std::ceil(std::max(1.0f, std::round(outline * 0.6f)))) : 0;
+    bool any = false;
+    for (const Placed& p : placed_) {
+        SDL_Rect r{static_cast<int>(std::floor(p.x)) - pad, static_cast<int>(std::floor(p.y)) - pad,
+                   static_cast<int>(std::ceil(p.width)) + 2 * pad + 1, height + 2 * pad + drop + 1};
+        if (any) {
+            SDL_UnionRect(&out, &r, &out);
+        } else {
+            out = r;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void TextRenderer::Draw(const RenderItem& item) {
+    const int pixels = Layout(item);
+    if (pixels == 0) return;
     const int outline = OutlineFor(pixels);
     const float drop = std::max(1.0f, std::round(static_cast<float>(outline) * 0.6f));
     for (int pass = item.shadow ? 0 : 1; pass < 2; ++pass) {
-        float ly = y;
-        for (const auto& line : lines) {
-            float x = box.x;
-            if (item.hAlign == HAlign::Center) x += (box.w - line.width) * 0.5f;
-            if (item.hAlign == HAlign::Right) x += box.w - line.width;
-            for (const auto& seg : line.segments) {
-                Color c = seg.color * item.color;
-                if (pass == 0) {
-                    // The outline of the glyphs, darkened and dropped a little, as a soft shadow.
-                    if (const Cached* t = Texture(seg.text, pixels, outline); t && t->texture) {
-                        SDL_Color shade = ToSdlColor(Color(0.08f, 0.1f, 0.2f, 0.55f * c.a));
-                        DrawImage(t->texture, x - static_cast<float>(outline),
-                                  ly - static_cast<float>(outline) + drop, t->w, t->h, shade);
-                    }
-                } else if (const Cached* t = Texture(seg.text, pixels, 0); t && t->texture) {
-                    DrawImage(t->texture, x, ly, t->w, t->h, ToSdlColor(c));
+        for (const Placed& p : placed_) {
+            Color c = p.color * item.color;
+            if (pass == 0) {
+                // The outline of the glyphs, darkened and dropped a little, as a soft shadow.
+                if (const Cached* t = Texture(p.text, pixels, outline); t && t->texture) {
+                    SDL_Color shade = ToSdlColor(Color(0.08f, 0.1f, 0.2f, 0.55f * c.a));
+                    DrawImage(t->texture, p.x - static_cast<float>(outline),
+                              p.y - static_cast<float>(outline) + drop, t->w, t->h, shade);
                 }
-                x += seg.width;
+            } else if (const Cached* t = Texture(p.text, pixels, 0); t && t->texture) {
+                DrawImage(t->texture, p.x, p.y, t->w, t->h, ToSdlColor(c));
             }
-            ly += lineSkip;
         }
     }
 }

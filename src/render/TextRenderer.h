@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/RenderList.h"
@@ -26,6 +27,8 @@ public:
 
     // Draws a Text item: its box and font size are in screen pixels.
     void Draw(const RenderItem& item);
+    // The pixels a Text item draws on, shadow included; false when it draws nothing (or no font).
+    bool Bounds(const RenderItem& item, SDL_Rect& out);
     // Size in pixels of one line of text at fontPixels.
     Vec2 Measure(std::string_view utf8, float fontPixels);
     // Called once per frame; drops textures of strings not drawn lately.
@@ -41,6 +44,15 @@ private:
         int w = 0, h = 0;
         long long lastUsed = 0;
     };
+    // A piece of a line, placed: its top-left corner in pixels.
+    struct Placed {
+        std::string text;
+        Color color;
+        float x = 0, y = 0, width = 0;
+    };
+    // Lays the item's runs out into placed_: broken into lines, aligned in the box. Returns the pixel
+    // size of the font, 0 when nothing is drawn.
+    int Layout(const RenderItem& item);
     TTF_Font* Font(int pixels, int outline);
     const Cached* Texture(const std::string& text, int pixels, int outline);
     void DrawImage(SDL_Texture* tex, float x, float y, int w, int h, SDL_Color color);
@@ -52,6 +64,7 @@ private:
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, Cached> textures_;
     long long frame_ = 0;
+    std::vector<Placed> placed_;
 };
 
 }  // namespace pinfall

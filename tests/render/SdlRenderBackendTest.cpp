@@ -259,6 +259,93 @@ TEST_F(RenderTest, MaskEdgeIsSmoothAndShowsWhatWasDrawnBeforeTheMaskedItems) {
     EXPECT_LT(mix, 0.8f);
 }
 
+// What the repair test draws; each case changes one thing between two frames.
+struct RepairScene {
+    Vec2 disc{60, 60};
+    Color discColour = kRed;
+    int squareOrder = 6;
+    bool square = true;
+    Vec2 hole{130, 130};
+    std::string label = "12";
+    bool roundDisc = true;  // false: the disc's mesh is given a square's contents in place
+};
+
+TEST_F(RenderTest, RepairedFramesAreTheFramesDrawnWhole) {
+    ASSERT_TRUE(backend->fontAvailable());
+    Mesh board = shapes::RoundedRect(180, 180, 24), disc = shapes::Circle(30),
+         square = shapes::RoundedRect(60, 60, 6), plank = shapes::RoundedRect(120, 40, 20),
+         hole = shapes::Circle(12);
+    std::vector<TextRun> runs;
+    bool discRound = true;
+    auto fill = [&](const RepairScene& s) {
+        list.Clear();
+        list.clearTop = list.clearBottom = kBackground;
+        if (s.roundDisc != discRound)
+            disc = s.roundDisc ? shapes::Circle(30) : shapes::RoundedRect(50, 50, 0);
+        discRound = s.roundDisc;
+        AddMesh(board, {100, 100}, Color::FromHex("#E8C89A"), 0);
+        AddMesh(disc, s.disc, s.discColour, 5);
+        if (s.square) AddMesh(square, {85, 75}, kGreen.WithAlpha(0.7f), s.squareOrder);
+        RenderItem& mask = AddMesh(hole, s.hole, Color::White(), 9, true);
+        mask.mask = MaskMode::IsMask;
+        mask.maskBack = 9;
+        mask.maskFront = 10;
+        AddMesh(plank, {120, 130}, kRed, 10).maskInteraction = MaskInteraction::VisibleOutsideMask;
+        runs = {{s.label, Color::White()}};
+        AddText(runs, {110, 20, 80, 40}, 24).shadow = true;
+        list.Sort();
+    };
+    struct Case {
+        const char* name;
+        void (*change)(RepairScene&);
+        bool redraws;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](RepairScene&) {}, false},
+        {"a disc moves",
+         [](RepairScene& s) {
+             s.disc = {70, 64.5f};
+         },
+         true},
+        {"a colour changes", [](RepairScene& s) { s.discColour = kGreen; }, true},
+        {"an item goes", [](RepairScene& s) { s.square = false; }, true},
+        {"two items swap places in the order", [](RepairScene& s) { s.squareOrder = 4; }, true},
+        {"a text changes", [](RepairScene& s) { s.label = "13"; }, true},
+        {"a mask moves",
+         [](RepairScene& s) {
+             s.hole = {100, 128};
+         },
+         true},
+        {"a mesh gets new contents in place", [](RepairScene& s) { s.roundDisc = false; }, true},
+    };
+    const long long screen = static_cast<long long>(kSize) * kSize;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RepairScene before, after;
+        c.change(after);
+        fill(before);
+        backend->RedrawWhole();
+        backend->Draw(list);
+        fill(after);
+        backend->Draw(list);
+        const long long redrawn = backend->lastFrameStats().pixelsRedrawn;
+        FrameImage repaired, whole;
+        ASSERT_TRUE(backend->ReadFrame(repaired));
+        backend->RedrawWhole();
+        backend->Draw(list);
+        ASSERT_TRUE(backend->ReadFrame(whole));
+        if (c.redraws) {
+            EXPECT_GT(redrawn, 0);
+            EXPECT_LT(redrawn, screen / 2) << "only around the change";
+        } else {
+            EXPECT_EQ(redrawn, 0);
+        }
+        int differ = 0;
+        for (size_t i = 0; i < whole.rgba.size(); ++i) differ += repaired.rgba[i] != whole.rgba[i];
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST_F(RenderTest, TextDrawsInsideItsBoxWhereItIsAligned) {
     ASSERT_TRUE(backend->fontAvailable()) << "the test font is missing: " << PINFALL_DEFAULT_FONT;
     const std::vector<TextRun> runs{{"Hello", Color::White()}};
@@ -524,6 +611,37 @@ TEST(FillRectsTest, CoverTheSamePixelsAsTheTriangleFill) {
         EXPECT_GT(covered, 2000) << c.name;
         EXPECT_EQ(differ, 0) << c.name;
     }
+}
+
+// Round shapes get as many rim points as their size on screen needs: few when small, all of them
+// when large, and never so few that the rim falls visibly inside the curve.
+TEST(RimDetailTest, RoundShapesHaveTheRimPointsTheirSizeOnScreenNeeds) {
+    auto rimPoints = [](const Mesh& mesh, float pixelsPerUnit, bool ring) {
+        GeometryBatch batch;
+        AppendMesh(batch, mesh, Affine2::Scaling({pixelsPerUnit, -pixelsPerUnit}), Color::White());
+        // A fan has its centre, its rim and a fringe point per rim point; a ring two of each.
+        return ring ? static_cast<int>(batch.vertices.size()) / 4
+                    : (static_cast<int>(batch.vertices.size()) - 1) / 2;
+    };
+    const Mesh circle = shapes::Circle(1), ring = shapes::Ring(1, 0.8f), ellipse = shapes::Ellipse(1, 0.5f);
+    for (const auto& [name, mesh, isRing] :
+         {std::tuple{"circle", &circle, false}, {"ring", &ring, true}, {"ellipse", &ellipse, false}}) {
+        SCOPED_TRACE(name);
+        int last = 0;
+        for (float radius : {4.0f, 12.0f, 40.0f, 150.0f, 400.0f}) {
+            const int n = rimPoints(*mesh, radius, isRing);
+            EXPECT_GE(n, last) << radius;
+            EXPECT_LE(radius * (1 - std::cos(kPi / static_cast<float>(n))), 0.3f) << radius << " px, " << n;
+            last = n;
+        }
+        EXPECT_LE(rimPoints(*mesh, 4, isRing), 12);
+        EXPECT_EQ(rimPoints(*mesh, 400, isRing), shapes::kFullSegments);
+    }
+    // A count asked for is kept, and so is a round shape merged into another.
+    EXPECT_EQ(rimPoints(shapes::Circle(1, 64), 4, false), 64);
+    Mesh merged;
+    merged.Append(circle);
+    EXPECT_EQ(rimPoints(merged, 4, false), shapes::kFullSegments);
 }
 
 }  // namespace
