@@ -2,6 +2,8 @@
 // in-game page) drawn by the SDL backend into memory with the software renderer, the slowest one the
 // game meets, at a small phone's and a large phone's resolution. Only the backend's Draw is timed;
 // the game frames between draws run with the null backend. Counts what a frame asks of the renderer.
+// level50falling plays level 50 with every second screw taken off every 1.5 s (as the screw-removal
+// booster does), so planks swing and fall through most frames.
 // With whole:1 every frame is drawn whole, as if all of it had changed (the backend otherwise draws
 // again only where the frame differs from the last).
 #include <benchmark/benchmark.h>
@@ -19,7 +21,7 @@ using namespace pinfall::bench;
 
 namespace {
 
-void RunDrawFrame(benchmark::State& state, int levelIndex) {
+void RunDrawFrame(benchmark::State& state, int levelIndex, bool falling = false) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const bool whole = state.range(2) != 0;
     RealGame game(levelIndex, std::nullopt, width, height);
@@ -40,6 +42,7 @@ void RunDrawFrame(benchmark::State& state, int levelIndex) {
     std::int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (falling && frames % 90 == 0) game.StartBatch();
         game.Frame();
         if (whole) backend->RedrawWhole();
         state.ResumeTiming();
@@ -68,6 +71,9 @@ void BM_DrawFrame_Level1(benchmark::State& state) {
 void BM_DrawFrame_Level50(benchmark::State& state) {
     RunDrawFrame(state, 49);
 }
+void BM_DrawFrame_Level50Falling(benchmark::State& state) {
+    RunDrawFrame(state, 49, true);
+}
 
 void Resolutions(benchmark::internal::Benchmark* b) {
     // A fixed number of frames: five seconds of play, so the countdown never runs out in a run.
@@ -80,3 +86,4 @@ void Resolutions(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_DrawFrame_Menu)->Name("BM_DrawFrame/menu")->Apply(Resolutions);
 BENCHMARK(BM_DrawFrame_Level1)->Name("BM_DrawFrame/level1")->Apply(Resolutions);
 BENCHMARK(BM_DrawFrame_Level50)->Name("BM_DrawFrame/level50")->Apply(Resolutions);
+BENCHMARK(BM_DrawFrame_Level50Falling)->Name("BM_DrawFrame/level50falling")->Apply(Resolutions);

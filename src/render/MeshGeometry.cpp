@@ -166,9 +166,30 @@ void AppendFill(GeometryBatch& batch, const std::vector<int>& tris, SDL_Color co
     batch.fills.push_back({color, begin, batch.fillRects.size()});
 }
 
+// Drops the triangles of indices[from..] that lie wholly outside limit: they would be clipped
+// away, and the software renderer pays for every triangle it is handed.
+void DropOutside(const GeometryBatch& batch, std::vector<int>& indices, size_t from, const SDL_Rect& limit) {
+    // A pixel of margin: the renderer rounds corners to whole pixels.
+    const float x0 = static_cast<float>(limit.x) - 1, y0 = static_cast<float>(limit.y) - 1,
+                x1 = static_cast<float>(limit.x + limit.w) + 1,
+                y1 = static_cast<float>(limit.y + limit.h) + 1;
+    size_t kept = from;
+    for (size_t t = from; t + 2 < indices.size(); t += 3) {
+        const SDL_FPoint& a = batch.vertices[static_cast<size_t>(indices[t])].position;
+        const SDL_FPoint& b = batch.vertices[static_cast<size_t>(indices[t + 1])].position;
+        const SDL_FPoint& c = batch.vertices[static_cast<size_t>(indices[t + 2])].position;
+        if (std::max({a.x, b.x, c.x}) < x0 || std::min({a.x, b.x, c.x}) > x1 ||
+            std::max({a.y, b.y, c.y}) < y0 || std::min({a.y, b.y, c.y}) > y1)
+            continue;
+        for (size_t k = 0; k < 3; ++k) indices[kept + k] = indices[t + k];
+        kept += 3;
+    }
+    indices.resize(kept);
+}
+
 // How far a rim may fall inside the true curve between two points, in pixels: well inside the
 // feathered edge.
-constexpr float kRimError = 0.3f;
+constexpr float kRimError = 0.35f;
 
 // Every step-th rim point of a round mesh, with its triangles and outlines.
 const Mesh& Coarser(const Mesh& mesh, std::uint32_t step) {
@@ -236,12 +257,13 @@ bool FillsInterior(const GeometryBatch& batch, const Mesh& mesh, Color tint, flo
 }
 
 void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels, Color tint,
-                const Vec2* uvFromPixels, bool fillInterior, const SDL_Rect* fillLimit) {
+                const Vec2* uvFromPixels, bool fillInterior, const SDL_Rect* limit) {
     if (const std::uint32_t step = RimStep(mesh, toPixels); step > 1)
-        return AppendMesh(batch, Coarser(mesh, step), toPixels, tint, uvFromPixels, fillInterior, fillLimit);
+        return AppendMesh(batch, Coarser(mesh, step), toPixels, tint, uvFromPixels, fillInterior, limit);
     const size_t n = mesh.positions.size();
     if (n == 0 || mesh.indices.empty()) return;
     const int base = static_cast<int>(batch.vertices.size());
+    const size_t indicesFrom = batch.indices.size(), opaqueFrom = batch.opaqueIndices.size();
     const bool hasColors = mesh.colors.size() == n;
 
     auto uvOf = [&](Vec2 p) {
@@ -317,7 +339,11 @@ void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels,
         }
     }
     // Filled from the final positions: the outline loops above moved their vertices inwards.
-    if (fill) AppendFill(batch, filled, batch.vertices[static_cast<size_t>(base)].color, fillLimit);
+    if (fill) AppendFill(batch, filled, batch.vertices[static_cast<size_t>(base)].color, limit);
+    if (limit) {
+        DropOutside(batch, batch.indices, indicesFrom, *limit);
+        DropOutside(batch, batch.opaqueIndices, opaqueFrom, *limit);
+    }
 }
 
 bool MeshPixelBounds(const Mesh& mesh, const Affine2& toPixels, SDL_Rect& out) {

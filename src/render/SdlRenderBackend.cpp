@@ -499,8 +499,8 @@ void SdlRenderBackend::FindDamage() {
 
     // A few rectangles: those that meet (or nearly) become one; past kMaxRects the pair whose union
     // adds least is joined; past most of the screen the frame is drawn whole.
-    constexpr size_t kMaxRects = 6, kManyRects = 96;
-    constexpr int kNear = 8;
+    constexpr size_t kMaxRects = 3, kManyRects = 96;
+    constexpr int kNear = 24;
     if (damage_.size() > kManyRects) {
         SDL_Rect all = damage_.front();
         for (const SDL_Rect& r : damage_) all = Union(all, r);
