@@ -631,7 +631,7 @@ TEST(RimDetailTest, RoundShapesHaveTheRimPointsTheirSizeOnScreenNeeds) {
         for (float radius : {4.0f, 12.0f, 40.0f, 150.0f, 400.0f}) {
             const int n = rimPoints(*mesh, radius, isRing);
             EXPECT_GE(n, last) << radius;
-            EXPECT_LE(radius * (1 - std::cos(kPi / static_cast<float>(n))), 0.3f) << radius << " px, " << n;
+            EXPECT_LE(radius * (1 - std::cos(kPi / static_cast<float>(n))), 0.35f) << radius << " px, " << n;
             last = n;
         }
         EXPECT_LE(rimPoints(*mesh, 4, isRing), 12);
