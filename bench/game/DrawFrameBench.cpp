@@ -38,7 +38,7 @@ void RunDrawFrame(benchmark::State& state, int levelIndex, bool falling = false)
     // PINFALL_BENCH_SHOTS=DIR saves each case's first frame there, to see what is timed.
     if (const char* dir = std::getenv("PINFALL_BENCH_SHOTS"))
         backend->SaveScreenshot(fmt::format("{}/draw-{}-{}.png", dir, levelIndex + 1, width));
-    double geometry = 0, switches = 0, copied = 0, redrawn = 0;
+    double geometry = 0, switches = 0, copied = 0, redrawn = 0, baked = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -52,12 +52,14 @@ void RunDrawFrame(benchmark::State& state, int levelIndex, bool falling = false)
         switches += stats.targetSwitches;
         copied += static_cast<double>(stats.pixelsCopied);
         redrawn += static_cast<double>(stats.pixelsRedrawn);
+        baked += stats.bakedCopies;
         ++frames;
     }
     auto n = static_cast<double>(frames);
     state.counters["geometry_calls"] = geometry / n;
     state.counters["target_switches"] = switches / n;
     state.counters["megapixels_copied"] = copied / n / 1e6;
+    state.counters["baked_copies"] = baked / n;
     state.counters["redrawn_share"] = redrawn / n / (static_cast<double>(width) * height);
     state.counters["items"] = static_cast<double>(list.ordered().size());
 }

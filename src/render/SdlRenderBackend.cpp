@@ -175,6 +175,8 @@ bool SdlRenderBackend::Init(const RenderSettings& s) {
     if (software) {
         bias_ = 0.5f;
         batch_.splitOpaque = true;
+        bakeBatch_.splitOpaque = true;
+        bakes_ = true;
     }
     assetDir_ = s.assetDir;
     // The software renderer repairs frames, so its window draws into a frame texture, which keeps its
@@ -188,6 +190,7 @@ bool SdlRenderBackend::Init(const RenderSettings& s) {
 
 SdlRenderBackend::~SdlRenderBackend() {
     text_.reset();
+    DropBaked(true);
     for (auto& [path, t] : textures_)
         if (t) SDL_DestroyTexture(t);
     for (SDL_Texture* t : {frame_, before_, after_, background_})
@@ -225,6 +228,7 @@ bool SdlRenderBackend::EnsureTargets(int w, int h) {
     }
     hasFrame_ = false;
     wholeNext_ = true;
+    DropBaked(true);
     backgroundValid_ = false;
     frameW_ = w;
     frameH_ = h;
@@ -396,6 +400,7 @@ void SdlRenderBackend::Draw(const RenderList& list) {
         SDL_RenderFlush(renderer_);
     }
     text_->EndFrame();
+    if (++frameNumber_ % 60 == 0) DropBaked(false);
     hasFrame_ = true;
     lastStats_ = stats_;
 }
@@ -565,7 +570,7 @@ void SdlRenderBackend::DrawItem(const RenderItem& item, const SDL_Rect* limit) {
     if (!IntersectRects(bounds, passRect_, bounds)) return;
     SetClip(use);
     if (item.kind == RenderItem::Kind::Mesh) {
-        AppendItemMesh(item, bounds, fullArea);
+        if (!DrawBaked(item, bounds)) AppendItemMesh(item, bounds, fullArea);
         return;
     }
     // Drawn at once, so ahead of the batch: fine unless it lies over something waiting there.
@@ -574,6 +579,120 @@ void SdlRenderBackend::DrawItem(const RenderItem& item, const SDL_Rect* limit) {
         text_->Draw(item);
     } else {
         DrawTexture(item);
+    }
+}
+
+namespace {
+// Seconds, at 60 frames a second, a baked picture may go undrawn before it is dropped; and the most
+// pixels the pictures may hold together (a few screens).
+constexpr long long kKeepBakedFrames = 300;
+constexpr long long kMaxBakedPixels = 12'000'000;
+// Larger items are drawn as triangles: a picture of them would cost more to copy than it saves.
+constexpr long long kMaxBakedItemPixels = 512 * 512;
+}  // namespace
+
+bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds) {
+    if (!bakes_) return false;
+    // The picture is made for the item's place within its pixel, and copied to its whole pixels.
+    const Affine2 full = Biased(item.toPixels);
+    const float wholeX = std::floor(full.tx), wholeY = std::floor(full.ty);
+    Affine2 m = full;
+    m.tx -= wholeX;
+    m.ty -= wholeY;
+    LookHash key;
+    key.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item.mesh)));
+    key.Add(item.mesh->revision());
+    key.Add(item.color);
+    for (float f : {m.a, m.b, m.c, m.d, m.tx, m.ty}) key.Add(f);
+    Baked& b = baked_[key.value()];
+    if (!b.texture) {
+        const bool again = b.seen > 0 && b.seen < frameNumber_ + 1;
+        b.seen = frameNumber_ + 1;
+        SDL_Rect at;
+        if (!again || !MeshPixelBounds(*item.mesh, m, at) || Area(at) > kMaxBakedItemPixels ||
+            bakedPixels_ + Area(at) > kMaxBakedPixels)
+            return false;
+        // Whatever waits in the batch goes to the target before the renderer draws elsewhere.
+        Flush();
+        b.texture = Bake(*item.mesh, full, item.color,
+                         {static_cast<int>(wholeX) + at.x, static_cast<int>(wholeY) + at.y, at.w, at.h});
+        if (!b.texture) return false;
+        b.at = at;
+        bakedPixels_ += Area(at);
+        ++stats_.bakes;
+    }
+    b.seen = frameNumber_ + 1;
+    // Copied at once, so ahead of the batch: fine unless it lies over something waiting there.
+    if (TouchesPending(bounds, true)) Flush();
+    const SDL_Rect dst{static_cast<int>(wholeX) + b.at.x, static_cast<int>(wholeY) + b.at.y, b.at.w, b.at.h};
+    SDL_RenderCopy(renderer_, b.texture, nullptr, &dst);
+    ++stats_.bakedCopies;
+    return true;
+}
+
+SDL_Texture* SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, Color color,
+                                    const SDL_Rect& at) {
+    // at: where the picture lies on screen.
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+    if (!t) return nullptr;
+    Target(t);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // Drawn as it would be on screen, then moved to the picture's corner by whole pixels: the same
+    // corners (a whole number off), so the same pixels as drawn in place.
+    bakeBatch_.Clear();
+    AppendMesh(bakeBatch_, mesh, toPixels, color);
+    for (SDL_Vertex& v : bakeBatch_.vertices) {
+        v.position.x -= static_cast<float>(at.x);
+        v.position.y -= static_cast<float>(at.y);
+    }
+    const int count = static_cast<int>(bakeBatch_.vertices.size());
+    if (!bakeBatch_.opaqueIndices.empty())
+        Geometry(nullptr, bakeBatch_.vertices.data(), count, bakeBatch_.opaqueIndices.data(),
+                 static_cast<int>(bakeBatch_.opaqueIndices.size()));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (!bakeBatch_.indices.empty())
+        Geometry(nullptr, bakeBatch_.vertices.data(), count, bakeBatch_.indices.data(),
+                 static_cast<int>(bakeBatch_.indices.size()));
+    // Blending onto the clear picture leaves its colours multiplied by their alpha; copying it with
+    // blending multiplies them again, so they are divided back first.
+    bakePixels_.resize(static_cast<size_t>(at.w) * static_cast<size_t>(at.h));
+    bool ok =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, bakePixels_.data(), at.w * 4) == 0;
+    for (std::uint32_t& p : bakePixels_) {
+        const std::uint32_t a = p >> 24;
+        if (a == 0 || a == 255) continue;
+        auto un = [&](int shift) {
+            const std::uint32_t c = (p >> shift) & 0xFF;
+            return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) << shift;
+        };
+        p = (a << 24) | un(16) | un(8) | un(0);
+    }
+    ok = ok && SDL_UpdateTexture(t, nullptr, bakePixels_.data(), at.w * 4) == 0;
+    Target(target_);
+    clipKnown_ = false;
+    if (!ok) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+void SdlRenderBackend::DropBaked(bool all) {
+    for (auto it = baked_.begin(); it != baked_.end();) {
+        if (all || frameNumber_ + 1 - it->second.seen > kKeepBakedFrames) {
+            if (it->second.texture) {
+                SDL_DestroyTexture(it->second.texture);
+                bakedPixels_ -= Area(it->second.at);
+            }
+            it = baked_.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

@@ -22,6 +22,12 @@
 // rectangle is drawn again from the clear up, clipped to it. A frame where most of the screen changed
 // is drawn whole, and so is every frame on the GPU renderers, whose back buffers are not kept.
 //
+// Baked looks: on the software renderer, a mesh item drawn a second time (in a later frame) with
+// the same mesh, colour, scale, turn and place within its pixel is drawn from a picture of it made
+// then, one copy instead of its triangles. Items larger than a quarter megapixel (the board, the
+// map's ground), which fill as rectangles faster than they copy, are never baked; pictures unused
+// for a few seconds are dropped. A picture blends within a level or two of 255 of the triangles.
+//
 // Masks: the items a set of masks hides are drawn as one run. Before the run, the pixels inside
 // the masks' bounds (only those) are read back into a scratch texture; after the batch with the run
 // is drawn, they are pasted back inside the mask shapes (feathered), which hides the run there. The
@@ -87,13 +93,15 @@ public:
     std::string rendererName() const;
 
     // What the last frame cost the renderer: SDL_RenderGeometry calls, render target switches,
-    // pixels copied between textures (text and pictures excluded) and pixels drawn again (all of the
-    // screen when the frame was drawn whole).
+    // pixels copied between textures (text and pictures excluded), pixels drawn again (all of the
+    // screen when the frame was drawn whole), items drawn from baked pictures and pictures baked.
     struct FrameStats {
         int geometryCalls = 0;
         int targetSwitches = 0;
         long long pixelsCopied = 0;
         long long pixelsRedrawn = 0;
+        int bakedCopies = 0;
+        int bakes = 0;
     };
     const FrameStats& lastFrameStats() const { return lastStats_; }
     // The next frame is drawn whole, as if nothing of the last one could be kept.
@@ -133,6 +141,11 @@ private:
     void Flush();
     // bounds: where the item may draw in this pass; fullArea: its whole pixel bounds' area.
     void AppendItemMesh(const RenderItem& item, const SDL_Rect& bounds, float fullArea);
+    // Draws a mesh item from its baked picture (baking it when it is seen again); false when it is
+    // to be drawn as triangles.
+    bool DrawBaked(const RenderItem& item, const SDL_Rect& bounds);
+    SDL_Texture* Bake(const Mesh& mesh, const Affine2& toPixels, Color color, const SDL_Rect& at);
+    void DropBaked(bool all);
     SDL_Texture* LoadTexture(std::string_view path);
     Affine2 Biased(const Affine2& m) const { return Affine2::Translation({bias_, bias_}) * m; }
 
@@ -176,6 +189,18 @@ private:
     std::vector<const RenderItem*> masksOfItem_, masksOfNext_;
 
     FrameStats stats_, lastStats_;
+
+    struct Baked {
+        SDL_Texture* texture = nullptr;  // null until seen in a second frame
+        SDL_Rect at{};                   // relative to the whole pixels of the item's place
+        long long seen = 0;              // the frame it was last drawn in
+    };
+    bool bakes_ = false;
+    long long frameNumber_ = 0;
+    long long bakedPixels_ = 0;
+    std::unordered_map<std::uint64_t, Baked> baked_;
+    GeometryBatch bakeBatch_;
+    std::vector<std::uint32_t> bakePixels_;
 
     std::unique_ptr<TextRenderer> text_;
     std::unordered_map<std::string, SDL_Texture*> textures_;  // null for files that failed to load

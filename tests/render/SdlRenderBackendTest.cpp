@@ -331,18 +331,64 @@ TEST_F(RenderTest, RepairedFramesAreTheFramesDrawnWhole) {
         const long long redrawn = backend->lastFrameStats().pixelsRedrawn;
         FrameImage repaired, whole;
         ASSERT_TRUE(backend->ReadFrame(repaired));
-        backend->RedrawWhole();
-        backend->Draw(list);
-        ASSERT_TRUE(backend->ReadFrame(whole));
+        // Drawn whole by a backend that never saw the scene, so from triangles only.
+        RenderSettings settings;
+        settings.width = settings.height = kSize;
+        auto fresh = SdlRenderBackend::CreateOffscreen(settings);
+        ASSERT_TRUE(fresh);
+        fresh->Draw(list);
+        ASSERT_TRUE(fresh->ReadFrame(whole));
         if (c.redraws) {
             EXPECT_GT(redrawn, 0);
             EXPECT_LT(redrawn, screen / 2) << "only around the change";
         } else {
             EXPECT_EQ(redrawn, 0);
         }
+        // Baked pictures blend within a few levels of the triangles, but for the odd pixel on an edge
+        // two translucent triangles share, which the software renderer blends twice (onto a
+        // picture's clear that reads differently).
         int differ = 0;
-        for (size_t i = 0; i < whole.rgba.size(); ++i) differ += repaired.rgba[i] != whole.rgba[i];
-        EXPECT_EQ(differ, 0);
+        for (size_t i = 0; i < whole.rgba.size(); i += 4)
+            differ += std::max({std::abs(repaired.rgba[i] - whole.rgba[i]),
+                                std::abs(repaired.rgba[i + 1] - whole.rgba[i + 1]),
+                                std::abs(repaired.rgba[i + 2] - whole.rgba[i + 2])}) > 3;
+        EXPECT_LE(differ, 4);
+    }
+}
+
+TEST_F(RenderTest, ShapesDrawnAgainComeFromBakedPicturesThatLookTheSame) {
+    // Translucent, vertex-coloured, with feathered edges at a place between pixels: what a plank is.
+    Mesh plank = shapes::GradientRect(120, 36, 18, kRed, kGreen.WithAlpha(0.6f)), disc = shapes::Circle(21);
+    auto fill = [&](Vec2 discAt) {
+        list.Clear();
+        list.clearTop = list.clearBottom = kBackground;
+        AddMesh(plank, {100.3f, 90.6f}, Color::White(), 0);
+        AddMesh(disc, discAt, kGreen.WithAlpha(0.8f), 1);
+        list.Sort();
+    };
+    FrameImage first, again;
+    fill({70.25f, 100.5f});
+    DrawFrame();
+    first = frame;
+    EXPECT_EQ(backend->lastFrameStats().bakedCopies, 0) << "seen once";
+    backend->RedrawWhole();
+    DrawFrame();
+    EXPECT_EQ(backend->lastFrameStats().bakedCopies, 2);
+    EXPECT_EQ(backend->lastFrameStats().bakes, 2);
+    backend->RedrawWhole();
+    DrawFrame();
+    again = frame;
+    EXPECT_EQ(backend->lastFrameStats().bakedCopies, 2);
+    EXPECT_EQ(backend->lastFrameStats().bakes, 0) << "baked once";
+    int differ = 0;
+    for (size_t i = 0; i < first.rgba.size(); ++i) differ += std::abs(first.rgba[i] - again.rgba[i]) > 3;
+    EXPECT_EQ(differ, 0);
+    // Something that moves every frame is drawn as triangles (each place within its pixel new); the
+    // plank, still, from its picture.
+    for (float x : {80.0f, 90.5f, 100.75f}) {
+        fill({x, 100.5f});
+        DrawFrame();
+        EXPECT_EQ(backend->lastFrameStats().bakedCopies, 1) << x;
     }
 }
 
