@@ -804,11 +804,11 @@ StageRecipe RecipeFor(int index, int stage, int stageCount, Rng& rng) {
         r.hiddenHoles = 1;
         r.reuseChance = 0.5;
     } else {
-        // A slow climb: boards of this physics hold about fourteen planks that need more than one
-        // screw, so the late levels get there only near the end.
+        // A slow climb to twelve planks by level 400; the last hundred pack the board as far as it
+        // goes (about 15 to 20 planks, companions included: every screw needs a place out of the way of
+        // the planks still to fall).
         const double t = std::min(1.0, (index - 50) / 450.0);
         planks = 9.5 + 7 * t;
-        // The last hundred pack the board as far as it goes.
         if (index >= 400) planks = 18.5 + 2 * (index - 400) / 100.0;
         r.layers = 4 + static_cast<int>(std::lround(3 * t));
         r.spareHoles = Pick(rng, 2);
