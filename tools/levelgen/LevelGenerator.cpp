@@ -289,7 +289,8 @@ private:
             const auto single = std::count_if(planks_.begin(), planks_.end(), [](const Placed& p) {
                 return p.pins.size() + p.spares.size() == 1;
             });
-            if (single >= std::max(1, recipe_.planks / 3)) return std::nullopt;
+            // At most a third of the board so far, this one included.
+            if (3 * (single + 1) > static_cast<long>(planks_.size()) + 1) return std::nullopt;
         }
         const bool straight = NormalPlankLength(plank.type) > 0;
         plank.rotation = straight ? (Chance(rng_) < recipe_.uprightChance ? 90 : 0) : 90 * Pick(rng_, 4);
@@ -896,10 +897,16 @@ LevelData GenerateLevel(int index, unsigned seed, const PlankShapeDatabase& shap
                 if (attempt > 0) ++stats.restarts;
                 // A recipe that keeps failing eases off rather than spin.
                 if (attempt > 0 && attempt % 4 == 0) recipe.planks = std::max(2, recipe.planks - 1);
+                if (attempt > 0 && attempt % 8 == 0) recipe.fewest = std::max(0, recipe.fewest - 1);
                 stage = GenerateStage(recipe, shapes, rng, stats);
-                // The solver, on its own, must find a way too, and quickly: the checker and the autoplay
-                // bot solve every stage again.
-                if (stage && !solver::SolveStage(*stage, shapes, quick).solvable) stage.reset();
+                // The solver, on its own, must find a way too, quickly and without wandering (an answer
+                // many times the screws to move): the checker, the hints and the autoplay bot solve
+                // every stage again.
+                if (stage) {
+                    const solver::SolveResult check = solver::SolveStage(*stage, shapes, quick);
+                    if (!check.solvable || static_cast<int>(check.moves.size()) > 2 * check.lowerBound + 10)
+                        stage.reset();
+                }
             }
             ++stats.stages;
             stats.stageSeconds.push_back(ThreadSeconds() - started);
