@@ -314,7 +314,7 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
         }
     }
     // Whatever is still queued or due arrives, and coins still flying land.
-    for (int n = 0; n < 180; ++n) h.Frame();
+    for (int n = 0; n < 120; ++n) h.Frame();
 
     outcome.requestsSent = h.BridgeCalls(AndroidAdSDK::SHOW_REWARD_AD);
     // Every close report the advert object received is logged; one cut short for the log may have

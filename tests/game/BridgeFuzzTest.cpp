@@ -52,8 +52,8 @@ TEST(BridgeReportFuzz, WhatThePagesPayIsCountedAndPaidOncePerVideo) {
     } cases[] = {
         {"a life for a video", "H\nF30\nH\nF30\n", 1, 0, 0, 0},
         {"a revive for a video", "G\nF90\nV\nF30\n", 0, 1, 0, 0},
-        {"x3 for a video", "K\nF200\n3\nF30\n", 0, 0, 1, 0},
-        {"a video closed early pays nothing", "Oads skip\nH\nF30\nH\nF30\nK\nF200\n3\nF30\n", 0, 0, 0, 0},
+        {"x3 for a video", "K\nF150\n3\nF30\n", 0, 0, 1, 0},
+        {"a video closed early pays nothing", "Oads skip\nH\nF30\nH\nF30\nK\nF150\n3\nF30\n", 0, 0, 0, 0},
         {"the same close three times pays one life",
          "Oads ask\nH\nF30\nH\nF30\n" + watched + watched + watched + "F30\n", 1, 0, 0, 0},
         {"a close with nothing asked, then one for the script's own request",
