@@ -583,8 +583,8 @@ void SdlRenderBackend::DrawItem(const RenderItem& item, const SDL_Rect* limit) {
 }
 
 namespace {
-// Seconds, at 60 frames a second, a baked picture may go undrawn before it is dropped; and the most
-// pixels the pictures may hold together (a few screens).
+// Frames a baked picture may go undrawn before it is dropped (five seconds at 60 a second), and the
+// most pixels the pictures may hold together (a few screens).
 constexpr long long kKeepBakedFrames = 300;
 constexpr long long kMaxBakedPixels = 12'000'000;
 // Larger items are drawn as triangles: a picture of them would cost more to copy than it saves.

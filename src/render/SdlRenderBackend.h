@@ -3,7 +3,7 @@
 // surface in memory with SDL's software renderer (headless runs, screenshots and tests; needs no
 // display). Frames go straight to the back buffer (the window's, or the memory surface, which can be
 // read back); a window keeps a frame texture only when asked to (RenderSettings::keepFrame), so its
-// last frame can be saved as PNG.
+// last frame can be saved as PNG, or on the software renderer, which repairs frames in it.
 //
 // Items are drawn in list order. Meshes go through SDL_RenderGeometry with feathered edges, mapped
 // by toPixels; Text and Texture items are drawn in their box, which is in screen pixels already
