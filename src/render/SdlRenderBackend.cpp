@@ -672,8 +672,9 @@ SDL_Texture* SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, C
         p = (a << 24) | un(16) | un(8) | un(0);
     }
     ok = ok && SDL_UpdateTexture(t, nullptr, bakePixels_.data(), at.w * 4) == 0;
+    // Back on a texture target SDL clips nothing; the item being drawn keeps its clip.
     Target(target_);
-    clipKnown_ = false;
+    if (clipKnown_) SDL_RenderSetClipRect(renderer_, &clip_);
     if (!ok) {
         SDL_DestroyTexture(t);
         return nullptr;

@@ -392,6 +392,52 @@ TEST_F(RenderTest, ShapesDrawnAgainComeFromBakedPicturesThatLookTheSame) {
     }
 }
 
+// A software window draws into its frame texture, where SDL clips nothing after a picture has been
+// baked elsewhere: a picture baked while a repaired rectangle is drawn stays inside that rectangle.
+TEST_F(RenderTest, ASoftwareWindowRepairsAndBakesInItsFrameTextureAsInMemory) {
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string kept = before ? before : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    RenderSettings settings;
+    settings.width = settings.height = kSize;
+    settings.vsync = false;
+    auto window = SdlRenderBackend::CreateWindowed(settings);
+    if (!window) GTEST_SKIP() << "SDL has no dummy video driver here";
+    ASSERT_EQ(window->rendererName(), "software");
+    Mesh disc = shapes::Circle(30), shade = shapes::RoundedRect(kSize, kSize, 0),
+         square = shapes::RoundedRect(20, 20, 0);
+    auto fill = [&](float squareY) {
+        list.Clear();
+        list.clearTop = list.clearBottom = kBackground;
+        AddMesh(disc, {100, 100}, kRed, 0);
+        AddMesh(shade, {100, 100}, Color(0, 0, 0, 0.5f), 2);
+        AddMesh(square, {100, squareY}, kGreen, 3);
+        list.Sort();
+    };
+    fill(40);
+    window->Draw(list);
+    fill(52);  // repairs around the square, over the top of the disc, which is baked now
+    window->Draw(list);
+    EXPECT_GT(window->lastFrameStats().bakes, 0);
+    EXPECT_LT(window->lastFrameStats().pixelsRedrawn, kSize * kSize / 4);
+    FrameImage repaired, whole;
+    ASSERT_TRUE(window->ReadFrame(repaired));
+    backend->Draw(list);
+    ASSERT_TRUE(backend->ReadFrame(whole));
+    int differ = 0;
+    for (size_t i = 0; i < whole.rgba.size(); i += 4)
+        differ += std::max({std::abs(repaired.rgba[i] - whole.rgba[i]),
+                            std::abs(repaired.rgba[i + 1] - whole.rgba[i + 1]),
+                            std::abs(repaired.rgba[i + 2] - whole.rgba[i + 2])}) > 3;
+    EXPECT_LE(differ, 4);
+    window.reset();
+    if (before) {
+        setenv("SDL_VIDEODRIVER", kept.c_str(), 1);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+}
+
 TEST_F(RenderTest, TextDrawsInsideItsBoxWhereItIsAligned) {
     ASSERT_TRUE(backend->fontAvailable()) << "the test font is missing: " << PINFALL_DEFAULT_FONT;
     const std::vector<TextRun> runs{{"Hello", Color::White()}};
