@@ -104,7 +104,7 @@ void Collider2D::OnTransformChanged() {
 }
 
 void Collider2D::Detach() {
-    moveQueued_ = false;
+    moveSlot_ = -1;
     WatchTransform(false);
     fixtures_.clear();
     staticBody_ = nullptr;
@@ -112,6 +112,7 @@ void Collider2D::Detach() {
     world_ = nullptr;
     activeSlot_ = -1;
     ignoredWith_.clear();
+    triggerPairs_ = 0;
     refilterQueued_ = false;
     geometryDirty_ = true;
     attachDirty_ = true;
@@ -244,7 +245,7 @@ void Collider2D::Rebuild() {
 
 void Collider2D::MarkGeometryDirty() {
     geometryDirty_ = true;
-    if (world_) world_->syncDirty_ = true;
+    if (world_) world_->QueueSync(this);
 }
 
 void Collider2D::SetTrigger(bool trigger) {

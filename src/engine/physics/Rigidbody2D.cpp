@@ -94,7 +94,10 @@ b2Body* Rigidbody2D::EnsureBody() {
     std::vector<Collider2D*> colliders;
     gameObject()->GetComponentsInChildren(colliders, true);
     for (Collider2D* c : colliders)
-        if (c->activeSlot_ >= 0) c->attachDirty_ = true;
+        if (c->activeSlot_ >= 0) {
+            c->attachDirty_ = true;
+            w.QueueSync(c);
+        }
     UpdateEnabled();
     if (pendingForce_.x != 0 || pendingForce_.y != 0 || pendingTorque_ != 0) w.QueueForces(this);
     // Joints that were waiting for this body.
@@ -127,6 +130,7 @@ void Rigidbody2D::DestroyBody() {
             for (b2Fixture* f : c->fixtures_) body_->DestroyFixture(f);
         c->fixtures_.clear();
         c->attachDirty_ = true;
+        w->QueueSync(c);
     }
     w->UnregisterBody(this);
     WatchTransform(false);
@@ -141,7 +145,8 @@ void Rigidbody2D::Detach() {
     world_ = nullptr;
     attached_.clear();
     forcesQueued_ = false;
-    moveQueued_ = false;
+    moveSlot_ = -1;
+    bodySlot_ = -1;
     WatchTransform(false);
 }
 

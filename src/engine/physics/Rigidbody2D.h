@@ -129,7 +129,8 @@ private:
     Vec2 pendingForce_{};
     float pendingTorque_ = 0;
     bool forcesQueued_ = false;
-    bool moveQueued_ = false;  // on the world's list of bodies moved by code
+    int moveSlot_ = -1;  // place on the world's list of bodies moved by code
+    int bodySlot_ = -1;  // place in the world's list of bodies
 
     bool active_ = false;   // between OnEnable and OnDisable
     bool dead_ = false;     // OnDestroy ran; colliders no longer attach to it
