@@ -119,12 +119,8 @@ void Collider2D::Detach() {
 }
 
 Rigidbody2D* Collider2D::ResolveBody() const {
-    for (const GameObject* o = gameObject(); o; o = o->parent()) {
-        for (auto& comp : o->components()) {
-            auto* rb = dynamic_cast<Rigidbody2D*>(comp.get());
-            if (rb && !rb->dead_) return rb;
-        }
-    }
+    for (const GameObject* o = gameObject(); o; o = o->parent())
+        if (Rigidbody2D* rb = Rigidbody2D::LiveOn(o)) return rb;
     return nullptr;
 }
 

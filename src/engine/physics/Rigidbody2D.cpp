@@ -40,6 +40,18 @@ Rigidbody2D::~Rigidbody2D() {
     DestroyBody();
 }
 
+Rigidbody2D* Rigidbody2D::LiveOn(const GameObject* o) {
+    // The kept answer of GetComponent first; only an object whose first body is going away needs
+    // the look through all its components.
+    Rigidbody2D* first = o->GetComponent<Rigidbody2D>();
+    if (!first || !first->dead_) return first;
+    for (auto& comp : o->components()) {
+        auto* rb = dynamic_cast<Rigidbody2D*>(comp.get());
+        if (rb && !rb->dead_) return rb;
+    }
+    return nullptr;
+}
+
 void Rigidbody2D::Awake() {}
 
 void Rigidbody2D::OnEnable() {

@@ -101,6 +101,9 @@ private:
     friend class Collider2D;
     friend class HingeJoint2D;
 
+    // The first Rigidbody2D on the object that is not going away, or null.
+    static Rigidbody2D* LiveOn(const GameObject* o);
+
     b2Body* EnsureBody();
     void DestroyBody();
     void Detach();  // the world is going away
