@@ -71,6 +71,14 @@ void Transform::SetPosition(Vec3 world) {
     }
 }
 
+void Transform::SetLocalEulerAnglesAndPosition(Vec3 localEuler, Vec3 world) {
+    // The parent's matrix alone turns the world position into the local one, so the rotation
+    // may change first.
+    localEuler_ = localEuler;
+    localPosition_ = parent() ? parent()->WorldToLocal().Apply(world) : world;
+    MarkChanged();
+}
+
 float Transform::rotationZ() const {
     float z = 0;
     for (const GameObject* o = owner_; o; o = o->parent_) z += o->transform_.localEuler_.z;

@@ -45,6 +45,8 @@ public:
 
     Vec3 position() const { return LocalToWorld().Translation(); }
     void SetPosition(Vec3 world);
+    // The own rotation and the world position at once: children and watchers hear of one change.
+    void SetLocalEulerAnglesAndPosition(Vec3 localEuler, Vec3 world);
     // World rotation about z (the board plane), in degrees. Parents are assumed not to tilt the
     // board plane (rotations about x / y only mirror).
     float rotationZ() const;

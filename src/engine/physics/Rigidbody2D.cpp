@@ -227,13 +227,18 @@ void Rigidbody2D::WriteToTransform() {
     Affine2 w2 = m.To2D();
     float current = std::atan2(w2.c, w2.a);
     float delta = WrapPi(body_->GetAngle() - current);
-    if (std::fabs(delta) > 1e-7f) {
-        Vec3 e = t->localEulerAngles();
-        e.z += mirrorSign_ * delta * kRad2Deg;
-        t->SetLocalEulerAngles(e);
-    }
+    bool turned = std::fabs(delta) > 1e-7f;
     b2Vec2 p = body_->GetPosition();
-    if (p.x != w2.tx || p.y != w2.ty) t->SetPosition({p.x, p.y, m.m[2][3]});
+    bool moved = p.x != w2.tx || p.y != w2.ty;
+    if (!turned && !moved) return;
+    Vec3 e = t->localEulerAngles();
+    if (turned) e.z += mirrorSign_ * delta * kRad2Deg;
+    // Its own rotation does not move its origin, so the position is the body's or stays as it was.
+    if (!moved) {
+        t->SetLocalEulerAngles(e);
+    } else {
+        t->SetLocalEulerAnglesAndPosition(e, {p.x, p.y, m.m[2][3]});
+    }
 }
 
 void Rigidbody2D::ApplyPendingForces() {
