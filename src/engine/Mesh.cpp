@@ -71,6 +71,23 @@ std::vector<std::uint32_t> Triangulate(const std::vector<Vec2>& input) {
         float d1 = Vec2::Cross(b - a, p - a), d2 = Vec2::Cross(c - b, p - b), d3 = Vec2::Cross(a - c, p - c);
         return d1 >= 0 && d2 >= 0 && d3 >= 0;
     };
+    // A strictly convex loop (rounded rectangles, circles, capsules: most of what the UI draws)
+    // needs no search: clipping ears from the front cuts the same fan around the last vertex.
+    // Every turn to the left and one turn in all (a star drawn in one stroke turns twice).
+    bool convex = true;
+    double turning = 0;
+    for (size_t i = 0; i < n && convex; ++i) {
+        Vec2 a = input[idx[(i + n - 1) % n]], b = input[idx[i]], c = input[idx[(i + 1) % n]];
+        const float cross = Vec2::Cross(b - a, c - b);
+        convex = cross > 1e-9f;
+        turning += std::atan2(cross, Vec2::Dot(b - a, c - b));
+    }
+    if (convex && std::abs(turning - 2 * kPi) < 0.1) {
+        out.reserve((n - 2) * 3);
+        for (size_t k = 0; k + 3 < n; ++k) out.insert(out.end(), {idx[n - 1], idx[k], idx[k + 1]});
+        out.insert(out.end(), {idx[n - 3], idx[n - 2], idx[n - 1]});
+        return out;
+    }
     size_t guard = 0;
     while (idx.size() > 3 && guard++ < n * n) {
         bool clipped = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/Mesh.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Canvas.h"
 #include "framework/ui/Image.h"
@@ -19,9 +20,45 @@ namespace pinfall {
 
 namespace {
 
+// The game's sky, so the boot screen flows into the first page.
 const Color kBackgroundTop = Color::FromHex("#3B6FB6");
+const Color kBackgroundBottom = Color::FromHex("#6FA8DC");
 const Color kTitle = Color::FromHex("#FFFFFF");
-const Color kRetryFill = Color::FromHex("#FF9F1C");
+
+Image* AddMesh(GameObject* parent, std::string name, Vec2 position, Mesh mesh, Color color = Color::White(),
+               float angleDegrees = 0) {
+    RectTransform* rt = CreateUIObject(std::move(name), parent);
+    rt->SetSize({10, 10});
+    rt->SetAnchoredPosition(position);
+    if (angleDegrees != 0) rt->transform()->SetLocalEulerAngles({0, 0, angleDegrees});
+    auto* image = rt->gameObject()->AddComponent<Image>();
+    image->shape = ImageShape::Mesh;
+    image->mesh = std::make_shared<Mesh>(std::move(mesh));
+    image->SetColor(color);
+    image->raycastTarget = false;
+    return image;
+}
+
+// The mark over the title: a plank pinned by two screws.
+void BuildLogo(GameObject* root) {
+    using namespace widgets;
+    GameObject* logo = CreateUIObject("Logo", root)->gameObject();
+    Place(logo, At({0.5f, 0.5f}, {0, 500}, {520, 240}));
+    constexpr float kHalf = 170, kWidth = 62, kAngle = -12;
+    auto plank = [&](float halfWidth) { return shapes::Capsule({-kHalf, 0}, {kHalf, 0}, halfWidth, 24); };
+    AddMesh(logo, "Shadow", {10, -16}, plank(kWidth), Color{0, 0, 0, 0.18f}, kAngle);
+    AddMesh(logo, "Rim", {0, 0}, plank(kWidth), Color::FromHex("#C4541C"), kAngle);
+    AddMesh(logo, "Plank", {0, 0}, plank(kWidth - 9), Color::FromHex("#F3722C"), kAngle);
+    const float c = std::cos(kAngle * kPi / 180), s = std::sin(kAngle * kPi / 180);
+    for (int i = 0; i < 2; ++i) {
+        const float x = i == 0 ? -kHalf : kHalf;
+        const Vec2 at{x * c, x * s};
+        AddMesh(logo, "Screw", at, shapes::Circle(40, 48), Color::FromHex("#D9DEE6"));
+        AddMesh(logo, "Screw Rim", at, shapes::Ring(40, 33, 48), Color::FromHex("#8C96A6"));
+        AddMesh(logo, "Slot", at, shapes::RoundedRect(52, 12, 6), Color::FromHex("#4A5263"),
+                i == 0 ? 30.0f : -45.0f);
+    }
+}
 
 GameObject* BuildLoading(GameObject* root) {
     using namespace widgets;
@@ -47,11 +84,13 @@ GameObject* BuildLoading(GameObject* root) {
 GameObject* BuildRetry(GameObject* root, InitScene* init) {
     using namespace widgets;
     GameObject* retry = CreateUIObject("Retry", root)->gameObject();
-    Place(retry, At({0.5f, 0.5f}, {0, -260}, {800, 320}));
+    Place(retry, At({0.5f, 0.5f}, {0, -280}, {800, 360}));
     AddText(retry, "Message", At({0.5f, 1.0f}, {0, -40}, {800, 70}), TextId("boot.loginfailed"), 44);
-    Button* button = AddButton(retry, "RetryButton", At({0.5f, 0.0f}, {0, 60}, {420, 140}),
-                               TextId("boot.retry"), kRetryFill, Color::White(), 60);
-    button->AddListener([init] { init->OnRetryButtonClicked(); });
+    ui_style::StyledButton button =
+        ui_style::MakeButton(retry, TextId("boot.retry"), ButtonStyle::Yellow, {440, 150}, 64);
+    button.rect->gameObject()->SetName("RetryButton");
+    Place(button.rect->gameObject(), At({0.5f, 0.0f}, {0, 40}, {440, 150}));
+    button.button->AddListener([init] { init->OnRetryButtonClicked(); });
     return retry;
 }
 
@@ -61,8 +100,11 @@ void BuildInitScene(const PublisherConfig& config) {
 
     GameObject* root = GameObject::Create("InitCanvas");
     root->AddComponent<Canvas>();
-    AddImage(root, "Background", Stretch(), kBackgroundTop)->raycastTarget = false;
-    AddText(root, "Title", At({0.5f, 0.5f}, {0, 240}, {900, 200}), TextId("boot.title"), 150, kTitle);
+    // Taller than any phone's canvas, so it fills the screen whatever its shape.
+    AddMesh(root, "Background", {0, 0},
+            shapes::GradientRect(1600, 4000, 0, kBackgroundTop, kBackgroundBottom));
+    BuildLogo(root);
+    AddText(root, "Title", At({0.5f, 0.5f}, {0, 240}, {900, 200}), TextId("boot.title"), 170, kTitle);
     AddText(root, "Subtitle", At({0.5f, 0.5f}, {0, 110}, {900, 80}), TextId("boot.subtitle"), 52,
             Color{1, 1, 1, 0.8f});
 

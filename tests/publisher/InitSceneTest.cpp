@@ -76,7 +76,7 @@ TEST(InitScene, FailedLoginShowsRetryWhichInitialisesBothSDKsAgain) {
     EXPECT_EQ(world.Calls(ADS, "preloadRewardAd"), 0);
     // The message and the button come from the string table and follow a language switch.
     Text* message = InitPart("Retry/Message")->GetComponent<Text>();
-    Text* retry = InitPart("Retry/RetryButton/Label")->GetComponent<Text>();
+    Text* retry = InitPart("Retry/RetryButton/Visual/Label")->GetComponent<Text>();
     EXPECT_EQ(message->text(), "登录失败，请检查网络后重试");
     EXPECT_EQ(retry->text(), "重试");
     Localization::SetLanguage(Language::En);

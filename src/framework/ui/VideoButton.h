@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Math.h"
 #include "engine/Object.h"
 
 namespace pinfall {
@@ -27,6 +28,7 @@ public:
 private:
     bool available_ = true;
     std::string savedKey_, savedText_;
+    Vec2 savedPosition_{};
 };
 
 }  // namespace pinfall

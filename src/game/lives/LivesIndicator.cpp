@@ -123,7 +123,9 @@ LivesIndicator* BuildLivesIndicator(GameObject* parent, bool withAddButton) {
     heartRect->SetAnchors({0, 0.5f}, {0, 0.5f});
     heartRect->SetAnchoredPosition({kHeart * 0.5f, 0});
 
-    Text* count = MakeText(heart->gameObject(), "5", 60, {kHeart, kHeart});
+    // The count stays inside the heart's wide upper half, however many lives there are.
+    Text* count = MakeText(heart->gameObject(), "5", 60, {kHeart * 0.74f, kHeart * 0.6f});
+    count->shrinkToFit = true;
     count->gameObject()->SetName("Lives Count");
     count->rectTransform()->SetAnchoredPosition({0, 4});
 

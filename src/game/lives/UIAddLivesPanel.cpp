@@ -157,7 +157,8 @@ UIAddLivesPanel* BuildAddLivesPanel(GameObject* pagesParent) {
     heart->mesh = lives_art::HeartMesh(300, 276);
     heart->raycastTarget = false;
     heart->rectTransform()->SetAnchoredPosition({0, 210});
-    Text* amount = MakeText(heart->gameObject(), "5", 130, {300, 276});
+    Text* amount = MakeText(heart->gameObject(), "5", 130, {222, 166});
+    amount->shrinkToFit = true;
     amount->gameObject()->SetName("Lives Amount");
     amount->rectTransform()->SetAnchoredPosition({0, 10});
 

@@ -415,9 +415,9 @@ RectTransform* Place(RectTransform* rt, Vec2 anchor, Vec2 pos, Vec2 pivot = {0.5
 
 GameObject* StageMarker(GameObject* parent, Color idle, Color active) {
     RectTransform* rt = CreateUIObject("Stage Marker", parent);
-    rt->SetSize({64, 64});
-    MakeImage(rt->gameObject(), "Ring", {64, 64}, Color::White(), ImageShape::Circle);
-    Image* centre = MakeImage(rt->gameObject(), "Centre", {44, 44}, idle, ImageShape::Circle);
+    rt->SetSize({56, 56});
+    MakeImage(rt->gameObject(), "Ring", {56, 56}, Color::White(), ImageShape::Circle);
+    Image* centre = MakeImage(rt->gameObject(), "Centre", {38, 38}, idle, ImageShape::Circle);
     auto* stage = rt->gameObject()->AddComponent<StageBehavior>();
     stage->centerImage = centre;
     stage->defaultColor = idle;
@@ -427,8 +427,8 @@ GameObject* StageMarker(GameObject* parent, Color idle, Color active) {
 
 GameObject* StageSpacer(GameObject* parent) {
     RectTransform* rt = CreateUIObject("Stage Spacer", parent);
-    rt->SetSize({70, 64});
-    MakeImage(rt->gameObject(), "Line", {70, 10}, Color::White(), ImageShape::RoundedRect, 5);
+    rt->SetSize({44, 56});
+    MakeImage(rt->gameObject(), "Line", {44, 10}, Color::White(), ImageShape::RoundedRect, 5);
     return rt->gameObject();
 }
 
@@ -496,8 +496,9 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     clockPill->gameObject()->SetActive(false);
 
     RectTransform* markers = CreateUIObject("Stage Markers", s);
-    markers->SetSize({600, 80});
-    Place(markers, {0.5f, 1}, {0, -250});
+    // Three markers fit in the gap between the clock (70–370) and the coins (680–1010), centred in it.
+    markers->SetSize({300, 80});
+    Place(markers, {0.5f, 1}, {-15, -250});
     auto* layout = markers->gameObject()->AddComponent<HorizontalLayoutGroup>();
     layout->childAlignment = LayoutAlign::MiddleCenter;
     layout->spacing = 0;

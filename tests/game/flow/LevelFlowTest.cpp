@@ -4,6 +4,8 @@
 #include "framework/services/AdsManager.h"
 #include "framework/services/AudioService.h"
 #include "framework/ui/Image.h"
+#include "framework/ui/RectTransform.h"
+#include "framework/ui/UICurrencyPanel.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StageLoader.h"
@@ -38,7 +40,9 @@ std::shared_ptr<GameData> TimerOn(float seconds) {
     return d;
 }
 
-int Played(BoardHarness& h, const AudioClip& clip) { return h.engine.nullAudio().CountOf(clip.name); }
+int Played(BoardHarness& h, const AudioClip& clip) {
+    return h.engine.nullAudio().CountOf(clip.name);
+}
 
 void StepUntil(BoardHarness& h, const std::function<bool()>& done, float maxSeconds = 5) {
     for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !done(); ++i) h.Frame();
@@ -74,7 +78,8 @@ TEST(LevelFlowTest, ThreeStagesAdvanceWithTheCountdownRefilledPerStage) {
         h.view.CoverScreen();
         h.Frame();  // the next stage is built one frame later
         EXPECT_TRUE(timer->IsActive());
-        EXPECT_FLOAT_EQ(timer->MaxTime(), stage == 1 ? 20.0f : 60.0f) << "the override, else the game-wide value";
+        EXPECT_FLOAT_EQ(timer->MaxTime(), stage == 1 ? 20.0f : 60.0f)
+            << "the override, else the game-wide value";
         EXPECT_EQ(h.view.activeStages.back(), stage);
     }
     StepUntil(h, [] { return !GameController::IsGameActive(); });
@@ -101,8 +106,9 @@ TEST(LevelFlowTest, ReplayRewardFollowsTheFormula) {
         int percent;
         int coins;
     } cases[] = {
-        {50, true, true, 20, 50},  {0, true, true, 20, 0},    {50, false, true, 20, 10}, {50, false, true, 50, 20},
-        {70, false, true, 50, 40}, {100, false, true, 25, 20}, {80, false, false, 50, 0},
+        {50, true, true, 20, 50},  {0, true, true, 20, 0},    {50, false, true, 20, 10},
+        {50, false, true, 50, 20}, {70, false, true, 50, 40}, {100, false, true, 25, 20},
+        {80, false, false, 50, 0},
     };
     for (auto& c : cases)
         EXPECT_EQ(LevelReward(c.base, c.first, c.enabled, c.percent), c.coins)
@@ -128,6 +134,14 @@ TEST(UIGameTest, StageMarkersAndClockTexts) {
     UIGame* page = BuildUIGame(ui);
     page->SpawnLevelStages(3);
     EXPECT_EQ(page->stagePanel.Layout(), "MSMSM");
+    engine.Frame(0.016f);
+    // The row of three stays between the clock and the coins.
+    const Rect clock = page->gameplayTimer->background->rectTransform()->WorldRect();
+    const Rect coins = page->coinsPanel->GetComponent<RectTransform>()->WorldRect();
+    const Rect first = page->stagePanel.stages().front()->GetComponent<RectTransform>()->WorldRect();
+    const Rect last = page->stagePanel.stages().back()->GetComponent<RectTransform>()->WorldRect();
+    EXPECT_GT(first.x, clock.x + clock.w);
+    EXPECT_LT(last.x + last.w, coins.x);
     page->SetActiveStage(0);
     page->SetActiveStage(1);
     auto& stages = page->stagePanel.stages();
@@ -152,7 +166,8 @@ TEST(LevelFlowTest, InterstitialRulesCountFromThePlayersLevel) {
         ASSERT_FALSE(AdsManager::Requests().empty());
         const AdsManager::Request& asked = AdsManager::Requests().back();
         EXPECT_EQ(asked.level, level + 1);
-        EXPECT_EQ(asked.decision == InterstitialDecision::BeforeFirstLevel, level + 1 < 3) << "level " << level + 1;
+        EXPECT_EQ(asked.decision == InterstitialDecision::BeforeFirstLevel, level + 1 < 3)
+            << "level " << level + 1;
         StepUntil(h, [] { return !GameController::IsGameActive(); });
     }
 }

@@ -4,6 +4,7 @@
 
 #include "framework/pages/UIController.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/RectTransform.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/VideoButton.h"
 #include "game/flow/GameController.h"
@@ -65,6 +66,9 @@ TEST(VideoButtonsTest, WithoutAdvertsTheOptionalOffersGoAndTheOthersSayNoVideo) 
             EXPECT_EQ(b->button->interactable(), videos);
             EXPECT_EQ(b->label->localizedKey() == VideoButton::NO_VIDEO_KEY, !videos);
             EXPECT_EQ(b->playMark->activeSelf(), videos);
+            if (!videos) {
+                EXPECT_EQ(b->label->rectTransform()->anchoredPosition().x, 0) << "centred without its mark";
+            }
         }
     }
 }
