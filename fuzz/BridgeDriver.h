@@ -1,8 +1,10 @@
 #pragma once
-// A script of Android bridge reports and game calls run against a booted publisher layer, as the
-// fuzz target fuzz_bridge_report and the replay test tests/publisher/BridgeFuzzReplayTest.cpp run
-// it. The simulated Android device answers the calls it receives, the boot scene "Init" is loaded,
-// and "Game" is a dummy scene. The script is lines of text, one command each:
+// A script of Android bridge reports, game calls and player taps run against the game's result pages
+// with the publisher layer under them, as the fuzz target fuzz_bridge_report and the replay test
+// tests/game/BridgeFuzzTest.cpp run it. The game is the result-pages harness of the tests (a level
+// of two planks with a countdown, the in-game, complete and failed pages, the add-lives panel, the
+// coins and lives services) over the simulated Android device, which answers the calls it receives.
+// The script is lines of text, one command each:
 //
 //   O<name> <value>          a simulated device option (SetSimulatedDeviceOption names), only
 //                            before the first other command; e.g. "Opackage com.nuvix.ovrel.mi"
@@ -14,53 +16,83 @@
 //                            3000 frames in a whole script, so every input runs quickly)
 //   T<seconds>               one frame of that many seconds (0 to 10)
 //   L                        the game starts a channel login (ChannelSDK::Init)
-//   R                        the game asks for a rewarded video; a close report tagged "again"
-//                            makes its close handler ask for the next one
+//   R                        a caller of its own asks for a rewarded video; a close report tagged
+//                            "again" makes its close handler ask for the next one
 //   I, P, N                  ShowInterstitialAd, PreloadRewardAd, PreloadInterstitialAd
 //   X                        the player presses the simulated advert's close button
-//   S                        the boot scene is loaded again
+//   K                        the level being played is cleared: the complete page opens
+//   G                        the countdown (3 s) of the level being played runs out: the failed
+//                            page opens
+//   3                        the player taps "x3" on the complete page
+//   V                        the player taps revive on the failed page
+//   H                        the add-lives panel opens, or, when it is open, the player taps its video
+//                            button
+//   Z                        the player taps the way out of the page on top: the add-lives panel's
+//                            close button, the complete page's next level, the failed page's replay
 //
-// Anything else on a line is ignored. A delivered report that no component handles must be warned
-// about: the outcome counts those that were dropped silently.
+// Page commands do nothing while their page is not shown. Anything else on a line is ignored.
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "framework/pages/UIController.h"
+#include "framework/services/CurrencyStore.h"
+#include "framework/ui/Button.h"
+#include "game/flow/GameController.h"
+#include "game/lives/LivesSystem.h"
+#include "game/lives/UIAddLivesPanel.h"
+#include "game/ui/UIComplete.h"
+#include "game/ui/UIGameOver.h"
 #include "publisher/AdRecords.h"
 #include "publisher/AdSDK.h"
+#include "publisher/AndroidAdSDK.h"
 #include "publisher/ChannelSDK.h"
-#include "publisher/PublisherConfig.h"
-#include "publisher/PublisherScenes.h"
 #include "publisher/SimulatedAndroidBridge.h"
 #include "publisher/SimulatedDeviceOptions.h"
+#include "support/game/ResultPagesHarness.h"
 
 namespace pinfall::fuzz {
 
 struct BridgeOutcome {
-    int commands = 0;        // lines that did something
-    int delivered = 0;       // reports delivered at once (C, A, M)
-    int unhandled = 0;       // of those, reports no component took
-    int silentDrops = 0;     // of those, reports dropped without a warning
-    int loginSuccesses = 0;  // callbacks the game heard
+    int commands = 0;     // lines that did something
+    int delivered = 0;    // reports delivered at once (C, A, M)
+    int unhandled = 0;    // of those, reports no component took
+    int silentDrops = 0;  // of those, reports dropped without a warning
+    int loginSuccesses = 0;
     int loginFailures = 0;
-    int rewardCloses = 0;
-    int gameLoads = 0;  // times the dummy "Game" scene was built
-    // Rewarded videos: the game's requests must hear at most one close each, and a close watched to
-    // the end only when the Android side reported one.
-    int rewardRequests = 0;
-    int requestsClosedTwice = 0;  // requests whose close handler ran more than once
-    int watchedCloses = 0;        // closes with isEnded the game heard
-    int watchedReports = 0;       // close reports the advert object received that may say watched
+    int pageTaps = 0;  // page commands that found their page
+    // Rewarded videos.
+    int requestsSent = 0;         // requests that reached the Android side
+    int closeReports = 0;         // close reports the advert object received
+    int watchedReports = 0;       // of those, reports that may say watched (one cut short for the log may)
+    int ownRequests = 0;          // requests of the script's own caller (R)
+    int ownClosesHeard = 0;       // closes it heard
+    int ownWatchedHeard = 0;      // of those, watched to the end
+    int requestsClosedTwice = 0;  // its requests that heard a second close
+    // What the pages paid.
+    int livesAdded = 0;    // the add-lives panel's life
+    int revives = 0;       // a failed level playing on
+    int tripledCoins = 0;  // the complete page's x3
+    // Warnings no report or call of the script explains, with their text.
+    int unexplainedWarnings = 0;
+    int errors = 0;
+    std::string unexplained;
+
+    int Paid() const { return livesAdded + revives + tripledCoins + ownWatchedHeard; }
 };
 
-// The run kept the rules of rewarded videos.
+// The run kept the rules of rewarded videos: a request hears at most one close, nothing is paid
+// without a close report watched to the end, each such report and each request pay at most once,
+// and every warning is accounted for.
 inline bool RewardsPaidOnce(const BridgeOutcome& o) {
-    return o.requestsClosedTwice == 0 && o.watchedCloses <= o.watchedReports;
+    return o.requestsClosedTwice == 0 && o.Paid() <= o.watchedReports && o.Paid() <= o.requestsSent &&
+           o.unexplainedWarnings == 0 && o.errors == 0;
 }
 
 namespace detail {
@@ -80,9 +112,14 @@ inline int Number(std::string_view text, int fallback, int low, int high) {
     return std::clamp(value, low, high);
 }
 
+inline bool Has(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
 }  // namespace detail
 
 inline BridgeOutcome RunBridgeScript(std::string_view script) {
+    using detail::Has;
     using detail::Number;
     using detail::Word;
 
@@ -95,47 +132,78 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
     }
 
     // Leading option lines set up the device.
-    SimulatedDeviceOptions options;
-    options.ads = SimulatedAds::Watch;
-    options.loginDelaySeconds = 0.1f;
-    options.videoSeconds = 1.0f;
+    SimulatedDeviceOptions device;
+    device.package = "com.nuvix.ovrel.vivo";
+    device.ads = SimulatedAds::Watch;
+    device.loginDelaySeconds = 0.1f;
+    device.videoSeconds = 1.0f;
+    device.pacedInterstitials = false;
     std::size_t first = 0;
     for (; first < lines.size() && !lines[first].empty() && lines[first][0] == 'O'; ++first) {
         std::string_view rest = lines[first].substr(1);
         const std::string_view name = Word(rest);
-        SetSimulatedDeviceOption(options, name, rest);  // a bad option leaves them unchanged
+        SetSimulatedDeviceOption(device, name, rest);  // a bad option leaves them unchanged
     }
 
     BridgeOutcome outcome;
-    LogCapture log;
-    Engine engine;
-    SimulatedAndroidBridge bridge(engine, options);
-    PublisherConfig config;
-    config.oppoParams.appSecret = "fuzz-secret";
-    config.honorParams = {"fuzz-app", "fuzz-cp"};
-    config.xiaoMiAdParams.rewardPosId = "fuzz-reward";
-    config.huaweiAdParams = {"fuzz-reward", "fuzz-inter"};
-    RegisterPublisherScenes(engine.scenes, config);
-    engine.scenes.Register("Game", [&outcome](Scene&) {
-        ++outcome.gameLoads;
-        GameObject::Create("GameRoot");
-    });
-    engine.LoadSceneNow(INIT_SCENE);
+    // What the pages pay, as the services see it; the counters outlive the game.
+    int livesSeen = 0;
+    int lastBaseCoins = -1;
+    bool wasActive = false, freshLevel = true;
+    std::size_t levelsSeen = 0;
+    std::vector<int> closesHeard;  // per request of the script's own caller
+    int placementCalls = 0;        // calls that send a placement (P, N, I and every request)
+    int queued = 0;                // Q commands
 
-    // The game's side of a rewarded video: a close tagged "again" asks for the next one.
-    std::vector<int> closesHeard;  // per request
+    LogCapture log;
+    ResultPagesHarnessOptions options;
+    options.device = device;
+    options.countdown = 3;  // seconds: a failed level comes quickly
+    ResultPagesHarness h(options);
+    Engine& engine = h.engine;
+    // The harness has no main menu, which the game asks for once as it starts; from here on every
+    // warning is the script's.
+    log.Clear();
+
+    livesSeen = LivesSystem::Lives();
+    LivesSystem::StatusChanged().Add([&](const LivesStatus&) {
+        const int lives = LivesSystem::Lives();
+        outcome.livesAdded += std::max(0, lives - livesSeen);
+        livesSeen = lives;
+    });
+    // The complete page pays its coins, and for a video watched to the end three times as many again.
+    CurrencyStore::Changed().Add([&](CurrencyType, int, int difference) {
+        if (difference <= 0) return;
+        if (lastBaseCoins > 0 && difference == 3 * lastBaseCoins) {
+            ++outcome.tripledCoins;
+        } else {
+            lastBaseCoins = difference;
+        }
+    });
+    // A failed level playing on without being loaded again is a revive.
+    engine.AddAfterUpdateHook([&] {
+        const bool active = GameController::IsGameActive();
+        if (h.loadedLevels.size() != levelsSeen) {
+            levelsSeen = h.loadedLevels.size();
+            freshLevel = true;
+        }
+        if (active && !wasActive && !freshLevel) ++outcome.revives;
+        if (active) freshLevel = false;
+        wasActive = active;
+    });
+
     std::function<void()> showReward;
     showReward = [&] {
         if (!AdSDK::Instance()) return;
         const auto request = closesHeard.size();
         closesHeard.push_back(0);
-        ++outcome.rewardRequests;
+        ++outcome.ownRequests;
         AdSDK::Instance()->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
                                         [&, request](const RewardAdCloseData& data) {
-                                            ++outcome.rewardCloses;
+                                            ++outcome.ownClosesHeard;
                                             if (++closesHeard[request] == 2) ++outcome.requestsClosedTwice;
-                                            outcome.watchedCloses += data.isEnded;
-                                            if (data.tag == "again" && outcome.rewardCloses < 100)
+                                            outcome.ownWatchedHeard += data.isEnded;
+                                            if (data.tag == "again" && outcome.ownClosesHeard < 100)
                                                 showReward();
                                         });
     };
@@ -148,6 +216,10 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
             ++outcome.unhandled;
             if (log.Count(LogLevel::Warning) == warningsBefore) ++outcome.silentDrops;
         }
+    };
+    auto tap = [&](Button* button) {
+        ++outcome.pageTaps;
+        h.Tap(button);
     };
 
     int framesLeft = 3000;
@@ -171,12 +243,12 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
             case 'Q': {
                 const std::string object(Word(rest));
                 const std::string method(Word(rest));
+                ++queued;
                 engine.SendMessage(object, method, std::string(rest));
                 break;
             }
             case 'F':
-                for (int n = Number(rest, 1, 1, 600); n > 0 && framesLeft > 0; --n, --framesLeft)
-                    engine.Frame(1.0f / 60.0f);
+                for (int n = Number(rest, 1, 1, 600); n > 0 && framesLeft > 0; --n, --framesLeft) h.Frame();
                 break;
             case 'T':
                 if (framesLeft-- > 0) engine.Frame(static_cast<float>(Number(rest, 1, 0, 10)));
@@ -191,37 +263,110 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
                 showReward();
                 break;
             case 'I':
-                if (AdSDK::Instance()) AdSDK::Instance()->ShowInterstitialAd();
-                break;
             case 'P':
-                if (AdSDK::Instance()) AdSDK::Instance()->PreloadRewardAd();
-                break;
             case 'N':
-                if (AdSDK::Instance()) AdSDK::Instance()->PreloadInterstitialAd();
+                if (!AdSDK::Instance()) break;
+                ++placementCalls;
+                if (line[0] == 'I') AdSDK::Instance()->ShowInterstitialAd();
+                if (line[0] == 'P') AdSDK::Instance()->PreloadRewardAd();
+                if (line[0] == 'N') AdSDK::Instance()->PreloadInterstitialAd();
                 break;
             case 'X':
-                if (bridge.showing() != SimulatedAndroidBridge::Showing::None) bridge.CloseAd();
+                if (h.bridge->showing() != SimulatedAndroidBridge::Showing::None) h.bridge->CloseAd();
                 break;
-            case 'S':
-                engine.scenes.LoadScene(INIT_SCENE);
+            case 'K':
+                if (GameController::IsGameActive() && framesLeft > 120) {
+                    framesLeft -= 120;
+                    h.CompleteLevel();
+                }
+                break;
+            case 'G':
+                if (GameController::IsGameActive() && framesLeft > 300) {
+                    framesLeft -= 300;
+                    h.RunOutCountdown();
+                }
+                break;
+            case '3':
+                if (UIController::IsDisplayed<UIComplete>()) tap(h.complete->multiplyRewardButton);
+                break;
+            case 'V':
+                if (UIController::IsDisplayed<UIGameOver>()) tap(h.gameOver->reviveButton);
+                break;
+            case 'H':
+                if (UIController::IsDisplayed<UIAddLivesPanel>()) {
+                    tap(h.addLives->button);
+                } else {
+                    UIAddLivesPanel::Show(nullptr);
+                }
+                break;
+            case 'Z':
+                if (UIController::IsDisplayed<UIAddLivesPanel>()) {
+                    tap(h.addLives->closeButton);
+                } else if (UIController::IsDisplayed<UIComplete>()) {
+                    tap(h.complete->nextLevelButton);
+                } else if (UIController::IsDisplayed<UIGameOver>()) {
+                    tap(h.gameOver->replayButton);
+                }
                 break;
             default:
                 --outcome.commands;
                 break;
         }
     }
-    // Whatever is still queued or due arrives.
-    for (int n = 0; n < 3; ++n) engine.Frame(1.0f / 60.0f);
+    // Whatever is still queued or due arrives, and coins still flying land.
+    for (int n = 0; n < 120; ++n) h.Frame();
+
+    outcome.requestsSent = h.BridgeCalls(AndroidAdSDK::SHOW_REWARD_AD);
     // Every close report the advert object received is logged; one cut short for the log may have
     // said watched.
     const std::string_view prefix = "AdBridge OnRewardAdClose: ";
+    int invalidReports = 0, cutReports = 0;
     for (const auto& line : log.Lines()) {
-        if (line.text.rfind(prefix, 0) != 0) continue;
+        if (line.level != LogLevel::Info || line.text.rfind(prefix, 0) != 0) continue;
         const std::string_view report = std::string_view(line.text).substr(prefix.size());
         const auto data = ParseRewardAdCloseData(report);
         const bool cut = report.find("characters)") != std::string_view::npos;
+        ++outcome.closeReports;
         outcome.watchedReports += cut || (data && data->isEnded);
+        cutReports += cut;
+        invalidReports += !cut && !data;
     }
+
+    // Every warning has its cause in the script: a report nobody takes, a close report nobody waits
+    // for (one warning each), a close report that does not parse, a video given up on, a placement
+    // the device has no store for.
+    int unreceived = 0, unwaited = 0, unparsed = 0, timeouts = 0, placements = 0;
+    for (const auto& line : log.Lines()) {
+        if (line.level == LogLevel::Error) ++outcome.errors;
+        if (line.level != LogLevel::Warning) continue;
+        const std::string& text = line.text;
+        if (Has(text, "SendMessage: ")) {
+            ++unreceived;
+        } else if (Has(text, "AdSDK: a rewarded video close report with no request waiting") ||
+                   Has(text, "AdSDK: a watched rewarded video closed after its asker had gone")) {
+            ++unwaited;
+        } else if (Has(text, "AdBridge OnRewardAdClose: the report is not a valid close record")) {
+            ++unparsed;
+        } else if (Has(text, "AdSDK: no close report")) {
+            ++timeouts;
+        } else if (Has(text, "[Android] ") && Has(text, "the request is not a placement record")) {
+            ++placements;
+        } else {
+            ++outcome.unexplainedWarnings;
+            outcome.unexplained += text + "\n";
+        }
+    }
+    const auto over = [&](bool fault, const std::string& what) {
+        if (!fault) return;
+        ++outcome.unexplainedWarnings;
+        outcome.unexplained += what + "\n";
+    };
+    over(unreceived > outcome.delivered + queued, "more warnings of reports nobody took than reports sent");
+    over(unwaited > outcome.closeReports, "more than one warning for a close report");
+    over(unparsed < invalidReports || unparsed > invalidReports + cutReports,
+         "close reports that do not parse and their warnings differ");
+    over(timeouts > outcome.requestsSent, "more videos given up on than asked for");
+    over(placements > placementCalls + outcome.requestsSent, "more placement warnings than placements sent");
     return outcome;
 }
 

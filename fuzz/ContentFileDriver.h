@@ -2,7 +2,7 @@
 // One content file other than a level through its reader, as the fuzz target fuzz_content_file and
 // the replay test tests/game/ContentFileFuzzTest.cpp run it. The first line names the reader:
 //
-//   shapes | game_data | lives | map | publisher
+//   shapes | game_data | lives | map | publisher | store | powerups
 //
 // and the rest is the file's text. A reader either returns its record or throws its content error
 // (ContentError, PublisherConfigError for the publisher parameters); anything else leaving this
@@ -14,6 +14,7 @@
 #include "game/data/ContentLoader.h"
 #include "game/lives/LivesData.h"
 #include "game/map/MapData.h"
+#include "game/skins/SkinStoreDatabase.h"
 #include "publisher/PublisherConfig.h"
 
 namespace pinfall::fuzz {
@@ -47,6 +48,10 @@ inline ContentFileOutcome RunContentFile(std::string_view input) {
             (void)ReadingContentFile(file, [&] { return ReadMapData(text, file); });
         } else if (outcome.reader == "publisher") {
             (void)ReadPublisherConfig(text, file);
+        } else if (outcome.reader == "store") {
+            (void)ReadSkinStoreDatabase(std::string(text), file);
+        } else if (outcome.reader == "powerups") {
+            (void)ReadPUDatabase(text, file);
         } else {
             outcome.known = false;
             return outcome;

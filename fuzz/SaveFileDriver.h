@@ -1,14 +1,17 @@
 #pragma once
-// One save file through the save store, as the fuzz target fuzz_save_file and the replay test
-// tests/framework/save/SaveFileFuzzTest.cpp run it: the text becomes "<dir>/save.json", a store
-// opens it and the caller asks for its records; the store then writes them, and a second store must
-// read that file back as a good file holding the same records. The same text is then the only file
-// left, the backup, and last the preferences file.
+// One file of the player's data under the running game, as the fuzz target fuzz_save_file and the
+// replay test tests/game/SaveFileFuzzTest.cpp run it. The text is put in a fresh data folder three
+// ways: as the save file, as the backup with no save beside it, and as the preferences file. Each
+// time the whole game boots on the folder (GameBootHarness: the modules read their records — level
+// progress, lives, coins, boosters, board skins and the skin store, tutorials — the boot scene logs
+// in and the game scene opens the main menu or the first level), plays a moment and saves as it does
+// when it quits. A second boot on what it wrote must then read a good file with nothing to warn
+// about. (Its records may differ from the first boot's: a game left during a level costs the life at
+// the next start.)
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,25 +19,30 @@
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "framework/save/SaveStore.h"
+#include "game/GameScene.h"
+#include "game/data/ContentLoader.h"
+#include "game/lives/LivesSystem.h"
+#include "game/lives/LocalDateTime.h"
+#include "support/game/GameBootHarness.h"
 
 namespace pinfall::fuzz {
 
-struct SaveFileOutcome {
-    SaveStore::Source source = SaveStore::Source::Defaults;  // where the first store's records came from
-    int warnings = 0;  // logged while the first store opened the file and asked for records
+// One way of using the text.
+struct SaveBootOutcome {
+    bool booted = false;                                     // the game opened the menu or a level
+    SaveStore::Source source = SaveStore::Source::Defaults;  // where the store's records came from
+    int warnings = 0;                                        // logged while it booted and played
     int errors = 0;
-    bool saved = false;        // the first store then wrote its records
-    bool reopened = false;     // a second store read that file as a good file, with nothing logged
-    bool sameRecords = false;  // and its records equal the first store's
-    std::string log;           // the warning and error lines, for messages
-    // The same text as the only file, the backup: read or warned about, and written as a good file.
-    bool backupClean = false;
-    // The same text as the preferences file: read, or moved aside unchanged; a change then sticks.
-    bool preferencesClean = false;
+    bool saved = false;     // it then wrote its records
+    bool reopened = false;  // a second boot read that file as a good file, with nothing logged
+    std::string log;        // the warning and error lines, for messages
 };
 
-// Asks the store for its records (Get<T>(key) for each) and returns them as JSON for comparison.
-using AskForRecords = std::function<nlohmann::json(SaveStore&)>;
+struct SaveFileOutcome {
+    SaveBootOutcome asSave, asBackup, asPreferences;
+    // As the preferences file it was read, or moved aside unchanged; a change then sticks.
+    bool preferencesKept = false;
+};
 
 namespace detail {
 
@@ -43,98 +51,132 @@ inline void WriteBytes(const std::filesystem::path& file, std::string_view text)
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-// Opens the store on what the folder holds, asks for the records, saves, and opens it again.
-inline SaveFileOutcome OpenSaveAndReopen(const std::string& path, const AskForRecords& ask) {
-    SaveFileOutcome outcome;
+inline std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The shipped content, read once per process.
+inline std::shared_ptr<const GameContent> SharedContent() {
+    static const auto content = std::make_shared<const GameContent>(LoadGameContent(DefaultContentDir()));
+    return content;
+}
+
+// Boots the game on the folder, plays a moment and saves; false when it did not boot.
+inline bool BootPlayAndSave(const std::filesystem::path& dir, bool returningPlayer,
+                            SaveBootOutcome* outcome) {
+    GameBootOptions options;
+    options.dataDir = dir;
+    options.returningPlayer = returningPlayer;
+    options.content = SharedContent();
+    GameBootHarness game(options);
+    // The lives count on a clock of their own (until the game goes): every boot sees the same moment.
+    LivesSystem::SetClock([] { return LocalDateTime::FromDate(2024, 3, 10, 12); });
+    if (!game.Boot()) return false;
+    game.Step(0.5f);
+    SaveStore* store = SaveStore::Instance();
+    if (!store) return false;
+    if (outcome) {
+        outcome->booted = true;
+        outcome->source = store->source();
+    }
+    return store->Save(true);
+}
+
+inline SaveBootOutcome BootTwice(const std::filesystem::path& dir, bool returningPlayer) {
+    SaveBootOutcome outcome;
+    {
+        LogCapture log;
+        outcome.saved = BootPlayAndSave(dir, returningPlayer, &outcome);
+        outcome.warnings = log.Count(LogLevel::Warning);
+        outcome.errors = log.Count(LogLevel::Error);
+        for (const auto& line : log.Lines())
+            if (line.level >= LogLevel::Warning) outcome.log += line.text + "\n";
+    }
+    if (!outcome.saved) return outcome;
     LogCapture log;
-    Engine engine;
-    auto boot = [&] {
-        GameObject* owner = GameObject::Create("Initializer");
-        return owner->AddComponent<SaveStore>(SaveStoreSettings{path, 0, 0});
-    };
-
-    SaveStore* store = boot();
-    outcome.source = store->source();
-    const nlohmann::json first = ask(*store);
-    outcome.warnings = log.Count(LogLevel::Warning);
-    outcome.errors = log.Count(LogLevel::Error);
+    SaveBootOutcome again;
+    const bool saved = BootPlayAndSave(dir, returningPlayer, &again);
+    outcome.reopened = saved && again.source == SaveStore::Source::File &&
+                       log.Count(LogLevel::Warning) == 0 && log.Count(LogLevel::Error) == 0;
     for (const auto& line : log.Lines())
-        if (line.level >= LogLevel::Warning) outcome.log += line.text + "\n";
-    outcome.saved = store->Save(true);
-    GameObject::DestroyImmediate(store->gameObject());
-
-    log.Clear();
-    store = boot();
-    const nlohmann::json second = ask(*store);
-    outcome.reopened = store->source() == SaveStore::Source::File && log.Count(LogLevel::Warning) == 0 &&
-                       log.Count(LogLevel::Error) == 0;
-    outcome.sameRecords = first == second;
-    GameObject::DestroyImmediate(store->gameObject());
+        if (line.level >= LogLevel::Warning) outcome.log += "(second boot) " + line.text + "\n";
     return outcome;
 }
 
-// Every way of opening the file ends well: a good file is read, anything else is warned about.
-inline bool OpenedCleanly(const SaveFileOutcome& o, SaveStore::Source good) {
-    const bool explained = o.source == good || o.warnings > 0;
-    return explained && o.errors == 0 && o.saved && o.reopened && o.sameRecords;
+inline void FreshFolder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directories(dir);
 }
 
-inline bool PreferencesClean(std::string_view text, const std::filesystem::path& dir) {
+// The text as the preferences file on its own: read, or moved aside as it was; a change then sticks.
+inline bool PreferencesKept(std::string_view text, const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
+    FreshFolder(dir);
     const fs::path path = dir / "preferences.json";
     WriteBytes(path, text);
     LogCapture log;
     bool readAsIs = false;
     {
         Preferences prefs(path.string());
-        (void)prefs.GetInt("CameraScalerWidth");
-        (void)prefs.GetFloat("volume", 1);
-        (void)prefs.GetString("language");
         readAsIs = log.Count(LogLevel::Warning) == 0;
         prefs.SetInt("fuzz", 7);
     }
     if (Preferences(path.string()).GetInt("fuzz") != 7) return false;
     if (readAsIs) return true;
-    // Not read: the file is kept aside as it was.
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (entry.path().filename().string().rfind("preferences.json.corrupt-", 0) != 0) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return kept == text;
-    }
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().filename().string().rfind("preferences.json.corrupt-", 0) == 0)
+            return ReadBytes(entry.path()) == text;
     return false;
 }
 
 }  // namespace detail
 
-inline SaveFileOutcome RunSaveFile(std::string_view text, const std::filesystem::path& dir,
-                                   const AskForRecords& ask) {
-    namespace fs = std::filesystem;
+inline SaveFileOutcome RunSaveFile(std::string_view text, const std::filesystem::path& dir) {
+    SaveFileOutcome outcome;
+    detail::FreshFolder(dir);
+    detail::WriteBytes(dir / "save.json", text);
+    outcome.asSave = detail::BootTwice(dir, true);
+
+    detail::FreshFolder(dir);
+    detail::WriteBytes(dir / "save.json.bak", text);
+    outcome.asBackup = detail::BootTwice(dir, false);
+
+    detail::FreshFolder(dir);
+    detail::WriteBytes(dir / "preferences.json", text);
+    outcome.asPreferences = detail::BootTwice(dir, true);
+    outcome.preferencesKept = detail::PreferencesKept(text, dir);
+
     std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir);
-    const std::string path = (dir / "save.json").string();
-    detail::WriteBytes(path, text);
-    SaveFileOutcome outcome = detail::OpenSaveAndReopen(path, ask);
-
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir);
-    detail::WriteBytes(path + ".bak", text);
-    outcome.backupClean =
-        detail::OpenedCleanly(detail::OpenSaveAndReopen(path, ask), SaveStore::Source::Backup);
-
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir);
-    outcome.preferencesClean = detail::PreferencesClean(text, dir);
-    fs::remove_all(dir, ec);
+    std::filesystem::remove_all(dir, ec);
     return outcome;
 }
 
-// Every way of opening the file ends well: a good file is read, anything else is warned about; the
-// same as the backup and as the preferences file.
+// The game booted and saved; what it read was a good file from where it was put (`good`), or it
+// said what it did instead; and what it wrote reads back cleanly.
+inline bool BootedCleanly(const SaveBootOutcome& o, SaveStore::Source good) {
+    const bool explained = o.source == good || o.warnings > 0;
+    return o.booted && explained && o.errors == 0 && o.saved && o.reopened;
+}
+
 inline bool Clean(const SaveFileOutcome& o) {
-    return detail::OpenedCleanly(o, SaveStore::Source::File) && o.backupClean && o.preferencesClean;
+    return BootedCleanly(o.asSave, SaveStore::Source::File) &&
+           BootedCleanly(o.asBackup, SaveStore::Source::Backup) &&
+           BootedCleanly(o.asPreferences, SaveStore::Source::File) && o.preferencesKept;
+}
+
+inline std::string Describe(const SaveBootOutcome& o) {
+    return "booted " + std::to_string(o.booted) + ", source " + std::to_string(static_cast<int>(o.source)) +
+           ", warnings " + std::to_string(o.warnings) + ", errors " + std::to_string(o.errors) + ", saved " +
+           std::to_string(o.saved) + ", reopened " + std::to_string(o.reopened) + "\n" + o.log;
+}
+
+inline std::string Describe(const SaveFileOutcome& o) {
+    return "as the save: " + Describe(o.asSave) + "as the backup: " + Describe(o.asBackup) +
+           "as the preferences: " + Describe(o.asPreferences) +
+           "preferences kept: " + std::to_string(o.preferencesKept) + "\n";
 }
 
 }  // namespace pinfall::fuzz

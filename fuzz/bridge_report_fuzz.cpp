@@ -1,5 +1,5 @@
-// libFuzzer target: scripts of bridge reports and game calls against the booted publisher layer
-// (see BridgeDriver.h for the script language).
+// libFuzzer target: scripts of bridge reports, game calls and taps against the result pages over the
+// publisher layer (see BridgeDriver.h for the script language).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     if (!pinfall::fuzz::RewardsPaidOnce(outcome)) {
-        std::fprintf(stderr,
-                     "rewarded videos: %d requests closed twice, %d watched closes heard for %d reports\n",
-                     outcome.requestsClosedTwice, outcome.watchedCloses, outcome.watchedReports);
+        std::fprintf(
+            stderr,
+            "rewarded videos: %d requests closed twice; paid %d (lives %d, revives %d, x3 %d, own %d) "
+            "for %d requests and %d watched reports; %d errors; unexplained warnings:\n%s",
+            outcome.requestsClosedTwice, outcome.Paid(), outcome.livesAdded, outcome.revives,
+            outcome.tripledCoins, outcome.ownWatchedHeard, outcome.requestsSent, outcome.watchedReports,
+            outcome.errors, outcome.unexplained.c_str());
         std::abort();
     }
     return 0;

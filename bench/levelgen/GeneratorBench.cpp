@@ -1,6 +1,6 @@
 // Level generation with the settings of levels 401-500: those levels generated once on the calling
-// thread (seed 7, as shipped), each stage timed from its first draw to the board the solver accepted.
-// Counters: the median and the slowest stage, and the median plank count.
+// thread (seed 7, as shipped), each stage timed (CPU time of the thread) from its first draw to the board
+// the solver accepted. Counters: the median and the slowest stage, and the median plank count.
 
 #include <benchmark/benchmark.h>
 

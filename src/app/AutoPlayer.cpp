@@ -187,7 +187,7 @@ void AutoPlayer::StartLevel(int index) {
     phaseStart_ = now_;
     moves_ = 0;
     settledFrames_ = 0;
-    plan_.clear();
+    ClearPlan();
     retries_ = 0;
     lastLoads_ = loads_;
     phase_ = Phase::Play;
@@ -332,7 +332,7 @@ bool AutoPlayer::Chaos() {
             const int stageKey = levelIndex_ * 100 + LevelController::StageId();
             if (stageKey == restlessReplayStage_) return false;
             restlessReplayStage_ = stageKey;
-            plan_.clear();
+            ClearPlan();
             rejected_.clear();
             visits_.clear();
             HostAction("ReplayStage");
@@ -384,6 +384,15 @@ bool AutoPlayer::PickMove(solver::Move& move) {
     const bool circling = ++visits_[signature] > kRepeatsBeforeTrying;
 
     StageData live = LiveStage();
+    // The board came out as the model said it would: the plan goes on. Planning afresh after every
+    // move could pick another answer each time, one that starts by undoing the move just made.
+    if (!circling && !plan_.empty() && planBoards_.front() == BoardSignature(live) &&
+        possible(plan_.front())) {
+        move = PopPlan();
+        Log::Debug("autoplay: {:.1f} s: {} -> {} from the plan, the board as expected", now_ - levelStart_,
+                   move.from, move.to);
+        return true;
+    }
     solver::SolveResult result;
     if (!circling) result = solver::SolveStage(live, shapes_, settings_);
     // A target the game turned down is covered in a way the model does not see (a plank edge over
@@ -404,8 +413,8 @@ bool AutoPlayer::PickMove(solver::Move& move) {
             m = {boardIndex[static_cast<size_t>(m.from)], boardIndex[static_cast<size_t>(m.to)]};
     }
     if (result.solvable && !result.moves.empty() && possible(result.moves.front())) {
-        plan_.assign(result.moves.begin() + 1, result.moves.end());
-        move = result.moves.front();
+        SetPlan(live, result.moves);
+        move = PopPlan();
         Log::Debug("autoplay: {:.1f} s: {} -> {} from the live board ({} moves to go)", now_ - levelStart_,
                    move.from, move.to, result.moves.size());
         return true;
@@ -422,12 +431,11 @@ bool AutoPlayer::PickMove(solver::Move& move) {
     }
     // The rest of the last plan, while it still fits the board.
     if (!circling && !plan_.empty() && possible(plan_.front())) {
-        move = plan_.front();
-        plan_.erase(plan_.begin());
+        move = PopPlan();
         Log::Debug("autoplay: {:.1f} s: {} -> {} from the last plan", now_ - levelStart_, move.from, move.to);
         return true;
     }
-    plan_.clear();
+    ClearPlan();
     // A plank with no screw that stays on the board leans on a screw: move that one.
     for (PlankBehavior* plank : loader->Planks()) {
         if (!IsPlankOnBoard(plank) || !plank->IsFlying()) continue;
@@ -459,6 +467,45 @@ bool AutoPlayer::PickMove(solver::Move& move) {
     move = options[(rng_ >> 8) % options.size()];
     Log::Debug("autoplay: {:.1f} s: {} -> {} by trying", now_ - levelStart_, move.from, move.to);
     return true;
+}
+
+std::string AutoPlayer::BoardSignature(const StageData& live) {
+    std::string signature;
+    for (const HoleData& hole : live.holePositions) signature += hole.hasScrew ? 'o' : '.';
+    return signature + std::to_string(live.planksData.size());
+}
+
+void AutoPlayer::SetPlan(const StageData& live, const std::vector<solver::Move>& moves) {
+    ClearPlan();
+    std::string why;
+    auto model = solver::StageModel::Build(live, shapes_, settings_, why);
+    auto state = model ? model->InitialState(why) : std::nullopt;
+    // Before each move: the board the model expects by then.
+    std::string board = BoardSignature(live);
+    for (const solver::Move& m : moves) {
+        plan_.push_back(m);
+        planBoards_.push_back(board);
+        if (state) state = model->Apply(*state, m);
+        board.clear();
+        if (!state) continue;  // the model lost track: no board matches, the bot plans again
+        int left = 0;
+        for (int h = 0; h < model->HoleCount(); ++h) board += model->IsOccupied(*state, h) ? 'o' : '.';
+        for (int k = 0; k < model->PlankCount(); ++k)
+            left += state->poses[static_cast<size_t>(k)] != solver::StageModel::GONE;
+        board += std::to_string(left);
+    }
+}
+
+solver::Move AutoPlayer::PopPlan() {
+    const solver::Move move = plan_.front();
+    plan_.erase(plan_.begin());
+    planBoards_.erase(planBoards_.begin());
+    return move;
+}
+
+void AutoPlayer::ClearPlan() {
+    plan_.clear();
+    planBoards_.clear();
 }
 
 bool AutoPlayer::NextMoveClearOfMotion(solver::Move& move) const {
@@ -538,7 +585,7 @@ void AutoPlayer::AfterFrame(double dt) {
                 phaseStart_ = now_;
                 moves_ = 0;
                 settledFrames_ = 0;
-                plan_.clear();
+                ClearPlan();
                 retries_ = 0;
                 phase_ = Phase::Play;
             } else {
@@ -631,7 +678,7 @@ void AutoPlayer::AfterFrame(double dt) {
     if (LevelController::StageId() != stageSeen_ || LevelController::Stage() != stageData_) {
         stageSeen_ = LevelController::StageId();
         stageData_ = LevelController::Stage();
-        plan_.clear();
+        ClearPlan();
         rejected_.clear();
         visits_.clear();
     }
@@ -665,7 +712,7 @@ void AutoPlayer::AfterFrame(double dt) {
                 if (restless_ != Restless::None || now_ - phaseStart_ < kSwingGrace ||
                     !NextMoveClearOfMotion(move))
                     return;
-                plan_.erase(plan_.begin());
+                PopPlan();
                 Log::Debug("autoplay: {:.1f} s: {} -> {} from the plan while a plank swings",
                            now_ - levelStart_, move.from, move.to);
             } else {
@@ -680,7 +727,7 @@ void AutoPlayer::AfterFrame(double dt) {
                         Log::Debug("autoplay: level {} stage {} is stuck; replaying the stage",
                                    levelIndex_ + 1, LevelController::StageId() + 1);
                         stuckSince_ = -1;
-                        plan_.clear();
+                        ClearPlan();
                         rejected_.clear();
                         visits_.clear();
                         settledFrames_ = 0;
@@ -847,7 +894,7 @@ void AutoPlayer::PressBooster(PUUIBehavior* button) {
     if (boosting_ == Boosting::Armed && !button->Behavior()->IsSelectable()) boosting_ = Boosting::None;
     TapUI(button->button);
     settledFrames_ = 0;
-    plan_.clear();
+    ClearPlan();
     rejected_.clear();
     visits_.clear();
     Log::Debug("autoplay: {} {}", settings->Amount() <= 0 ? "buying" : "pressing",

@@ -154,7 +154,14 @@ private:
     int loads_ = 0;
     int loadSubscription_ = 0;
     solver::Move current_;
+    // The plan: the moves still to play, and before each the board the model expects then (holes
+    // with a screw, planks left) as BoardSignature writes it.
     std::vector<solver::Move> plan_;
+    std::vector<std::string> planBoards_;
+    static std::string BoardSignature(const StageData& live);
+    void SetPlan(const StageData& live, const std::vector<solver::Move>& moves);
+    solver::Move PopPlan();
+    void ClearPlan();
     std::vector<solver::Move> rejected_;  // moves the game turned down since a plank last left
     int planksGone_ = 0;
     std::unordered_map<std::string, int> visits_;  // arrangements of screws seen on this stage

@@ -1,8 +1,10 @@
 #include "publisher/AdSDK.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "framework/pages/UIPage.h"
 
 namespace pinfall {
@@ -37,7 +39,21 @@ void AdSDK::ShowRewardAd(RewardAdLoadingCallback onRewardLoading,
                        std::move(onRewardAdLoadFailure), std::move(onRewardAdClose), std::move(asker)};
     // Set before the call goes out: the Android side may answer within it.
     request_->awaitingClose = true;
+    request_->sentAt = Time::realtimeSinceStartup();
     if (!RequestRewardAd() && request_) request_->awaitingClose = false;
+}
+
+void AdSDK::Update() {
+    if (!IsRewardAdPending() ||
+        Time::realtimeSinceStartup() - request_->sentAt < CLOSE_REPORT_TIMEOUT_SECONDS)
+        return;
+    Log::Warning(
+        "AdSDK: no close report {} s after the rewarded video was asked for; counted as not watched to "
+        "the end",
+        CLOSE_REPORT_TIMEOUT_SECONDS);
+    // A handful is plenty: each one only keeps the next request from hearing a stale report.
+    lateCloses_ = std::min(lateCloses_ + 1, 8);
+    Finish(RewardAdCloseData{false, TIMEOUT_TAG});
 }
 
 AdSDK::Request* AdSDK::Listening() {
@@ -52,16 +68,19 @@ AdSDK::Request* AdSDK::Listening() {
 // Handlers are copied before they run: a handler may start the next ShowRewardAd.
 
 void AdSDK::ReportLoading() {
+    if (request_) request_->answered = true;
     if (Request* r = Listening())
         if (auto callback = r->onLoading) callback();
 }
 
 void AdSDK::ReportLoadSuccess() {
+    if (request_) request_->answered = true;
     if (Request* r = Listening())
         if (auto callback = r->onLoadSuccess) callback();
 }
 
 void AdSDK::ReportLoadFailure(const std::string& msg) {
+    if (request_) request_->answered = true;
     Request* r = Listening();
     if (!r) return;
     r->heard = false;
@@ -70,10 +89,21 @@ void AdSDK::ReportLoadFailure(const std::string& msg) {
 }
 
 void AdSDK::ReportClose(const RewardAdCloseData& data) {
+    // The report of a video given up on: it comes before the Android side has said anything about
+    // the next request.
+    if (lateCloses_ > 0 && (!IsRewardAdPending() || !request_->answered)) {
+        --lateCloses_;
+        Log::Info("AdSDK: the close report of a rewarded video given up on came late; ignored");
+        return;
+    }
     if (!IsRewardAdPending()) {
         Log::Warning("AdSDK: a rewarded video close report with no request waiting for it; nothing granted");
         return;
     }
+    Finish(data);
+}
+
+void AdSDK::Finish(const RewardAdCloseData& data) {
     Request* r = Listening();
     const bool failed = request_->failed;
     RewardAdCloseCallback callback = r ? std::move(r->onClose) : nullptr;

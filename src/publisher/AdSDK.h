@@ -16,7 +16,11 @@
 //     request waiting, grants nothing and logs one warning;
 //   - a request's asker (optional) is asked before each report is passed on; once it is no longer
 //     asking (the page that asked has closed) the request hears nothing more, and a watched close
-//     report for it logs one warning.
+//     report for it logs one warning;
+//   - a request whose close report has not come CLOSE_REPORT_TIMEOUT_SECONDS (unscaled game time)
+//     after it went out counts as a video not watched to the end, with one warning, so a report lost
+//     on the Android side cannot block every later video; its close report, should it still come
+//     (before the next request has heard from the Android side), is ignored.
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +44,8 @@ public:
     using RewardAdAsker = std::function<bool()>;
 
     static constexpr const char* BUSY_MESSAGE = "a rewarded video is already showing";
+    static constexpr double CLOSE_REPORT_TIMEOUT_SECONDS = 120;
+    static constexpr const char* TIMEOUT_TAG = "timeout";
 
     // The registered instance; null before the boot scene and after it is destroyed.
     static AdSDK* Instance() { return instance_; }
@@ -71,6 +77,7 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
     // Sends the request on; true when the platform will answer it with a close report.
     virtual bool RequestRewardAd() { return false; }
@@ -83,13 +90,19 @@ private:
         RewardAdCloseCallback onClose;
         RewardAdAsker asker;
         bool awaitingClose = false;
-        bool heard = true;    // the handlers still hear reports
-        bool failed = false;  // a load failure was reported
+        bool heard = true;      // the handlers still hear reports
+        bool failed = false;    // a load failure was reported
+        bool answered = false;  // the Android side has reported on it
+        double sentAt = 0;      // unscaled game time
     };
     // The request's handlers when it may still hear a report; clears them when its asker has gone.
     Request* Listening();
+    // Ends the waiting request with this close record.
+    void Finish(const RewardAdCloseData& data);
 
     std::optional<Request> request_;
+    // Requests given up on whose close report may still come.
+    int lateCloses_ = 0;
     static AdSDK* instance_;
 };
 

@@ -7,7 +7,8 @@
 namespace pinfall::solver {
 
 double Length(V2 v) {
-    return std::hypot(v.x, v.y);
+    // (std::hypot guards against overflow, which board distances never come near, at many times the cost)
+    return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
 V2 Rotate(V2 v, double angle) {
@@ -19,7 +20,7 @@ V2 Rotate(V2 v, double angle) {
 double Box::DistanceTo(V2 p) const {
     const double dx = std::max({minX - p.x, 0.0, p.x - maxX});
     const double dy = std::max({minY - p.y, 0.0, p.y - maxY});
-    return std::hypot(dx, dy);
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 void Solid::UpdateBounds() {
@@ -47,15 +48,17 @@ bool PointInPolygon(V2 p, const std::vector<V2>& polygon) {
     return inside;
 }
 
-double PointSegmentDistance(V2 p, V2 a, V2 b) {
+namespace {
+
+// Squared distances, so that a search for the nearest pair takes one square root at the end.
+double PointSegmentDistance2(V2 p, V2 a, V2 b) {
     const V2 d = b - a;
     const double len2 = d.x * d.x + d.y * d.y;
     double t = len2 > 0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2 : 0;
     t = std::clamp(t, 0.0, 1.0);
-    return Length(p - (a + d * t));
+    const V2 e = p - (a + d * t);
+    return e.x * e.x + e.y * e.y;
 }
-
-namespace {
 
 double Cross(V2 o, V2 a, V2 b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -67,6 +70,12 @@ bool SegmentsCross(V2 a0, V2 a1, V2 b0, V2 b1) {
     const double d3 = Cross(a0, a1, b0);
     const double d4 = Cross(a0, a1, b1);
     return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+double SegmentDistance2(V2 a0, V2 a1, V2 b0, V2 b1) {
+    if (SegmentsCross(a0, a1, b0, b1)) return 0;
+    return std::min({PointSegmentDistance2(a0, b0, b1), PointSegmentDistance2(a1, b0, b1),
+                     PointSegmentDistance2(b0, a0, a1), PointSegmentDistance2(b1, a0, a1)});
 }
 
 template <typename F>
@@ -95,24 +104,27 @@ double CoreDistance(const Piece& a, const Piece& b) {
     }
     double best = std::numeric_limits<double>::max();
     ForEachEdge(a.points, [&](V2 a0, V2 a1) {
-        ForEachEdge(b.points, [&](V2 b0, V2 b1) { best = std::min(best, SegmentDistance(a0, a1, b0, b1)); });
+        ForEachEdge(b.points, [&](V2 b0, V2 b1) { best = std::min(best, SegmentDistance2(a0, a1, b0, b1)); });
     });
-    return best;
+    return std::sqrt(best);
 }
 
 }  // namespace
 
+double PointSegmentDistance(V2 p, V2 a, V2 b) {
+    return std::sqrt(PointSegmentDistance2(p, a, b));
+}
+
 double SegmentDistance(V2 a0, V2 a1, V2 b0, V2 b1) {
-    if (SegmentsCross(a0, a1, b0, b1)) return 0;
-    return std::min({PointSegmentDistance(a0, b0, b1), PointSegmentDistance(a1, b0, b1),
-                     PointSegmentDistance(b0, a0, a1), PointSegmentDistance(b1, a0, a1)});
+    return std::sqrt(SegmentDistance2(a0, a1, b0, b1));
 }
 
 double Distance(const Piece& piece, V2 p) {
     double core = 0;
     if (piece.points.size() < 3 || !PointInPolygon(p, piece.points)) {
-        core = std::numeric_limits<double>::max();
-        ForEachEdge(piece.points, [&](V2 a, V2 b) { core = std::min(core, PointSegmentDistance(p, a, b)); });
+        double best = std::numeric_limits<double>::max();
+        ForEachEdge(piece.points, [&](V2 a, V2 b) { best = std::min(best, PointSegmentDistance2(p, a, b)); });
+        core = std::sqrt(best);
     }
     return core - piece.radius;
 }

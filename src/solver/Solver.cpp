@@ -20,6 +20,8 @@ constexpr int PLAYOUT_TRIES = 60;
 // Moves the depth-first search tries, and states the narrowed best-first search keeps, before the full
 // search takes over.
 constexpr long QUICK_TRIES = 2000;
+// Rank of a loose screw among the depth-first search's candidates: after every screw that holds a plank.
+constexpr int LOOSE_RANK = 10000;
 
 struct KeyHash {
     std::size_t operator()(const Key& key) const {
@@ -131,42 +133,75 @@ SolveResult BestFirst(StageModel& model, const StageModel::State& start, int wei
 }
 
 // Depth-first search that goes for one plank at a time: screws of the plank with the fewest screws
-// left (the lower ones first), then loose screws in the way of a plank's drop, into holes clear of
-// every plank's drop (out-of-play and high ones first). States once seen are not entered again. Gives
-// up after `cap` tried moves.
-SolveResult DepthFirst(StageModel& model, const StageModel::State& start, long cap) {
+// left (the lower ones first), then loose screws in the way of a plank's swing or drop, into open holes
+// clear of every plank's way (spare plank holes, then out-of-play and high ones first). A screw whose
+// lift alone would let a plank hit something tries only holes lined up with a plank. States once seen
+// are not entered again. Gives up after `cap` tried moves.
+SolveResult DepthFirst(StageModel& model, const StageModel::State& start, long cap, bool wander) {
+    struct Candidate {
+        int from = -1, to = -1;
+        bool aside = false;
+    };
     struct Frame {
         StageModel::State state;
-        std::vector<Move> moves;
+        std::vector<Candidate> moves;
         std::size_t next = 0;
         Move taken;
+        int sideways = 0;  // moves on the way here that only shifted screws about
     };
-    auto candidates = [&](const StageModel::State& state) {
-        std::vector<std::pair<int, int>> screws;  // (screws left on its plank, hole)
-        std::vector<std::pair<int, int>> holes;   // (rank, hole)
+    // Sideways moves (a loose screw into a hole in the way of as many planks, any screw into a plank's
+    // spare hole) make room now and then, but a path of them wanders: the answer grows long.
+    const int maxSideways = wander ? 1 << 20 : std::max(6, model.PinningScrews(start) / 3);
+    auto candidates = [&](const StageModel::State& state, int sideways) {
+        struct Screw {
+            int rank, hole, inWay;
+        };
+        struct Hole {
+            int rank, hole, inWay;
+            bool pins;
+        };
+        std::vector<Screw> screws;
+        std::vector<Hole> holes;
+        bool outOfPlayTaken = false;
         for (int b = 0; b < model.HoleCount(); ++b) {
             if (model.IsOccupied(state, b)) {
                 const int fewest = model.FewestPins(state, b);
                 // Loose screws move only when they stand in a plank's way, after the ones that hold planks.
                 if (fewest > 0) {
-                    screws.push_back({fewest * 100 - static_cast<int>(model.HoleY(b) * 4), b});
-                } else if (model.InDrop(state, b)) {
-                    screws.push_back({10000 - static_cast<int>(model.HoleY(b) * 4), b});
+                    screws.push_back({fewest * 100 - static_cast<int>(model.HoleY(b) * 4), b, 0});
+                } else if (const int inWay = model.InWayOf(state, b); inWay > 0) {
+                    screws.push_back({LOOSE_RANK - static_cast<int>(model.HoleY(b) * 4), b, inWay});
                 }
-            } else {
-                const int clear = model.InDrop(state, b) ? 1 : 0;
-                const int parked = model.OutOfPlay(state, b) ? 0 : 1;
-                holes.push_back({clear * 1000 + parked * 100 - static_cast<int>(model.HoleY(b) * 4), b});
+            } else if (model.TargetOpen(state, b)) {
+                // Screws parked out of play all leave the same game behind: one such hole is enough.
+                const bool parked = model.OutOfPlay(state, b);
+                if (parked && outOfPlayTaken) continue;
+                outOfPlayTaken = outOfPlayTaken || parked;
+                const int inWay = model.InWayOf(state, b);
+                const bool pins = model.LinedUpWithPlank(state, b);
+                // Spare holes of planks first (screws wait there, held up with the plank), then holes out of
+                // play, then high ones; holes in a plank's way last.
+                holes.push_back({(inWay > 0 ? 1000 : 0) - (pins ? 300 : 0) + (parked ? 0 : 100) -
+                                     static_cast<int>(model.HoleY(b) * 4),
+                                 b, inWay, pins});
             }
         }
-        std::sort(screws.begin(), screws.end());
-        std::sort(holes.begin(), holes.end());
-        std::vector<Move> moves;
-        for (auto [sr, from] : screws) {
-            // A loose screw moves out of the way, never back into a plank: that only undoes a move.
-            const bool loose = sr >= 10000 - 100;
-            for (auto [hr, to] : holes) {
-                if (!loose || !model.LinedUpWithPlank(state, to)) moves.push_back({from, to});
+        auto byRank = [](const auto& a, const auto& b) {
+            return a.rank < b.rank || (a.rank == b.rank && a.hole < b.hole);
+        };
+        std::sort(screws.begin(), screws.end(), byRank);
+        std::sort(holes.begin(), holes.end(), byRank);
+        std::vector<Candidate> moves;
+        for (const Screw& screw : screws) {
+            const bool liftable = model.CanLift(state, screw.hole);
+            const bool loose = screw.rank >= LOOSE_RANK - 100;
+            for (const Hole& hole : holes) {
+                // A loose screw moves out of the way, never back into a plank: that only undoes a move.
+                if (loose && hole.pins) continue;
+                const bool aside = hole.pins || (loose && hole.inWay >= screw.inWay);
+                if (aside && sideways >= maxSideways) continue;
+                // A screw that cannot be lifted safely may still go into a hole lined up with a plank.
+                if (liftable || hole.pins) moves.push_back({screw.hole, hole.hole, aside});
             }
         }
         return moves;
@@ -175,7 +210,7 @@ SolveResult DepthFirst(StageModel& model, const StageModel::State& start, long c
     std::unordered_map<Key, int, KeyHash> seen;
     seen.emplace(model.Key(start), 0);
     std::vector<Frame> stack;
-    stack.push_back({start, candidates(start), 0, {}});
+    stack.push_back({start, candidates(start, 0), 0, {}, 0});
     long tried = 0;
     while (!stack.empty() && tried < cap) {
         Frame& top = stack.back();
@@ -183,7 +218,8 @@ SolveResult DepthFirst(StageModel& model, const StageModel::State& start, long c
             stack.pop_back();
             continue;
         }
-        const Move move = top.moves[top.next++];
+        const Candidate candidate = top.moves[top.next++];
+        const Move move{candidate.from, candidate.to};
         ++tried;
         auto next = model.Apply(top.state, move);
         if (!next || !seen.emplace(model.Key(*next), 0).second) continue;
@@ -193,8 +229,9 @@ SolveResult DepthFirst(StageModel& model, const StageModel::State& start, long c
             for (const Frame& frame : stack) moves.push_back(frame.taken);
             return Finish(model, start, std::move(moves), static_cast<long>(seen.size()));
         }
-        auto moves = candidates(*next);
-        stack.push_back({std::move(*next), std::move(moves), 0, {}});
+        const int sideways = top.sideways + (candidate.aside ? 1 : 0);
+        auto moves = candidates(*next, sideways);
+        stack.push_back({std::move(*next), std::move(moves), 0, {}, sideways});
     }
     result.statesExplored = static_cast<long>(seen.size());
     result.reason = fmt::format("gave up after {} states", seen.size());
@@ -217,22 +254,35 @@ SolveResult SolveStage(const StageData& stage, const PlankShapeDatabase& shapes,
     } else {
         // Most boards clear by moving only screws that hold planks, never into the way of a plank's drop;
         // the full search is the fallback.
-        // The first two tries have budgets of their own, so a smaller overall limit changes only the
-        // last, full search.
+        // The quick tries have budgets of their own, so a smaller overall limit changes only the last,
+        // full search.
         const long quick = std::min<long>(settings.stateCap, QUICK_TRIES);
-        result = DepthFirst(*model, *start, quick);
-        if (result.solvable) {
-            result = Finish(*model, *start, std::move(result.moves), result.statesExplored);
-        } else {
+        result = DepthFirst(*model, *start, quick, false);
+        if (!result.solvable) {
+            // Screws shifted about without end find a few more boards, with long answers.
             const long tried = result.statesExplored;
-            const MoveFilter likely{.oneOutOfPlay = true, .pinningOnly = true, .clearOfDrops = true};
-            result = BestFirst(*model, *start, 3, likely, quick);
+            result = DepthFirst(*model, *start, quick, true);
             result.statesExplored += tried;
         }
-        if (!result.solvable) {
-            const long tried = result.statesExplored;
-            result = BestFirst(*model, *start, 3, all, settings.stateCap);
-            result.statesExplored += tried;
+        if (result.solvable) result = Finish(*model, *start, std::move(result.moves), result.statesExplored);
+        // A wandering answer is worth a look for a shorter one.
+        const bool wandered = result.solvable && static_cast<int>(result.moves.size()) > 2 * lowerBound + 10;
+        const MoveFilter likely{.oneOutOfPlay = true, .pinningOnly = true, .clearOfDrops = true};
+        // (A short look only: the wandering answer stands when the full search would take long.)
+        const long full = wandered ? std::min<long>(settings.stateCap, 4 * quick) : settings.stateCap;
+        for (const auto& [filter, cap] : {std::pair{likely, quick}, std::pair{all, full}}) {
+            if (result.solvable && !wandered) break;
+            SolveResult other = BestFirst(*model, *start, 3, filter, cap);
+            other.statesExplored += result.statesExplored;
+            const bool shorter =
+                other.solvable && (!result.solvable || other.moves.size() < result.moves.size());
+            // Without an answer yet, the last search says why there is none.
+            if (shorter || !result.solvable) {
+                result = std::move(other);
+            } else {
+                result.statesExplored = other.statesExplored;
+            }
+            if (shorter && wandered) break;
         }
     }
     result.lowerBound = lowerBound;

@@ -508,7 +508,7 @@ std::optional<StageModel::State> StageModel::Apply(const State& state, Move move
 
 std::vector<std::pair<Move, StageModel::State>> StageModel::Successors(const State& state,
                                                                        MoveFilter filter) {
-    std::vector<int> targets;
+    std::vector<std::pair<int, bool>> targets;  // (hole, lined up with a plank)
     bool outOfPlayTaken = false;
     for (int t = 0; t < HoleCount(); ++t) {
         if (IsOccupied(state, t)) continue;
@@ -526,12 +526,16 @@ std::vector<std::pair<Move, StageModel::State>> StageModel::Successors(const Sta
             if (outOfPlayTaken) continue;
             outOfPlayTaken = true;
         }
-        targets.push_back(t);
+        targets.push_back({t, pins});
     }
     std::vector<std::pair<Move, State>> result;
     for (int s = 0; s < HoleCount(); ++s) {
         if (!IsOccupied(state, s) || (filter.pinningOnly && TopPinnedLayer(state, s) < 0)) continue;
-        for (int t : targets) {
+        // A move into a hole no plank lines up with frees the same planks as lifting the screw, with one
+        // more screw in their way: when the lift is not safe, neither is any such move.
+        const bool liftable = CanLift(state, s);
+        for (auto [t, pins] : targets) {
+            if (!liftable && !pins) continue;
             if (auto next = Apply(state, {s, t})) result.push_back({{s, t}, std::move(*next)});
         }
     }
@@ -586,11 +590,53 @@ bool StageModel::InDrop(const State& state, int hole) {
     return false;
 }
 
+int StageModel::InWayOf(const State& state, int hole) {
+    int planksInWay = 0;
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] == GONE) continue;
+        const int pose = state.poses[k];
+        if (planks[k].poses[pose].spinning) continue;
+        bool hit = SweepHitsScrew(FallSweep(k, pose), hole);
+        const auto pins = Pins(k, pose, state.occupied);
+        for (std::size_t p = 0; p < pins.size() && pins.size() >= 2 && !hit; ++p) {
+            const auto [b, j] = pins[p];
+            if (b == hole) continue;
+            const auto [to, sweep] = Swing(k, pose, j, true);
+            hit = (sweep >= 0 && SweepHitsScrew(sweep, hole)) ||
+                  (to >= 0 && !planks[k].poses[to].spinning && SweepHitsScrew(FallSweep(k, to), hole));
+        }
+        planksInWay += hit;
+    }
+    return planksInWay;
+}
+
 bool StageModel::LinedUpWithPlank(const State& state, int hole) {
     for (int k = 0; k < PlankCount(); ++k) {
         if (state.poses[k] != GONE && Cover(k, state.poses[k], hole) >= 0) return true;
     }
     return false;
+}
+
+bool StageModel::CanLift(const State& state, int hole) {
+    if (!IsOccupied(state, hole)) return false;
+    Touched touched{};
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] == GONE) continue;
+        const auto& attached = planks[k].poses[state.poses[k]].attached;
+        touched[k] =
+            std::any_of(attached.begin(), attached.end(), [&](auto pin) { return pin.first == hole; });
+    }
+    State after = state;
+    after.occupied[hole / 64] &= ~(1ULL << (hole % 64));
+    return Settle(state, std::move(after), touched, true, nullptr).has_value();
+}
+
+bool StageModel::TargetOpen(const State& state, int hole) {
+    if (IsOccupied(state, hole)) return false;
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] != GONE && Cover(k, state.poses[k], hole) == COVER_BLOCKED) return false;
+    }
+    return true;
 }
 
 int StageModel::BlockingScrews(const State& state) {

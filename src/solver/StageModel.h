@@ -116,9 +116,17 @@ public:
     int FewestPins(const State& state, int hole);
     // A screw in `hole` would stand in the way of a plank's drop from where it now is.
     bool InDrop(const State& state, int hole);
+    // Planks a screw in `hole` would stand in the way of: of the drop from where it now is, or of the
+    // swing and drop once it hangs from one of the screws that now hold it.
+    int InWayOf(const State& state, int hole);
     double HoleY(int hole) const { return holes[hole].y; }
     // A screw moved into `hole` would hold a plank: one of them has a hole lined up there.
     bool LinedUpWithPlank(const State& state, int hole);
+    // Taking the screw out of `hole` leaves every plank it frees to swing and fall safely. When it does not,
+    // no move of that screw is safe but one into a hole lined up with a plank.
+    bool CanLift(const State& state, int hole);
+    // A free hole a screw may move into: no plank covers it without a hole of its own lined up there.
+    bool TargetOpen(const State& state, int hole);
     // Base holes no plank still on the board can cover, swing or fall onto, whatever happens next (as
     // far as planks hang from their own holes): a screw there is out of play for good.
     bool OutOfPlay(const State& state, int hole);

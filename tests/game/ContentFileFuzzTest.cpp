@@ -25,7 +25,7 @@ TEST(ContentFileFuzz, KeptInputsLoadOrFailWithAContentError) {
         }
     }
     // The seeds are the shipped files, one per reader.
-    EXPECT_GE(loaded, 5);
+    EXPECT_GE(loaded, 7);
 }
 
 }  // namespace

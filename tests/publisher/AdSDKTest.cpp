@@ -172,6 +172,51 @@ TEST(AdSDK, CloseReportsNobodyWaitsForGrantNothingAndWarnOnce) {
     }
 }
 
+// The Android side loses a close report (here the simulated player leaves the video up for ten
+// minutes): the request gives up after the timeout, later videos go out again, and the report that
+// finally comes pays nothing.
+TEST(AdSDK, AVideoWhoseCloseReportDoesNotComeCountsAsNotWatchedAfterTheTimeout) {
+    auto device = Device("com.nuvix.ovrel.mi", SimulatedAds::Ask);
+    device.videoSeconds = 600;
+    PublisherWorld world(device);
+    world.CreateSDKs();
+    LogCapture log;
+    Caller first, second, third;
+    first.Show();
+    const float step = 0.25f;
+    world.Run(static_cast<float>(AdSDK::CLOSE_REPORT_TIMEOUT_SECONDS) - 1, step);
+    EXPECT_EQ(first.heard, (std::vector<std::string>{"loading", "loaded"}));
+    EXPECT_TRUE(AdSDK::Instance()->IsRewardAdPending());
+    world.Run(2, step);
+    EXPECT_EQ(first.heard, (std::vector<std::string>{"loading", "loaded", "closed early"}));
+    EXPECT_FALSE(AdSDK::Instance()->IsRewardAdPending());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("no close report", LogLevel::Warning));
+
+    // The next request is not refused by the game; the Android side, still showing the first video,
+    // answers it itself.
+    second.Show();
+    world.Frames(2);
+    EXPECT_EQ(world.Calls(ADS, "showRewardAd"), 2);
+    EXPECT_EQ(second.heard, (std::vector<std::string>{"loading", "failed an advert is already showing"}));
+
+    // The first video's countdown runs out: its watched close report is ignored.
+    world.Run(600, step);
+    EXPECT_EQ(world.bridge.showing(), SimulatedAndroidBridge::Showing::None);
+    EXPECT_TRUE(log.Contains(R"(AdBridge OnRewardAdClose: {"isEnded":true)"));
+    EXPECT_EQ(first.heard.size(), 3u);
+    EXPECT_EQ(second.heard.size(), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+
+    // And videos work as before.
+    third.Show();
+    world.Frames(2);
+    world.bridge.CloseAd();
+    world.Frames(2);
+    EXPECT_EQ(third.heard, (std::vector<std::string>{"loading", "loaded", "closed early"}));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
 TEST(AdSDK, AnAskerThatClosedHearsNoLaterReport) {
     PublisherWorld world(Device("com.nuvix.ovrel.mi", SimulatedAds::NoFill));
     world.CreateSDKs();

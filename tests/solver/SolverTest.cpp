@@ -241,6 +241,36 @@ TEST_F(SolverTest, ScrewsParkedOutOfPlayCountAsOne) {
     EXPECT_EQ(SolveStage(stage, shapes).lowerBound, 2);
 }
 
+TEST_F(SolverTest, SuccessorsAreEverySafeMoveOnADenseBoard) {
+    // Successors skips the moves of a screw whose lift alone is unsafe into holes no plank lines up
+    // with; along the answer for a dense late stage it still lists exactly the moves Apply takes, and
+    // the answer stays short.
+    const LevelData level = LoadLevelData(DefaultContentDir() / "levels" / "level_480.json");
+    const StageData& stage = level.stages.back();
+    const SolveResult result = SolveStage(stage, shapes);
+    ASSERT_TRUE(result.solvable) << result.reason;
+    EXPECT_LE(static_cast<int>(result.moves.size()), 2 * result.lowerBound + 10);
+    auto model = Model(stage);
+    std::string why;
+    auto state = model->InitialState(why);
+    ASSERT_TRUE(state) << why;
+    for (std::size_t step = 0; step < result.moves.size(); ++step) {
+        if (step % 4 == 0) {
+            std::vector<std::pair<int, int>> listed, taken;
+            for (const auto& [move, next] : model->Successors(*state)) listed.push_back({move.from, move.to});
+            for (int from = 0; from < model->HoleCount(); ++from) {
+                for (int to = 0; to < model->HoleCount(); ++to) {
+                    if (model->Apply(*state, {from, to})) taken.push_back({from, to});
+                }
+            }
+            EXPECT_EQ(listed, taken) << "after " << step << " moves";
+        }
+        state = model->Apply(*state, result.moves[step], &why);
+        ASSERT_TRUE(state) << why;
+    }
+    EXPECT_TRUE(model->IsCleared(*state));
+}
+
 TEST_F(SolverTest, DifficultyMeasuresOfASmallStage) {
     // The flat plank of the first test with one spare hole: two moves, both proven shortest.
     StageData stage;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "LevelGenerator.h"
@@ -62,6 +64,52 @@ TEST(LevelGeneratorTest, SameSeedSameLevelAndRewardsFollowTheUnlocks) {
     ASSERT_GE(first.stages.at(0).holePositions.size(), 2u);
     EXPECT_FALSE(first.stages[0].holePositions[0].hasScrew);
     EXPECT_TRUE(first.stages[0].holePositions[1].hasScrew);
+}
+
+TEST(LevelGeneratorTest, CompanionsShareTwoScrewsOfAPlankInAnotherLayer) {
+    // Late recipes let planks ride along with another: both holes of a companion stand over screws that
+    // also hold a plank of another layer, so the two come off together.
+    int companions = 0;
+    solver::SolverSettings quick;
+    quick.stateCap = 4000;
+    for (unsigned seed = 1; seed <= 30 && companions == 0; ++seed) {
+        std::mt19937 rng(seed);
+        const StageRecipe recipe = RecipeFor(450, 1, 2, rng);
+        ASSERT_GT(recipe.companionShare, 0);
+        GeneratorStats stats;
+        const auto stage = GenerateStage(recipe, Shapes(), rng, stats);
+        // As the generator does, a board the solver does not clear quickly is drawn again.
+        if (!stage || stats.companions == 0 || !solver::SolveStage(*stage, Shapes(), quick).solvable)
+            continue;
+        // World positions of each plank's holes.
+        std::vector<std::vector<std::pair<float, float>>> holes;
+        for (const PlankLevelData& plank : stage->planksData) {
+            const float a = plank.rotation.z * 3.14159265f / 180;
+            auto& own = holes.emplace_back();
+            for (const Float3& h : plank.screwsPositions)
+                own.push_back({std::round((plank.position.x + h.x * std::cos(a) - h.y * std::sin(a)) * 100),
+                               std::round((plank.position.y + h.x * std::sin(a) + h.y * std::cos(a)) * 100)});
+        }
+        for (std::size_t k = 0; k < holes.size(); ++k) {
+            for (std::size_t m = 0; m < holes.size(); ++m) {
+                if (m == k || holes[k].size() != 2) continue;
+                const bool shares = std::all_of(holes[k].begin(), holes[k].end(), [&](auto h) {
+                    return std::find(holes[m].begin(), holes[m].end(), h) != holes[m].end();
+                });
+                if (!shares) continue;
+                ++companions;
+                EXPECT_NE(stage->planksData[k].plankLayer, stage->planksData[m].plankLayer);
+                for (auto [x, y] : holes[k]) {
+                    EXPECT_TRUE(std::any_of(
+                        stage->holePositions.begin(), stage->holePositions.end(), [&](auto& hole) {
+                            return hole.hasScrew && std::round(hole.position.x * 100) == x &&
+                                   std::round(hole.position.y * 100) == y;
+                        }));
+                }
+            }
+        }
+    }
+    EXPECT_GT(companions, 0);
 }
 
 TEST(LevelReportTest, SpearmanAndBlockMedians) {

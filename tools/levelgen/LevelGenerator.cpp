@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <numbers>
 #include <stdexcept>
@@ -42,6 +42,10 @@ constexpr double COVER_DISTANCE = 0.45;
 constexpr int MISSES_PER_PLANK = 300;
 // The solver's budget for a generated stage: boards it does not clear within it are drawn again.
 constexpr int QUICK_STATE_CAP = 4000;
+// Share of a companion, and of a plank behind it, that must show.
+constexpr double MIN_SHOWN = 0.5;
+// Draws per companion plank wanted.
+constexpr int COMPANION_TRIES = 12;
 // Steps of the search for where parked screws move on, per plank put in.
 constexpr int PARK_BUDGET = 200;
 
@@ -149,6 +153,10 @@ struct Placed {
     std::vector<int> pins;       // cells of the holes with a screw at the start
     std::vector<int> spares;     // cells of its holes without one
     Solid solid;
+    // Once it is on the board: the cells it covers, its spare holes left out, and the cells a screw would
+    // touch it in.
+    Cells covered;
+    Cells near;
     double extent = 0;
     // Moves of parked screws out of the way, then the moves that take the plank off: played once every
     // plank put in after it has gone.
@@ -197,8 +205,11 @@ public:
                 ++misses;
             }
         }
-        const int least = std::max(1, recipe_.planks * 3 / 4);
-        if (static_cast<int>(planks_.size()) < least) {
+        const int room = recipe_.planks - static_cast<int>(planks_.size());
+        const int most = static_cast<int>(recipe_.companionShare * recipe_.planks);
+        if (room > 0 && most > 0) AddCompanions(std::min(room, most));
+        const int least = std::max({1, recipe_.planks * 3 / 4, recipe_.fewest});
+        if (static_cast<int>(planks_.size() + companions_.size()) < least) {
             ++stats_.shortBoards;
             return std::nullopt;
         }
@@ -278,7 +289,8 @@ private:
             const auto single = std::count_if(planks_.begin(), planks_.end(), [](const Placed& p) {
                 return p.pins.size() + p.spares.size() == 1;
             });
-            if (single >= std::max(1, recipe_.planks / 3)) return std::nullopt;
+            // At most a third of the board so far, this one included.
+            if (3 * (single + 1) > static_cast<long>(planks_.size()) + 1) return std::nullopt;
         }
         const bool straight = NormalPlankLength(plank.type) > 0;
         plank.rotation = straight ? (Chance(rng_) < recipe_.uprightChance ? 90 : 0) : 90 * Pick(rng_, 4);
@@ -348,7 +360,7 @@ private:
         }
         for (const Placed& other : planks_) {
             for (int pin : plank.pins) {
-                if (Covers(other, pin, SCREW_GAP)) return std::nullopt;
+                if (other.near.test(pin)) return std::nullopt;
             }
         }
 
@@ -361,19 +373,7 @@ private:
         std::shuffle(layerOrder.begin(), layerOrder.end(), rng_);
         std::stable_sort(layerOrder.begin(), layerOrder.end(),
                          [&](int a, int c) { return std::abs(a - preferred) < std::abs(c - preferred); });
-        plank.layer = -1;
-        for (int l : layerOrder) {
-            bool fits = true;
-            for (const Placed& other : planks_) {
-                if (other.layer == l && other.solid.bounds.Overlaps(plank.solid.bounds, SAME_LAYER_GAP) &&
-                    Distance(other.solid, plank.solid) < SAME_LAYER_GAP)
-                    fits = false;
-            }
-            if (fits) {
-                plank.layer = l;
-                break;
-            }
-        }
+        plank.layer = FirstLayerWithRoom(plank, layerOrder);
         if (plank.layer < 0) return std::nullopt;
 
         return Proposal{std::move(plank), std::move(order), pivot};
@@ -411,6 +411,168 @@ private:
         return CheckAndAdd(std::move(plank), std::move(busy), std::move(before));
     }
 
+    // Companions: planks that share two screws of a plank on the board from another layer. They hang and
+    // drop with it, so they need no screw of their own, only room: nothing of theirs may cover a hole a
+    // screw stands in or goes to while they are on the board, nor meet a plank of their layer. Each one is
+    // played through the whole solution in the board model before it stays.
+    void AddCompanions(int wanted) {
+        // Per segment: the holes screws stand in or move to from the start of the stage until then.
+        std::vector<Cells> used(planks_.size());
+        Cells sofar = screws_;
+        for (std::size_t j = planks_.size(); j-- > 0;) {
+            for (const auto* moves : {&planks_[j].before, &planks_[j].removal}) {
+                for (const Move& move : *moves) sofar.set(move.to);
+            }
+            used[j] = sofar;
+        }
+        for (int attempt = 0; attempt < wanted * COMPANION_TRIES; ++attempt) {
+            if (static_cast<int>(companions_.size()) >= wanted) break;
+            auto companion = ProposeCompanion(used);
+            if (!companion) continue;
+            ++stats_.modelChecks;
+            companions_.push_back(std::move(*companion));
+            if (ReplayClears()) {
+                ++stats_.companions;
+            } else {
+                companions_.pop_back();
+            }
+        }
+    }
+
+    std::optional<Placed> ProposeCompanion(const std::vector<Cells>& used) {
+        const int host = Pick(rng_, static_cast<int>(planks_.size()));
+        const std::vector<int>& pins = planks_[host].pins;
+        if (pins.size() < 2) return std::nullopt;
+        const int first = Pick(rng_, static_cast<int>(pins.size()));
+        int second = Pick(rng_, static_cast<int>(pins.size()) - 1);
+        if (second >= first) ++second;
+        const V2 a = GridPoint(pins[first]);
+        const V2 span = GridPoint(pins[second]) - a;
+
+        Placed plank;
+        plank.type = PickType();
+        const PlankShapeData* shape = shapes_.Get(plank.type);
+        if (!shape || shape->holeSlots.size() < 2) return std::nullopt;
+        // Every turn and pair of hole slots that lines two of its holes up with the two screws.
+        struct Fit {
+            int rotation, from, to;
+        };
+        std::vector<Fit> fits;
+        const int slots = static_cast<int>(shape->holeSlots.size());
+        for (int rotation = 0; rotation < 360; rotation += 90) {
+            const double angle = rotation * std::numbers::pi / 180;
+            for (int i = 0; i < slots; ++i) {
+                for (int j = 0; j < slots; ++j) {
+                    if (i == j) continue;
+                    const V2 d = solver::Rotate({shape->holeSlots[j].x - shape->holeSlots[i].x,
+                                                 shape->holeSlots[j].y - shape->holeSlots[i].y},
+                                                angle);
+                    if (Length(d - span) < 1e-6) fits.push_back({rotation, i, j});
+                }
+            }
+        }
+        if (fits.empty()) return std::nullopt;
+        const Fit fit = fits[Pick(rng_, static_cast<int>(fits.size()))];
+        plank.rotation = fit.rotation;
+        const double angle = fit.rotation * std::numbers::pi / 180;
+        const V2 from{shape->holeSlots[fit.from].x, shape->holeSlots[fit.from].y};
+        const V2 to{shape->holeSlots[fit.to].x, shape->holeSlots[fit.to].y};
+        plank.position = a - solver::Rotate(from, angle);
+        plank.position = {std::round(plank.position.x * 1e4) / 1e4, std::round(plank.position.y * 1e4) / 1e4};
+        plank.localHoles = {from, to};
+        plank.pins = {pins[first], pins[second]};
+        plank.solid = Moved(cache_.Get(plank.type, plank.rotation), plank.position);
+        const solver::Box& b = plank.solid.bounds;
+        if (b.minX < BOARD_MIN_X || b.maxX > BOARD_MAX_X || b.minY < BOARD_MIN_Y || b.maxY > BOARD_MAX_Y)
+            return std::nullopt;
+        for (int c = 0; c < CELLS; ++c) {
+            if (used[host].test(c) && c != plank.pins[0] && c != plank.pins[1] && Covers(plank, c, SCREW_GAP))
+                return std::nullopt;
+        }
+        // A layer where it touches no plank, never its host's (they would collide).
+        std::vector<int> layers;
+        for (int l = 0; l < recipe_.layers; ++l) {
+            if (l != planks_[host].layer) layers.push_back(l);
+        }
+        std::shuffle(layers.begin(), layers.end(), rng_);
+        plank.layer = FirstLayerWithRoom(plank, layers);
+        if (plank.layer < 0) return std::nullopt;
+        // It shows, and it hides no plank behind it: a plank under another is there in name only.
+        if (ShownShare(plank, &plank) < MIN_SHOWN) return std::nullopt;
+        for (const auto* group : {&planks_, &companions_}) {
+            for (const Placed& other : *group) {
+                if (other.layer < plank.layer && other.solid.bounds.Overlaps(plank.solid.bounds, 0) &&
+                    ShownShare(other, &plank) < MIN_SHOWN)
+                    return std::nullopt;
+            }
+        }
+        return plank;
+    }
+
+    // The first of `layers` where the plank keeps its distance from every plank of that layer, or -1.
+    int FirstLayerWithRoom(const Placed& plank, const std::vector<int>& layers) const {
+        for (int l : layers) {
+            bool fits = true;
+            for (const auto* group : {&planks_, &companions_}) {
+                for (const Placed& other : *group) {
+                    if (other.layer == l && other.solid.bounds.Overlaps(plank.solid.bounds, SAME_LAYER_GAP) &&
+                        Distance(other.solid, plank.solid) < SAME_LAYER_GAP)
+                        fits = false;
+                }
+            }
+            if (fits) return l;
+        }
+        return -1;
+    }
+
+    // Share of the plank's area that no plank in front of it covers, with `extra` on the board too.
+    double ShownShare(const Placed& plank, const Placed* extra) const {
+        int inside = 0, shown = 0;
+        const solver::Box& b = plank.solid.bounds;
+        for (double x = b.minX + 0.1; x < b.maxX; x += 0.2) {
+            for (double y = b.minY + 0.1; y < b.maxY; y += 0.2) {
+                if (Distance(plank.solid, {x, y}) > 0) continue;
+                ++inside;
+                bool hidden = false;
+                auto hides = [&](const Placed& other) {
+                    return &other != &plank && other.layer > plank.layer &&
+                           other.solid.bounds.DistanceTo({x, y}) <= 0 && Distance(other.solid, {x, y}) <= 0;
+                };
+                for (const auto* group : {&planks_, &companions_}) {
+                    for (const Placed& other : *group) hidden = hidden || hides(other);
+                }
+                if (extra && extra != &plank) hidden = hidden || hides(*extra);
+                shown += !hidden;
+            }
+        }
+        return inside > 0 ? static_cast<double>(shown) / inside : 1;
+    }
+
+    // The whole solution, played on the board of every grid cell with all planks and companions.
+    bool ReplayClears() {
+        std::vector<const Placed*> all;
+        for (const auto* group : {&planks_, &companions_}) {
+            for (const Placed& plank : *group) all.push_back(&plank);
+        }
+        std::string why;
+        auto model = solver::StageModel::Build(GridStage(all, screws_), shapes_, {}, why);
+        if (!model) return false;
+        auto state = model->InitialState(why);
+        if (!state) return false;
+        for (std::uint8_t pose : state->poses) {
+            if (pose != 0) return false;
+        }
+        for (auto it = planks_.rbegin(); it != planks_.rend() && state; ++it) {
+            for (const auto* moves : {&it->before, &it->removal}) {
+                for (const Move& move : *moves) {
+                    if (!state) break;
+                    state = model->Apply(*state, move);
+                }
+            }
+        }
+        return state && model->IsCleared(*state);
+    }
+
     // The plank whose spare hole is at `cell`, or -1.
     int SpareOwner(int cell) const {
         for (std::size_t k = 0; k < planks_.size(); ++k) {
@@ -423,12 +585,7 @@ private:
     // Can a screw go into `cell` while the planks up to `segment` are on the board: no screw there, and
     // no plank over it but one with a spare hole there?
     bool OpenAt(int cell, int segment, const std::vector<Cells>& busy) const {
-        if (segment >= 0 && busy[segment].test(cell)) return false;
-        const int owner = SpareOwner(cell);
-        for (int k = 0; k <= segment; ++k) {
-            if (k != owner && Covers(planks_[k], cell, COVER_DISTANCE)) return false;
-        }
-        return true;
+        return segment < 0 || (!busy[segment].test(cell) && !coveredUpTo_[segment].test(cell));
     }
 
     // A screw arrives in `cell` before segment `from` (segments count down to 0, the last plank to go).
@@ -524,6 +681,12 @@ private:
         }
         busy_ = std::move(busy);
         screws_ = start;
+        for (int c = 0; c < CELLS; ++c) {
+            if (Covers(plank, c, COVER_DISTANCE)) plank.covered.set(c);
+            if (Covers(plank, c, SCREW_GAP)) plank.near.set(c);
+        }
+        for (int spare : plank.spares) plank.covered.reset(spare);
+        coveredUpTo_.push_back(coveredUpTo_.empty() ? plank.covered : coveredUpTo_.back() | plank.covered);
         planks_.push_back(std::move(plank));
         return true;
     }
@@ -535,8 +698,8 @@ private:
         std::vector<int> openCells, coveredCells;
         for (int c = 0; c < CELLS; ++c) {
             if (holes.test(c)) continue;
-            bool under = false;
-            for (const Placed& plank : planks_) under = under || Covers(plank, c, COVER_DISTANCE);
+            bool under = !coveredUpTo_.empty() && (coveredUpTo_.back().test(c) || SpareOwner(c) >= 0);
+            for (const Placed& companion : companions_) under = under || Covers(companion, c, COVER_DISTANCE);
             (under ? coveredCells : openCells).push_back(c);
         }
         std::shuffle(openCells.begin(), openCells.end(), rng_);
@@ -563,7 +726,9 @@ private:
         }
         // Planks in layer order, as the stage loader lays them.
         std::vector<const Placed*> sorted;
-        for (const Placed& plank : planks_) sorted.push_back(&plank);
+        for (const auto* group : {&planks_, &companions_}) {
+            for (const Placed& plank : *group) sorted.push_back(&plank);
+        }
         std::stable_sort(sorted.begin(), sorted.end(),
                          [](const Placed* a, const Placed* b) { return a->layer < b->layer; });
         for (const Placed* plank : sorted) stage.planksData.push_back(ToLevelData(*plank));
@@ -591,12 +756,15 @@ private:
     Rng& rng_;
     GeneratorStats& stats_;
     std::vector<Placed> planks_;
+    std::vector<Placed> companions_;
     Cells screws_;   // screws on the board as it now starts
     Cells targets_;  // holes the solution moves screws into
     // Per segment (the moves of one plank, counted down to 0 for the last plank to go): holes a screw
     // must not newly stand in while it runs: screws already there, targets, and where planks swing or
     // drop.
     std::vector<Cells> busy_;
+    // Per plank: the cells covered by it or by any plank put in before it, spare holes left out.
+    std::vector<Cells> coveredUpTo_;
     int parkBudget_ = 0;
 };
 
@@ -623,7 +791,7 @@ StageRecipe RecipeFor(int index, int stage, int stageCount, Rng& rng) {
     // A breather in the middle of every ten.
     const bool breather = index >= 10 && index % 10 == 5;
     // Earlier stages of a level are a little lighter than its last one.
-    const double stageFactor = 1.0 - 0.15 * (stageCount - 1 - stage);
+    const double stageFactor = 1.0 - (index >= 400 ? 0.05 : 0.15) * (stageCount - 1 - stage);
     double planks;
     if (index < 10) {
         planks = 2 + index * 0.4;
@@ -637,10 +805,12 @@ StageRecipe RecipeFor(int index, int stage, int stageCount, Rng& rng) {
         r.hiddenHoles = 1;
         r.reuseChance = 0.5;
     } else {
-        // A slow climb: boards of this physics hold about fourteen planks that need more than one
-        // screw, so the late levels get there only near the end.
+        // A slow climb to twelve planks by level 400; the last hundred pack the board as far as it
+        // goes (about 15 to 20 planks, companions included: every screw needs a place out of the way of
+        // the planks still to fall).
         const double t = std::min(1.0, (index - 50) / 450.0);
         planks = 9.5 + 7 * t;
+        if (index >= 400) planks = 18.5 + 2 * (index - 400) / 100.0;
         r.layers = 4 + static_cast<int>(std::lround(3 * t));
         r.spareHoles = Pick(rng, 2);
         r.hiddenHoles = 1 + Pick(rng, 2);
@@ -652,6 +822,8 @@ StageRecipe RecipeFor(int index, int stage, int stageCount, Rng& rng) {
     r.layers = std::max(1, std::min(r.layers, r.planks));
     if (breather) r.layers = std::max(1, r.layers - 1);
     r.uprightChance = 0.65;
+    if (index >= 400) r.companionShare = 0.25;
+    if (index >= 400 && !breather) r.fewest = std::min(r.planks, 15);
     return r;
 }
 
@@ -697,6 +869,13 @@ std::vector<PUPrice> RewardsFor(int index) {
     return rewards;
 }
 
+// CPU time of the calling thread: what a stage costs, whatever else the machine is doing.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
 }  // namespace
 
 LevelData GenerateLevel(int index, unsigned seed, const PlankShapeDatabase& shapes, GeneratorStats& stats) {
@@ -708,7 +887,7 @@ LevelData GenerateLevel(int index, unsigned seed, const PlankShapeDatabase& shap
         solver::SolverSettings quick;
         quick.stateCap = QUICK_STATE_CAP;
         for (int s = 0; s < stageCount; ++s) {
-            const auto started = std::chrono::steady_clock::now();
+            const double started = ThreadSeconds();
             StageRecipe recipe = RecipeFor(index, s, stageCount, rng);
             std::optional<StageData> stage;
             for (int attempt = 0; !stage; ++attempt) {
@@ -718,14 +897,19 @@ LevelData GenerateLevel(int index, unsigned seed, const PlankShapeDatabase& shap
                 if (attempt > 0) ++stats.restarts;
                 // A recipe that keeps failing eases off rather than spin.
                 if (attempt > 0 && attempt % 4 == 0) recipe.planks = std::max(2, recipe.planks - 1);
+                if (attempt > 0 && attempt % 8 == 0) recipe.fewest = std::max(0, recipe.fewest - 1);
                 stage = GenerateStage(recipe, shapes, rng, stats);
-                // The solver, on its own, must find a way too, and quickly: the checker and the autoplay
-                // bot solve every stage again.
-                if (stage && !solver::SolveStage(*stage, shapes, quick).solvable) stage.reset();
+                // The solver, on its own, must find a way too, quickly and without wandering (an answer
+                // many times the screws to move): the checker, the hints and the autoplay bot solve
+                // every stage again.
+                if (stage) {
+                    const solver::SolveResult check = solver::SolveStage(*stage, shapes, quick);
+                    if (!check.solvable || static_cast<int>(check.moves.size()) > 2 * check.lowerBound + 10)
+                        stage.reset();
+                }
             }
             ++stats.stages;
-            stats.stageSeconds.push_back(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+            stats.stageSeconds.push_back(ThreadSeconds() - started);
             level.stages.push_back(std::move(*stage));
         }
     }

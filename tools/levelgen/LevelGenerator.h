@@ -20,16 +20,20 @@ struct GeneratorStats {
     long proposals = 0;
     long modelChecks = 0;
     int restarts = 0;
+    // Companion planks put in (on boards that were kept or not).
+    long companions = 0;
     // Boards given up: too few planks went in, or the finished board failed its own solution.
     int shortBoards = 0;
     int brokenBoards = 0;
-    // Seconds each stage took, in stage order.
+    // CPU seconds each stage took on its thread, in stage order.
     std::vector<double> stageSeconds;
 };
 
 // How a stage is built.
 struct StageRecipe {
     int planks = 2;
+    // Planks a board must get at least; boards get three quarters of `planks` at least in any case.
+    int fewest = 0;
     int layers = 1;
     // Plank types that may appear, with weights.
     std::vector<std::pair<PlankType, int>> types;
@@ -42,6 +46,9 @@ struct StageRecipe {
     double reuseChance = 0.5;
     // Chance of each free slot of a plank's shape to become a spare hole, where screws can be parked.
     double spareChance = 0.2;
+    // Most of the planks that may be companions: planks in another layer that share two screws of a plank
+    // and come off with it.
+    double companionShare = 0;
 };
 
 // The recipe of stage `stage` of `stageCount` on level `index` (0-based).

@@ -28,6 +28,26 @@ std::filesystem::path DefaultContentDir() {
 }
 
 namespace {
+thread_local std::string noted_content_path;
+}
+
+void NoteContentPath(std::string_view path) {
+    noted_content_path.assign(path);
+}
+
+ContentPathScope::ContentPathScope() : outer_(std::move(noted_content_path)) {
+    noted_content_path.clear();
+}
+
+ContentPathScope::~ContentPathScope() {
+    noted_content_path = std::move(outer_);
+}
+
+std::string ContentPathScope::Path() const {
+    return noted_content_path.empty() ? "/" : noted_content_path;
+}
+
+namespace {
 
 std::string_view TypeName(const json& value) {
     switch (value.type()) {
@@ -55,7 +75,9 @@ std::string_view TypeName(const json& value) {
 class Node {
 public:
     Node(const json& value, const std::string& file, std::string path)
-        : value(value), file(file), path(std::move(path)) {}
+        : value(value), file(file), path(std::move(path)) {
+        NoteContentPath(this->path);
+    }
 
     [[noreturn]] void Fail(const std::string& problem) const {
         throw ContentError(file, path.empty() ? "/" : path, problem);

@@ -50,16 +50,37 @@ std::string ReadContentFile(const std::filesystem::path& file);
 // Parses a content file's text; a syntax error or a number no double holds is a ContentError.
 nlohmann::json ParseContentJson(std::string_view text, const std::string& fileName);
 
+// The readers note the JSON path of each value they take up ("/stages/1/planksData/3"), so that an
+// error of a library below, which knows nothing of paths, can still say where it happened.
+void NoteContentPath(std::string_view path);
+
+// The path noted last while it lives, put back as it was when it goes (readings nest: the database
+// reads its level files).
+class ContentPathScope {
+public:
+    ContentPathScope();
+    ~ContentPathScope();
+    ContentPathScope(const ContentPathScope&) = delete;
+    ContentPathScope& operator=(const ContentPathScope&) = delete;
+    // "/" before anything was noted.
+    std::string Path() const;
+
+private:
+    std::string outer_;
+};
+
 // Runs the reading of one content file: an error of a library below (a JSON value of an unexpected
-// kind, a number out of range) becomes a ContentError naming the file, like every other problem.
+// kind, a number out of range) becomes a ContentError naming the file and the path of the value being
+// read, like every other problem.
 template <typename Read>
 decltype(auto) ReadingContentFile(const std::string& fileName, Read&& read) {
+    ContentPathScope scope;
     try {
         return read();
     } catch (const ContentError&) {
         throw;
     } catch (const std::exception& error) {
-        throw ContentError(fileName, "/", std::string("cannot be read: ") + error.what());
+        throw ContentError(fileName, scope.Path(), std::string("cannot be read: ") + error.what());
     }
 }
 

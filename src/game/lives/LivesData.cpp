@@ -20,6 +20,7 @@ void ReadPositiveInt(const json& root, const char* key, const std::string& fileN
     const auto it = root.find(key);
     if (it == root.end()) return;
     const std::string path = fmt::format("/{}", key);
+    NoteContentPath(path);
     if (!it->is_number_integer()) throw ContentError(fileName, path, "expected an integer");
     const auto value = it->get<std::int64_t>();
     if (value < 1 || value > INT32_MAX) {

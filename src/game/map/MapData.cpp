@@ -22,7 +22,9 @@ using nlohmann::json;
 class Node {
 public:
     Node(const json& value, const std::string& file, std::string path)
-        : value_(value), file_(file), path_(std::move(path)) {}
+        : value_(value), file_(file), path_(std::move(path)) {
+        NoteContentPath(path_);
+    }
 
     [[noreturn]] void Fail(const std::string& problem) const {
         throw ContentError(file_, path_.empty() ? "/" : path_, problem);

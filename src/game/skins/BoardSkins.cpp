@@ -35,6 +35,7 @@ constexpr int kBaseHoleOrder = -90;
 constexpr int kScrewOrder = 900;
 
 Color ParseColor(const json& j, const std::string& file, const std::string& path) {
+    NoteContentPath(path);
     if (!j.is_string()) throw ContentError(file, path, "expected a colour \"#RRGGBB\"");
     std::string s = j.get<std::string>();
     if (s.size() != 7 && s.size() != 9) throw ContentError(file, path, "bad colour \"" + s + "\"");
@@ -49,6 +50,7 @@ template <typename T>
 void ReadChoice(const json& object, const char* key, const std::string& file, const std::string& at, T& out,
                 std::initializer_list<std::pair<const char*, T>> names) {
     if (!object.contains(key)) return;
+    NoteContentPath(at + "/" + key);
     for (auto& [n, v] : names)
         if (object[key] == n) {
             out = v;
@@ -449,6 +451,7 @@ std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file) {
     for (size_t i = 0; i < j["skins"].size(); ++i) {
         const json& s = j["skins"][i];
         std::string at = "/skins/" + std::to_string(i);
+        NoteContentPath(at);
         if (!s.is_object()) throw ContentError(name, at, "expected an object");
         BoardStyle st;
         if (!s.contains("id") || !s["id"].is_string())
@@ -469,11 +472,13 @@ std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file) {
         colour("backgroundTop", st.backgroundTop);
         colour("backgroundBottom", st.backgroundBottom);
         if (s.contains("plankAlpha")) {
+            NoteContentPath(at + "/plankAlpha");
             if (!s["plankAlpha"].is_number())
                 throw ContentError(name, at + "/plankAlpha", "expected a number");
             st.plankAlpha = s["plankAlpha"].get<float>();
         }
         if (s.contains("colorPerPlank")) {
+            NoteContentPath(at + "/colorPerPlank");
             if (!s["colorPerPlank"].is_boolean())
                 throw ContentError(name, at + "/colorPerPlank", "expected true or false");
             st.colorPerPlank = s["colorPerPlank"].get<bool>();
@@ -484,6 +489,7 @@ std::vector<BoardStyle> LoadBoardStyles(const std::filesystem::path& file) {
                 throw ContentError(name, at + "/layerPatterns", "expected a list of pattern names");
             for (size_t k = 0; k < list.size(); ++k) {
                 std::string where = at + "/layerPatterns/" + std::to_string(k);
+                NoteContentPath(where);
                 auto p = list[k].is_string() ? ParsePlankPattern(list[k].get<std::string>()) : std::nullopt;
                 if (!p) throw ContentError(name, where, "unknown plank pattern " + list[k].dump());
                 st.layerPatterns.push_back(*p);

@@ -46,6 +46,7 @@ struct Reader {
 
     const json& Field(const json& o, const char* key, const std::string& at) const {
         if (!o.contains(key)) throw ContentError(file, at + "/" + key, "missing");
+        NoteContentPath(at + "/" + key);
         return o[key];
     }
     std::string Text(const json& o, const char* key, const std::string& at, bool required = true) const {
@@ -56,6 +57,7 @@ struct Reader {
     }
     int Int(const json& o, const char* key, const std::string& at, int fallback) const {
         if (!o.contains(key)) return fallback;
+        NoteContentPath(at + "/" + key);
         const json& v = o[key];
         if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1'000'000'000)
             throw ContentError(file, at + "/" + key, "expected a whole number from 0");
@@ -63,6 +65,7 @@ struct Reader {
     }
     bool Bool(const json& o, const char* key, const std::string& at, bool fallback) const {
         if (!o.contains(key)) return fallback;
+        NoteContentPath(at + "/" + key);
         if (!o[key].is_boolean()) throw ContentError(file, at + "/" + key, "expected true or false");
         return o[key].get<bool>();
     }
@@ -77,6 +80,7 @@ struct Reader {
     T Enum(const json& o, const char* key, const std::string& at, T fallback,
            std::initializer_list<std::pair<const char*, T>> names) const {
         if (!o.contains(key)) return fallback;
+        NoteContentPath(at + "/" + key);
         for (auto& [n, v] : names)
             if (o[key] == n) return v;
         throw ContentError(file, at + "/" + key, "unknown value " + o[key].dump());
@@ -85,7 +89,9 @@ struct Reader {
 
 }  // namespace
 
-SkinStoreDatabase ReadSkinStoreDatabase(const std::string& text, const std::string& file) {
+namespace {
+
+SkinStoreDatabase ReadSkinStoreFile(const std::string& text, const std::string& file) {
     json j = ParseContentJson(text, file);
     Reader r{file};
     if (!j.is_object()) throw ContentError(file, "", "expected an object");
@@ -148,6 +154,12 @@ SkinStoreDatabase ReadSkinStoreDatabase(const std::string& text, const std::stri
     db.currencyForAds =
         r.Enum<CurrencyType>(j, "currencyForAds", "", CurrencyType::Coins, {{"Coins", CurrencyType::Coins}});
     return db;
+}
+
+}  // namespace
+
+SkinStoreDatabase ReadSkinStoreDatabase(const std::string& text, const std::string& file) {
+    return ReadingContentFile(file, [&] { return ReadSkinStoreFile(text, file); });
 }
 
 SkinStoreDatabase LoadSkinStoreDatabase(const std::filesystem::path& file) {

@@ -216,6 +216,39 @@ TEST(ContentLoaderTest, StageWithoutPlanksIsRejected) {
               "content/levels/level_007.json: /stages/0/planksData: a stage needs at least one plank");
 }
 
+// An error of the JSON library (a value of a kind the reader did not check for) names the file and
+// the path of the value being read, not just the file; a nested reading puts the outer path back.
+TEST(ContentLoaderTest, ALibraryErrorNamesTheFileAndThePathBeingRead) {
+    const nlohmann::json skins = nlohmann::json::parse(R"({"skins": [{"id": "a"}, {"plankAlpha": "half"}]})");
+    const auto errorOf = [](auto read) -> ContentError {
+        try {
+            ReadingContentFile("content/skins/board_skins.json", read);
+        } catch (const ContentError& error) {
+            return error;
+        }
+        ADD_FAILURE() << "no error";
+        return ContentError("", "", "");
+    };
+    ContentError error = errorOf([&] {
+        NoteContentPath("/skins/1/plankAlpha");
+        return skins["skins"][1]["plankAlpha"].get<float>();
+    });
+    EXPECT_EQ(error.File(), "content/skins/board_skins.json");
+    EXPECT_EQ(error.JsonPath(), "/skins/1/plankAlpha");
+    EXPECT_NE(error.Problem().find("type must be number, but is string"), std::string::npos) << error.what();
+
+    error = errorOf([&] {
+        NoteContentPath("/skins/1");
+        (void)ReadLevelData(GOOD_LEVEL, "content/levels/level_001.json");  // notes paths of its own
+        return skins["skins"][1]["plankAlpha"].get<float>();
+    });
+    EXPECT_EQ(error.JsonPath(), "/skins/1");
+
+    error = errorOf([&] { return skins.at("boards").size(); });
+    EXPECT_EQ(error.JsonPath(), "/");
+    EXPECT_NE(error.Problem().find("key 'boards' not found"), std::string::npos) << error.what();
+}
+
 TEST(ContentLoaderTest, LevelDatabaseLoadsListedFilesInOrder) {
     const LevelDatabase database = LoadLevelDatabase(FIXTURES / "levels" / "level_database.json");
     ASSERT_EQ(database.AmountOfLevels(), 2);

@@ -55,7 +55,8 @@ bool GameBootHarness::Boot() {
     PublisherConfig publisher = LoadPublisherConfig(config.contentDir);
     config.webAddresses = publisher.webAddresses;
     CreateGameModules(config);
-    RegisterGameScenes(engine.scenes, config, LoadGameContent(config.contentDir), publisher);
+    RegisterGameScenes(engine.scenes, config,
+                       options_.content ? *options_.content : LoadGameContent(config.contentDir), publisher);
     engine.LoadSceneNow("Init");
     return WaitForGame();
 }

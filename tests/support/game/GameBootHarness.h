@@ -17,6 +17,7 @@ namespace pinfall {
 
 class Component;
 class SimulatedAndroidBridge;
+struct GameContent;
 
 // Keeps the addresses it was asked to open.
 class RecordingUrlOpener : public UrlOpener {
@@ -36,6 +37,9 @@ struct GameBootOptions {
     // Boot as a player who has done the first-level tutorial (the game opens on the main menu):
     // without a save file, one with that tutorial finished is written first.
     bool returningPlayer = true;
+    // The shipped content as loaded before, for runs that boot many times (a scene built again after
+    // the account was cancelled reuses it the same way); empty: read at Boot.
+    std::shared_ptr<const GameContent> content;
 };
 
 class GameBootHarness {

@@ -68,7 +68,7 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
     device.ads = options.ads;
     // Every interstitial shows, so the tests see the one each opening asks for.
     device.pacedInterstitials = false;
-    bridge = std::make_unique<SimulatedAndroidBridge>(engine, device);
+    bridge = std::make_unique<SimulatedAndroidBridge>(engine, options.device.value_or(device));
 
     engine.screenWidth = 540;
     engine.screenHeight = 960;

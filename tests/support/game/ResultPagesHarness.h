@@ -14,8 +14,8 @@
 #include "engine/Platform.h"
 #include "framework/text/Localization.h"
 #include "game/data/GameData.h"
-#include "game/data/StageData.h"
 #include "game/data/PUSettingsData.h"
+#include "game/data/StageData.h"
 #include "game/lives/LocalDateTime.h"
 #include "publisher/SimulatedDeviceOptions.h"
 
@@ -42,6 +42,9 @@ struct ResultPagesHarnessOptions {
     int coinsReward = 50;
     PlatformKind platform = PlatformKind::Android;
     SimulatedAds ads = SimulatedAds::Watch;
+    // The whole simulated phone (package, login and advert answers, video length) instead of the
+    // Vivo phone with the two choices above, where every interstitial shows.
+    std::optional<SimulatedDeviceOptions> device;
     Language language = Language::ZhHans;
     // The one stage of every level; empty: two planks held by two screws each.
     std::optional<StageData> stage;

@@ -1,7 +1,6 @@
 // The save-file fuzz target's kept inputs (tests/data/fuzz/save_file/: seeds and the crashers it
-// found), replayed through the same driver with the framework's records, and a regression test per
-// fault it found. (The fuzz target also asks for the game's level and lives records; their part of
-// the fault is tested with those records, in tests/game.)
+// found), replayed through the same driver: each as the save, the backup and the preferences file of
+// the booted game. And a regression test per fault it found.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,10 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../fuzz/SaveFileDriver.h"
+#include "../../fuzz/SaveFileDriver.h"
 #include "framework/save/SaveFields.h"
-#include "framework/services/CurrencyStore.h"
-#include "framework/services/SkinController.h"
 #include "support/FuzzInputs.h"
 
 using namespace pinfall;
@@ -29,28 +26,16 @@ fs::path WorkDir() {
     return fs::temp_directory_path() / ("pinfall-savefuzz-" + std::to_string(::getpid())) / info->name();
 }
 
-nlohmann::json AskForFrameworkRecords(SaveStore& store) {
-    return nlohmann::json{
-        {"coins", store.Get<CurrencySave>("Currency:Coins")},
-        {"skins", store.Get<SkinsSave>("Skins:Planks Skins")},
-    };
-}
-
-TEST(SaveFileFuzz, KeptInputsOpenCleanly) {
+TEST(SaveFileFuzz, KeptInputsBootTheGameCleanly) {
     const auto files = KeptFuzzInputs("save_file");
     ASSERT_GE(files.size(), 4u);
     int good = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
         fuzz::SaveFileOutcome outcome;
-        ASSERT_NO_THROW(outcome = fuzz::RunSaveFile(FileContents(file), WorkDir(), AskForFrameworkRecords));
-        EXPECT_TRUE(fuzz::Clean(outcome))
-            << "source " << static_cast<int>(outcome.source) << ", warnings " << outcome.warnings
-            << ", errors " << outcome.errors << ", saved " << outcome.saved << ", reopened "
-            << outcome.reopened << ", same records " << outcome.sameRecords << ", as backup "
-            << outcome.backupClean << ", as preferences " << outcome.preferencesClean << "\n"
-            << outcome.log;
-        if (outcome.source == SaveStore::Source::File && outcome.warnings == 0) ++good;
+        ASSERT_NO_THROW(outcome = fuzz::RunSaveFile(FileContents(file), WorkDir()));
+        EXPECT_TRUE(fuzz::Clean(outcome)) << fuzz::Describe(outcome);
+        if (outcome.asSave.source == SaveStore::Source::File && outcome.asSave.warnings == 0) ++good;
     }
     EXPECT_GT(good, 0) << "the seeds include a good save";
     fs::remove_all(WorkDir().parent_path());
@@ -83,14 +68,13 @@ TEST(SaveFileFuzz, NumberOutOfRangeForAWholeNumberFieldIsTheWrongShape) {
     EXPECT_EQ(ReadSaveField(nlohmann::json::parse(R"({"b": true})"), "b", false), true);
     EXPECT_THROW(ReadSaveField(nlohmann::json::parse(R"({"b": 1})"), "b", false), nlohmann::json::exception);
 
-    // Through the store: the coins record starts from its defaults, the file is kept aside.
+    // Under the game: the coins record starts from its defaults, with a warning.
     const auto outcome =
-        fuzz::RunSaveFile(R"({"format": 1, "records": {"Currency:Coins": {"amount": 1e30}}})", WorkDir(),
-                          AskForFrameworkRecords);
-    EXPECT_EQ(outcome.source, SaveStore::Source::File);
-    EXPECT_NE(outcome.log.find("record \"Currency:Coins\" has the wrong shape"), std::string::npos)
-        << outcome.log;
-    EXPECT_TRUE(fuzz::Clean(outcome)) << outcome.log;
+        fuzz::RunSaveFile(R"({"format": 1, "records": {"Currency:Coins": {"amount": 1e30}}})", WorkDir());
+    EXPECT_EQ(outcome.asSave.source, SaveStore::Source::File);
+    EXPECT_NE(outcome.asSave.log.find("record \"Currency:Coins\" has the wrong shape"), std::string::npos)
+        << outcome.asSave.log;
+    EXPECT_TRUE(fuzz::Clean(outcome)) << fuzz::Describe(outcome);
     fs::remove_all(WorkDir().parent_path());
 }
 
