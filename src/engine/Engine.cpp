@@ -153,7 +153,7 @@ void Engine::RunRoutines() {
         if (routines_[i].stopped) continue;
         Routine::Handle h = routines_[i].handle;
         bool done = Routine::Step(h);
-        if (done) routines_[i].stopped = true;  // index stays valid: entries are only appended here
+        if (done) MarkStopped(routines_[i]);  // index stays valid: entries are only appended here
     }
     runningRoutines_ = false;
     // Sweep finished and stopped routines.
@@ -173,10 +173,11 @@ RoutineHandle Engine::StartRoutine(Component* host, Routine r) {
     if (!h) return {};
     std::uint64_t id = nextRoutine_++;
     routines_.push_back({id, host, h, false});
+    if (host) ++host->routines_;
     bool done = Routine::Begin(h);
     if (done) {
         for (auto& e : routines_)
-            if (e.id == id) e.stopped = true;
+            if (e.id == id) MarkStopped(e);
         return {};
     }
     // It may have been stopped from inside its own first run.
@@ -188,15 +189,23 @@ RoutineHandle Engine::StartRoutine(Component* host, Routine r) {
 void Engine::StopRoutine(RoutineHandle h) {
     if (!h) return;
     for (auto& e : routines_)
-        if (e.id == h.id) e.stopped = true;
+        if (e.id == h.id) MarkStopped(e);
 }
 
 void Engine::StopRoutines(Component* host) {
+    // Most components never run a routine: they need no look through the list.
+    if (!host || host->routines_ == 0) return;
     for (auto& e : routines_)
         if (e.host == host) {
-            e.stopped = true;
+            MarkStopped(e);
             e.host = nullptr;
         }
+}
+
+void Engine::MarkStopped(RunningRoutine& e) {
+    if (e.stopped) return;
+    e.stopped = true;
+    if (e.host) --e.host->routines_;
 }
 
 size_t Engine::routineCount() const {
@@ -286,7 +295,9 @@ void Engine::Compact() {
     renderers_.erase(std::remove(renderers_.begin(), renderers_.end(), nullptr), renderers_.end());
 }
 
-void Engine::QueueDestroy(GameObject* obj) { destroyQueue_.push_back(obj); }
+void Engine::QueueDestroy(GameObject* obj) {
+    destroyQueue_.push_back(obj);
+}
 
 void Engine::FlushDestroyQueue() {
     while (!destroyQueue_.empty()) {

@@ -135,6 +135,7 @@ private:
         Routine::Handle handle;
         bool stopped = false;
     };
+    void MarkStopped(RunningRoutine& e);
     std::vector<RunningRoutine> routines_;
     std::uint64_t nextRoutine_ = 1;
     bool runningRoutines_ = false;

@@ -27,7 +27,9 @@ void Transform::MarkMoved() {
     if (owner_->transformWatchers_ > 0)
         for (auto& c : owner_->components_)
             if (c->watchesTransform_) c->OnTransformChanged();
-    for (auto& c : owner_->children_) c->transform_.MarkMoved();
+    const ObjectList& children = owner_->children_;
+    for (size_t i = 0; i < children.slots(); ++i)
+        if (GameObject* c = children.at(i)) c->transform_.MarkMoved();
 }
 
 Affine3 Transform::LocalMatrix() const {
@@ -67,6 +69,14 @@ void Transform::SetPosition(Vec3 world) {
     } else {
         SetLocalPosition(world);
     }
+}
+
+void Transform::SetLocalEulerAnglesAndPosition(Vec3 localEuler, Vec3 world) {
+    // The parent's matrix alone turns the world position into the local one, so the rotation
+    // may change first.
+    localEuler_ = localEuler;
+    localPosition_ = parent() ? parent()->WorldToLocal().Apply(world) : world;
+    MarkChanged();
 }
 
 float Transform::rotationZ() const {
@@ -125,35 +135,98 @@ Vec3 Transform::right() const {
     return l > 0 ? v / l : Vec3{1, 0, 0};
 }
 
-static std::vector<std::unique_ptr<GameObject>>* SiblingsOf(GameObject* o) {
-    if (o->parent()) return const_cast<std::vector<std::unique_ptr<GameObject>>*>(&o->parent()->children());
-    Scene* s = o->scene();
-    return s ? const_cast<std::vector<std::unique_ptr<GameObject>>*>(&s->roots()) : nullptr;
+// ---------------------------------------------------------------- ObjectList
+
+ObjectList::~ObjectList() = default;
+
+void ObjectList::Close() const {
+    size_t w = 0;
+    for (auto& o : items_)
+        if (o) {
+            o->slot_ = static_cast<int>(w);
+            items_[w++] = std::move(o);
+        }
+    items_.resize(w);
+    gaps_ = 0;
+}
+
+void ObjectList::PushBack(std::unique_ptr<GameObject> o) {
+    o->slot_ = static_cast<int>(items_.size());
+    items_.push_back(std::move(o));
+}
+
+std::unique_ptr<GameObject> ObjectList::Take(GameObject* o) {
+    auto slot = static_cast<size_t>(o->slot_);
+    if (o->slot_ < 0 || slot >= items_.size() || items_[slot].get() != o) return nullptr;
+    auto own = std::move(items_[slot]);
+    o->slot_ = -1;
+    if (slot + 1 == items_.size()) {
+        items_.pop_back();
+    } else if (++gaps_ * 2 > items_.size()) {
+        Close();
+    }
+    return own;
+}
+
+std::unique_ptr<GameObject> ObjectList::TakeLast() {
+    while (!items_.empty()) {
+        auto last = std::move(items_.back());
+        items_.pop_back();
+        if (last) {
+            last->slot_ = -1;
+            return last;
+        }
+        --gaps_;
+    }
+    return nullptr;
+}
+
+int ObjectList::IndexOf(const GameObject* o) const {
+    if (gaps_ > 0) Close();
+    return o->slot_ >= 0 && static_cast<size_t>(o->slot_) < items_.size() && items_[o->slot_].get() == o
+               ? o->slot_
+               : 0;
+}
+
+void ObjectList::Insert(int index, std::unique_ptr<GameObject> o) {
+    if (gaps_ > 0) Close();
+    index = std::clamp(index, 0, static_cast<int>(items_.size()));
+    items_.insert(items_.begin() + index, std::move(o));
+    for (size_t i = static_cast<size_t>(index); i < items_.size(); ++i)
+        items_[i]->slot_ = static_cast<int>(i);
+}
+
+void ObjectList::Clear() {
+    items_.clear();
+    gaps_ = 0;
+}
+
+// ---------------------------------------------------------------- Transform: siblings
+
+ObjectList* GameObject::siblings() {
+    if (parent_) return &parent_->children_;
+    Scene* s = scene();
+    return s ? &s->roots_ : nullptr;
 }
 
 int Transform::childCount() const {
     return static_cast<int>(owner_->children_.size());
 }
 Transform* Transform::GetChild(int i) const {
-    return &owner_->children_.at(i)->transform_;
+    return &owner_->children_.items().at(static_cast<size_t>(i))->transform_;
 }
 
 int Transform::GetSiblingIndex() const {
-    auto* sib = SiblingsOf(owner_);
-    if (!sib) return 0;
-    for (size_t i = 0; i < sib->size(); ++i)
-        if ((*sib)[i].get() == owner_) return static_cast<int>(i);
-    return 0;
+    auto* sib = owner_->siblings();
+    return sib ? sib->IndexOf(owner_) : 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
-    auto* sib = SiblingsOf(owner_);
+    auto* sib = owner_->siblings();
     if (!sib) return;
-    int cur = GetSiblingIndex();
-    auto self = std::move((*sib)[cur]);
-    sib->erase(sib->begin() + cur);
-    index = std::clamp(index, 0, static_cast<int>(sib->size()));
-    sib->insert(sib->begin() + index, std::move(self));
+    auto self = sib->Take(owner_);
+    if (!self) return;
+    sib->Insert(index, std::move(self));
     GameObject::NoteHierarchyChange();
 }
 void Transform::SetAsLastSibling() {
@@ -286,7 +359,7 @@ GameObject::~GameObject() {
         ForgetLookups();
     }
     components_.clear();
-    children_.clear();
+    children_.Clear();
 }
 
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
@@ -296,12 +369,12 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     if (parent) {
         raw->parent_ = parent;
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
-        parent->children_.push_back(std::move(obj));
+        parent->children_.PushBack(std::move(obj));
     } else {
         Engine& e = Engine::Get();
         Scene* s = e.scenes.active();
         raw->scene_ = s;
-        s->roots_.push_back(std::move(obj));
+        s->roots_.PushBack(std::move(obj));
     }
     return raw;
 }
@@ -363,7 +436,8 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         }
         if (activeInHierarchy_ != now) return;  // a callback flipped us again
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+    for (size_t i = 0; i < children_.slots(); ++i)
+        if (GameObject* ch = children_.at(i)) ch->UpdateActiveInHierarchy(activeInHierarchy_);
 }
 
 void GameObject::NotifyDestroy() {
@@ -372,26 +446,15 @@ void GameObject::NotifyDestroy() {
     if (activeInHierarchy_) {
         for (size_t i = 0; i < components_.size(); ++i) ComponentAccess::Disable(components_[i].get());
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyDestroy();
+    for (size_t i = 0; i < children_.slots(); ++i)
+        if (GameObject* ch = children_.at(i)) ch->NotifyDestroy();
     for (size_t i = 0; i < components_.size(); ++i) ComponentAccess::Destroy(components_[i].get());
     activeInHierarchy_ = false;
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
-    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
-    if (parent_) {
-        list = &parent_->children_;
-    } else if (scene_) {
-        list = &scene_->roots_;
-    }
-    if (!list) return nullptr;
-    for (size_t i = 0; i < list->size(); ++i) {
-        if ((*list)[i].get() == this) {
-            auto own = std::move((*list)[i]);
-            list->erase(list->begin() + i);
-            return own;
-        }
-    }
+    if (parent_) return parent_->children_.Take(this);
+    if (scene_) return scene_->roots_.Take(this);
     return nullptr;
 }
 
@@ -437,7 +500,7 @@ GameObject* GameObject::FindChild(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const GameObject* next = nullptr;
-        for (auto& c : cur->children_)
+        for (auto& c : cur->children_.items())
             if (c->name_ == part) {
                 next = c.get();
                 break;
@@ -469,10 +532,10 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
     parent_ = newParent;
     if (newParent) {
         scene_ = nullptr;
-        newParent->children_.push_back(std::move(own));
+        newParent->children_.PushBack(std::move(own));
     } else {
         scene_ = oldScene ? oldScene : Engine::Get().scenes.active();
-        scene_->roots_.push_back(std::move(own));
+        scene_->roots_.PushBack(std::move(own));
     }
     if (keepWorldPose) {
         transform_.SetPosition(worldPos);
@@ -490,7 +553,7 @@ void GameObject::DontDestroyOnLoad() {
     auto own = root->DetachFromOwner();
     if (!own) return;
     root->scene_ = e.scenes.survivors();
-    root->scene_->roots_.push_back(std::move(own));
+    root->scene_->roots_.PushBack(std::move(own));
 }
 
 }  // namespace pinfall

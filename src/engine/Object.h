@@ -45,6 +45,8 @@ public:
 
     Vec3 position() const { return LocalToWorld().Translation(); }
     void SetPosition(Vec3 world);
+    // The own rotation and the world position at once: children and watchers hear of one change.
+    void SetLocalEulerAnglesAndPosition(Vec3 localEuler, Vec3 world);
     // World rotation about z (the board plane), in degrees. Parents are assumed not to tilt the
     // board plane (rotations about x / y only mirror).
     float rotationZ() const;
@@ -165,6 +167,47 @@ private:
                                   kNoCallbacks = 7;
     std::uint8_t baseCallbacks_ = 0;
     int updateSlot_ = -1;
+    int routines_ = 0;  // routines it hosts that are still running
+};
+
+// The objects a parent (or a scene, at its root) owns, in their order. Taking one out leaves a gap
+// that is closed when the list is next read whole (or when gaps make half of it), so pooled objects
+// that come and go in a long list cost no search and no shifting of the rest each time. Each object
+// knows its place in its owner's list.
+class ObjectList {
+public:
+    ObjectList() = default;
+    ObjectList(const ObjectList&) = delete;
+    ObjectList& operator=(const ObjectList&) = delete;
+    ~ObjectList();
+
+    // The objects in order, without gaps.
+    const std::vector<std::unique_ptr<GameObject>>& items() const {
+        if (gaps_ > 0) Close();
+        return items_;
+    }
+    size_t size() const { return items_.size() - gaps_; }
+    bool empty() const { return size() == 0; }
+
+    // Places, gaps included, for loops that must not move the objects under them (null in a gap).
+    size_t slots() const { return items_.size(); }
+    GameObject* at(size_t slot) const { return items_[slot].get(); }
+
+    void PushBack(std::unique_ptr<GameObject> o);
+    // Takes o out; null when o is not in this list.
+    std::unique_ptr<GameObject> Take(GameObject* o);
+    // The last object, taken out (null when the list is empty).
+    std::unique_ptr<GameObject> TakeLast();
+    // o's position in order.
+    int IndexOf(const GameObject* o) const;
+    // Puts o at a position in order (clamped to the list).
+    void Insert(int index, std::unique_ptr<GameObject> o);
+    void Clear();
+
+private:
+    void Close() const;
+    mutable std::vector<std::unique_ptr<GameObject>> items_;
+    mutable size_t gaps_ = 0;
 };
 
 class GameObject {
@@ -186,7 +229,7 @@ public:
     Transform* transform() { return &transform_; }
     const Transform* transform() const { return &transform_; }
     GameObject* parent() const { return parent_; }
-    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_.items(); }
     Scene* scene() const;
 
     bool activeSelf() const { return activeSelf_; }
@@ -226,7 +269,7 @@ public:
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (auto* t = GetComponent<T>()) return t;
-        for (auto& ch : children_) {
+        for (auto& ch : children_.items()) {
             if (!includeInactive && !ch->activeInHierarchy()) continue;
             if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
         }
@@ -242,7 +285,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto& ch : children_)
+        for (auto& ch : children_.items())
             if (includeInactive || ch->activeInHierarchy()) ch->GetComponentsInChildren(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -262,11 +305,13 @@ private:
     friend class Engine;
     friend class Transform;
     friend class Component;
+    friend class ObjectList;
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> c);
     void UpdateActiveInHierarchy(bool parentActive);
     void NotifyDestroy();
     std::unique_ptr<GameObject> DetachFromOwner();
+    ObjectList* siblings();  // the list it is in: its parent's children, or its scene's roots
 
     // Answers of GetComponent, newest in place of the oldest once all are taken.
     struct Lookup {
@@ -286,7 +331,8 @@ private:
     Transform transform_;
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
+    ObjectList children_;
+    int slot_ = -1;  // place in the owner's list (gaps included)
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -11,15 +11,13 @@ Scene::~Scene() {
 
 void Scene::DestroyAll() {
     // Notify everything first so OnDestroy handlers still see a whole scene, then free.
-    for (size_t i = 0; i < roots_.size(); ++i) {
-        roots_[i]->destroyPending_ = true;
-        roots_[i]->NotifyDestroy();
+    for (size_t i = 0; i < roots_.slots(); ++i) {
+        GameObject* o = roots_.at(i);
+        if (!o) continue;
+        o->destroyPending_ = true;
+        o->NotifyDestroy();
     }
-    while (!roots_.empty()) {
-        auto last = std::move(roots_.back());
-        roots_.pop_back();
-        last.reset();
-    }
+    while (auto last = roots_.TakeLast()) last.reset();
     auto callbacks = std::move(onUnload);
     onUnload.clear();
     for (auto& cb : callbacks) cb();

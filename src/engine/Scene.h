@@ -17,7 +17,7 @@ public:
     explicit Scene(std::string name) : name_(std::move(name)) {}
     ~Scene();
     const std::string& name() const { return name_; }
-    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_.items(); }
 
     // Runs once when the scene is unloaded, after its objects are destroyed (the physics world of the
     // game scene is torn down here).
@@ -29,7 +29,7 @@ private:
     friend class SceneManager;
     void DestroyAll();
     std::string name_;
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    ObjectList roots_;
 };
 
 class SceneManager {

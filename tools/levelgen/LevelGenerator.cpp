@@ -776,6 +776,12 @@ int StageCountFor(int index) {
     return index % 4 == 0 ? 3 : 2;
 }
 
+// 0 up to level 300, rising to 1 at level 400 and staying there: how far a level has come towards the
+// densest boards.
+static double DenseRamp(int index) {
+    return std::clamp((index - 300) / 100.0, 0.0, 1.0);
+}
+
 StageRecipe RecipeFor(int index, int stage, int stageCount, Rng& rng) {
     StageRecipe r;
     for (auto [type, from] : UNLOCKS) {
@@ -791,7 +797,7 @@ StageRecipe RecipeFor(int index, int stage, int stageCount, Rng& rng) {
     // A breather in the middle of every ten.
     const bool breather = index >= 10 && index % 10 == 5;
     // Earlier stages of a level are a little lighter than its last one.
-    const double stageFactor = 1.0 - (index >= 400 ? 0.05 : 0.15) * (stageCount - 1 - stage);
+    const double stageFactor = 1.0 - (0.15 - 0.10 * DenseRamp(index)) * (stageCount - 1 - stage);
     double planks;
     if (index < 10) {
         planks = 2 + index * 0.4;
@@ -805,12 +811,12 @@ StageRecipe RecipeFor(int index, int stage, int stageCount, Rng& rng) {
         r.hiddenHoles = 1;
         r.reuseChance = 0.5;
     } else {
-        // A slow climb to twelve planks by level 400; the last hundred pack the board as far as it
-        // goes (about 15 to 20 planks, companions included: every screw needs a place out of the way of
-        // the planks still to fall).
+        // A slow climb to about thirteen planks by level 300, then a steeper one through the fourth
+        // hundred into the last, which packs the board as far as it goes (about 15 to 20 planks,
+        // companions included: every screw needs a place out of the way of the planks still to fall).
         const double t = std::min(1.0, (index - 50) / 450.0);
         planks = 9.5 + 7 * t;
-        if (index >= 400) planks = 18.5 + 2 * (index - 400) / 100.0;
+        if (index >= 300) planks = 13.4 + 5.1 * DenseRamp(index) + 2 * std::max(0, index - 400) / 100.0;
         r.layers = 4 + static_cast<int>(std::lround(3 * t));
         r.spareHoles = Pick(rng, 2);
         r.hiddenHoles = 1 + Pick(rng, 2);
@@ -822,8 +828,9 @@ StageRecipe RecipeFor(int index, int stage, int stageCount, Rng& rng) {
     r.layers = std::max(1, std::min(r.layers, r.planks));
     if (breather) r.layers = std::max(1, r.layers - 1);
     r.uprightChance = 0.65;
-    if (index >= 400) r.companionShare = 0.25;
-    if (index >= 400 && !breather) r.fewest = std::min(r.planks, 15);
+    if (index >= 300) r.companionShare = 0.25 * DenseRamp(index);
+    if (index >= 300 && !breather)
+        r.fewest = std::min(r.planks, static_cast<int>(std::lround(12 + 3 * DenseRamp(index))));
     return r;
 }
 
@@ -898,6 +905,7 @@ LevelData GenerateLevel(int index, unsigned seed, const PlankShapeDatabase& shap
                 // A recipe that keeps failing eases off rather than spin.
                 if (attempt > 0 && attempt % 4 == 0) recipe.planks = std::max(2, recipe.planks - 1);
                 if (attempt > 0 && attempt % 8 == 0) recipe.fewest = std::max(0, recipe.fewest - 1);
+                recipe.fewest = std::min(recipe.fewest, recipe.planks);
                 stage = GenerateStage(recipe, shapes, rng, stats);
                 // The solver, on its own, must find a way too, quickly and without wandering (an answer
                 // many times the screws to move): the checker, the hints and the autoplay bot solve

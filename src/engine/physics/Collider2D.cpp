@@ -104,7 +104,7 @@ void Collider2D::OnTransformChanged() {
 }
 
 void Collider2D::Detach() {
-    moveQueued_ = false;
+    moveSlot_ = -1;
     WatchTransform(false);
     fixtures_.clear();
     staticBody_ = nullptr;
@@ -112,18 +112,15 @@ void Collider2D::Detach() {
     world_ = nullptr;
     activeSlot_ = -1;
     ignoredWith_.clear();
+    triggerPairs_ = 0;
     refilterQueued_ = false;
     geometryDirty_ = true;
     attachDirty_ = true;
 }
 
 Rigidbody2D* Collider2D::ResolveBody() const {
-    for (const GameObject* o = gameObject(); o; o = o->parent()) {
-        for (auto& comp : o->components()) {
-            auto* rb = dynamic_cast<Rigidbody2D*>(comp.get());
-            if (rb && !rb->dead_) return rb;
-        }
-    }
+    for (const GameObject* o = gameObject(); o; o = o->parent())
+        if (Rigidbody2D* rb = Rigidbody2D::LiveOn(o)) return rb;
     return nullptr;
 }
 
@@ -244,7 +241,7 @@ void Collider2D::Rebuild() {
 
 void Collider2D::MarkGeometryDirty() {
     geometryDirty_ = true;
-    if (world_) world_->syncDirty_ = true;
+    if (world_) world_->QueueSync(this);
 }
 
 void Collider2D::SetTrigger(bool trigger) {

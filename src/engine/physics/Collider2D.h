@@ -114,7 +114,8 @@ private:
     bool geometryDirty_ = true;
     bool attachDirty_ = true;
     bool refilterQueued_ = false;
-    bool moveQueued_ = false;  // on the world's list of colliders moved since the last sync
+    int moveSlot_ = -1;     // place on the world's list of colliders to sync
+    int triggerPairs_ = 0;  // entries of the world's trigger table that name this collider
 
     bool isTrigger_ = false;
     int layer_ = 0;

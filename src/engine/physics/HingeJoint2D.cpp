@@ -48,12 +48,7 @@ void HingeJoint2D::Detach() {
 }
 
 Rigidbody2D* HingeJoint2D::attachedRigidbody() const {
-    if (!gameObject()) return nullptr;
-    for (auto& comp : gameObject()->components()) {
-        auto* rb = dynamic_cast<Rigidbody2D*>(comp.get());
-        if (rb && !rb->dead_) return rb;
-    }
-    return nullptr;
+    return gameObject() ? Rigidbody2D::LiveOn(gameObject()) : nullptr;
 }
 
 void HingeJoint2D::SetConnectedBody(Rigidbody2D* rb) {

@@ -91,7 +91,8 @@ PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the world (kept across scene loads) go inert.
     for (auto& [id, c] : collidersById_) c->Detach();
     collidersById_.clear();
-    for (auto* rb : bodies_) rb->Detach();
+    for (auto* rb : bodies_)
+        if (rb) rb->Detach();
     for (auto* j : joints_) j->Detach();
     for (auto* t : tapTargets_) {
         t->world_ = nullptr;
@@ -227,7 +228,12 @@ void PhysicsWorld::UnregisterCollider(Collider2D* c) {
         }
     }
     c->ignoredWith_.clear();
-    triggerPairs_.EraseIf([&](std::uint64_t key, TriggerPair&) { return Involves(key, c->id_); });
+    if (c->triggerPairs_ > 0)
+        triggerPairs_.EraseIf([&](std::uint64_t key, TriggerPair&) {
+            if (!Involves(key, c->id_)) return false;
+            ForgetTriggerPair(key);
+            return true;
+        });
     if (c->refilterQueued_) {
         refilter_.erase(std::remove(refilter_.begin(), refilter_.end(), c), refilter_.end());
         c->refilterQueued_ = false;
@@ -242,8 +248,13 @@ void PhysicsWorld::ActivateCollider(Collider2D* c) {
     activeColliders_.push_back(c);
     c->geometryDirty_ = true;
     c->attachDirty_ = true;
-    syncDirty_ = true;
+    QueueSync(c);
     c->WatchTransform(true);
+}
+
+void PhysicsWorld::QueueSync(Collider2D* c) {
+    syncDirty_ = true;
+    if (c->activeSlot_ >= 0) NoteMoved(c);  // an inactive one is looked at again when enabled
 }
 
 void PhysicsWorld::DeactivateCollider(Collider2D* c) {
@@ -259,14 +270,21 @@ void PhysicsWorld::DeactivateCollider(Collider2D* c) {
 }
 
 void PhysicsWorld::RegisterBody(Rigidbody2D* rb) {
+    rb->bodySlot_ = static_cast<int>(bodies_.size());
     bodies_.push_back(rb);
     bodiesSorted_ = false;
     syncDirty_ = true;  // its colliders re-attach at the next sync
+    NoteMoved(rb);
 }
 
 void PhysicsWorld::UnregisterBody(Rigidbody2D* rb) {
     syncDirty_ = true;  // its colliders look for another host at the next sync
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
+    if (rb->bodySlot_ >= 0) {
+        // A gap, closed at the next step: the others keep their order.
+        bodies_[static_cast<size_t>(rb->bodySlot_)] = nullptr;
+        rb->bodySlot_ = -1;
+        if (++bodyGaps_ * 2 > bodies_.size()) CloseBodyGaps();
+    }
     if (rb->forcesQueued_) {
         forceBodies_.erase(std::remove(forceBodies_.begin(), forceBodies_.end(), rb), forceBodies_.end());
         rb->forcesQueued_ = false;
@@ -277,34 +295,44 @@ void PhysicsWorld::UnregisterBody(Rigidbody2D* rb) {
 
 namespace {
 
-// A body or collider joins its list of moved ones once, and leaves it when it goes away.
+// A body or collider joins its list of moved ones once, and leaves a gap there when it goes away
+// (the others keep their order).
 template <typename T>
-void Note(std::vector<T*>& moved, T* item, bool& queued) {
-    if (queued) return;
-    queued = true;
+void Note(std::vector<T*>& moved, T* item, int T::*slot) {
+    if (item->*slot >= 0) return;
+    item->*slot = static_cast<int>(moved.size());
     moved.push_back(item);
 }
 
 template <typename T>
-void Forget(std::vector<T*>& moved, T* item, bool& queued) {
-    if (!queued) return;
-    queued = false;
-    moved.erase(std::remove(moved.begin(), moved.end(), item), moved.end());
+void Forget(std::vector<T*>& moved, T* item, int T::*slot) {
+    if (item->*slot < 0) return;
+    moved[static_cast<size_t>(item->*slot)] = nullptr;
+    item->*slot = -1;
+}
+
+// Puts the list in the order of the world's own lists (key: the place there), as a look at every
+// body and collider would meet them, dropping the gaps.
+template <typename T>
+void SortByPlace(std::vector<T*>& moved, int T::*slot, int T::*place) {
+    moved.erase(std::remove(moved.begin(), moved.end(), nullptr), moved.end());
+    std::sort(moved.begin(), moved.end(), [&](const T* a, const T* b) { return a->*place < b->*place; });
+    for (size_t i = 0; i < moved.size(); ++i) moved[i]->*slot = static_cast<int>(i);
 }
 
 }  // namespace
 
 void PhysicsWorld::NoteMoved(Rigidbody2D* rb) {
-    Note(movedBodies_, rb, rb->moveQueued_);
+    Note(movedBodies_, rb, &Rigidbody2D::moveSlot_);
 }
 void PhysicsWorld::NoteMoved(Collider2D* c) {
-    Note(movedColliders_, c, c->moveQueued_);
+    Note(movedColliders_, c, &Collider2D::moveSlot_);
 }
 void PhysicsWorld::ForgetMoved(Rigidbody2D* rb) {
-    Forget(movedBodies_, rb, rb->moveQueued_);
+    Forget(movedBodies_, rb, &Rigidbody2D::moveSlot_);
 }
 void PhysicsWorld::ForgetMoved(Collider2D* c) {
-    Forget(movedColliders_, c, c->moveQueued_);
+    Forget(movedColliders_, c, &Collider2D::moveSlot_);
 }
 
 void PhysicsWorld::ForgetBody(Rigidbody2D* rb) {
@@ -328,16 +356,18 @@ void PhysicsWorld::RegisterTapTarget(TapTarget* t) {
     if (t->slot_ >= 0) return;
     t->world_ = this;
     t->slot_ = static_cast<int>(tapTargets_.size());
+    t->enabledAt_ = tapTargetsEnabled_++;
     tapTargets_.push_back(t);
 }
 
 void PhysicsWorld::UnregisterTapTarget(TapTarget* t) {
     int slot = t->slot_;
     if (slot < 0 || t->world_ != this) return;
-    // Keep the order of the others: ties in ray distance are broken by it.
-    tapTargets_.erase(tapTargets_.begin() + slot);
-    for (size_t i = static_cast<size_t>(slot); i < tapTargets_.size(); ++i)
-        tapTargets_[i]->slot_ = static_cast<int>(i);
+    // The last takes the freed place: hits are ordered by distance and enabling order, not by this list.
+    TapTarget* last = tapTargets_.back();
+    tapTargets_[static_cast<size_t>(slot)] = last;
+    last->slot_ = slot;
+    tapTargets_.pop_back();
     t->slot_ = -1;
     t->world_ = nullptr;
 }
@@ -366,27 +396,33 @@ void PhysicsWorld::SyncTransforms() {
     // Nothing moved, attached or changed shape since the last sync: it would find nothing to do.
     // (Queries sync first, and the obstruction checker asks hundreds in a row.)
     if (!syncDirty_ && refilter_.empty() && movedBodies_.empty() && movedColliders_.empty()) return;
-    bool everything = syncDirty_;
+    // Colliders waiting to attach or to be rebuilt are on the moved list too. With any of them
+    // (or a body added or gone) the sync goes in the order of the world's lists, so pieces and
+    // bodies are made in the same order whatever order the changes came in; otherwise in the order
+    // the moves came in.
+    if (syncDirty_) {
+        SortByPlace(movedBodies_, &Rigidbody2D::moveSlot_, &Rigidbody2D::bodySlot_);
+        SortByPlace(movedColliders_, &Collider2D::moveSlot_, &Collider2D::activeSlot_);
+    }
     syncDirty_ = false;
     syncing_ = true;
     // Bodies first, so colliders measure themselves against the new body poses. Flags are
     // cleared only after both: several components may share one transform.
-    auto syncBody = [](Rigidbody2D* rb) {
-        if (rb->body_ && rb->transform()->hasChanged) rb->SyncFromTransform();
-    };
-    if (everything) {
-        for (size_t i = 0; i < bodies_.size(); ++i) syncBody(bodies_[i]);
-        for (size_t i = 0; i < activeColliders_.size(); ++i) activeColliders_[i]->Sync();
-        for (Rigidbody2D* rb : bodies_) rb->transform()->hasChanged = false;
-        for (Collider2D* c : activeColliders_) c->transform()->hasChanged = false;
-    } else {
-        for (size_t i = 0; i < movedBodies_.size(); ++i) syncBody(movedBodies_[i]);
-        for (size_t i = 0; i < movedColliders_.size(); ++i) movedColliders_[i]->Sync();
-        for (Rigidbody2D* rb : movedBodies_) rb->transform()->hasChanged = false;
-        for (Collider2D* c : movedColliders_) c->transform()->hasChanged = false;
-    }
-    for (Rigidbody2D* rb : movedBodies_) rb->moveQueued_ = false;
-    for (Collider2D* c : movedColliders_) c->moveQueued_ = false;
+    for (size_t i = 0; i < movedBodies_.size(); ++i)
+        if (Rigidbody2D* rb = movedBodies_[i]; rb && rb->body_ && rb->transform()->hasChanged)
+            rb->SyncFromTransform();
+    for (size_t i = 0; i < movedColliders_.size(); ++i)
+        if (Collider2D* c = movedColliders_[i]) c->Sync();
+    for (Rigidbody2D* rb : movedBodies_)
+        if (rb) {
+            rb->transform()->hasChanged = false;
+            rb->moveSlot_ = -1;
+        }
+    for (Collider2D* c : movedColliders_)
+        if (c) {
+            c->transform()->hasChanged = false;
+            c->moveSlot_ = -1;
+        }
     movedBodies_.clear();
     movedColliders_.clear();
     if (!refilter_.empty()) {
@@ -429,6 +465,18 @@ void PhysicsWorld::StepSimulationOnly(float dt) {
     locked_ = false;
 }
 
+void PhysicsWorld::CloseBodyGaps() {
+    if (bodyGaps_ == 0) return;
+    size_t w = 0;
+    for (Rigidbody2D* rb : bodies_)
+        if (rb) {
+            rb->bodySlot_ = static_cast<int>(w);
+            bodies_[w++] = rb;
+        }
+    bodies_.resize(w);
+    bodyGaps_ = 0;
+}
+
 void PhysicsWorld::SortBodiesByDepth() {
     // Insertion sort: stable, allocation-free and quick on the nearly sorted list.
     for (size_t i = 1; i < bodies_.size(); ++i) {
@@ -440,10 +488,12 @@ void PhysicsWorld::SortBodiesByDepth() {
         }
         bodies_[j] = rb;
     }
+    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->bodySlot_ = static_cast<int>(i);
     bodiesSorted_ = true;
 }
 
 void PhysicsWorld::WriteBack() {
+    CloseBodyGaps();
     if (!bodiesSorted_) SortBodiesByDepth();
     writingBack_ = true;
     // Parents before children: writing a parent moves its children's transforms, and a child with a
@@ -474,7 +524,12 @@ void PhysicsWorld::OnSensorContact(Collider2D* a, Collider2D* b, bool sensorA, b
 void PhysicsWorld::CountTriggerPair(Collider2D* trigger, Collider2D* other, bool begin) {
     std::uint64_t key = (std::uint64_t{trigger->id_} << 32) | other->id_;
     if (begin) {
-        TriggerPair& p = *triggerPairs_.Insert(key).first;
+        auto [pair, added] = triggerPairs_.Insert(key);
+        if (added) {
+            ++trigger->triggerPairs_;
+            ++other->triggerPairs_;
+        }
+        TriggerPair& p = *pair;
         ++p.touching;
         if (!p.dirty) {
             p.dirty = true;
@@ -506,6 +561,7 @@ void PhysicsWorld::CollectDirtyTriggerPairs() {
             }
         } else {
             if (p.reported) events_.push_back({trig, other, false});
+            ForgetTriggerPair(key);
             triggerPairs_.Erase(key);
         }
     }
@@ -513,13 +569,21 @@ void PhysicsWorld::CollectDirtyTriggerPairs() {
 }
 
 void PhysicsWorld::ReportExitsNow(Collider2D* c) {
+    if (c->triggerPairs_ == 0) return;  // the usual case: no look through the whole table
     triggerPairs_.EraseIf([&](std::uint64_t key, TriggerPair& p) {
         if (!Involves(key, c->id_)) return false;
         if (p.reported)
             events_.push_back({static_cast<std::uint32_t>(key >> 32),
                                static_cast<std::uint32_t>(key & 0xFFFFFFFFu), false});
+        ForgetTriggerPair(key);
         return true;
     });
+}
+
+void PhysicsWorld::ForgetTriggerPair(std::uint64_t key) {
+    for (std::uint32_t id :
+         {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key & 0xFFFFFFFFu)})
+        if (Collider2D* c = ColliderById(id)) --c->triggerPairs_;
 }
 
 void PhysicsWorld::DeliverEvents() {
@@ -642,11 +706,15 @@ void PhysicsWorld::RaycastTapTargets(Vec3 origin, Vec3 direction, std::vector<Ta
         Vec3 p = origin + d * s;
         if ((p.xy() - c.xy()).SqrLength() <= r * r) out.push_back({t, p, s});
     }
-    // Nearest first; equal distances keep the order the targets were enabled in.
+    // Nearest first; equal distances go in the order the targets were enabled in.
+    auto after = [](const TapHit& a, const TapHit& b) {
+        return a.distance > b.distance ||
+               (a.distance == b.distance && a.target->enabledAt_ > b.target->enabledAt_);
+    };
     for (size_t i = 1; i < out.size(); ++i) {
         TapHit h = out[i];
         size_t j = i;
-        while (j > 0 && out[j - 1].distance > h.distance) {
+        while (j > 0 && after(out[j - 1], h)) {
             out[j] = out[j - 1];
             --j;
         }

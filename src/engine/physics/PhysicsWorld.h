@@ -125,6 +125,8 @@ private:
     void RegisterTapTarget(TapTarget* t);
     void UnregisterTapTarget(TapTarget* t);
     void QueueRefilter(Collider2D* c);
+    // An active collider has to attach to a body or rebuild its pieces at the next sync.
+    void QueueSync(Collider2D* c);
     void QueueForces(Rigidbody2D* rb);
     Collider2D* ColliderById(std::uint32_t id) const;
 
@@ -134,6 +136,8 @@ private:
     // A collider leaves the simulation (disabled, destroyed, its body unsimulated): its reported
     // pairs exit now.
     void ReportExitsNow(Collider2D* c);
+    // A trigger pair leaves the table: its two colliders count one pair fewer.
+    void ForgetTriggerPair(std::uint64_t key);
     void CollectDirtyTriggerPairs();
     void DeliverEvents();
     bool CanDeliverNow() const { return !locked_ && !delivering_ && !tearingDown_; }
@@ -143,6 +147,7 @@ private:
     void NoteMoved(Collider2D* c);
     void ForgetMoved(Rigidbody2D* rb);
     void ForgetMoved(Collider2D* c);
+    void CloseBodyGaps();
     void SortBodiesByDepth();
     // Creates the contacts for proxies moved or touched since the last step now, so that a contact
     // broken by a body-type change or a refilter is back before the next step's touch test.
@@ -155,17 +160,23 @@ private:
     b2Body* ground_ = nullptr;  // static body for joints without a body of their own
     std::unique_ptr<PhysicsCallbacks> callbacks_;
 
-    std::vector<Rigidbody2D*> bodies_;          // every Rigidbody2D with a Box2D body
+    // Every Rigidbody2D with a Box2D body, parents before children once sorted; one that goes leaves
+    // a gap until the next step.
+    std::vector<Rigidbody2D*> bodies_;
+    size_t bodyGaps_ = 0;
     std::vector<Collider2D*> activeColliders_;  // enabled colliders (their pieces exist or are due)
     std::unordered_map<std::uint32_t, Collider2D*> collidersById_;  // every registered collider
     std::vector<HingeJoint2D*> joints_;
-    std::vector<TapTarget*> tapTargets_;
+    std::vector<TapTarget*> tapTargets_;  // enabled targets, in no particular order
+    std::uint64_t tapTargetsEnabled_ = 0;
     std::vector<Collider2D*> refilter_;
     std::vector<Rigidbody2D*> forceBodies_;
     bool bodiesSorted_ = false;
-    // Whether a sync has work beyond moved transforms (colliders to attach or rebuild): then it
-    // looks at everything, otherwise only at what moved since the last sync.
+    // Whether a sync has work beyond moved transforms (colliders to attach or rebuild, bodies made
+    // or gone): then it takes the moved ones in the order of bodies_ and activeColliders_.
     bool syncDirty_ = true;
+    // Bodies and colliders moved by code (or, for colliders, waiting to attach or rebuild) since the
+    // last sync; gaps where one went away.
     std::vector<Rigidbody2D*> movedBodies_;
     std::vector<Collider2D*> movedColliders_;
     bool writingBack_ = false;  // the moves are the simulation's own, not code's

@@ -40,6 +40,18 @@ Rigidbody2D::~Rigidbody2D() {
     DestroyBody();
 }
 
+Rigidbody2D* Rigidbody2D::LiveOn(const GameObject* o) {
+    // The kept answer of GetComponent first; only an object whose first body is going away needs
+    // the look through all its components.
+    Rigidbody2D* first = o->GetComponent<Rigidbody2D>();
+    if (!first || !first->dead_) return first;
+    for (auto& comp : o->components()) {
+        auto* rb = dynamic_cast<Rigidbody2D*>(comp.get());
+        if (rb && !rb->dead_) return rb;
+    }
+    return nullptr;
+}
+
 void Rigidbody2D::Awake() {}
 
 void Rigidbody2D::OnEnable() {
@@ -94,7 +106,10 @@ b2Body* Rigidbody2D::EnsureBody() {
     std::vector<Collider2D*> colliders;
     gameObject()->GetComponentsInChildren(colliders, true);
     for (Collider2D* c : colliders)
-        if (c->activeSlot_ >= 0) c->attachDirty_ = true;
+        if (c->activeSlot_ >= 0) {
+            c->attachDirty_ = true;
+            w.QueueSync(c);
+        }
     UpdateEnabled();
     if (pendingForce_.x != 0 || pendingForce_.y != 0 || pendingTorque_ != 0) w.QueueForces(this);
     // Joints that were waiting for this body.
@@ -127,6 +142,7 @@ void Rigidbody2D::DestroyBody() {
             for (b2Fixture* f : c->fixtures_) body_->DestroyFixture(f);
         c->fixtures_.clear();
         c->attachDirty_ = true;
+        w->QueueSync(c);
     }
     w->UnregisterBody(this);
     WatchTransform(false);
@@ -141,7 +157,8 @@ void Rigidbody2D::Detach() {
     world_ = nullptr;
     attached_.clear();
     forcesQueued_ = false;
-    moveQueued_ = false;
+    moveSlot_ = -1;
+    bodySlot_ = -1;
     WatchTransform(false);
 }
 
@@ -210,13 +227,18 @@ void Rigidbody2D::WriteToTransform() {
     Affine2 w2 = m.To2D();
     float current = std::atan2(w2.c, w2.a);
     float delta = WrapPi(body_->GetAngle() - current);
-    if (std::fabs(delta) > 1e-7f) {
-        Vec3 e = t->localEulerAngles();
-        e.z += mirrorSign_ * delta * kRad2Deg;
-        t->SetLocalEulerAngles(e);
-    }
+    bool turned = std::fabs(delta) > 1e-7f;
     b2Vec2 p = body_->GetPosition();
-    if (p.x != w2.tx || p.y != w2.ty) t->SetPosition({p.x, p.y, m.m[2][3]});
+    bool moved = p.x != w2.tx || p.y != w2.ty;
+    if (!turned && !moved) return;
+    Vec3 e = t->localEulerAngles();
+    if (turned) e.z += mirrorSign_ * delta * kRad2Deg;
+    // Its own rotation does not move its origin, so the position is the body's or stays as it was.
+    if (!moved) {
+        t->SetLocalEulerAngles(e);
+    } else {
+        t->SetLocalEulerAnglesAndPosition(e, {p.x, p.y, m.m[2][3]});
+    }
 }
 
 void Rigidbody2D::ApplyPendingForces() {

@@ -101,6 +101,9 @@ private:
     friend class Collider2D;
     friend class HingeJoint2D;
 
+    // The first Rigidbody2D on the object that is not going away, or null.
+    static Rigidbody2D* LiveOn(const GameObject* o);
+
     b2Body* EnsureBody();
     void DestroyBody();
     void Detach();  // the world is going away
@@ -129,7 +132,8 @@ private:
     Vec2 pendingForce_{};
     float pendingTorque_ = 0;
     bool forcesQueued_ = false;
-    bool moveQueued_ = false;  // on the world's list of bodies moved by code
+    int moveSlot_ = -1;  // place on the world's list of bodies moved by code
+    int bodySlot_ = -1;  // place in the world's list of bodies
 
     bool active_ = false;   // between OnEnable and OnDisable
     bool dead_ = false;     // OnDestroy ran; colliders no longer attach to it

@@ -5,6 +5,8 @@
 // collider, nearest first, which is how screws are picked ahead of the planks in front of them.
 // radius is in local units and takes the larger of the object's x / y scale. Only enabled targets on
 // active objects are hit. Owned by its scene object; listed by the PhysicsWorld.
+#include <cstdint>
+
 #include "engine/Math.h"
 #include "engine/Object.h"
 
@@ -32,7 +34,8 @@ protected:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
-    int slot_ = -1;
+    int slot_ = -1;                // place in the world's list, which is in no particular order
+    std::uint64_t enabledAt_ = 0;  // when it joined the list: ties in ray distance go by it
 };
 
 }  // namespace pinfall

@@ -8,8 +8,9 @@ namespace pinfall {
 
 namespace {
 // Heap order of the free list: the earliest built on top.
-bool LaterBuilt(const PoolMember* a, const PoolMember* b) {
-    return a->serial() > b->serial();
+template <typename Entry>
+bool LaterBuilt(const Entry& a, const Entry& b) {
+    return a.serial > b.serial;
 }
 
 std::vector<Pool*>& Registry() {
@@ -54,8 +55,8 @@ Pool* Pool::Find(const std::string& name) {
 
 GameObject* Pool::GetPooledObject() {
     while (!free_.empty()) {
-        std::pop_heap(free_.begin(), free_.end(), LaterBuilt);
-        PoolMember* m = free_.back();
+        std::pop_heap(free_.begin(), free_.end(), LaterBuilt<FreeEntry>);
+        PoolMember* m = free_.back().member;
         free_.pop_back();
         m->queued_ = false;
         GameObject* o = m->gameObject();
@@ -108,7 +109,7 @@ void Pool::ReturnToPoolEverything() {
 }
 
 void Pool::Clear() {
-    for (PoolMember* m : free_) m->queued_ = false;
+    for (FreeEntry& e : free_) e.member->queued_ = false;
     free_.clear();
     auto objects = std::move(objects_);
     objects_.clear();
@@ -129,11 +130,11 @@ size_t Pool::activeCount() const {
 
 void Pool::Forget(GameObject* obj) {
     objects_.erase(std::remove(objects_.begin(), objects_.end(), obj), objects_.end());
-    auto gone =
-        std::remove_if(free_.begin(), free_.end(), [obj](PoolMember* m) { return m->gameObject() == obj; });
+    auto gone = std::remove_if(free_.begin(), free_.end(),
+                               [obj](const FreeEntry& e) { return e.member->gameObject() == obj; });
     if (gone != free_.end()) {
         free_.erase(gone, free_.end());
-        std::make_heap(free_.begin(), free_.end(), LaterBuilt);
+        std::make_heap(free_.begin(), free_.end(), LaterBuilt<FreeEntry>);
     }
 }
 
@@ -149,8 +150,8 @@ void PoolMember::OnDisable() {
 void PoolMember::Queue() {
     if (!pool_ || queued_) return;
     queued_ = true;
-    pool_->free_.push_back(this);
-    std::push_heap(pool_->free_.begin(), pool_->free_.end(), LaterBuilt);
+    pool_->free_.push_back({serial_, this});
+    std::push_heap(pool_->free_.begin(), pool_->free_.end(), LaterBuilt<Pool::FreeEntry>);
 }
 
 PoolContainerLink::~PoolContainerLink() {

@@ -69,8 +69,13 @@ private:
     std::vector<GameObject*> objects_;
     // Members switched off since they were last handed out, as a heap with the earliest built on
     // top (the one a scan of objects_ would find first); an entry may have been switched on again by
-    // other code since, so it is checked when taken.
-    std::vector<class PoolMember*> free_;
+    // other code since, so it is checked when taken. The build order is kept beside each member, so
+    // the heap is kept in order without a visit to the members.
+    struct FreeEntry {
+        std::uint64_t serial;
+        class PoolMember* member;
+    };
+    std::vector<FreeEntry> free_;
     std::uint64_t built_ = 0;
 };
 

@@ -6,6 +6,8 @@
 
 namespace pinfall {
 
+class BaseHoleBehavior;
+class PlankHoleBehavior;
 class CircleCollider2D;
 class SpriteRenderer;
 class SpriteMask;
@@ -21,6 +23,9 @@ public:
     Vec3 Position() const override { return transform()->position(); }
     void OnObjectClicked(Vec3) override {}
     virtual void Discard() {}
+    // Which kind of hole this is, without a cast (screws ask for each of theirs at every move).
+    virtual BaseHoleBehavior* AsBaseHole() { return nullptr; }
+    virtual PlankHoleBehavior* AsPlankHole() { return nullptr; }
 
 protected:
     bool isActive_ = false;
@@ -41,6 +46,7 @@ public:
     // Occupies or frees the hole and tells the listeners.
     void SetActive(bool isActive);
     void Discard() override;
+    BaseHoleBehavior* AsBaseHole() override { return this; }
 
 protected:
     void Awake() override;
@@ -59,6 +65,7 @@ public:
     void ActivateJoint(Collider2D* collider, Vec3 screwPos);
     void DisableJoint(Collider2D* collider, bool tellPlank);
     void Discard() override;
+    PlankHoleBehavior* AsPlankHole() override { return this; }
 
 protected:
     void Awake() override;

@@ -106,9 +106,9 @@ void ScrewBehavior::Deselect() {
 
 void ScrewBehavior::Unscrew() {
     for (auto* hole : connectedHoles_) {
-        if (auto* plankHole = dynamic_cast<PlankHoleBehavior*>(hole)) {
+        if (auto* plankHole = hole->AsPlankHole()) {
             plankHole->DisableJoint(screwCollider, true);
-        } else if (auto* baseHole = dynamic_cast<BaseHoleBehavior*>(hole)) {
+        } else if (auto* baseHole = hole->AsBaseHole()) {
             baseHole->SetActive(false);
         }
     }
@@ -130,9 +130,9 @@ void ScrewBehavior::ChangeHoles(std::vector<HoleBehavior*> newHoles) {
     }
     transform()->SetPosition(target);
     for (auto* hole : connectedHoles_) {
-        if (auto* plankHole = dynamic_cast<PlankHoleBehavior*>(hole)) {
+        if (auto* plankHole = hole->AsPlankHole()) {
             plankHole->ActivateJoint(screwCollider, target);
-        } else if (auto* baseHole = dynamic_cast<BaseHoleBehavior*>(hole)) {
+        } else if (auto* baseHole = hole->AsBaseHole()) {
             baseHole->SetActive(true);
         }
     }
@@ -192,8 +192,7 @@ void ScrewBehavior::Discard() {
     // Back in the pool, the screw stops passing through the planks it held; otherwise every build
     // would leave more ignored pairs behind in the physics world.
     for (auto* hole : connectedHoles_)
-        if (auto* plankHole = dynamic_cast<PlankHoleBehavior*>(hole))
-            plankHole->DisableJoint(screwCollider, false);
+        if (auto* plankHole = hole->AsPlankHole()) plankHole->DisableJoint(screwCollider, false);
     connectedHoles_.clear();
     gameObject()->SetActive(false);
     moveTweenCase_.Kill();

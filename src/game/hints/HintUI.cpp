@@ -161,11 +161,19 @@ public:
     GameObject* busy = nullptr;
 
     void Redraw() {
-        const bool owned = HintController::FreeHintLeft() || HintController::PaidCredits() > 0;
-        const int count = (HintController::FreeHintLeft() ? 1 : 0) + HintController::PaidCredits();
+        const bool free = HintController::FreeHintLeft();
+        const int paid = HintController::PaidCredits();
+        const bool owned = free || paid > 0;
+        const int count = (free ? 1 : 0) + paid;
+        const auto phase = HintController::CurrentPhase();
+        // Asked every frame; drawn again only when what it shows changed.
+        if (drawn_ && owned == shownOwned_ && count == shownCount_ && phase == shownPhase_) return;
+        drawn_ = true;
+        shownOwned_ = owned;
+        shownCount_ = count;
+        shownPhase_ = phase;
         badge->SetColor(owned ? kRed : kGreen);
         badgeText->SetText(owned ? fmt::format("{}", count) : "+");
-        const auto phase = HintController::CurrentPhase();
         busy->SetActive(phase == HintController::Phase::WaitingForRest ||
                         phase == HintController::Phase::Solving);
     }
@@ -175,9 +183,15 @@ protected:
         Transform* t = transform();
         if (t->parent() && t->GetSiblingIndex() != static_cast<int>(t->parent()->childCount()) - 1)
             t->SetAsLastSibling();
-        // The level, the coins and the free hint change under it; a redraw is a few assignments.
+        // The level, the coins and the free hint change under it.
         Redraw();
     }
+
+private:
+    bool drawn_ = false;
+    bool shownOwned_ = false;
+    int shownCount_ = 0;
+    HintController::Phase shownPhase_{};
 };
 
 }  // namespace

@@ -211,6 +211,20 @@ TEST_F(QueryTest, TapTargetsAreFoundNearestFirstAlongTheCameraRay) {
     EXPECT_EQ(Physics2D::RaycastTapTargets({0, 0, 5}).size(), 0u) << "behind the ray origin";
 }
 
+TEST_F(QueryTest, TapTargetsAtOneDepthComeInTheOrderTheyWereEnabled) {
+    TapTarget* t[4];
+    for (int i = 0; i < 4; ++i) t[i] = Make("Stacked", {0, 0, 0})->AddComponent<TapTarget>(0.4f);
+    // Off and on again: the second goes last, whatever place it had in the world's list.
+    t[1]->SetEnabled(false);
+    t[1]->SetEnabled(true);
+    t[0]->gameObject()->SetActive(false);
+    auto hits = Physics2D::RaycastTapTargets({0, 0, -10});
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].target, t[2]);
+    EXPECT_EQ(hits[1].target, t[3]);
+    EXPECT_EQ(hits[2].target, t[1]);
+}
+
 TEST_F(QueryTest, WorldBelongsToItsSceneAndGoesWithIt) {
     Collider2D* survivor = nullptr;
     engine.scenes.Register("Game", [&](Scene& scene) {
