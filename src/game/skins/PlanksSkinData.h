@@ -12,7 +12,7 @@
 
 namespace pinfall {
 
-struct SkinArt;
+class SkinArt;
 
 class PlanksSkinData {
 public:
