@@ -27,19 +27,14 @@ const Color kTitle = Color::FromHex("#FFFFFF");
 
 Image* AddMesh(GameObject* parent, std::string name, Vec2 position, Mesh mesh, Color color = Color::White(),
                float angleDegrees = 0) {
-    RectTransform* rt = CreateUIObject(std::move(name), parent);
-    rt->SetSize({10, 10});
-    rt->SetAnchoredPosition(position);
-    if (angleDegrees != 0) rt->transform()->SetLocalEulerAngles({0, 0, angleDegrees});
-    auto* image = rt->gameObject()->AddComponent<Image>();
-    image->shape = ImageShape::Mesh;
-    image->mesh = std::make_shared<Mesh>(std::move(mesh));
-    image->SetColor(color);
-    image->raycastTarget = false;
+    Image* image = ui_style::MakeMeshImage(parent, std::move(name), {10, 10},
+                                           std::make_shared<const Mesh>(std::move(mesh)), color);
+    image->rectTransform()->SetAnchoredPosition(position);
+    image->transform()->SetLocalEulerAngles({0, 0, angleDegrees});
     return image;
 }
 
-// The mark over the title: a plank pinned by two screws.
+// The mark over the title: a plank pinned by two screws, turned as one.
 void BuildLogo(GameObject* root) {
     using namespace widgets;
     GameObject* logo = CreateUIObject("Logo", root)->gameObject();
@@ -47,16 +42,14 @@ void BuildLogo(GameObject* root) {
     constexpr float kHalf = 170, kWidth = 62, kAngle = -12;
     auto plank = [&](float halfWidth) { return shapes::Capsule({-kHalf, 0}, {kHalf, 0}, halfWidth, 24); };
     AddMesh(logo, "Shadow", {10, -16}, plank(kWidth), Color{0, 0, 0, 0.18f}, kAngle);
-    AddMesh(logo, "Rim", {0, 0}, plank(kWidth), Color::FromHex("#C4541C"), kAngle);
-    AddMesh(logo, "Plank", {0, 0}, plank(kWidth - 9), Color::FromHex("#F3722C"), kAngle);
-    const float c = std::cos(kAngle * kPi / 180), s = std::sin(kAngle * kPi / 180);
-    for (int i = 0; i < 2; ++i) {
-        const float x = i == 0 ? -kHalf : kHalf;
-        const Vec2 at{x * c, x * s};
-        AddMesh(logo, "Screw", at, shapes::Circle(40, 48), Color::FromHex("#D9DEE6"));
-        AddMesh(logo, "Screw Rim", at, shapes::Ring(40, 33, 48), Color::FromHex("#8C96A6"));
-        AddMesh(logo, "Slot", at, shapes::RoundedRect(52, 12, 6), Color::FromHex("#4A5263"),
-                i == 0 ? 30.0f : -45.0f);
+    GameObject* pinned =
+        AddMesh(logo, "Rim", {0, 0}, plank(kWidth), Color::FromHex("#C4541C"), kAngle)->gameObject();
+    AddMesh(pinned, "Plank", {0, 0}, plank(kWidth - 9), Color::FromHex("#F3722C"));
+    for (float x : {-kHalf, kHalf}) {
+        AddMesh(pinned, "Screw", {x, 0}, shapes::Circle(40, 48), Color::FromHex("#D9DEE6"));
+        AddMesh(pinned, "Screw Rim", {x, 0}, shapes::Ring(40, 33, 48), Color::FromHex("#8C96A6"));
+        AddMesh(pinned, "Slot", {x, 0}, shapes::RoundedRect(52, 12, 6), Color::FromHex("#4A5263"),
+                x < 0 ? 42.0f : -33.0f);
     }
 }
 

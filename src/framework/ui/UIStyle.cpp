@@ -122,6 +122,13 @@ Image* MakeImage(GameObject* parent, std::string name, Vec2 size, Color color, I
     return img;
 }
 
+Image* MakeMeshImage(GameObject* parent, std::string name, Vec2 size, MeshPtr mesh, Color color) {
+    Image* img = MakeImage(parent, std::move(name), size, color, ImageShape::Mesh);
+    img->mesh = std::move(mesh);
+    img->raycastTarget = false;
+    return img;
+}
+
 Image* MakePanel(GameObject* parent, Vec2 size, Color color, float cornerRadius) {
     return MakeImage(parent, "Panel", size, color, ImageShape::RoundedRect, cornerRadius);
 }

@@ -72,6 +72,9 @@ Text* MakeText(GameObject* parent, const LabelText& text, float fontSize, Vec2 s
                Color color = Color::White(), bool shadow = true);
 Image* MakeImage(GameObject* parent, std::string name, Vec2 size, Color color,
                  ImageShape shape = ImageShape::Rect, float cornerRadius = 0);
+// A drawn picture (an icon, a backdrop) that taps pass through.
+Image* MakeMeshImage(GameObject* parent, std::string name, Vec2 size, MeshPtr mesh,
+                     Color color = Color::White());
 // A dark rounded panel (counters, message boxes).
 Image* MakePanel(GameObject* parent, Vec2 size, Color color = kPanel, float cornerRadius = 50);
 // A full-screen dark layer that also stops taps from reaching what lies below.

@@ -116,9 +116,8 @@ LivesIndicator* BuildLivesIndicator(GameObject* parent, bool withAddButton) {
     pillShine->rectTransform()->SetAnchoredPosition({10, -14});
     pillShine->raycastTarget = false;
 
-    Image* heart = MakeImage(object, "Heart", {kHeart, kHeart * 0.92f}, Color::White(), ImageShape::Mesh);
-    heart->mesh = lives_art::HeartMesh(kHeart, kHeart * 0.92f);
-    heart->raycastTarget = false;
+    Image* heart = MakeMeshImage(object, "Heart", {kHeart, kHeart * 0.92f},
+                                 lives_art::HeartMesh(kHeart, kHeart * 0.92f));
     RectTransform* heartRect = heart->rectTransform();
     heartRect->SetAnchors({0, 0.5f}, {0, 0.5f});
     heartRect->SetAnchoredPosition({kHeart * 0.5f, 0});
@@ -129,9 +128,8 @@ LivesIndicator* BuildLivesIndicator(GameObject* parent, bool withAddButton) {
     count->gameObject()->SetName("Lives Count");
     count->rectTransform()->SetAnchoredPosition({0, 4});
 
-    Image* infinity = MakeImage(heart->gameObject(), "Infinity", {84, 46}, Color::White(), ImageShape::Mesh);
-    infinity->mesh = lives_art::InfinityMesh(84, 46, 9);
-    infinity->raycastTarget = false;
+    Image* infinity =
+        MakeMeshImage(heart->gameObject(), "Infinity", {84, 46}, lives_art::InfinityMesh(84, 46, 9));
     infinity->rectTransform()->SetAnchoredPosition({0, 6});
 
     // The timer: between the heart and the add button, or across the button's room.
@@ -153,9 +151,7 @@ LivesIndicator* BuildLivesIndicator(GameObject* parent, bool withAddButton) {
         plus.rect->gameObject()->SetName("Add Button");
         plus.rect->SetAnchors({1, 0.5f}, {1, 0.5f});
         plus.rect->SetAnchoredPosition({-48, 2});
-        Image* sign = MakeImage(plus.label->gameObject(), "Plus", {40, 40}, Color::White(), ImageShape::Mesh);
-        sign->mesh = lives_art::PlusMesh(40, 12);
-        sign->raycastTarget = false;
+        MakeMeshImage(plus.label->gameObject(), "Plus", {40, 40}, lives_art::PlusMesh(40, 12));
         add = plus.button;
     }
 

@@ -153,9 +153,7 @@ UIAddLivesPanel* BuildAddLivesPanel(GameObject* pagesParent) {
     Text* title = MakeText(ribbon->gameObject(), TextId("addlives.title"), 70, {600, 130});
     title->rectTransform()->SetAnchoredPosition({0, 4});
 
-    Image* heart = MakeImage(p, "Heart", {300, 276}, Color::White(), ImageShape::Mesh);
-    heart->mesh = lives_art::HeartMesh(300, 276);
-    heart->raycastTarget = false;
+    Image* heart = MakeMeshImage(p, "Heart", {300, 276}, lives_art::HeartMesh(300, 276));
     heart->rectTransform()->SetAnchoredPosition({0, 210});
     Text* amount = MakeText(heart->gameObject(), "5", 130, {222, 166});
     amount->shrinkToFit = true;
@@ -186,9 +184,7 @@ UIAddLivesPanel* BuildAddLivesPanel(GameObject* pagesParent) {
     StyledButton watch = MakeButton(p, TextId("addlives.watch"), ButtonStyle::Green, {620, 170}, 68);
     watch.rect->SetAnchoredPosition({0, -330});
     watch.label->rectTransform()->SetAnchoredPosition({40, 4});
-    Image* play = MakeImage(watch.label->gameObject(), "Play", {64, 64}, Color::White(), ImageShape::Mesh);
-    play->mesh = lives_art::PlayMesh(64);
-    play->raycastTarget = false;
+    Image* play = MakeMeshImage(watch.label->gameObject(), "Play", {64, 64}, lives_art::PlayMesh(64));
     play->rectTransform()->SetAnchoredPosition({-220, 0});
     auto* watchVideo = watch.rect->gameObject()->AddComponent<VideoButton>();
     watchVideo->button = watch.button;
@@ -198,9 +194,7 @@ UIAddLivesPanel* BuildAddLivesPanel(GameObject* pagesParent) {
     StyledButton close = MakeRoundButton(p, "", ButtonStyle::Red, 112);
     close.rect->gameObject()->SetName("Close Button");
     close.rect->SetAnchoredPosition({392, 470});
-    Image* cross = MakeImage(close.label->gameObject(), "Cross", {48, 48}, Color::White(), ImageShape::Mesh);
-    cross->mesh = lives_art::CrossMesh(48, 14);
-    cross->raycastTarget = false;
+    MakeMeshImage(close.label->gameObject(), "Cross", {48, 48}, lives_art::CrossMesh(48, 14));
 
     auto* panelPage = page->AddComponent<UIAddLivesPanel>();
     panelPage->panel = panel;

@@ -75,9 +75,7 @@ UILevelQuitPopUp* BuildLevelQuitPopUp(GameObject* parent) {
     title->rectTransform()->SetAnchoredPosition({0, 330});
 
     // The life at stake: a heart with "-1".
-    Image* heart = MakeImage(c, "Heart", {220, 202}, Color::White(), ImageShape::Mesh);
-    heart->mesh = lives_art::HeartMesh(220, 202);
-    heart->raycastTarget = false;
+    Image* heart = MakeMeshImage(c, "Heart", {220, 202}, lives_art::HeartMesh(220, 202));
     heart->rectTransform()->SetAnchoredPosition({0, 150});
     Text* minus = MakeText(heart->gameObject(), "-1", 86, {220, 202});
     minus->rectTransform()->SetAnchoredPosition({0, 8});
@@ -92,9 +90,7 @@ UILevelQuitPopUp* BuildLevelQuitPopUp(GameObject* parent) {
     StyledButton close = MakeRoundButton(c, "", ButtonStyle::Red, 112);
     close.rect->gameObject()->SetName("Close Button");
     close.rect->SetAnchoredPosition({382, 390});
-    Image* cross = MakeImage(close.label->gameObject(), "Cross", {48, 48}, Color::White(), ImageShape::Mesh);
-    cross->mesh = lives_art::CrossMesh(48, 14);
-    cross->raycastTarget = false;
+    MakeMeshImage(close.label->gameObject(), "Cross", {48, 48}, lives_art::CrossMesh(48, 14));
 
     // Wired while inactive; the popup wakes (and attaches its buttons) the first time it is shown.
     auto* popup = object->AddComponent<UILevelQuitPopUp>();

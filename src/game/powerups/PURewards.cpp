@@ -93,9 +93,7 @@ GameObject* BuildPURewardRow(GameObject* parent) {
     ring->raycastTarget = false;
     Image* face = MakeImage(ring->gameObject(), "Face", {d - 16, d - 16}, kBlue, ImageShape::Circle);
     face->raycastTarget = false;
-    Image* icon =
-        MakeImage(face->gameObject(), "Icon", {d * 0.56f, d * 0.56f}, Color::White(), ImageShape::Mesh);
-    icon->raycastTarget = false;
+    Image* icon = MakeMeshImage(face->gameObject(), "Icon", {d * 0.56f, d * 0.56f}, nullptr);
     Image* pill = MakePanel(root->gameObject(), {124, 72}, kPanel, 36);
     pill->raycastTarget = false;
     pill->rectTransform()->SetAnchoredPosition({d * 0.32f, -d * 0.36f});

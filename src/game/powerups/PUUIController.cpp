@@ -300,13 +300,6 @@ Image* Disc(GameObject* parent, const char* name, float d, Color c) {
     return img;
 }
 
-Image* MeshImage(GameObject* parent, const char* name, Vec2 size, MeshPtr mesh) {
-    Image* img = MakeImage(parent, name, size, Color::White(), ImageShape::Mesh);
-    img->mesh = std::move(mesh);
-    img->raycastTarget = false;
-    return img;
-}
-
 RectTransform* Group(GameObject* parent, const char* name) {
     RectTransform* rt = CreateUIObject(name, parent);
     rt->Stretch();
@@ -332,9 +325,9 @@ GameObject* BarButton(GameObject* parent) {
     GameObject* face = b.face->gameObject();
 
     // Selection ring round the face, under everything else.
-    Image* ring =
-        MeshImage(b.rect->gameObject(), "Selected Outline", {kButton + 36, kButton + 36},
-                  std::make_shared<const Mesh>(shapes::Ring((kButton + 36) * 0.5f, kButton * 0.5f + 2, 64)));
+    Image* ring = MakeMeshImage(
+        b.rect->gameObject(), "Selected Outline", {kButton + 36, kButton + 36},
+        std::make_shared<const Mesh>(shapes::Ring((kButton + 36) * 0.5f, kButton * 0.5f + 2, 64)));
     ring->SetColor(Color::FromHex("#FFE066"));
     ring->transform()->SetAsFirstSibling();
     item->selectedOutlineObject = ring->gameObject();
@@ -342,7 +335,8 @@ GameObject* BarButton(GameObject* parent) {
 
     RectTransform* defaults = Group(face, "Default Elements");
     item->defaultElementsObjects = defaults->gameObject();
-    item->iconImage = MeshImage(defaults->gameObject(), "Icon", {kButton * 0.56f, kButton * 0.56f}, nullptr);
+    item->iconImage =
+        MakeMeshImage(defaults->gameObject(), "Icon", {kButton * 0.56f, kButton * 0.56f}, nullptr);
 
     // Freeze overlay: darker face, a radial fill for the time left, the seconds over it.
     RectTransform* busy = Group(face, "Busy");
@@ -367,13 +361,13 @@ GameObject* BarButton(GameObject* parent) {
     Image* plus = Disc(defaults->gameObject(), "Purchase", kBadge, Color::White());
     plus->rectTransform()->SetAnchoredPosition(badgeAt);
     Disc(plus->gameObject(), "Inner", kBadge - 10, kGreen);
-    MeshImage(plus->gameObject(), "Plus", {34, 34}, lives_art::PlusMesh(34, 10));
+    MakeMeshImage(plus->gameObject(), "Plus", {34, 34}, lives_art::PlusMesh(34, 10));
     item->amountPurchaseObject = plus->gameObject();
 
     // Not reached yet: the face darkened, a padlock and the level on a pill.
     RectTransform* lock = Group(face, "Lock");
     Disc(lock->gameObject(), "Shade", kButton, Color{0.1f, 0.12f, 0.2f, 0.45f});
-    Image* padlock = MeshImage(lock->gameObject(), "Padlock", {86, 86}, pu_art::LockMesh(86));
+    Image* padlock = MakeMeshImage(lock->gameObject(), "Padlock", {86, 86}, pu_art::LockMesh(86));
     padlock->rectTransform()->SetAnchoredPosition({0, 18});
     Image* pill = MakePanel(lock->gameObject(), {kButton * 0.96f, 56}, kPanel.WithAlpha(0.92f), 28);
     pill->raycastTarget = false;

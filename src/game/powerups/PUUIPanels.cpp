@@ -221,9 +221,7 @@ Image* Preview(GameObject* parent, float y) {
     Image* face = MakeImage(rim->gameObject(), "Preview", {kPreview, kPreview}, kBlue, ImageShape::Circle);
     face->rectTransform()->SetAnchoredPosition({0, 14});
     face->raycastTarget = false;
-    Image* icon = MakeImage(face->gameObject(), "Icon", {kPreview * 0.58f, kPreview * 0.58f}, Color::White(),
-                            ImageShape::Mesh);
-    icon->raycastTarget = false;
+    MakeMeshImage(face->gameObject(), "Icon", {kPreview * 0.58f, kPreview * 0.58f}, nullptr);
     return face;
 }
 

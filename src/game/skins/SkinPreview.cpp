@@ -4,6 +4,7 @@
 
 #include "framework/ui/Image.h"
 #include "framework/ui/RectTransform.h"
+#include "framework/ui/UIStyle.h"
 #include "game/skins/BoardSkins.h"
 
 namespace pinfall {
@@ -32,16 +33,10 @@ const Vec2 kFreeHoles[] = {{0, 1.5f}, {-3.3f, -1.9f}, {3.3f, -1.9f}};
 
 void Part(GameObject* parent, const MeshPtr& mesh, Color color, Vec2 at = {}, float degrees = 0) {
     if (!mesh) return;
-    RectTransform* rt = CreateUIObject("Part", parent);
-    rt->SetSize({1, 1});
+    RectTransform* rt = ui_style::MakeMeshImage(parent, "Part", {1, 1}, mesh, color)->rectTransform();
     rt->SetAnchoredPosition(at * kUnit);
     rt->transform()->SetLocalEulerAngles({0, 0, degrees});
     rt->transform()->SetLocalScale({kUnit, kUnit, 1});
-    auto* image = rt->gameObject()->AddComponent<Image>();
-    image->shape = ImageShape::Mesh;
-    image->mesh = mesh;
-    image->SetColor(color);
-    image->raycastTarget = false;
 }
 
 Vec2 HoleOf(const PreviewPlank& p, int end) {

@@ -63,11 +63,10 @@ void Padlock(GameObject* parent, float size) {
     using namespace ui_style;
     RectTransform* root = CreateUIObject("Padlock", parent);
     root->SetSize({size, size});
-    Image* shackle = MakeImage(root->gameObject(), "Shackle", {size * 0.62f, size * 0.7f}, Color::White(),
-                               ImageShape::Mesh);
-    shackle->mesh = std::make_shared<const Mesh>(shapes::Ring(size * 0.28f, size * 0.17f, 28));
+    Image* shackle =
+        MakeMeshImage(root->gameObject(), "Shackle", {size * 0.62f, size * 0.7f},
+                      std::make_shared<const Mesh>(shapes::Ring(size * 0.28f, size * 0.17f, 28)));
     shackle->rectTransform()->SetAnchoredPosition({0, size * 0.16f});
-    shackle->raycastTarget = false;
     Image* body = MakeImage(root->gameObject(), "Body", {size * 0.8f, size * 0.58f}, Color::White(),
                             ImageShape::RoundedRect, size * 0.12f);
     body->rectTransform()->SetAnchoredPosition({0, -size * 0.16f});
@@ -83,11 +82,10 @@ Image* VideoIcon(GameObject* parent, float size) {
     Image* screen = MakeImage(parent, "Video Icon", {size, size * 0.74f}, Color::White(),
                               ImageShape::RoundedRect, size * 0.16f);
     screen->raycastTarget = false;
-    Image* play =
-        MakeImage(screen->gameObject(), "Play", {size * 0.4f, size * 0.4f}, kPurple, ImageShape::Mesh);
-    play->mesh = std::make_shared<const Mesh>(
-        shapes::Polygon({{-size * 0.13f, -size * 0.18f}, {size * 0.2f, 0}, {-size * 0.13f, size * 0.18f}}));
-    play->raycastTarget = false;
+    MakeMeshImage(screen->gameObject(), "Play", {size * 0.4f, size * 0.4f},
+                  std::make_shared<const Mesh>(shapes::Polygon(
+                      {{-size * 0.13f, -size * 0.18f}, {size * 0.2f, 0}, {-size * 0.13f, size * 0.18f}})),
+                  kPurple);
     return screen;
 }
 
@@ -576,9 +574,8 @@ GameObject* BuildCell(GameObject* parent) {
     Image* tick = MakeImage(o, "Tick", {92, 92}, kSelectedOutline, ImageShape::Circle);
     tick->rectTransform()->SetAnchoredPosition({kCellSize.x * 0.5f - 40, kCellSize.y * 0.5f - 40});
     tick->raycastTarget = false;
-    Image* mark = MakeImage(tick->gameObject(), "Mark", {60, 60}, Color::White(), ImageShape::Mesh);
-    mark->mesh = std::make_shared<const Mesh>(shapes::Stroke({{-18, 0}, {-5, -14}, {20, 14}}, 11, false));
-    mark->raycastTarget = false;
+    MakeMeshImage(tick->gameObject(), "Mark", {60, 60},
+                  std::make_shared<const Mesh>(shapes::Stroke({{-18, 0}, {-5, -14}, {20, 14}}, 11, false)));
     item->selectedBadge = tick->gameObject();
 
     RectTransform* dummy = CreateUIObject("Coming Soon", o);

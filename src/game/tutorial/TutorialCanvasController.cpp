@@ -288,13 +288,9 @@ TutorialCanvasController* BuildTutorialCanvas(GameObject* parent) {
 
     RectTransform* pointer = CreateUIObject("Pointer", root);
     pointer->SetSize({0, 0});
-    Image* ripple =
-        MakeImage(pointer->gameObject(), "Ripple", {120, 120}, Color::White().WithAlpha(0), ImageShape::Mesh);
-    ripple->mesh = std::make_shared<Mesh>(shapes::Ring(60, 48));
-    ripple->raycastTarget = false;
-    Image* hand = MakeImage(pointer->gameObject(), "Hand", {300, 340}, Color::White(), ImageShape::Mesh);
-    hand->mesh = HandMesh();
-    hand->raycastTarget = false;
+    Image* ripple = MakeMeshImage(pointer->gameObject(), "Ripple", {120, 120},
+                                  std::make_shared<Mesh>(shapes::Ring(60, 48)), Color::White().WithAlpha(0));
+    Image* hand = MakeMeshImage(pointer->gameObject(), "Hand", {300, 340}, HandMesh());
     hand->transform()->SetLocalEulerAngles({0, 0, kClickLean});
     pointer->transform()->SetLocalScale({0.85f, 0.85f, 1});
     controller->pointerAnimator =

@@ -125,9 +125,7 @@ ReplayPopupBehavior* BuildReplayPopup(GameObject* parent) {
     Image* badge = MakeImage(p, "Badge", {220, 220}, kBlue, ImageShape::Circle);
     badge->rectTransform()->SetAnchoredPosition({0, 200});
     badge->raycastTarget = false;
-    Image* arrow = MakeImage(badge->gameObject(), "Arrow", {130, 130}, Color::White(), ImageShape::Mesh);
-    arrow->mesh = hud_art::ReplayArrowMesh(130, 20);
-    arrow->raycastTarget = false;
+    MakeMeshImage(badge->gameObject(), "Arrow", {130, 130}, hud_art::ReplayArrowMesh(130, 20));
     Text* question = MakeText(p, TextId("replay.question"), 54, {760, 80}, kCardText, false);
     question->rectTransform()->SetAnchoredPosition({0, 20});
 

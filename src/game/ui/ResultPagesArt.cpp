@@ -53,17 +53,13 @@ StyledButton MakeCloseButton(GameObject* parent, float diameter) {
     StyledButton close = MakeRoundButton(parent, "", ButtonStyle::Red, diameter);
     close.rect->gameObject()->SetName("Close Button");
     const float cross = diameter * 0.43f;
-    Image* mark =
-        MakeImage(close.label->gameObject(), "Cross", {cross, cross}, Color::White(), ImageShape::Mesh);
-    mark->mesh = lives_art::CrossMesh(cross, diameter * 0.125f);
-    mark->raycastTarget = false;
+    MakeMeshImage(close.label->gameObject(), "Cross", {cross, cross},
+                  lives_art::CrossMesh(cross, diameter * 0.125f));
     return close;
 }
 
 Image* AddPlayMark(GameObject* label, float size, float x) {
-    Image* play = MakeImage(label, "Play", {size, size}, Color::White(), ImageShape::Mesh);
-    play->mesh = lives_art::PlayMesh(size);
-    play->raycastTarget = false;
+    Image* play = MakeMeshImage(label, "Play", {size, size}, lives_art::PlayMesh(size));
     play->rectTransform()->SetAnchoredPosition({x, 0});
     return play;
 }

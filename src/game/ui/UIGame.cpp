@@ -456,9 +456,7 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     StyledButton replay = MakeRoundButton(s, "", ButtonStyle::Blue, 150);
     replay.rect->gameObject()->SetName("Replay Button");
     Place(replay.rect, {1, 1}, {-120, -120});
-    Image* arrow = MakeImage(replay.label->gameObject(), "Arrow", {84, 84}, Color::White(), ImageShape::Mesh);
-    arrow->mesh = hud_art::ReplayArrowMesh(86, 13);
-    arrow->raycastTarget = false;
+    MakeMeshImage(replay.label->gameObject(), "Arrow", {84, 84}, hud_art::ReplayArrowMesh(86, 13));
     replay.rect->gameObject()->AddComponent<CanvasGroup>();
     page->replayButton = replay.button;
     page->replayButtonFadeAnimation = UIFadeAnimation(replay.rect->gameObject());
@@ -482,9 +480,7 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     freeze->fillMethod = FillMethod::Radial;
     freeze->SetFillAmount(0);
     freeze->raycastTarget = false;
-    Image* face = MakeImage(clockIcon->gameObject(), "Face", {66, 66}, Color::White(), ImageShape::Mesh);
-    face->mesh = hud_art::ClockMesh(66, 9);
-    face->raycastTarget = false;
+    MakeMeshImage(clockIcon->gameObject(), "Face", {66, 66}, hud_art::ClockMesh(66, 9));
     Text* clockText = MakeText(clockPill->gameObject(), "02:00", 60, {190, 90});
     Place(clockText->rectTransform(), {0, 0.5f}, {100, 0}, {0, 0.5f});
     clockText->hAlign = HAlign::Left;
@@ -543,9 +539,9 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     confetti->count = 70;
     confetti->duration = 0.6f;
     confetti->startInside = true;
-    Image* glow = MakeImage(cover, "Glow", {900, 900}, Color::White(), ImageShape::Mesh);
-    glow->mesh = std::make_shared<const Mesh>(map_art::Glow(450, Color::FromHex("#FFF6D8").WithAlpha(0.38f)));
-    glow->raycastTarget = false;
+    Image* glow = MakeMeshImage(
+        cover, "Glow", {900, 900},
+        std::make_shared<const Mesh>(map_art::Glow(450, Color::FromHex("#FFF6D8").WithAlpha(0.38f))));
     glow->rectTransform()->SetAnchoredPosition({0, 60});
     Text* coverText = result_pages_art::MakeHeading(cover, TextId("game.stageclear"),
                                                     result_pages_art::kHeadingGold, 140, {1040, 220});

@@ -287,13 +287,6 @@ void Soften(const StyledButton& b) {
     SettingsLanguageButton::ApplyLook(b.face, RimOf(b), b.label, false);
 }
 
-Image* MakeIcon(GameObject* parent, std::string name, MeshPtr mesh, float size) {
-    Image* icon = MakeImage(parent, std::move(name), {size, size}, Color::White(), ImageShape::Mesh);
-    icon->mesh = std::move(mesh);
-    icon->raycastTarget = false;
-    return icon;
-}
-
 StyledButton MakeLocalizedButton(GameObject* parent, std::string name, const char* key, ButtonStyle style,
                                  Vec2 size, float fontSize) {
     StyledButton b = MakeButton(parent, TextId(key), style, size, fontSize);
@@ -315,10 +308,9 @@ T* MakeToggle(GameObject* row, const std::string& name, const char* labelKey, Me
     StyledButton b = MakeRoundButton(h, "", ButtonStyle::Blue, kDiameter);
     b.rect->gameObject()->SetName(name + " Button");
     b.rect->SetAnchoredPosition({0, kButtonY});
-    MakeIcon(b.label->gameObject(), "Icon", std::move(icon), kDiameter * 0.5f);
-    Image* slash =
-        MakeIcon(b.label->gameObject(), "Slash",
-                 settings_art::SlashMesh(kDiameter * 0.6f, 16, Color::White(), kSlashEdge), kDiameter * 0.6f);
+    MakeMeshImage(b.label->gameObject(), "Icon", {kDiameter * 0.5f, kDiameter * 0.5f}, std::move(icon));
+    Image* slash = MakeMeshImage(b.label->gameObject(), "Slash", {kDiameter * 0.6f, kDiameter * 0.6f},
+                                 settings_art::SlashMesh(kDiameter * 0.6f, 16, Color::White(), kSlashEdge));
     Text* label = MakeText(h, TextId(labelKey), 48, {240, 70}, result_pages_art::kCardText, false);
     label->rectTransform()->SetAnchoredPosition({0, -110});
 
@@ -468,7 +460,8 @@ SettingsPanelButton* BuildSettingsPanelButton(GameObject* parent, Vec2 anchor, V
     b.rect->gameObject()->SetName("Settings Button");
     b.rect->SetAnchors(anchor, anchor);
     b.rect->SetAnchoredPosition(position);
-    MakeIcon(b.label->gameObject(), "Gear", settings_art::GearMesh(diameter * 0.56f), diameter * 0.56f);
+    MakeMeshImage(b.label->gameObject(), "Gear", {diameter * 0.56f, diameter * 0.56f},
+                  settings_art::GearMesh(diameter * 0.56f));
     return b.rect->gameObject()->AddComponent<SettingsPanelButton>();
 }
 
