@@ -40,6 +40,15 @@ float MixOf(Color got, Color a, Color b) {
     return t;
 }
 
+// Pixels whose colour differs between two frames by more than three levels of 255 in some channel.
+int PixelsApart(const FrameImage& a, const FrameImage& b) {
+    int apart = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+        apart += std::max({std::abs(a.rgba[i] - b.rgba[i]), std::abs(a.rgba[i + 1] - b.rgba[i + 1]),
+                           std::abs(a.rgba[i + 2] - b.rgba[i + 2])}) > 3;
+    return apart;
+}
+
 std::filesystem::path TempDir() {
     auto dir = std::filesystem::temp_directory_path() /
                ("pinfall-render-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
@@ -347,12 +356,7 @@ TEST_F(RenderTest, RepairedFramesAreTheFramesDrawnWhole) {
         // Baked pictures blend within a few levels of the triangles, but for the odd pixel on an edge
         // two translucent triangles share, which the software renderer blends twice (onto a
         // picture's clear that reads differently).
-        int differ = 0;
-        for (size_t i = 0; i < whole.rgba.size(); i += 4)
-            differ += std::max({std::abs(repaired.rgba[i] - whole.rgba[i]),
-                                std::abs(repaired.rgba[i + 1] - whole.rgba[i + 1]),
-                                std::abs(repaired.rgba[i + 2] - whole.rgba[i + 2])}) > 3;
-        EXPECT_LE(differ, 4);
+        EXPECT_LE(PixelsApart(repaired, whole), 4);
     }
 }
 
@@ -424,12 +428,7 @@ TEST_F(RenderTest, ASoftwareWindowRepairsAndBakesInItsFrameTextureAsInMemory) {
     ASSERT_TRUE(window->ReadFrame(repaired));
     backend->Draw(list);
     ASSERT_TRUE(backend->ReadFrame(whole));
-    int differ = 0;
-    for (size_t i = 0; i < whole.rgba.size(); i += 4)
-        differ += std::max({std::abs(repaired.rgba[i] - whole.rgba[i]),
-                            std::abs(repaired.rgba[i + 1] - whole.rgba[i + 1]),
-                            std::abs(repaired.rgba[i + 2] - whole.rgba[i + 2])}) > 3;
-    EXPECT_LE(differ, 4);
+    EXPECT_LE(PixelsApart(repaired, whole), 4);
     window.reset();
     if (before) {
         setenv("SDL_VIDEODRIVER", kept.c_str(), 1);
