@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/data/ContentLoader.h"
+#include "support/BrokenContent.h"
 
 namespace pinfall {
 namespace {
@@ -22,18 +23,7 @@ constexpr const char* GOOD_LEVEL = R"({
 })";
 
 std::string ErrorOf(const std::string& text) {
-    try {
-        ReadLevelData(text, "content/levels/level_007.json");
-    } catch (const ContentError& error) {
-        return error.what();
-    }
-    return "no error";
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    const auto pos = text.find(from);
-    EXPECT_NE(pos, std::string::npos) << from;
-    return text.replace(pos, from.size(), to);
+    return ContentErrorOf([&] { ReadLevelData(text, "content/levels/level_007.json"); });
 }
 
 struct BrokenLevel {
@@ -165,13 +155,9 @@ TEST(ContentLoaderTest, SettingsThatMakeNoSenseNameFileAndPath) {
          "/replayingLevelRewardPercent/value: a percentage lies in 0 .. 100"},
     };
     for (const BrokenLevel& c : cases) {
-        std::string message = "no error";
-        try {
-            ReadGameData(c.text, "content/game_data.json");
-        } catch (const ContentError& error) {
-            message = error.what();
-        }
-        EXPECT_EQ(message, "content/game_data.json: " + c.expected) << c.name;
+        EXPECT_EQ(ContentErrorOf([&] { ReadGameData(c.text, "content/game_data.json"); }),
+                  "content/game_data.json: " + c.expected)
+            << c.name;
     }
 }
 

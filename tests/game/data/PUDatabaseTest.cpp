@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/data/ContentLoader.h"
+#include "support/BrokenContent.h"
 
 namespace pinfall {
 namespace {
@@ -16,18 +17,7 @@ constexpr const char* GOOD = R"({"powerUps": [
 ]})";
 
 std::string ErrorOf(const std::string& text) {
-    try {
-        ReadPUDatabase(text, "content/powerups.json");
-    } catch (const ContentError& error) {
-        return error.what();
-    }
-    return "no error";
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    const auto pos = text.find(from);
-    EXPECT_NE(pos, std::string::npos) << from;
-    return text.replace(pos, from.size(), to);
+    return ContentErrorOf([&] { ReadPUDatabase(text, "content/powerups.json"); });
 }
 
 TEST(PUDatabaseTest, ReadsBoostersInOrderWithTheirFields) {
