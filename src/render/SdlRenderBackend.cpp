@@ -371,7 +371,8 @@ void SdlRenderBackend::Draw(const RenderList& list) {
     Target(target_);
 
     const std::vector<const RenderItem*>& items = list.ordered();
-    Look(items, current_);
+    // Only a repairing renderer compares frames; the others draw every one whole.
+    if (repairs_) Look(items, current_);
     LookHash clear;
     clear.Add(list.clearTop.WithAlpha(1));
     clear.Add(list.clearBottom.WithAlpha(1));
