@@ -816,6 +816,7 @@ StageRecipe RecipeFor(int index, int stage, int stageCount, Rng& rng) {
         // companions included: every screw needs a place out of the way of the planks still to fall).
         const double t = std::min(1.0, (index - 50) / 450.0);
         planks = 9.5 + 7 * t;
+        // From about where the slow climb stands at level 300 (13.4) to the last hundred's 18.5.
         if (index >= 300) planks = 13.4 + 5.1 * DenseRamp(index) + 2 * std::max(0, index - 400) / 100.0;
         r.layers = 4 + static_cast<int>(std::lround(3 * t));
         r.spareHoles = Pick(rng, 2);
