@@ -80,10 +80,26 @@ Affine3 Affine3::Inverse() const {
     return r;
 }
 
+namespace {
+// Cosine and sine of an angle in degrees. Unturned axes (all but z in a 2D game, and most UI) skip
+// the library call; a zero angle gives exactly what cos and sin give, the sign of the zero kept.
+void CosSin(float degrees, float& c, float& s) {
+    float r = degrees * kDeg2Rad;
+    if (degrees == 0) {
+        c = 1;
+        s = r;
+        return;
+    }
+    c = std::cos(r);
+    s = std::sin(r);
+}
+}  // namespace
+
 Affine3 Affine3::TRS(Vec3 t, Vec3 e, Vec3 s) {
-    float cx = std::cos(e.x * kDeg2Rad), sx = std::sin(e.x * kDeg2Rad);
-    float cy = std::cos(e.y * kDeg2Rad), sy = std::sin(e.y * kDeg2Rad);
-    float cz = std::cos(e.z * kDeg2Rad), sz = std::sin(e.z * kDeg2Rad);
+    float cx, sx, cy, sy, cz, sz;
+    CosSin(e.x, cx, sx);
+    CosSin(e.y, cy, sy);
+    CosSin(e.z, cz, sz);
     // R = Ry * Rx * Rz
     float r00 = cy * cz + sy * sx * sz, r01 = -cy * sz + sy * sx * cz, r02 = sy * cx;
     float r10 = cx * sz, r11 = cx * cz, r12 = -sx;

@@ -227,7 +227,7 @@ void Transform::SetSiblingIndex(int index) {
     auto self = sib->Take(owner_);
     if (!self) return;
     sib->Insert(index, std::move(self));
-    GameObject::NoteHierarchyChange();
+    owner_->NoteChange(false);
 }
 void Transform::SetAsLastSibling() {
     SetSiblingIndex(1 << 30);
@@ -276,7 +276,7 @@ void DeliverDisable(Component* c);
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    GameObject::NoteHierarchyChange();
+    if (gameObject_) gameObject_->NoteChange(true);
     if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed_) return;
     if (e) {
         DeliverEnable(this);
@@ -365,7 +365,6 @@ GameObject::~GameObject() {
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
     std::unique_ptr<GameObject> obj(new GameObject(std::move(name)));
     GameObject* raw = obj.get();
-    NoteHierarchyChange();
     if (parent) {
         raw->parent_ = parent;
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
@@ -376,6 +375,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
         raw->scene_ = s;
         s->roots_.PushBack(std::move(obj));
     }
+    raw->NoteChange(false);
     return raw;
 }
 
@@ -390,7 +390,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
     ForgetLookups();
-    NoteHierarchyChange();
+    NoteChange(true);
     if (activeInHierarchy_) {
         ComponentAccess::Awake(raw);
         if (raw->enabled_ && activeInHierarchy_ && !raw->destroyed_) ComponentAccess::Enable(raw);
@@ -404,7 +404,7 @@ void GameObject::RemoveComponent(Component* c) {
             c->WatchTransform(false);
             components_.erase(components_.begin() + i);
             ForgetLookups();
-            NoteHierarchyChange();
+            NoteChange(true);
             return;
         }
     }
@@ -413,7 +413,7 @@ void GameObject::RemoveComponent(Component* c) {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    NoteHierarchyChange();
+    NoteChange(true);
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -441,7 +441,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 }
 
 void GameObject::NotifyDestroy() {
-    NoteHierarchyChange();
+    NoteChange(false);
     // Disable the whole subtree first, then deliver OnDestroy, children before parents.
     if (activeInHierarchy_) {
         for (size_t i = 0; i < components_.size(); ++i) ComponentAccess::Disable(components_[i].get());
@@ -526,9 +526,9 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
     Vec3 worldPos = transform_.position();
     float worldRot = transform_.rotationZ();
     Scene* oldScene = scene();
+    NoteChange(true);  // in the branches it leaves
     auto own = DetachFromOwner();
     if (!own) return;
-    NoteHierarchyChange();
     parent_ = newParent;
     if (newParent) {
         scene_ = nullptr;
@@ -541,6 +541,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
         transform_.SetPosition(worldPos);
         transform_.SetRotationZ(worldRot);
     }
+    NoteChange(true);  // and in those it joins
     transform_.MarkChanged();
     UpdateActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true);
 }

@@ -244,7 +244,11 @@ public:
     // removed, objects made or destroyed), so what is worked out from the hierarchy can be kept until
     // it changes.
     static std::uint64_t hierarchyChanges() { return hierarchyChanges_; }
-    static void NoteHierarchyChange() { ++hierarchyChanges_; }
+    // The same changes counted where they happened: those in this object's branch (itself and
+    // everything under it), and those to this object alone (its components, their enabling, its
+    // activation and its parent). Something worked out from one branch is kept until these move.
+    std::uint64_t branchChanges() const { return branchChanges_; }
+    std::uint64_t ownChanges() const { return ownChanges_; }
 
     template <typename T, typename... A>
     T* AddComponent(A&&... args) {
@@ -312,6 +316,12 @@ private:
     void NotifyDestroy();
     std::unique_ptr<GameObject> DetachFromOwner();
     ObjectList* siblings();  // the list it is in: its parent's children, or its scene's roots
+    // Counts a hierarchy change here (own: to this object itself) and in every branch it is in.
+    void NoteChange(bool own) {
+        ++hierarchyChanges_;
+        if (own) ++ownChanges_;
+        for (GameObject* o = this; o; o = o->parent_) ++o->branchChanges_;
+    }
 
     // Answers of GetComponent, newest in place of the oldest once all are taken.
     struct Lookup {
@@ -339,6 +349,7 @@ private:
     bool destroyPending_ = false;
     int transformWatchers_ = 0;  // components watching this transform
     mutable std::uint8_t nextLookup_ = 0;
+    std::uint64_t branchChanges_ = 0, ownChanges_ = 0;
     static inline std::uint64_t hierarchyChanges_ = 0;
     mutable Lookup lookups_[kLookups];
 };

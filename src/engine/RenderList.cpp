@@ -112,15 +112,16 @@ void RenderList::PlaceMovedSlots() const {
 }
 
 void RenderList::SortAdded() const {
-    // Most frames add the same kinds of item in the same order as the frame before, so when every
-    // key is as it was, last frame's order is still the answer and the sort is skipped.
+    // Most frames add the same kinds of item in the same order as the frame before, and the same
+    // versions of other lists, so when every key is as it was, last frame's order is still the
+    // answer and the sort is skipped.
     itemsSorted_ = true;
-    bool same = addedKeys_.size() == items_.size();
+    bool same = addedKeys_.size() == items_.size() && runs_ == sortedRuns_;
     lastAddedKeys_.swap(addedKeys_);
     addedKeys_.clear();
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
         const Added& a = items_[i];
-        AddedKey k{KeyOf(a.item, a.sequence, a.added), i};
+        AddedKey k{KeyOf(a.item, a.sequence, a.added), &a.item};
         if (same) {
             const SortKey& was = lastAddedKeys_[i].key;
             same = was.layer == k.key.layer && was.order == k.key.order && was.depth == k.key.depth &&
@@ -130,7 +131,12 @@ void RenderList::SortAdded() const {
     }
     if (same) return;
     drawnDirty_ = true;
+    sortedRuns_ = runs_;
     addedOrder_ = addedKeys_;
+    for (const Run& r : runs_) {
+        std::uint32_t added = r.added;
+        for (const Added& a : r.from->items_) addedOrder_.push_back({KeyOf(a.item, r.sequence, added++), &a.item});
+    }
     std::sort(addedOrder_.begin(), addedOrder_.end(),
               [](const AddedKey& a, const AddedKey& b) { return Before(a.key, b.key); });
 }
@@ -148,12 +154,12 @@ const std::vector<const RenderItem*>& RenderList::ordered() const {
         if (j == addedOrder_.size()) {
             drawn_.push_back(&slots_[slotOrder_[i++]].item);
         } else if (Before(addedOrder_[j].key, slots_[slotOrder_[i]].key)) {
-            drawn_.push_back(&items_[addedOrder_[j++].index].item);
+            drawn_.push_back(addedOrder_[j++].item);
         } else {
             drawn_.push_back(&slots_[slotOrder_[i++]].item);
         }
     }
-    for (; j < addedOrder_.size(); ++j) drawn_.push_back(&items_[addedOrder_[j].index].item);
+    for (; j < addedOrder_.size(); ++j) drawn_.push_back(addedOrder_[j].item);
     return drawn_;
 }
 

@@ -15,6 +15,7 @@
 // its shape, every later item of the same layer whose maskInteraction is VisibleOutsideMask and
 // whose order lies in (maskBack, maskFront]; VisibleInsideMask items show only inside such masks.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,13 +82,21 @@ public:
     // Drops the items added since the last Clear; slots stay.
     void Clear() {
         items_.clear();
+        runs_.clear();
+        runItems_ = 0;
         added_ = 0;
         itemsSorted_ = false;
     }
-    // Adds every item added to another list since its last Clear, in its order.
-    void AddAll(const RenderList& from) {
+    // Adds every item added to another list since its last Clear, in its order, without copying
+    // them: this list holds on to the other until the next Clear, which must not change meanwhile.
+    // version names what the other list holds: the same version as the frame before's means the
+    // same items, so their order is not worked out again.
+    void AddAll(std::shared_ptr<const RenderList> from, std::uint64_t version) {
         itemsSorted_ = false;
-        for (const Added& a : from.items_) items_.push_back({a.item, added_++, sequence_});
+        const auto n = static_cast<std::uint32_t>(from->items_.size());
+        runItems_ += n;
+        runs_.push_back({std::move(from), version, sequence_, added_});
+        added_ += n;
     }
     // Items added next belong to the renderer registered with this sequence.
     void SetSequence(std::uint64_t sequence) { sequence_ = sequence; }
@@ -112,7 +121,7 @@ public:
     // Every item to draw, in draw order. Built again only after something changed how the items
     // sort or which are drawn; the items themselves are not copied.
     const std::vector<const RenderItem*>& ordered() const;
-    size_t size() const { return items_.size() + visibleSlots_; }
+    size_t size() const { return items_.size() + runItems_ + visibleSlots_; }
 
     Color clearTop = Color::FromHex("#3B6FB6");
     Color clearBottom = Color::FromHex("#6FA8DC");
@@ -143,7 +152,17 @@ private:
     };
     struct AddedKey {
         SortKey key;
-        std::uint32_t index;  // in items_
+        const RenderItem* item;
+    };
+    // Another list's items added by AddAll.
+    struct Run {
+        std::shared_ptr<const RenderList> from;
+        std::uint64_t version = 0;
+        std::uint64_t sequence = 0;
+        std::uint32_t added = 0;  // the place of its first item among the frame's added items
+        bool operator==(const Run& o) const {
+            return from == o.from && version == o.version && sequence == o.sequence && added == o.added;
+        }
     };
 
     void Prepare() const;
@@ -152,6 +171,8 @@ private:
     void QueueSlot(SlotId slot);
 
     std::vector<Added> items_;
+    std::vector<Run> runs_;
+    std::uint32_t runItems_ = 0;
     std::uint32_t added_ = 0;
     std::uint64_t sequence_ = 0;
 
@@ -167,8 +188,9 @@ private:
     mutable std::vector<SlotId> slotScratch_;
     mutable std::vector<SlotId> slotMerged_;
     mutable bool itemsSorted_ = true;
-    mutable std::vector<AddedKey> addedKeys_;      // this frame's added items in the order added
+    mutable std::vector<AddedKey> addedKeys_;      // this frame's own added items in the order added
     mutable std::vector<AddedKey> lastAddedKeys_;  // the frame before's
+    mutable std::vector<Run> sortedRuns_;          // the runs the order was last worked out with
     mutable std::vector<AddedKey> addedOrder_;     // the added items, sorted
     mutable bool drawnDirty_ = true;
     mutable std::vector<const RenderItem*> drawn_;

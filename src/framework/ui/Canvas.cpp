@@ -233,7 +233,12 @@ bool SameAffine(const Affine2& a, const Affine2& b) {
 Canvas::Kept Canvas::KeyNow(int orderBase) {
     Engine& e = Engine::Get();
     Kept k;
-    k.hierarchy = GameObject::hierarchyChanges();
+    // The walk reads this canvas's branch, and the groups and canvases of the objects above it.
+    GameObject* self = gameObject();
+    k.hierarchy = self->branchChanges();
+    for (GameObject* p = self->parent(); p; p = p->parent())
+        k.hierarchy = (k.hierarchy ^ reinterpret_cast<std::uintptr_t>(p) ^ (p->ownChanges() << 40)) *
+                      0x9E3779B97F4A7C15ull;
     k.rects = RectTransform::rectChanges();
     k.width = e.screenWidth;
     k.height = e.screenHeight;
@@ -251,6 +256,7 @@ bool Canvas::KeptItemsHold(const Kept& now) {
         now.scale != was.scale || !SameAffine(now.parent, was.parent))
         return false;
     // Nothing was added, removed, switched or resized, so every pointer below is still good.
+    const std::uint64_t rects = RectTransform::rectChanges(), hierarchy = GameObject::hierarchyChanges();
     for (const Watched& w : watched_) {
         if (w.nested && w.nested->overrideSorting != w.overrideSorting) return false;
         if (w.transform && w.transform->version() != w.version) return false;
@@ -261,7 +267,7 @@ bool Canvas::KeptItemsHold(const Kept& now) {
         if (w.layout) {
             // A layout places its children as the walk would have; any change it makes shows.
             w.layout->Apply();
-            if (RectTransform::rectChanges() != was.rects || GameObject::hierarchyChanges() != was.hierarchy)
+            if (RectTransform::rectChanges() != rects || GameObject::hierarchyChanges() != hierarchy)
                 return false;
         }
     }
@@ -274,21 +280,24 @@ void Canvas::Collect(RenderList& list) {
     // Canvases on the same layer keep apart by their rank.
     Kept now = KeyNow(rank() << 20);
     if (!keptValid_ || !KeptItemsHold(now)) {
-        if (!kept_) kept_ = std::make_unique<RenderList>();
+        // Written in place: the engine's list, cleared for this frame, orders the items afresh
+        // once it sees the new walk. It shares them so they outlive a canvas destroyed between
+        // frames.
+        if (!kept_) kept_ = std::make_shared<RenderList>();
         kept_->Clear();
         watched_.clear();
         DrawVisitor v;
         v.list = kept_.get();
         v.order = now.orderBase;
         recording_ = &watched_;
-        ++drawWalks_;
+        keptWalk_ = ++drawWalks_;
         Walk(v);
         recording_ = nullptr;
         // Taken after the walk: the layouts it ran may have moved or resized what comes after them.
         keptKey_ = KeyNow(now.orderBase);
         keptValid_ = true;
     }
-    list.AddAll(*kept_);
+    list.AddAll(kept_, keptWalk_);
 }
 
 void Canvas::DrawingCanvasesTopFirst(std::vector<Canvas*>& out) {

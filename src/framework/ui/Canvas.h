@@ -13,9 +13,9 @@
 // order draw in the order they were enabled.
 //
 // A canvas keeps the items of its last walk and hands them in again while nothing they came from
-// changed: no object, component or activation in the scene, no rectangle, none of the walked
-// transforms, graphics (their DrawStamp), groups or nested canvases, and not the screen. Only then
-// is the tree walked again.
+// changed: no object, component or activation in its branch (nor on the objects above it), no
+// rectangle, none of the walked transforms, graphics (their DrawStamp), groups or nested canvases,
+// and not the screen. Only then is the tree walked again.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -107,7 +107,8 @@ private:
     unsigned long long enableSeq_ = 0;
     std::vector<Watched>* recording_ = nullptr;  // set while a walk records what it meets
     std::vector<Watched> watched_;
-    std::unique_ptr<RenderList> kept_;  // the items of the last walk
+    std::shared_ptr<RenderList> kept_;  // the items of the last walk
+    std::uint64_t keptWalk_ = 0;        // which walk made them (walks are counted over all canvases)
     Kept keptKey_;
     bool keptValid_ = false;
     static inline std::uint64_t drawWalks_ = 0;

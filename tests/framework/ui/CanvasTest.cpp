@@ -179,6 +179,35 @@ TEST(CanvasTest, KeepsItsItemsUntilSomethingTheyShowChanges) {
     }
 }
 
+TEST(CanvasTest, ChangesOutsideItsBranchKeepItsItems) {
+    Engine engine;
+    GameObject* holder = GameObject::Create("holder");
+    Canvas* canvas = ui_style::MakeCanvas(holder, "canvas", 0);
+    Box(canvas->gameObject(), {100, 100}, {0, 0});
+    GameObject* board = GameObject::Create("board");
+    UIItems(engine);
+    const std::uint64_t walks = Canvas::drawWalks();
+    // A board changing under a canvas's feet: objects made, hidden, moved between parents, destroyed.
+    GameObject* plank = GameObject::Create("plank", board);
+    plank->SetActive(false);
+    plank->SetParent(nullptr);
+    GameObject::DestroyImmediate(plank);
+    EXPECT_EQ(UIItems(engine).size(), 1u);
+    EXPECT_EQ(Canvas::drawWalks(), walks);
+
+    // Groups on the objects above it still count.
+    auto* group = holder->AddComponent<CanvasGroup>();
+    group->alpha = 0.25f;
+    auto items = UIItems(engine);
+    EXPECT_EQ(Canvas::drawWalks(), walks + 1);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FLOAT_EQ(items[0]->color.a, 0.25f);
+    group->SetEnabled(false);
+    items = UIItems(engine);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FLOAT_EQ(items[0]->color.a, 1.0f);
+}
+
 TEST(CanvasTest, DrawsInHierarchyOrderOnItsLayer) {
     Engine engine;
     // Created first but sorted higher: its items must still come last.
