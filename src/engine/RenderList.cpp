@@ -50,10 +50,24 @@ void RenderList::RemoveSlot(SlotId id) {
 }
 
 void RenderList::WriteSlot(SlotId id, const RenderItem& item, bool visible) {
+    if (RenderItem* to = BeginWrite(id)) {
+        *to = item;
+        EndWrite(id, visible);
+    }
+}
+
+RenderItem* RenderList::BeginWrite(SlotId id) {
+    Slot& s = slots_[id];
+    if (!s.live) return nullptr;
+    s.item = RenderItem{};
+    return &s.item;
+}
+
+void RenderList::EndWrite(SlotId id, bool visible) {
     Slot& s = slots_[id];
     if (!s.live) return;
     ++slotWrites_;
-    s.item = item;
+    const RenderItem& item = s.item;
     SortKey key = KeyOf(item, s.key.sequence, 0);
     if (key.layer != s.key.layer || key.order != s.key.order || key.depth != s.key.depth) {
         s.key = key;

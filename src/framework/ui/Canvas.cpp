@@ -9,6 +9,7 @@
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/SafeArea.h"
 #include "framework/ui/UIInput.h"
+#include "framework/text/Localization.h"
 
 namespace pinfall {
 
@@ -240,6 +241,9 @@ Canvas::Kept Canvas::KeyNow(int orderBase) {
         k.hierarchy = (k.hierarchy ^ reinterpret_cast<std::uintptr_t>(p) ^ (p->ownChanges() << 40)) *
                       0x9E3779B97F4A7C15ull;
     k.rects = RectTransform::rectChanges();
+    k.moves = self->branchMoves();
+    k.looks = UILook::changes();
+    k.language = Localization::Version();
     k.width = e.screenWidth;
     k.height = e.screenHeight;
     k.layer = layer();
@@ -257,6 +261,15 @@ bool Canvas::KeptItemsHold(const Kept& now) {
         return false;
     // Nothing was added, removed, switched or resized, so every pointer below is still good.
     const std::uint64_t rects = RectTransform::rectChanges(), hierarchy = GameObject::hierarchyChanges();
+    if (now.moves == was.moves && now.looks == was.looks && now.language == was.language) {
+        for (const Watched* w : layoutsAndNested_) {
+            if (w->nested && w->nested->overrideSorting != w->overrideSorting) return false;
+            if (w->layout) w->layout->ApplyIfChanged();
+        }
+        // What a layout moved or resized shows.
+        return RectTransform::rectChanges() == rects && GameObject::hierarchyChanges() == hierarchy &&
+               gameObject()->branchMoves() == was.moves;
+    }
     for (const Watched& w : watched_) {
         if (w.nested && w.nested->overrideSorting != w.overrideSorting) return false;
         if (w.transform && w.transform->version() != w.version) return false;
@@ -266,11 +279,16 @@ bool Canvas::KeptItemsHold(const Kept& now) {
         if (w.graphic && w.graphic->DrawStamp() != w.stamp) return false;
         if (w.layout) {
             // A layout places its children as the walk would have; any change it makes shows.
-            w.layout->Apply();
+            w.layout->ApplyIfChanged();
             if (RectTransform::rectChanges() != rects || GameObject::hierarchyChanges() != hierarchy)
                 return false;
         }
     }
+    // Everything the items came from is as it was: later frames need not ask each entry again
+    // until something moves or changes its look.
+    keptKey_.moves = gameObject()->branchMoves();
+    keptKey_.looks = UILook::changes();
+    keptKey_.language = Localization::Version();
     return true;
 }
 
@@ -295,6 +313,9 @@ void Canvas::Collect(RenderList& list) {
         recording_ = nullptr;
         // Taken after the walk: the layouts it ran may have moved or resized what comes after them.
         keptKey_ = KeyNow(now.orderBase);
+        layoutsAndNested_.clear();
+        for (const Watched& w : watched_)
+            if (w.layout || w.nested) layoutsAndNested_.push_back(&w);
         keptValid_ = true;
     }
     list.AddAll(kept_, keptWalk_);

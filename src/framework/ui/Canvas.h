@@ -15,7 +15,8 @@
 // A canvas keeps the items of its last walk and hands them in again while nothing they came from
 // changed: no object, component or activation in its branch (nor on the objects above it), no
 // rectangle, none of the walked transforms, graphics (their DrawStamp), groups or nested canvases,
-// and not the screen. Only then is the tree walked again.
+// and not the screen. Only then is the tree walked again. While no transform in its branch moved
+// and no look changed anywhere (UILook), only its layouts and nested canvases are asked.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -89,7 +90,8 @@ private:
         class LayoutGroup* layout = nullptr;
     };
     struct Kept {
-        std::uint64_t hierarchy = 0, rects = 0;
+        std::uint64_t hierarchy = 0, rects = 0, moves = 0, looks = 0;
+        int language = 0;
         int width = 0, height = 0, layer = 0, orderBase = 0;
         float scale = 0;
         Affine2 parent{};
@@ -107,6 +109,7 @@ private:
     unsigned long long enableSeq_ = 0;
     std::vector<Watched>* recording_ = nullptr;  // set while a walk records what it meets
     std::vector<Watched> watched_;
+    std::vector<const Watched*> layoutsAndNested_;  // the entries still asked when nothing moved
     std::shared_ptr<RenderList> kept_;  // the items of the last walk
     std::uint64_t keptWalk_ = 0;        // which walk made them (walks are counted over all canvases)
     Kept keptKey_;

@@ -78,8 +78,10 @@ private:
     Vec2 anchored_{};
     Vec2 written_{};  // the local position last written to the Transform
 
-    // Anchors, pivot or size changed on some element, or one was added or removed.
+    // Anchors, pivot or size changed on some element, or one was added or removed (or left out of a
+    // layout, which then places the others anew).
     static void RectsChanged() { ++rectChanges_; }
+    friend class LayoutElement;
 
 public:
     // Counts changes of anchors, pivots and sizes anywhere (and elements added or removed).
