@@ -19,6 +19,7 @@ std::vector<Canvas*>& Registry() {
     return canvases;
 }
 unsigned long long g_enableSeq = 0;
+std::uint64_t g_canvasChanges = 0;  // canvases enabled or disabled
 
 float ScaleFor(CanvasScaleMode mode, Vec2 ref, float match) {
     Engine* e = Engine::Current();
@@ -56,12 +57,14 @@ RectTransform* Canvas::rectTransform() {
 void Canvas::OnEnable() {
     Renderer::OnEnable();
     enableSeq_ = ++g_enableSeq;
+    ++g_canvasChanges;
     Registry().push_back(this);
     UIInput::EnsureModule();
 }
 
 void Canvas::OnDisable() {
     Renderer::OnDisable();
+    ++g_canvasChanges;
     auto& r = Registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
@@ -231,8 +234,27 @@ bool SameAffine(const Affine2& a, const Affine2& b) {
 }
 }  // namespace
 
+const Canvas::Placement& Canvas::Placed() {
+    Engine& e = Engine::Get();
+    Placement& p = placement_;
+    if (p.hierarchy == GameObject::hierarchyChanges() && p.looks == UILook::changes() &&
+        p.canvases == g_canvasChanges && p.width == e.screenWidth && p.height == e.screenHeight)
+        return p;
+    p.drawsItself = drawsItself();
+    p.layer = layer();
+    p.rank = rank();
+    p.scale = scaleFactor();
+    p.hierarchy = GameObject::hierarchyChanges();
+    p.looks = UILook::changes();
+    p.canvases = g_canvasChanges;
+    p.width = e.screenWidth;
+    p.height = e.screenHeight;
+    return p;
+}
+
 Canvas::Kept Canvas::KeyNow(int orderBase) {
     Engine& e = Engine::Get();
+    const Placement& placed = Placed();
     Kept k;
     // The walk reads this canvas's branch, and the groups and canvases of the objects above it.
     GameObject* self = gameObject();
@@ -246,9 +268,9 @@ Canvas::Kept Canvas::KeyNow(int orderBase) {
     k.language = Localization::Version();
     k.width = e.screenWidth;
     k.height = e.screenHeight;
-    k.layer = layer();
+    k.layer = placed.layer;
     k.orderBase = orderBase;
-    k.scale = scaleFactor();
+    k.scale = placed.scale;
     k.parent = ParentToPixels(k.scale);
     return k;
 }
@@ -293,10 +315,10 @@ bool Canvas::KeptItemsHold(const Kept& now) {
 }
 
 void Canvas::Collect(RenderList& list) {
-    if (!drawsItself() || !isActiveAndEnabled()) return;
+    if (!isActiveAndEnabled() || !Placed().drawsItself) return;
     RefreshRoot();
     // Canvases on the same layer keep apart by their rank.
-    Kept now = KeyNow(rank() << 20);
+    Kept now = KeyNow(Placed().rank << 20);
     if (!keptValid_ || !KeptItemsHold(now)) {
         // Written in place: the engine's list, cleared for this frame, orders the items afresh
         // once it sees the new walk. It shares them so they outlive a canvas destroyed between

@@ -32,11 +32,11 @@ enum class CanvasScaleMode { Expand, MatchWidthOrHeight, ConstantPixelSize };
 
 class Canvas : public Renderer {
 public:
-    int sortOrder = 0;
-    bool overrideSorting = false;
-    Vec2 referenceResolution{1080, 1920};
-    CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
-    float matchWidthOrHeight = 0.5f;
+    LookField<int> sortOrder = 0;
+    LookField<bool> overrideSorting = false;
+    LookField<Vec2> referenceResolution = Vec2{1080, 1920};
+    LookField<CanvasScaleMode> scaleMode = CanvasScaleMode::Expand;
+    LookField<float> matchWidthOrHeight = 0.5f;
 
     // Screen pixels per canvas unit, and the canvas size in canvas units.
     float scaleFactor() const;
@@ -97,6 +97,16 @@ private:
         Affine2 parent{};
     };
 
+    // Whether it draws itself, its layer, its rank among canvases on that layer and its scale, kept
+    // while no canvas came or went and the hierarchy, the UI's settings and the screen stayed.
+    struct Placement {
+        std::uint64_t hierarchy = ~0ull, looks = 0, canvases = 0;
+        int width = 0, height = 0;
+        bool drawsItself = false;
+        int layer = 0, rank = 0;
+        float scale = 1;
+    };
+    const Placement& Placed();
     void WalkNode(GameObject* o, const Affine2& parent, UIDrawState state, Visitor& v, bool isRoot);
     int rank();
     // The transform the root of the walk hangs from, in pixels.
@@ -113,6 +123,7 @@ private:
     std::shared_ptr<RenderList> kept_;  // the items of the last walk
     std::uint64_t keptWalk_ = 0;        // which walk made them (walks are counted over all canvases)
     Kept keptKey_;
+    Placement placement_;
     bool keptValid_ = false;
     static inline std::uint64_t drawWalks_ = 0;
 };
