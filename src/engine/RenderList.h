@@ -146,8 +146,8 @@ private:
         std::uint32_t added;
         std::uint64_t sequence;
     };
+    // What orders a slot, kept apart from its item so that sorting walks a compact array.
     struct Slot {
-        RenderItem item;
         SortKey key{};
         bool live = false;
         bool visible = false;
@@ -180,6 +180,7 @@ private:
     std::uint64_t sequence_ = 0;
 
     std::vector<Slot> slots_;
+    std::vector<RenderItem> slotItems_;  // by slot id
     std::vector<SlotId> freeSlots_;
     size_t visibleSlots_ = 0;
     std::uint64_t slotWrites_ = 0;
