@@ -167,10 +167,68 @@ void Canvas::Walk(Visitor& v) {
             st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts;
         }
     }
-    WalkNode(gameObject(), ParentToPixels(s), st, v, true);
+    WalkNode(gameObject(), ParentToPixels(s), st, v, true, -1);
 }
 
-void Canvas::WalkNode(GameObject* o, const Affine2& parent, UIDrawState st, Visitor& v, bool isRoot) {
+bool Canvas::SameTreeAsKept(const Kept& now) const {
+    if (!keptValid_ || now.hierarchy != keptKey_.hierarchy) return false;
+    for (const Watched* w : layoutsAndNested_)
+        if (w->nested && w->nested->overrideSorting != w->overrideSorting) return false;
+    return true;
+}
+
+void Canvas::Rewalk(Visitor& v) {
+    RefreshRoot();
+    const float s = scaleFactor();
+    UIDrawState top;
+    top.pixelsPerUnit = s;
+    top.layer = layer();
+    const Affine2 parentToPixels = ParentToPixels(s);
+    rewalked_.resize(watched_.size());
+    for (size_t i = 0; i < watched_.size(); ++i) {
+        Watched& w = watched_[i];
+        if (!w.transform) {
+            // A group above the canvas (the walk met those first), or a nested canvas that draws
+            // itself.
+            if (w.group) {
+                w.alpha = w.group->alpha;
+                w.interactable = w.group->interactable;
+                w.blocksRaycasts = w.group->blocksRaycasts;
+                top.alpha *= w.alpha;
+                top.interactable = top.interactable && w.interactable;
+                top.blocksRaycasts = top.blocksRaycasts && w.blocksRaycasts;
+            }
+            continue;
+        }
+        const Rewalked* above = w.parent < 0 ? nullptr : &rewalked_[static_cast<size_t>(w.parent)];
+        UIDrawState st = above ? above->state : top;
+        if (w.rect) w.rect->Sync();
+        Affine2 m = (above ? above->toPixels : parentToPixels) * w.transform->LocalMatrix().To2D();
+        w.version = w.transform->version();
+        if (w.group) {
+            w.alpha = w.group->alpha;
+            w.interactable = w.group->interactable;
+            w.blocksRaycasts = w.group->blocksRaycasts;
+            st.alpha *= w.alpha;
+            st.interactable = st.interactable && w.interactable;
+            st.blocksRaycasts = st.blocksRaycasts && w.blocksRaycasts;
+        }
+        if (w.graphic) {
+            w.stamp = w.graphic->DrawStamp();
+            v.Visit(w.graphic, m, st);
+        }
+        if (w.masks) {
+            Rect px = PixelBounds(m, w.rect->rect());
+            st.clipRect = st.clip ? Intersect(st.clipRect, px) : px;
+            st.clip = true;
+        }
+        if (w.layout) w.layout->Apply();
+        rewalked_[i] = {m, st};
+    }
+}
+
+void Canvas::WalkNode(GameObject* o, const Affine2& parent, UIDrawState st, Visitor& v, bool isRoot,
+                      int parentEntry) {
     if (!o->activeInHierarchy()) return;
     Watched w;
     if (!isRoot) {
@@ -188,6 +246,8 @@ void Canvas::WalkNode(GameObject* o, const Affine2& parent, UIDrawState st, Visi
     auto* rt = o->GetComponent<RectTransform>();
     if (rt) rt->Sync();
     Affine2 m = parent * o->transform()->LocalMatrix().To2D();
+    w.parent = parentEntry;
+    w.rect = rt;
     w.transform = o->transform();
     w.version = o->transform()->version();
     if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) {
@@ -210,14 +270,19 @@ void Canvas::WalkNode(GameObject* o, const Affine2& parent, UIDrawState st, Visi
         Rect px = PixelBounds(m, rt->rect());
         st.clipRect = st.clip ? Intersect(st.clipRect, px) : px;
         st.clip = true;
+        w.masks = true;
     }
     if (auto* layout = o->GetComponent<LayoutGroup>(); layout && layout->enabled()) {
         w.layout = layout;
         layout->Apply();
     }
-    if (recording_) recording_->push_back(w);
+    int entry = -1;
+    if (recording_) {
+        entry = static_cast<int>(recording_->size());
+        recording_->push_back(w);
+    }
     const auto& children = o->children();
-    for (size_t i = 0; i < children.size(); ++i) WalkNode(children[i].get(), m, st, v, false);
+    for (size_t i = 0; i < children.size(); ++i) WalkNode(children[i].get(), m, st, v, false, entry);
 }
 
 namespace {
@@ -341,19 +406,23 @@ void Canvas::Collect(RenderList& list) {
         // frames.
         if (!kept_) kept_ = std::make_shared<RenderList>();
         kept_->Clear();
-        watched_.clear();
         DrawVisitor v;
         v.list = kept_.get();
         v.order = now.orderBase;
-        recording_ = &watched_;
         keptWalk_ = ++drawWalks_;
-        Walk(v);
-        recording_ = nullptr;
+        if (SameTreeAsKept(now)) {
+            Rewalk(v);
+        } else {
+            watched_.clear();
+            recording_ = &watched_;
+            Walk(v);
+            recording_ = nullptr;
+            layoutsAndNested_.clear();
+            for (const Watched& w : watched_)
+                if (w.layout || w.nested) layoutsAndNested_.push_back(&w);
+        }
         // Taken after the walk: the layouts it ran may have moved or resized what comes after them.
         keptKey_ = KeyNow(now.orderBase);
-        layoutsAndNested_.clear();
-        for (const Watched& w : watched_)
-            if (w.layout || w.nested) layoutsAndNested_.push_back(&w);
         keptValid_ = true;
     }
     list.AddAll(kept_, keptWalk_);

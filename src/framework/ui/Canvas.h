@@ -80,7 +80,7 @@ private:
     struct Watched {
         const Transform* transform = nullptr;
         std::uint32_t version = 0;
-        const Graphic* graphic = nullptr;
+        Graphic* graphic = nullptr;
         std::uint64_t stamp = 0;
         const class CanvasGroup* group = nullptr;
         float alpha = 1;
@@ -88,6 +88,16 @@ private:
         const Canvas* nested = nullptr;
         bool overrideSorting = false;
         class LayoutGroup* layout = nullptr;
+        // For walking the same tree again without looking anything up: the entry of the object
+        // above (-1: the canvas's own object), its rectangle and whether it clips what is below.
+        int parent = -1;
+        RectTransform* rect = nullptr;
+        bool masks = false;
+    };
+    // Where a rewalk stands after an entry: what its children are drawn with.
+    struct Rewalked {
+        Affine2 toPixels{};
+        UIDrawState state;
     };
     struct Kept {
         std::uint64_t hierarchy = 0, rects = 0, moves = 0, looks = 0;
@@ -107,7 +117,12 @@ private:
         float scale = 1;
     };
     const Placement& Placed();
-    void WalkNode(GameObject* o, const Affine2& parent, UIDrawState state, Visitor& v, bool isRoot);
+    void WalkNode(GameObject* o, const Affine2& parent, UIDrawState state, Visitor& v, bool isRoot,
+                  int parentEntry);
+    // The walk again over the objects and components the last one met, in its order: right when
+    // none came, went or switched since, only looks, places and sizes changed.
+    bool SameTreeAsKept(const Kept& now) const;
+    void Rewalk(Visitor& v);
     int rank();
     // The transform the root of the walk hangs from, in pixels.
     Affine2 ParentToPixels(float scale);
@@ -120,6 +135,7 @@ private:
     std::vector<Watched>* recording_ = nullptr;  // set while a walk records what it meets
     std::vector<Watched> watched_;
     std::vector<const Watched*> layoutsAndNested_;  // the entries still asked when nothing moved
+    std::vector<Rewalked> rewalked_;
     std::shared_ptr<RenderList> kept_;  // the items of the last walk
     std::uint64_t keptWalk_ = 0;        // which walk made them (walks are counted over all canvases)
     Kept keptKey_;
