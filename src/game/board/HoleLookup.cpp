@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "game/board/HoleBehavior.h"
-#include "game/board/PlankBehavior.h"
 
 namespace pinfall {
 
@@ -18,18 +17,12 @@ std::uint64_t HoleLookup::CellOf(std::int64_t x, std::int64_t y) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
 }
 
-void HoleLookup::Build(const std::vector<BaseHoleBehavior*>& baseHoles,
-                       const std::vector<PlankBehavior*>& planks) {
-    entries_.clear();
-    auto add = [this](HoleBehavior* hole, int plank, int index) {
-        Vec2 p = hole->Position().xy();
-        entries_.push_back({CellOf(Cell(p.x), Cell(p.y)), plank, index, p, hole});
-    };
-    for (size_t i = 0; i < baseHoles.size(); ++i) add(baseHoles[i], -1, static_cast<int>(i));
-    for (size_t k = 0; k < planks.size(); ++k) {
-        const auto& holes = planks[k]->Holes();
-        for (size_t i = 0; i < holes.size(); ++i) add(holes[i], static_cast<int>(k), static_cast<int>(i));
-    }
+void HoleLookup::Add(HoleBehavior* hole, int plank, int index) {
+    Vec2 p = hole->Position().xy();
+    entries_.push_back({CellOf(Cell(p.x), Cell(p.y)), plank, index, p, hole});
+}
+
+void HoleLookup::Sort() {
     // By cell, and inside a cell in stage order (base holes first, then plank by plank).
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
         if (a.cell != b.cell) return a.cell < b.cell;
