@@ -153,18 +153,9 @@ void SetLocalPose(Transform* t, Vec3 position, Vec3 scale, Vec3 euler) {
     if (t->localEulerAngles() != euler) t->SetLocalEulerAngles(euler);
 }
 
-// What the screw animation moves, found once where the screw is built: the head (its parts are
-// pictures on the head object itself) and the glow.
-class ScrewPoseParts : public Component {
-public:
-    Transform* head = nullptr;
-    std::vector<SpriteRenderer*> headParts;
-    SpriteRenderer* glow = nullptr;
-};
-
 // Poses the screw head: lift 0 sits in the hole, 1 is lifted out (raised, larger, turned, glowing).
 void PoseScrew(GameObject& visuals, float lift, float turnDegrees, float fade) {
-    const auto* parts = visuals.GetComponent<ScrewPoseParts>();
+    const auto* parts = visuals.GetComponent<ScrewAnimCallbackHandler>();
     if (!parts) return;
     if (parts->head) {
         float s = 1.0f + 0.14f * lift;
@@ -370,16 +361,15 @@ ObjectTemplate ScrewTemplate(const BoardStyle& st, std::shared_ptr<const BoardMe
             AddSprite(visuals, "Shadow", m->screwShadow, Color::Black(), kScrewOrder, {0.05f, -0.07f});
         auto* glow = AddSprite(visuals, "Glow", m->screwGlow, st.glow.WithAlpha(0), kScrewOrder + 1);
         GameObject* head = GameObject::Create("Head", visuals);
-        auto* pose = visuals->AddComponent<ScrewPoseParts>();
-        pose->head = head->transform();
-        pose->glow = glow;
-        pose->headParts = {
+        auto* animator = visuals->AddComponent<Animator>(ScrewAnimator());
+        auto* handler = visuals->AddComponent<ScrewAnimCallbackHandler>();
+        handler->head = head->transform();
+        handler->glow = glow;
+        handler->headParts = {
             AddPart(head, m->screwRim, st.screwRim, kScrewOrder + 2),
             AddPart(head, m->screwHead, st.screwHead, kScrewOrder + 3),
             AddPart(head, m->screwShine, Color(1, 1, 1, 0.55f), kScrewOrder + 4, {-0.07f, 0.11f}),
             AddPart(head, slotMesh, st.screwSlot, kScrewOrder + 5)};
-        auto* animator = visuals->AddComponent<Animator>(ScrewAnimator());
-        auto* handler = visuals->AddComponent<ScrewAnimCallbackHandler>();
 
         auto* collider = o->AddComponent<CircleCollider2D>();
         collider->SetRadius(BoardGeometry::SCREW_RADIUS * 0.8f);
