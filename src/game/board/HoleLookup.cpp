@@ -14,7 +14,10 @@ std::int64_t Cell(float v) {
 }  // namespace
 
 std::uint64_t HoleLookup::CellOf(std::int64_t x, std::int64_t y) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+    // Offset so the keys of neighbouring cells follow each other across zero too: the three cells
+    // of a column are one run of the sorted list.
+    auto biased = [](std::int64_t v) { return static_cast<std::uint32_t>(v + 0x80000000LL); };
+    return (static_cast<std::uint64_t>(biased(x)) << 32) | biased(y);
 }
 
 void HoleLookup::Add(HoleBehavior* hole, int plank, int index) {
@@ -35,13 +38,11 @@ template <typename F>
 void HoleLookup::Near(Vec2 p, F&& visit) const {
     std::int64_t cx = Cell(p.x), cy = Cell(p.y);
     for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
-        for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
-            std::uint64_t cell = CellOf(x, y);
-            auto it = std::lower_bound(entries_.begin(), entries_.end(), cell,
-                                       [](const Entry& e, std::uint64_t c) { return e.cell < c; });
-            for (; it != entries_.end() && it->cell == cell; ++it)
-                if (Vec2::Distance(it->position, p) <= ALIGNMENT) visit(*it);
-        }
+        const std::uint64_t first = CellOf(x, cy - 1), last = CellOf(x, cy + 1);
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), first,
+                                   [](const Entry& e, std::uint64_t c) { return e.cell < c; });
+        for (; it != entries_.end() && it->cell <= last; ++it)
+            if (Vec2::Distance(it->position, p) <= ALIGNMENT) visit(*it);
     }
 }
 
