@@ -17,6 +17,7 @@ Transform* Transform::parent() const {
 void Transform::MarkChanged() {
     localValid_ = false;
     ++version_;
+    for (GameObject* o = owner_; o; o = o->parent_) ++o->branchMoves_;
     MarkMoved();
 }
 
@@ -32,7 +33,7 @@ void Transform::MarkMoved() {
         if (GameObject* c = children.at(i)) c->transform_.MarkMoved();
 }
 
-Affine3 Transform::LocalMatrix() const {
+const Affine3& Transform::LocalMatrix() const {
     if (!localValid_) {
         local_ = Affine3::TRS(localPosition_, localEuler_, localScale_);
         localValid_ = true;
@@ -53,7 +54,7 @@ void Transform::SetLocalScale(Vec3 s) {
     MarkChanged();
 }
 
-Affine3 Transform::LocalToWorld() const {
+const Affine3& Transform::LocalToWorld() const {
     if (worldValid_) return world_;
     // Always the parent's world matrix times the local one, so a matrix worked out again is the
     // same to the last bit as a kept one, and siblings share their parent's.

@@ -9,6 +9,7 @@
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/SafeArea.h"
 #include "framework/ui/UIInput.h"
+#include "framework/text/Localization.h"
 
 namespace pinfall {
 
@@ -18,6 +19,7 @@ std::vector<Canvas*>& Registry() {
     return canvases;
 }
 unsigned long long g_enableSeq = 0;
+std::uint64_t g_canvasChanges = 0;  // canvases enabled or disabled
 
 float ScaleFor(CanvasScaleMode mode, Vec2 ref, float match) {
     Engine* e = Engine::Current();
@@ -55,12 +57,14 @@ RectTransform* Canvas::rectTransform() {
 void Canvas::OnEnable() {
     Renderer::OnEnable();
     enableSeq_ = ++g_enableSeq;
+    ++g_canvasChanges;
     Registry().push_back(this);
     UIInput::EnsureModule();
 }
 
 void Canvas::OnDisable() {
     Renderer::OnDisable();
+    ++g_canvasChanges;
     auto& r = Registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
@@ -230,8 +234,27 @@ bool SameAffine(const Affine2& a, const Affine2& b) {
 }
 }  // namespace
 
+const Canvas::Placement& Canvas::Placed() {
+    Engine& e = Engine::Get();
+    Placement& p = placement_;
+    if (p.hierarchy == GameObject::hierarchyChanges() && p.looks == UILook::changes() &&
+        p.canvases == g_canvasChanges && p.width == e.screenWidth && p.height == e.screenHeight)
+        return p;
+    p.drawsItself = drawsItself();
+    p.layer = layer();
+    p.rank = rank();
+    p.scale = scaleFactor();
+    p.hierarchy = GameObject::hierarchyChanges();
+    p.looks = UILook::changes();
+    p.canvases = g_canvasChanges;
+    p.width = e.screenWidth;
+    p.height = e.screenHeight;
+    return p;
+}
+
 Canvas::Kept Canvas::KeyNow(int orderBase) {
     Engine& e = Engine::Get();
+    const Placement& placed = Placed();
     Kept k;
     // The walk reads this canvas's branch, and the groups and canvases of the objects above it.
     GameObject* self = gameObject();
@@ -240,11 +263,14 @@ Canvas::Kept Canvas::KeyNow(int orderBase) {
         k.hierarchy = (k.hierarchy ^ reinterpret_cast<std::uintptr_t>(p) ^ (p->ownChanges() << 40)) *
                       0x9E3779B97F4A7C15ull;
     k.rects = RectTransform::rectChanges();
+    k.moves = self->branchMoves();
+    k.looks = UILook::changes();
+    k.language = Localization::Version();
     k.width = e.screenWidth;
     k.height = e.screenHeight;
-    k.layer = layer();
+    k.layer = placed.layer;
     k.orderBase = orderBase;
-    k.scale = scaleFactor();
+    k.scale = placed.scale;
     k.parent = ParentToPixels(k.scale);
     return k;
 }
@@ -257,6 +283,15 @@ bool Canvas::KeptItemsHold(const Kept& now) {
         return false;
     // Nothing was added, removed, switched or resized, so every pointer below is still good.
     const std::uint64_t rects = RectTransform::rectChanges(), hierarchy = GameObject::hierarchyChanges();
+    if (now.moves == was.moves && now.looks == was.looks && now.language == was.language) {
+        for (const Watched* w : layoutsAndNested_) {
+            if (w->nested && w->nested->overrideSorting != w->overrideSorting) return false;
+            if (w->layout) w->layout->ApplyIfChanged();
+        }
+        // What a layout moved or resized shows.
+        return RectTransform::rectChanges() == rects && GameObject::hierarchyChanges() == hierarchy &&
+               gameObject()->branchMoves() == was.moves;
+    }
     for (const Watched& w : watched_) {
         if (w.nested && w.nested->overrideSorting != w.overrideSorting) return false;
         if (w.transform && w.transform->version() != w.version) return false;
@@ -266,19 +301,24 @@ bool Canvas::KeptItemsHold(const Kept& now) {
         if (w.graphic && w.graphic->DrawStamp() != w.stamp) return false;
         if (w.layout) {
             // A layout places its children as the walk would have; any change it makes shows.
-            w.layout->Apply();
+            w.layout->ApplyIfChanged();
             if (RectTransform::rectChanges() != rects || GameObject::hierarchyChanges() != hierarchy)
                 return false;
         }
     }
+    // Everything the items came from is as it was: later frames need not ask each entry again
+    // until something moves or changes its look.
+    keptKey_.moves = gameObject()->branchMoves();
+    keptKey_.looks = UILook::changes();
+    keptKey_.language = Localization::Version();
     return true;
 }
 
 void Canvas::Collect(RenderList& list) {
-    if (!drawsItself() || !isActiveAndEnabled()) return;
+    if (!isActiveAndEnabled() || !Placed().drawsItself) return;
     RefreshRoot();
     // Canvases on the same layer keep apart by their rank.
-    Kept now = KeyNow(rank() << 20);
+    Kept now = KeyNow(Placed().rank << 20);
     if (!keptValid_ || !KeptItemsHold(now)) {
         // Written in place: the engine's list, cleared for this frame, orders the items afresh
         // once it sees the new walk. It shares them so they outlive a canvas destroyed between
@@ -295,6 +335,9 @@ void Canvas::Collect(RenderList& list) {
         recording_ = nullptr;
         // Taken after the walk: the layouts it ran may have moved or resized what comes after them.
         keptKey_ = KeyNow(now.orderBase);
+        layoutsAndNested_.clear();
+        for (const Watched& w : watched_)
+            if (w.layout || w.nested) layoutsAndNested_.push_back(&w);
         keptValid_ = true;
     }
     list.AddAll(kept_, keptWalk_);

@@ -340,6 +340,31 @@ TEST(CanvasTest, SafeAreaAnchorsRegisteredRects) {
     EXPECT_EQ(SafeArea::safeRect(), (Rect{0, 0, 540, 960}));
 }
 
+TEST(LayoutTest, KeptCanvasItemsFollowLayoutSettings) {
+    Engine engine;
+    Canvas* canvas = RootCanvas();
+    auto* row = CreateUIObject("row", canvas->gameObject());
+    row->SetSize({600, 100});
+    auto* h = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    h->childAlignment = LayoutAlign::MiddleLeft;
+    Image* first = Box(row->gameObject(), {50, 40}, {0, 0});
+    Box(row->gameObject(), {50, 40}, {0, 0});
+    auto secondX = [&] {
+        auto items = UIItems(engine);
+        return items.empty() ? 0.0f : items.back()->toPixels.tx;
+    };
+    const float s = DefaultCanvasScale();
+    const float at = secondX();
+    EXPECT_FLOAT_EQ(secondX(), at);
+    // Settings are plain fields: the next frame still finds them changed.
+    h->spacing = 10;
+    EXPECT_NEAR(secondX(), at + 10 * s, 0.01f);
+    h->padding.left = 20;
+    EXPECT_NEAR(secondX(), at + 30 * s, 0.01f);
+    first->gameObject()->AddComponent<LayoutElement>()->SetIgnoreLayout(true);
+    EXPECT_NEAR(secondX(), at - 30 * s, 0.01f);
+}
+
 TEST(LayoutTest, HorizontalRowAndGridPlaceActiveChildren) {
     Engine engine;
     Canvas* canvas = RootCanvas();
