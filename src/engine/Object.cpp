@@ -24,6 +24,7 @@ void Transform::MarkChanged() {
 void Transform::MarkMoved() {
     hasChanged = true;
     worldValid_ = false;
+    ++worldVersion_;
     ++changes_;
     if (owner_->transformWatchers_ > 0)
         for (auto& c : owner_->components_)

@@ -73,6 +73,8 @@ public:
     static std::uint64_t changeCount() { return changes_; }
     // Changes of this transform's own values (not of its parents').
     std::uint32_t version() const { return version_; }
+    // Changes of its world pose (its own values or a parent's).
+    std::uint32_t worldVersion() const { return worldVersion_; }
 
     // Number of children and their order (the sibling index is the child's position).
     int childCount() const;
@@ -95,7 +97,7 @@ private:
     mutable Affine3 world_{};
     mutable bool localValid_ = false;
     mutable bool worldValid_ = false;
-    std::uint32_t version_ = 0;
+    std::uint32_t version_ = 0, worldVersion_ = 0;
     static inline std::uint64_t changes_ = 0;
 };
 

@@ -271,7 +271,23 @@ Canvas::Kept Canvas::KeyNow(int orderBase) {
     k.layer = placed.layer;
     k.orderBase = orderBase;
     k.scale = placed.scale;
-    k.parent = ParentToPixels(k.scale);
+    // The parent's place changes only when it or one above it moves, or when a rectangle (which
+    // the sync before it reads) changed.
+    GameObject* parent = self->parent();
+    ParentKey pk{parent ? parent->transform() : nullptr,
+                 parent ? parent->transform()->worldVersion() : 0,
+                 RectTransform::rectChanges(),
+                 GameObject::hierarchyChanges(),
+                 k.scale,
+                 e.screenHeight};
+    if (!(pk == parentKey_)) {
+        parentToPixels_ = ParentToPixels(k.scale);
+        // Taken after: the sync may have moved the parent.
+        pk.world = parent ? parent->transform()->worldVersion() : 0;
+        pk.rects = RectTransform::rectChanges();
+        parentKey_ = pk;
+    }
+    k.parent = parentToPixels_;
     return k;
 }
 

@@ -124,6 +124,16 @@ private:
     std::uint64_t keptWalk_ = 0;        // which walk made them (walks are counted over all canvases)
     Kept keptKey_;
     Placement placement_;
+    // ParentToPixels as last worked out, and what it came from.
+    struct ParentKey {
+        const Transform* parent = nullptr;
+        std::uint32_t world = 0;
+        std::uint64_t rects = 0, hierarchy = 0;
+        float scale = 0;
+        int height = 0;
+        bool operator==(const ParentKey&) const = default;
+    } parentKey_;
+    Affine2 parentToPixels_{};
     bool keptValid_ = false;
     static inline std::uint64_t drawWalks_ = 0;
 };
