@@ -60,7 +60,6 @@ void RenderList::WriteSlot(SlotId id, const RenderItem& item, bool visible) {
 RenderItem* RenderList::BeginWrite(SlotId id) {
     Slot& s = slots_[id];
     if (!s.live) return nullptr;
-    slotItems_[id] = RenderItem{};
     return &slotItems_[id];
 }
 

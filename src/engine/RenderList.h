@@ -112,7 +112,9 @@ public:
     SlotId AddSlot(std::uint64_t sequence);
     void RemoveSlot(SlotId slot);
     void WriteSlot(SlotId slot, const RenderItem& item, bool visible);
-    // The same in place: the slot's item, reset, to fill; then EndWrite. Null for a removed slot.
+    // The same in place: the slot's item as last written, to fill again; then EndWrite. A slot
+    // serves one renderer for its life (it starts as a default item), so what that renderer never
+    // sets stays as it was. Null for a removed slot.
     RenderItem* BeginWrite(SlotId slot);
     void EndWrite(SlotId slot, bool visible);
     // Slot writes since the list was made, so tests and benchmarks can see what a frame rewrote.
