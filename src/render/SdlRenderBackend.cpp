@@ -177,6 +177,7 @@ bool SdlRenderBackend::Init(const RenderSettings& s) {
         batch_.splitOpaque = true;
         bakeBatch_.splitOpaque = true;
         bakes_ = true;
+        direct_ = surface_ != nullptr && surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
     }
     assetDir_ = s.assetDir;
     // The software renderer repairs frames, so its window draws into a frame texture, which keeps its
@@ -253,6 +254,21 @@ void SdlRenderBackend::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices
     SDL_RenderGeometry(renderer_, texture, vertices, count, indices, indexCount);
 }
 
+PixelTarget SdlRenderBackend::SurfacePixels() {
+    SDL_RenderFlush(renderer_);
+    return {static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, surface_->w, surface_->h};
+}
+
+void SdlRenderBackend::Raster(const GeometryBatch& batch, const std::vector<int>& indices,
+                              const SDL_Rect& clip, const std::vector<std::uint32_t>* saved) {
+    ++stats_.geometryCalls;
+    const PixelTarget target = SurfacePixels();
+    PixelTarget source;
+    if (saved) source = {const_cast<std::uint32_t*>(saved->data()), frameW_, frameW_, frameH_};
+    BlendTriangles(target, clip, batch.vertices.data(), indices.data(), static_cast<int>(indices.size()),
+                   saved ? &source : nullptr);
+}
+
 void SdlRenderBackend::Target(SDL_Texture* target) {
     ++stats_.targetSwitches;
     SDL_SetRenderTarget(renderer_, target);
@@ -290,21 +306,33 @@ void SdlRenderBackend::Flush() {
         };
         fill(true);
         if (!batch_.opaqueIndices.empty()) {
-            Geometry(nullptr, batch_.vertices.data(), count, batch_.opaqueIndices.data(),
-                     static_cast<int>(batch_.opaqueIndices.size()));
+            if (direct_) {
+                Raster(batch_, batch_.opaqueIndices, clip_);
+            } else {
+                Geometry(nullptr, batch_.vertices.data(), count, batch_.opaqueIndices.data(),
+                         static_cast<int>(batch_.opaqueIndices.size()));
+            }
         }
         fill(false);
         if (!batch_.indices.empty()) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            Geometry(nullptr, batch_.vertices.data(), count, batch_.indices.data(),
-                     static_cast<int>(batch_.indices.size()));
+            if (direct_) {
+                Raster(batch_, batch_.indices, clip_);
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                Geometry(nullptr, batch_.vertices.data(), count, batch_.indices.data(),
+                         static_cast<int>(batch_.indices.size()));
+            }
         }
         batch_.Clear();
     }
     batchBounds_.clear();
+    // Pastes ignore the items' clips (a mask hides what it hides wherever its run was clipped to),
+    // not the pass's rectangle.
+    if (!paste_.empty() && direct_) {
+        Raster(paste_, paste_.indices, passRect_, &savedBefore_);
+        paste_.Clear();
+    }
     if (!paste_.empty()) {
-        // Pastes ignore the items' clips (a mask hides what it hides wherever its run was clipped
-        // to), not the pass's rectangle.
         SDL_RenderSetClipRect(renderer_, &passRect_);
         SDL_SetTextureBlendMode(before_, SDL_BLENDMODE_BLEND);
         Geometry(before_, paste_.vertices.data(), static_cast<int>(paste_.vertices.size()),
@@ -614,7 +642,7 @@ bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds)
             bakedPixels_ + Area(at) > kMaxBakedPixels)
             return false;
         // Whatever waits in the batch goes to the target before the renderer draws elsewhere.
-        Flush();
+        if (!direct_) Flush();
         b.texture = Bake(*item.mesh, full, item.color,
                          {static_cast<int>(wholeX) + at.x, static_cast<int>(wholeY) + at.y, at.w, at.h});
         if (!b.texture) return false;
@@ -635,13 +663,9 @@ SDL_Texture* SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, C
                                     const SDL_Rect& at) {
     // at: where the picture lies on screen.
     SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                          direct_ ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_TARGET, at.w, at.h);
     if (!t) return nullptr;
-    Target(t);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
     // Drawn as it would be on screen, then moved to the picture's corner by whole pixels: the same
     // corners (a whole number off), so the same pixels as drawn in place.
     bakeBatch_.Clear();
@@ -650,19 +674,40 @@ SDL_Texture* SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, C
         v.position.x -= static_cast<float>(at.x);
         v.position.y -= static_cast<float>(at.y);
     }
-    const int count = static_cast<int>(bakeBatch_.vertices.size());
-    if (!bakeBatch_.opaqueIndices.empty())
-        Geometry(nullptr, bakeBatch_.vertices.data(), count, bakeBatch_.opaqueIndices.data(),
-                 static_cast<int>(bakeBatch_.opaqueIndices.size()));
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (!bakeBatch_.indices.empty())
-        Geometry(nullptr, bakeBatch_.vertices.data(), count, bakeBatch_.indices.data(),
-                 static_cast<int>(bakeBatch_.indices.size()));
+    bakePixels_.resize(static_cast<size_t>(at.w) * static_cast<size_t>(at.h));
+    bool ok = true;
+    if (direct_) {
+        std::fill(bakePixels_.begin(), bakePixels_.end(), 0u);
+        const PixelTarget picture{bakePixels_.data(), at.w, at.w, at.h};
+        const SDL_Rect all{0, 0, at.w, at.h};
+        for (const std::vector<int>* indices : {&bakeBatch_.opaqueIndices, &bakeBatch_.indices}) {
+            if (indices->empty()) continue;
+            ++stats_.geometryCalls;
+            BlendTriangles(picture, all, bakeBatch_.vertices.data(), indices->data(),
+                           static_cast<int>(indices->size()));
+        }
+    } else {
+        Target(t);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        const int count = static_cast<int>(bakeBatch_.vertices.size());
+        if (!bakeBatch_.opaqueIndices.empty())
+            Geometry(nullptr, bakeBatch_.vertices.data(), count, bakeBatch_.opaqueIndices.data(),
+                     static_cast<int>(bakeBatch_.opaqueIndices.size()));
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        if (!bakeBatch_.indices.empty())
+            Geometry(nullptr, bakeBatch_.vertices.data(), count, bakeBatch_.indices.data(),
+                     static_cast<int>(bakeBatch_.indices.size()));
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, bakePixels_.data(),
+                                  at.w * 4) == 0;
+        // Back on a texture target SDL clips nothing; the item being drawn keeps its clip.
+        Target(target_);
+        if (clipKnown_) SDL_RenderSetClipRect(renderer_, &clip_);
+    }
     // Blending onto the clear picture leaves its colours multiplied by their alpha; copying it with
     // blending multiplies them again, so they are divided back first.
-    bakePixels_.resize(static_cast<size_t>(at.w) * static_cast<size_t>(at.h));
-    bool ok =
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, bakePixels_.data(), at.w * 4) == 0;
     for (std::uint32_t& p : bakePixels_) {
         const std::uint32_t a = p >> 24;
         if (a == 0 || a == 255) continue;
@@ -673,9 +718,6 @@ SDL_Texture* SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, C
         p = (a << 24) | un(16) | un(8) | un(0);
     }
     ok = ok && SDL_UpdateTexture(t, nullptr, bakePixels_.data(), at.w * 4) == 0;
-    // Back on a texture target SDL clips nothing; the item being drawn keeps its clip.
-    Target(target_);
-    if (clipKnown_) SDL_RenderSetClipRect(renderer_, &clip_);
     if (!ok) {
         SDL_DestroyTexture(t);
         return nullptr;
@@ -699,8 +741,19 @@ void SdlRenderBackend::DropBaked(bool all) {
 }
 
 void SdlRenderBackend::ReadBack(SDL_Texture* to, const SDL_Rect& region) {
-    readBack_.resize(static_cast<size_t>(region.w) * static_cast<size_t>(region.h) * 4);
     stats_.pixelsCopied += static_cast<long long>(region.w) * region.h;
+    if (direct_) {
+        std::vector<std::uint32_t>& saved = to == after_ ? savedAfter_ : savedBefore_;
+        saved.resize(static_cast<size_t>(frameW_) * static_cast<size_t>(frameH_));
+        const PixelTarget p = SurfacePixels();
+        for (int y = region.y; y < region.y + region.h; ++y) {
+            const std::uint32_t* row = p.pixels + static_cast<size_t>(y) * static_cast<size_t>(p.pitch);
+            std::copy(row + region.x, row + region.x + region.w,
+                      saved.begin() + static_cast<long>(y) * frameW_ + region.x);
+        }
+        return;
+    }
+    readBack_.resize(static_cast<size_t>(region.w) * static_cast<size_t>(region.h) * 4);
     if (SDL_RenderReadPixels(renderer_, &region, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), region.w * 4) !=
             0 ||
         SDL_UpdateTexture(to, &region, readBack_.data(), region.w * 4) != 0)
@@ -758,9 +811,20 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items
     Flush();
     ReadBack(after_, region);
     SetClip(nullptr);
-    Copy(before_, &region, &region);
     pasteNow_.Clear();
     AppendPaste(pasteNow_, masks);
+    if (direct_) {
+        const PixelTarget p = SurfacePixels();
+        stats_.pixelsCopied += Area(region);
+        for (int y = region.y; y < region.y + region.h; ++y) {
+            const auto from = savedBefore_.begin() + static_cast<long>(y) * frameW_ + region.x;
+            std::copy(from, from + region.w,
+                      p.pixels + static_cast<size_t>(y) * static_cast<size_t>(p.pitch) + region.x);
+        }
+        if (!pasteNow_.empty()) Raster(pasteNow_, pasteNow_.indices, clip_, &savedAfter_);
+        return;
+    }
+    Copy(before_, &region, &region);
     if (pasteNow_.empty()) return;
     SDL_SetTextureBlendMode(after_, SDL_BLENDMODE_BLEND);
     Geometry(after_, pasteNow_.vertices.data(), static_cast<int>(pasteNow_.vertices.size()),

@@ -45,6 +45,7 @@
 
 #include "engine/RenderList.h"
 #include "render/MeshGeometry.h"
+#include "render/SoftRaster.h"
 
 namespace pinfall {
 
@@ -136,6 +137,12 @@ private:
     void SetClip(const SDL_Rect* clip);
     void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
                   int indexCount);
+    // Drawing straight into the pixels (direct_): triangles of `batch` blended inside clip, or
+    // pasted from saved pixels.
+    void Raster(const GeometryBatch& batch, const std::vector<int>& indices, const SDL_Rect& clip,
+                const std::vector<std::uint32_t>* saved = nullptr);
+    // The pixels of the memory surface, once SDL has drawn what it was given.
+    PixelTarget SurfacePixels();
     void Target(SDL_Texture* target);
     void Copy(SDL_Texture* from, const SDL_Rect* source, const SDL_Rect* dest);
     void Flush();
@@ -178,6 +185,11 @@ private:
     SDL_Rect clip_{};       // the clip set on the renderer: an item's clip inside the pass's rectangle
     SDL_Rect passRect_{};   // what the pass being drawn repairs (all of the screen for a whole frame)
     bool repairs_ = false;  // the target keeps its pixels between frames
+    // Drawing into the memory surface, triangles and mask pastes go straight into its pixels
+    // (SoftRaster) instead of through SDL, which blends each triangle through a surface of its own;
+    // pixels read back for masks are kept here instead of in before_ and after_.
+    bool direct_ = false;
+    std::vector<std::uint32_t> savedBefore_, savedAfter_;
     bool wholeNext_ = true;
     std::uint64_t clearLook_ = 0;
     std::vector<ItemLook> previous_, current_;  // the last frame's items and this one's, in order

@@ -1,0 +1,160 @@
+#include "render/SoftRaster.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace pinfall {
+
+namespace {
+
+long long FloorDiv(long long a, long long b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Whole pixels as the renderer truncates them; far-off corners are held where an int holds them.
+long long Truncated(float v) {
+    return static_cast<long long>(static_cast<int>(std::clamp(v, -1e8f, 1e8f)));
+}
+
+// Blends (r, g, b) at alpha a over the ARGB pixel d with the arithmetic of SDL's blended blit, so
+// pixels drawn here and baked pictures copied by SDL come out alike.
+inline void Over(std::uint32_t& d, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    if (a >= 255) {
+        d = 0xFF000000u | r << 16 | g << 8 | b;
+        return;
+    }
+    const std::uint32_t na = 255 - a;
+    const std::uint32_t dr = ((r * a) >> 8) + ((((d >> 16) & 0xFF) * na) >> 8),
+                        dg = ((g * a) >> 8) + ((((d >> 8) & 0xFF) * na) >> 8),
+                        db = ((b * a) >> 8) + (((d & 0xFF) * na) >> 8),
+                        da = ((a * 255) >> 8) + (((d >> 24) * na) >> 8);
+    d = da << 24 | dr << 16 | dg << 8 | db;
+}
+
+inline std::uint32_t Channel(float v) {
+    return v <= 0 ? 0u : v >= 255 ? 255u : static_cast<std::uint32_t>(v + 0.5f);
+}
+
+}  // namespace
+
+TriangleCover::TriangleCover(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c) {
+    const SDL_FPoint q[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) {
+        px_[k] = 2 * Truncated(q[k].x);
+        py_[k] = 2 * Truncated(q[k].y);
+    }
+    const long long area = (px_[1] - px_[0]) * (py_[2] - py_[0]) - (py_[1] - py_[0]) * (px_[2] - px_[0]);
+    if (area == 0) return;
+    empty_ = false;
+    const bool clockwise = area > 0;
+    sign_ = clockwise ? 1 : -1;
+    // Edge k runs from corner k+1 to corner k+2 (the weight of corner k).
+    for (int k = 0; k < 3; ++k) {
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        ax_[k] = px_[i];
+        ay_[k] = py_[i];
+        const long long bx = px_[j], by = py_[j];
+        const bool topLeft = clockwise ? (ay_[k] == by && ax_[k] < bx) || by < ay_[k]
+                                       : (ay_[k] == by && bx < ax_[k]) || ay_[k] < by;
+        bias_[k] = topLeft ? 0 : -1;
+        dx_[k] = bx - ax_[k];
+        dy_[k] = by - ay_[k];
+    }
+    top_ = static_cast<int>(std::min({py_[0], py_[1], py_[2]}) / 2);
+    bottom_ = static_cast<int>(std::max({py_[0], py_[1], py_[2]}) / 2);
+}
+
+bool TriangleCover::Row(int y, int& x0, int& x1) const {
+    if (empty_) return false;
+    const long long Y = 2 * static_cast<long long>(y) + 1;
+    long long lo = std::numeric_limits<long long>::min() / 4, hi = std::numeric_limits<long long>::max() / 4;
+    for (int k = 0; k < 3; ++k) {
+        // weight(X) = sign * (dx (Y - ay) - dy (X - ax)) + bias = c - slope * X >= 0
+        const long long slope = sign_ * dy_[k];
+        const long long c = sign_ * (dx_[k] * (Y - ay_[k]) + dy_[k] * ax_[k]) + bias_[k];
+        if (slope == 0) {
+            if (c < 0) return false;
+        } else if (slope > 0) {
+            hi = std::min(hi, FloorDiv(c, slope));
+        } else {
+            lo = std::max(lo, -FloorDiv(c, -slope));  // ceil(c / slope)
+        }
+    }
+    if (lo > hi) return false;
+    // Pixel x has its centre at X = 2x + 1.
+    const long long from = -FloorDiv(-(lo - 1), 2), to = FloorDiv(hi - 1, 2) + 1;
+    if (to <= from) return false;
+    x0 = static_cast<int>(std::max<long long>(from, std::numeric_limits<int>::min()));
+    x1 = static_cast<int>(std::min<long long>(to, std::numeric_limits<int>::max()));
+    return true;
+}
+
+void BlendTriangles(const PixelTarget& target, const SDL_Rect& clip, const SDL_Vertex* vertices,
+                    const int* indices, int indexCount, const PixelTarget* source) {
+    const int cx0 = std::max(0, clip.x), cy0 = std::max(0, clip.y),
+              cx1 = std::min(target.width, clip.x + clip.w), cy1 = std::min(target.height, clip.y + clip.h);
+    if (cx1 <= cx0 || cy1 <= cy0) return;
+    for (int t = 0; t + 2 < indexCount; t += 3) {
+        const SDL_Vertex* v[3] = {&vertices[indices[t]], &vertices[indices[t + 1]],
+                                  &vertices[indices[t + 2]]};
+        const TriangleCover cover(v[0]->position, v[1]->position, v[2]->position);
+        if (cover.empty()) continue;
+        const int y0 = std::max(cover.top(), cy0), y1 = std::min(cover.bottom(), cy1);
+        if (y1 <= y0) continue;
+        // Each channel is a plane over the pixels, through the whole-pixel corners.
+        const float X0 = static_cast<float>(cover.cornerX(0)), Y0 = static_cast<float>(cover.cornerY(0));
+        const float ex1 = static_cast<float>(cover.cornerX(1)) - X0,
+                    ey1 = static_cast<float>(cover.cornerY(1)) - Y0,
+                    ex2 = static_cast<float>(cover.cornerX(2)) - X0,
+                    ey2 = static_cast<float>(cover.cornerY(2)) - Y0;
+        const float det = ex1 * ey2 - ex2 * ey1;
+        float at[4], ddx[4], ddy[4];
+        bool uniform = true;
+        for (int ch = 0; ch < 4; ++ch) {
+            auto value = [&](const SDL_Vertex* p) {
+                const SDL_Color& c = p->color;
+                return static_cast<float>(ch == 0 ? c.r : ch == 1 ? c.g : ch == 2 ? c.b : c.a);
+            };
+            const float c0 = value(v[0]), d1 = value(v[1]) - c0, d2 = value(v[2]) - c0;
+            uniform = uniform && d1 == 0 && d2 == 0;
+            at[ch] = c0;
+            ddx[ch] = (d1 * ey2 - d2 * ey1) / det;
+            ddy[ch] = (ex1 * d2 - ex2 * d1) / det;
+        }
+        const bool solid = uniform && !source && at[3] >= 255;
+        const std::uint32_t solidPixel =
+            0xFF000000u | Channel(at[0]) << 16 | Channel(at[1]) << 8 | Channel(at[2]);
+        for (int y = y0; y < y1; ++y) {
+            int x0, x1;
+            if (!cover.Row(y, x0, x1)) continue;
+            x0 = std::max(x0, cx0);
+            x1 = std::min(x1, cx1);
+            if (x1 <= x0) continue;
+            std::uint32_t* row = target.pixels + static_cast<size_t>(y) * static_cast<size_t>(target.pitch);
+            if (solid) {
+                std::fill(row + x0, row + x1, solidPixel);
+                continue;
+            }
+            const float fx = static_cast<float>(x0) + 0.5f - X0, fy = static_cast<float>(y) + 0.5f - Y0;
+            float c[4];
+            for (int ch = 0; ch < 4; ++ch) c[ch] = at[ch] + ddx[ch] * fx + ddy[ch] * fy;
+            const std::uint32_t* from =
+                source ? source->pixels + static_cast<size_t>(y) * static_cast<size_t>(source->pitch)
+                       : nullptr;
+            for (int x = x0; x < x1; ++x) {
+                std::uint32_t a = Channel(c[3]);
+                if (from) {
+                    const std::uint32_t s = from[x];
+                    a = a * (s >> 24) / 255;
+                    if (a) Over(row[x], (s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF, a);
+                } else if (a) {
+                    Over(row[x], Channel(c[0]), Channel(c[1]), Channel(c[2]), a);
+                }
+                if (!uniform)
+                    for (int ch = 0; ch < 4; ++ch) c[ch] += ddx[ch];
+            }
+        }
+    }
+}
+
+}  // namespace pinfall
