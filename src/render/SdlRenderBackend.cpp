@@ -260,11 +260,10 @@ PixelTarget SdlRenderBackend::SurfacePixels() {
 }
 
 void SdlRenderBackend::Raster(const GeometryBatch& batch, const std::vector<int>& indices,
-                              const SDL_Rect& clip, const std::vector<std::uint32_t>* saved) {
+                              const SDL_Rect& clip, std::vector<std::uint32_t>* saved) {
     ++stats_.geometryCalls;
     const PixelTarget target = SurfacePixels();
-    PixelTarget source;
-    if (saved) source = {const_cast<std::uint32_t*>(saved->data()), frameW_, frameW_, frameH_};
+    const PixelTarget source = saved ? Picture(*saved) : PixelTarget{};
     BlendTriangles(target, clip, batch.vertices.data(), indices.data(), static_cast<int>(indices.size()),
                    saved ? &source : nullptr);
 }
@@ -298,6 +297,11 @@ void SdlRenderBackend::Flush() {
         auto fill = [&](bool opaque) {
             for (const GeometryBatch::Fill& f : batch_.fills) {
                 if ((f.color.a == 255) != opaque) continue;
+                if (direct_) {
+                    FillRects(SurfacePixels(), clip_, batch_.fillRects.data() + f.begin, f.end - f.begin,
+                              f.color);
+                    continue;
+                }
                 SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(renderer_, f.color.r, f.color.g, f.color.b, f.color.a);
                 SDL_RenderFillRects(renderer_, batch_.fillRects.data() + f.begin,
@@ -366,7 +370,26 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
     SDL_Color top = ToSdlColor(list.clearTop.WithAlpha(1)),
               bottom = ToSdlColor(list.clearBottom.WithAlpha(1));
     auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
-    if (!backgroundValid_ || !same(top, backgroundTop_) || !same(bottom, backgroundBottom_)) {
+    const bool changed = !backgroundValid_ || !same(top, backgroundTop_) || !same(bottom, backgroundBottom_);
+    float w = static_cast<float>(frameW_), h = static_cast<float>(frameH_);
+    SDL_Vertex v[4] = {
+        {{0, 0}, top, {0, 0}}, {{w, 0}, top, {0, 0}}, {{w, h}, bottom, {0, 0}}, {{0, h}, bottom, {0, 0}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    if (direct_) {
+        // Kept in memory and copied row by row.
+        if (changed) {
+            backgroundPixels_.assign(static_cast<size_t>(frameW_) * static_cast<size_t>(frameH_), 0);
+            ++stats_.geometryCalls;
+            BlendTriangles(Picture(backgroundPixels_), {0, 0, frameW_, frameH_}, v, idx, 6);
+            backgroundValid_ = true;
+            backgroundTop_ = top;
+            backgroundBottom_ = bottom;
+        }
+        stats_.pixelsCopied += Area(passRect_);
+        CopyPixels(Picture(backgroundPixels_), SurfacePixels(), passRect_);
+        return;
+    }
+    if (changed) {
         if (!background_) {
             background_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                             frameW_, frameH_);
@@ -375,10 +398,6 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
         SDL_Texture* into = background_ ? background_ : target_;
         Target(into);
         SDL_RenderSetClipRect(renderer_, nullptr);
-        float w = static_cast<float>(frameW_), h = static_cast<float>(frameH_);
-        SDL_Vertex v[4] = {
-            {{0, 0}, top, {0, 0}}, {{w, 0}, top, {0, 0}}, {{w, h}, bottom, {0, 0}}, {{0, h}, bottom, {0, 0}}};
-        const int idx[6] = {0, 1, 2, 0, 2, 3};
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         Geometry(nullptr, v, 4, idx, 6);
         Target(target_);
@@ -634,7 +653,7 @@ bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds)
     key.Add(item.color);
     for (float f : {m.a, m.b, m.c, m.d, m.tx, m.ty}) key.Add(f);
     Baked& b = baked_[key.value()];
-    if (!b.texture) {
+    if (!b.texture && b.pixels.empty()) {
         const bool again = b.seen > 0 && b.seen < frameNumber_ + 1;
         b.seen = frameNumber_ + 1;
         SDL_Rect at;
@@ -643,9 +662,9 @@ bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds)
             return false;
         // Whatever waits in the batch goes to the target before the renderer draws elsewhere.
         if (!direct_) Flush();
-        b.texture = Bake(*item.mesh, full, item.color,
-                         {static_cast<int>(wholeX) + at.x, static_cast<int>(wholeY) + at.y, at.w, at.h});
-        if (!b.texture) return false;
+        if (!Bake(*item.mesh, full, item.color,
+                  {static_cast<int>(wholeX) + at.x, static_cast<int>(wholeY) + at.y, at.w, at.h}, b))
+            return false;
         b.at = at;
         bakedPixels_ += Area(at);
         ++stats_.bakes;
@@ -654,18 +673,22 @@ bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds)
     // Copied at once, so ahead of the batch: fine unless it lies over something waiting there.
     if (TouchesPending(bounds, true)) Flush();
     const SDL_Rect dst{static_cast<int>(wholeX) + b.at.x, static_cast<int>(wholeY) + b.at.y, b.at.w, b.at.h};
-    SDL_RenderCopy(renderer_, b.texture, nullptr, &dst);
+    if (direct_) {
+        BlendPicture({b.pixels.data(), b.at.w, b.at.w, b.at.h}, SurfacePixels(), clip_, dst);
+    } else {
+        SDL_RenderCopy(renderer_, b.texture, nullptr, &dst);
+    }
     ++stats_.bakedCopies;
     return true;
 }
 
-SDL_Texture* SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, Color color,
-                                    const SDL_Rect& at) {
+bool SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, Color color, const SDL_Rect& at,
+                            Baked& into) {
     // at: where the picture lies on screen.
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                          direct_ ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_TARGET, at.w, at.h);
-    if (!t) return nullptr;
+    SDL_Texture* t = direct_ ? nullptr
+                             : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+    if (!direct_ && !t) return false;
     // Drawn as it would be on screen, then moved to the picture's corner by whole pixels: the same
     // corners (a whole number off), so the same pixels as drawn in place.
     bakeBatch_.Clear();
@@ -717,22 +740,25 @@ SDL_Texture* SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, C
         };
         p = (a << 24) | un(16) | un(8) | un(0);
     }
+    if (direct_) {
+        into.pixels = bakePixels_;
+        return true;
+    }
     ok = ok && SDL_UpdateTexture(t, nullptr, bakePixels_.data(), at.w * 4) == 0;
     if (!ok) {
         SDL_DestroyTexture(t);
-        return nullptr;
+        return false;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
+    into.texture = t;
+    return true;
 }
 
 void SdlRenderBackend::DropBaked(bool all) {
     for (auto it = baked_.begin(); it != baked_.end();) {
         if (all || frameNumber_ + 1 - it->second.seen > kKeepBakedFrames) {
-            if (it->second.texture) {
-                SDL_DestroyTexture(it->second.texture);
-                bakedPixels_ -= Area(it->second.at);
-            }
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture || !it->second.pixels.empty()) bakedPixels_ -= Area(it->second.at);
             it = baked_.erase(it);
         } else {
             ++it;
@@ -745,12 +771,7 @@ void SdlRenderBackend::ReadBack(SDL_Texture* to, const SDL_Rect& region) {
     if (direct_) {
         std::vector<std::uint32_t>& saved = to == after_ ? savedAfter_ : savedBefore_;
         saved.resize(static_cast<size_t>(frameW_) * static_cast<size_t>(frameH_));
-        const PixelTarget p = SurfacePixels();
-        for (int y = region.y; y < region.y + region.h; ++y) {
-            const std::uint32_t* row = p.pixels + static_cast<size_t>(y) * static_cast<size_t>(p.pitch);
-            std::copy(row + region.x, row + region.x + region.w,
-                      saved.begin() + static_cast<long>(y) * frameW_ + region.x);
-        }
+        CopyPixels(SurfacePixels(), Picture(saved), region);
         return;
     }
     readBack_.resize(static_cast<size_t>(region.w) * static_cast<size_t>(region.h) * 4);
@@ -814,13 +835,8 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items
     pasteNow_.Clear();
     AppendPaste(pasteNow_, masks);
     if (direct_) {
-        const PixelTarget p = SurfacePixels();
         stats_.pixelsCopied += Area(region);
-        for (int y = region.y; y < region.y + region.h; ++y) {
-            const auto from = savedBefore_.begin() + static_cast<long>(y) * frameW_ + region.x;
-            std::copy(from, from + region.w,
-                      p.pixels + static_cast<size_t>(y) * static_cast<size_t>(p.pitch) + region.x);
-        }
+        CopyPixels(Picture(savedBefore_), SurfacePixels(), region);
         if (!pasteNow_.empty()) Raster(pasteNow_, pasteNow_.indices, clip_, &savedAfter_);
         return;
     }

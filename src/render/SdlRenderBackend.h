@@ -140,9 +140,13 @@ private:
     // Drawing straight into the pixels (direct_): triangles of `batch` blended inside clip, or
     // pasted from saved pixels.
     void Raster(const GeometryBatch& batch, const std::vector<int>& indices, const SDL_Rect& clip,
-                const std::vector<std::uint32_t>* saved = nullptr);
+                std::vector<std::uint32_t>* saved = nullptr);
     // The pixels of the memory surface, once SDL has drawn what it was given.
     PixelTarget SurfacePixels();
+    // A screen-sized picture kept in memory.
+    PixelTarget Picture(std::vector<std::uint32_t>& pixels) const {
+        return {pixels.data(), frameW_, frameW_, frameH_};
+    }
     void Target(SDL_Texture* target);
     void Copy(SDL_Texture* from, const SDL_Rect* source, const SDL_Rect* dest);
     void Flush();
@@ -151,7 +155,9 @@ private:
     // Draws a mesh item from its baked picture (baking it when it is seen again); false when it is
     // to be drawn as triangles.
     bool DrawBaked(const RenderItem& item, const SDL_Rect& bounds);
-    SDL_Texture* Bake(const Mesh& mesh, const Affine2& toPixels, Color color, const SDL_Rect& at);
+    struct Baked;
+    // Makes into's picture; false when it cannot be made.
+    bool Bake(const Mesh& mesh, const Affine2& toPixels, Color color, const SDL_Rect& at, Baked& into);
     void DropBaked(bool all);
     SDL_Texture* LoadTexture(std::string_view path);
     Affine2 Biased(const Affine2& m) const { return Affine2::Translation({bias_, bias_}) * m; }
@@ -189,7 +195,7 @@ private:
     // (SoftRaster) instead of through SDL, which blends each triangle through a surface of its own;
     // pixels read back for masks are kept here instead of in before_ and after_.
     bool direct_ = false;
-    std::vector<std::uint32_t> savedBefore_, savedAfter_;
+    std::vector<std::uint32_t> savedBefore_, savedAfter_, backgroundPixels_;
     bool wholeNext_ = true;
     std::uint64_t clearLook_ = 0;
     std::vector<ItemLook> previous_, current_;  // the last frame's items and this one's, in order
@@ -203,9 +209,12 @@ private:
     FrameStats stats_, lastStats_;
 
     struct Baked {
-        SDL_Texture* texture = nullptr;  // null until seen in a second frame
-        SDL_Rect at{};                   // relative to the whole pixels of the item's place
-        long long seen = 0;              // the frame it was last drawn in
+        // Neither until seen in a second frame; drawing straight into pixels (direct_), the picture
+        // is kept in pixels, else in a texture.
+        SDL_Texture* texture = nullptr;
+        std::vector<std::uint32_t> pixels;
+        SDL_Rect at{};       // relative to the whole pixels of the item's place
+        long long seen = 0;  // the frame it was last drawn in
     };
     bool bakes_ = false;
     long long frameNumber_ = 0;

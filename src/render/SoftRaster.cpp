@@ -16,19 +16,25 @@ long long Truncated(float v) {
     return static_cast<long long>(static_cast<int>(std::clamp(v, -1e8f, 1e8f)));
 }
 
-// Blends (r, g, b) at alpha a over the ARGB pixel d with the arithmetic of SDL's blended blit, so
-// pixels drawn here and baked pictures copied by SDL come out alike.
-inline void Over(std::uint32_t& d, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+// Blends the colour of the ARGB pixel s at alpha a over the ARGB pixel d with the arithmetic of
+// SDL's blended blit, so pixels drawn here and pictures copied by SDL come out alike: each channel
+// (s·a >> 8) + (d·(255 − a) >> 8), the alpha (255·a >> 8) + (d·(255 − a) >> 8), red with blue and
+// alpha with green worked out in pairs.
+inline void Over(std::uint32_t& d, std::uint32_t s, std::uint32_t a) {
     if (a >= 255) {
-        d = 0xFF000000u | r << 16 | g << 8 | b;
+        d = s | 0xFF000000u;
         return;
     }
-    const std::uint32_t na = 255 - a;
-    const std::uint32_t dr = ((r * a) >> 8) + ((((d >> 16) & 0xFF) * na) >> 8),
-                        dg = ((g * a) >> 8) + ((((d >> 8) & 0xFF) * na) >> 8),
-                        db = ((b * a) >> 8) + (((d & 0xFF) * na) >> 8),
-                        da = ((a * 255) >> 8) + (((d >> 24) * na) >> 8);
-    d = da << 24 | dr << 16 | dg << 8 | db;
+    const std::uint32_t na = 255 - a, sag = ((s >> 8) & 0xFFu) | 0xFF0000u;
+    const std::uint32_t rb =
+        ((((s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
+    const std::uint32_t ag =
+        (((sag * a) >> 8) & 0xFF00FFu) + (((((d >> 8) & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
+    d = rb | ag << 8;
+}
+
+inline std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return r << 16 | g << 8 | b;
 }
 
 inline std::uint32_t Channel(float v) {
@@ -122,8 +128,7 @@ void BlendTriangles(const PixelTarget& target, const SDL_Rect& clip, const SDL_V
             ddy[ch] = (ex1 * d2 - ex2 * d1) / det;
         }
         const bool solid = uniform && !source && at[3] >= 255;
-        const std::uint32_t solidPixel =
-            0xFF000000u | Channel(at[0]) << 16 | Channel(at[1]) << 8 | Channel(at[2]);
+        const std::uint32_t solidPixel = 0xFF000000u | Rgb(Channel(at[0]), Channel(at[1]), Channel(at[2]));
         for (int y = y0; y < y1; ++y) {
             int x0, x1;
             if (!cover.Row(y, x0, x1)) continue;
@@ -146,14 +151,72 @@ void BlendTriangles(const PixelTarget& target, const SDL_Rect& clip, const SDL_V
                 if (from) {
                     const std::uint32_t s = from[x];
                     a = a * (s >> 24) / 255;
-                    if (a) Over(row[x], (s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF, a);
+                    if (a) Over(row[x], s, a);
                 } else if (a) {
-                    Over(row[x], Channel(c[0]), Channel(c[1]), Channel(c[2]), a);
+                    Over(row[x], Rgb(Channel(c[0]), Channel(c[1]), Channel(c[2])), a);
                 }
                 if (!uniform)
                     for (int ch = 0; ch < 4; ++ch) c[ch] += ddx[ch];
             }
         }
+    }
+}
+
+namespace {
+
+// rect ∩ clip ∩ the target; false when empty.
+bool Inside(const SDL_Rect& rect, const SDL_Rect& clip, const PixelTarget& target, SDL_Rect& out) {
+    const int x0 = std::max({rect.x, clip.x, 0}), y0 = std::max({rect.y, clip.y, 0});
+    const int x1 = std::min({rect.x + rect.w, clip.x + clip.w, target.width}),
+              y1 = std::min({rect.y + rect.h, clip.y + clip.h, target.height});
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return x1 > x0 && y1 > y0;
+}
+
+}  // namespace
+
+void FillRects(const PixelTarget& target, const SDL_Rect& clip, const SDL_Rect* rects, size_t count,
+               SDL_Color color) {
+    const std::uint32_t a = color.a;
+    if (a == 0) return;
+    const std::uint32_t solid =
+        0xFF000000u | std::uint32_t{color.r} << 16 | std::uint32_t{color.g} << 8 | color.b;
+    const std::uint32_t rgb = Rgb(color.r, color.g, color.b);
+    for (size_t i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (!Inside(rects[i], clip, target, r)) continue;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            std::uint32_t* row = target.pixels + static_cast<size_t>(y) * static_cast<size_t>(target.pitch);
+            if (a == 255) {
+                std::fill(row + r.x, row + r.x + r.w, solid);
+            } else {
+                for (int x = r.x; x < r.x + r.w; ++x) Over(row[x], rgb, a);
+            }
+        }
+    }
+}
+
+void BlendPicture(const PixelTarget& picture, const PixelTarget& target, const SDL_Rect& clip,
+                  const SDL_Rect& at) {
+    SDL_Rect r;
+    if (!Inside(at, clip, target, r)) return;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const std::uint32_t* from =
+            picture.pixels + static_cast<size_t>(y - at.y) * static_cast<size_t>(picture.pitch) - at.x;
+        std::uint32_t* row = target.pixels + static_cast<size_t>(y) * static_cast<size_t>(target.pitch);
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const std::uint32_t p = from[x], a = p >> 24;
+            if (a) Over(row[x], p, a);
+        }
+    }
+}
+
+void CopyPixels(const PixelTarget& from, const PixelTarget& to, const SDL_Rect& region) {
+    for (int y = region.y; y < region.y + region.h; ++y) {
+        const std::uint32_t* row =
+            from.pixels + static_cast<size_t>(y) * static_cast<size_t>(from.pitch) + region.x;
+        std::copy(row, row + region.w,
+                  to.pixels + static_cast<size_t>(y) * static_cast<size_t>(to.pitch) + region.x);
     }
 }
 

@@ -46,4 +46,16 @@ struct PixelTarget {
 void BlendTriangles(const PixelTarget& target, const SDL_Rect& clip, const SDL_Vertex* vertices,
                     const int* indices, int indexCount, const PixelTarget* source = nullptr);
 
+// Fills the rectangles inside clip with one colour, blended by its alpha.
+void FillRects(const PixelTarget& target, const SDL_Rect& clip, const SDL_Rect* rects, size_t count,
+               SDL_Color color);
+
+// Blends a picture (colours not multiplied by their alpha) onto the target at `at` (the picture's
+// size), inside clip.
+void BlendPicture(const PixelTarget& picture, const PixelTarget& target, const SDL_Rect& clip,
+                  const SDL_Rect& at);
+
+// Copies region (inside both) from one picture to the same place of another.
+void CopyPixels(const PixelTarget& from, const PixelTarget& to, const SDL_Rect& region);
+
 }  // namespace pinfall
