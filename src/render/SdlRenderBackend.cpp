@@ -176,6 +176,7 @@ bool SdlRenderBackend::Init(const RenderSettings& s) {
         bias_ = 0.5f;
         batch_.splitOpaque = true;
         bakeBatch_.splitOpaque = true;
+        coverBatch_.splitOpaque = true;
         bakes_ = true;
         direct_ = surface_ != nullptr && surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
     }
@@ -364,6 +365,44 @@ void SdlRenderBackend::AppendItemMesh(const RenderItem& item, const SDL_Rect& bo
     batchBounds_.push_back(bounds);
 }
 
+namespace {
+// Frames a baked picture may go undrawn before it is dropped (five seconds at 60 a second), and the
+// most pixels the pictures may hold together (a few screens).
+constexpr long long kKeepBakedFrames = 300;
+constexpr long long kMaxBakedPixels = 12'000'000;
+// Larger items are drawn as triangles: a picture of them would cost more to copy than it saves.
+constexpr long long kMaxBakedItemPixels = 512 * 512;
+}  // namespace
+
+void SdlRenderBackend::FindCover(const std::vector<const RenderItem*>& items) {
+    cover_.clear();
+    for (const RenderItem* item : items) {
+        if (item->mask == MaskMode::IsMask) continue;
+        if (item->kind != RenderItem::Kind::Mesh || item->maskInteraction != MaskInteraction::None ||
+            item->clip)
+            break;
+        SDL_Rect bounds, inPass;
+        if (!item->mesh || item->color.a <= 0 || !ItemPixelBounds(*item, bounds) ||
+            !IntersectRects(bounds, passRect_, inPass))
+            continue;  // draws nothing here
+        // Never baked, so drawn with its interior filled, where it is one colour and large.
+        if (Area(bounds) <= kMaxBakedItemPixels ||
+            !FillsInterior(batch_, *item->mesh, item->color, static_cast<float>(Area(bounds))))
+            break;
+        coverBatch_.Clear();
+        AppendMesh(coverBatch_, *item->mesh, Biased(item->toPixels), item->color, nullptr, true, &passRect_);
+        for (const GeometryBatch::Fill& f : coverBatch_.fills) {
+            if (f.color.a != 255) continue;
+            for (size_t i = f.begin; i < f.end; ++i) {
+                const SDL_Rect& r = coverBatch_.fillRects[i];
+                for (int y = r.y; y < r.y + r.h; ++y) cover_.push_back({y, r.x, r.x + r.w});
+            }
+        }
+    }
+    std::sort(cover_.begin(), cover_.end(),
+              [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+}
+
 void SdlRenderBackend::ClearGradient(const RenderList& list) {
     // The software renderer fills a full-screen gradient slowly, so it is drawn once into a texture
     // and copied while the colours and size stay the same.
@@ -385,8 +424,25 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
             backgroundTop_ = top;
             backgroundBottom_ = bottom;
         }
-        stats_.pixelsCopied += Area(passRect_);
-        CopyPixels(Picture(backgroundPixels_), SurfacePixels(), passRect_);
+        // Copied around what the pass's first shapes cover (FindCover).
+        const PixelTarget from = Picture(backgroundPixels_), to = SurfacePixels();
+        auto copy = [&](int y, int x0, int x1) {
+            if (x1 <= x0) return;
+            stats_.pixelsCopied += x1 - x0;
+            CopyPixels(from, to, {x0, y, x1 - x0, 1});
+        };
+        size_t k = 0;
+        for (int y = passRect_.y; y < passRect_.y + passRect_.h; ++y) {
+            int x = passRect_.x;
+            const int end = passRect_.x + passRect_.w;
+            for (; k < cover_.size() && cover_[k].y < y; ++k) {
+            }
+            for (; k < cover_.size() && cover_[k].y == y; ++k) {
+                copy(y, x, std::min(cover_[k].x0, end));
+                x = std::max(x, cover_[k].x1);
+            }
+            copy(y, x, end);
+        }
         return;
     }
     if (changed) {
@@ -430,6 +486,7 @@ void SdlRenderBackend::Draw(const RenderList& list) {
     for (const SDL_Rect& r : damage_) {
         passRect_ = r;
         stats_.pixelsRedrawn += Area(r);
+        if (direct_) FindCover(items);
         ClearGradient(list);
         clipKnown_ = false;
         DrawPass(items);
@@ -630,15 +687,6 @@ void SdlRenderBackend::DrawItem(const RenderItem& item, const SDL_Rect* limit) {
     }
 }
 
-namespace {
-// Frames a baked picture may go undrawn before it is dropped (five seconds at 60 a second), and the
-// most pixels the pictures may hold together (a few screens).
-constexpr long long kKeepBakedFrames = 300;
-constexpr long long kMaxBakedPixels = 12'000'000;
-// Larger items are drawn as triangles: a picture of them would cost more to copy than it saves.
-constexpr long long kMaxBakedItemPixels = 512 * 512;
-}  // namespace
-
 bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds) {
     if (!bakes_) return false;
     // The picture is made for the item's place within its pixel, and copied to its whole pixels.
@@ -653,7 +701,7 @@ bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds)
     key.Add(item.color);
     for (float f : {m.a, m.b, m.c, m.d, m.tx, m.ty}) key.Add(f);
     Baked& b = baked_[key.value()];
-    if (!b.texture && b.pixels.empty()) {
+    if (!b.texture && b.picture.empty()) {
         const bool again = b.seen > 0 && b.seen < frameNumber_ + 1;
         b.seen = frameNumber_ + 1;
         SDL_Rect at;
@@ -674,7 +722,7 @@ bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds)
     if (TouchesPending(bounds, true)) Flush();
     const SDL_Rect dst{static_cast<int>(wholeX) + b.at.x, static_cast<int>(wholeY) + b.at.y, b.at.w, b.at.h};
     if (direct_) {
-        BlendPicture({b.pixels.data(), b.at.w, b.at.w, b.at.h}, SurfacePixels(), clip_, dst);
+        BlendPicture(b.picture, SurfacePixels(), clip_, dst.x, dst.y);
     } else {
         SDL_RenderCopy(renderer_, b.texture, nullptr, &dst);
     }
@@ -741,7 +789,7 @@ bool SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, Color col
         p = (a << 24) | un(16) | un(8) | un(0);
     }
     if (direct_) {
-        into.pixels = bakePixels_;
+        into.picture.Set(bakePixels_, at.w, at.h);
         return true;
     }
     ok = ok && SDL_UpdateTexture(t, nullptr, bakePixels_.data(), at.w * 4) == 0;
@@ -758,7 +806,7 @@ void SdlRenderBackend::DropBaked(bool all) {
     for (auto it = baked_.begin(); it != baked_.end();) {
         if (all || frameNumber_ + 1 - it->second.seen > kKeepBakedFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            if (it->second.texture || !it->second.pixels.empty()) bakedPixels_ -= Area(it->second.at);
+            if (it->second.texture || !it->second.picture.empty()) bakedPixels_ -= Area(it->second.at);
             it = baked_.erase(it);
         } else {
             ++it;

@@ -121,6 +121,10 @@ private:
     // The rectangles of the screen where this frame differs from the last one drawn.
     void FindDamage();
     void DrawPass(const std::vector<const RenderItem*>& items);
+    // Drawing straight into pixels: the pixels the opaque interiors of the large one-coloured
+    // shapes the pass starts with will cover (the board, the map's ground), where the clear needs
+    // no copying.
+    void FindCover(const std::vector<const RenderItem*>& items);
     void ClearGradient(const RenderList& list);
     void DrawItem(const RenderItem& item, const SDL_Rect* limit);
     void DrawTexture(const RenderItem& item);
@@ -196,6 +200,11 @@ private:
     // pixels read back for masks are kept here instead of in before_ and after_.
     bool direct_ = false;
     std::vector<std::uint32_t> savedBefore_, savedAfter_, backgroundPixels_;
+    struct Span {
+        int y, x0, x1;  // pixels x0..x1-1 of row y
+    };
+    std::vector<Span> cover_;  // FindCover's, by row and then x
+    GeometryBatch coverBatch_;
     bool wholeNext_ = true;
     std::uint64_t clearLook_ = 0;
     std::vector<ItemLook> previous_, current_;  // the last frame's items and this one's, in order
@@ -212,7 +221,7 @@ private:
         // Neither until seen in a second frame; drawing straight into pixels (direct_), the picture
         // is kept in pixels, else in a texture.
         SDL_Texture* texture = nullptr;
-        std::vector<std::uint32_t> pixels;
+        SoftPicture picture;
         SDL_Rect at{};       // relative to the whole pixels of the item's place
         long long seen = 0;  // the frame it was last drawn in
     };

@@ -196,18 +196,55 @@ void FillRects(const PixelTarget& target, const SDL_Rect& clip, const SDL_Rect* 
     }
 }
 
-void BlendPicture(const PixelTarget& picture, const PixelTarget& target, const SDL_Rect& clip,
-                  const SDL_Rect& at) {
-    SDL_Rect r;
-    if (!Inside(at, clip, target, r)) return;
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        const std::uint32_t* from =
-            picture.pixels + static_cast<size_t>(y - at.y) * static_cast<size_t>(picture.pitch) - at.x;
-        std::uint32_t* row = target.pixels + static_cast<size_t>(y) * static_cast<size_t>(target.pitch);
-        for (int x = r.x; x < r.x + r.w; ++x) {
-            const std::uint32_t p = from[x], a = p >> 24;
-            if (a) Over(row[x], p, a);
+void SoftPicture::Set(const std::vector<std::uint32_t>& from, int w, int h) {
+    width = w;
+    height = h;
+    pixels = from;
+    rows.assign(static_cast<size_t>(h), {});
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        Row& r = rows[static_cast<size_t>(y)];
+        int first = 0, last = w;
+        while (first < w && (row[first] >> 24) == 0) ++first;
+        while (last > first && (row[last - 1] >> 24) == 0) --last;
+        r = {first, first, first, last};
+        for (int x = first; x < last;) {
+            if ((row[x] >> 24) != 255) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < last && (row[end] >> 24) == 255) ++end;
+            if (end - x > r.opaqueTo - r.opaqueFrom) {
+                r.opaqueFrom = x;
+                r.opaqueTo = end;
+            }
+            x = end;
         }
+    }
+}
+
+void BlendPicture(const SoftPicture& picture, const PixelTarget& target, const SDL_Rect& clip, int x, int y) {
+    SDL_Rect r;
+    if (!Inside({x, y, picture.width, picture.height}, clip, target, r)) return;
+    for (int ty = r.y; ty < r.y + r.h; ++ty) {
+        const SoftPicture::Row& runs = picture.rows[static_cast<size_t>(ty - y)];
+        const std::uint32_t* from =
+            picture.pixels.data() + static_cast<size_t>(ty - y) * static_cast<size_t>(picture.width);
+        std::uint32_t* row = target.pixels + static_cast<size_t>(ty) * static_cast<size_t>(target.pitch) + x;
+        // Picture columns [lo, hi) lie inside the clip.
+        const int lo = std::max(runs.first, r.x - x), hi = std::min(runs.last, r.x + r.w - x);
+        auto blend = [&](int from0, int to0) {
+            for (int px = from0; px < to0; ++px) {
+                const std::uint32_t p = from[px], a = p >> 24;
+                if (a) Over(row[px], p, a);
+            }
+        };
+        const int o0 = std::clamp(runs.opaqueFrom, lo, std::max(lo, hi)),
+                  o1 = std::clamp(runs.opaqueTo, o0, std::max(o0, hi));
+        blend(lo, o0);
+        std::copy(from + o0, from + o1, row + o0);
+        blend(o1, hi);
     }
 }
 

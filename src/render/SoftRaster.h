@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace pinfall {
 
@@ -50,10 +51,21 @@ void BlendTriangles(const PixelTarget& target, const SDL_Rect& clip, const SDL_V
 void FillRects(const PixelTarget& target, const SDL_Rect& clip, const SDL_Rect* rects, size_t count,
                SDL_Color color);
 
-// Blends a picture (colours not multiplied by their alpha) onto the target at `at` (the picture's
-// size), inside clip.
-void BlendPicture(const PixelTarget& picture, const PixelTarget& target, const SDL_Rect& clip,
-                  const SDL_Rect& at);
+// A picture blended again and again (colours not multiplied by their alpha), with each row's
+// pixels that are not clear, and the longest run of them that is opaque, copied without blending.
+struct SoftPicture {
+    struct Row {
+        int first = 0, opaqueFrom = 0, opaqueTo = 0, last = 0;
+    };
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::vector<Row> rows;
+    void Set(const std::vector<std::uint32_t>& from, int width, int height);
+    bool empty() const { return pixels.empty(); }
+};
+
+// Blends the picture onto the target with its top-left corner at (x, y), inside clip.
+void BlendPicture(const SoftPicture& picture, const PixelTarget& target, const SDL_Rect& clip, int x, int y);
 
 // Copies region (inside both) from one picture to the same place of another.
 void CopyPixels(const PixelTarget& from, const PixelTarget& to, const SDL_Rect& region);
