@@ -217,9 +217,11 @@ bool FillsInterior(const GeometryBatch& batch, const Mesh& mesh, Color tint, flo
 }
 
 void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels, Color tint,
-                const Vec2* uvFromPixels, bool fillInterior, const SDL_Rect* limit) {
+                const Vec2* uvFromPixels, bool fillInterior, const SDL_Rect* limit,
+                const std::vector<SDL_Rect>* interior) {
     if (const std::uint32_t step = RimStep(mesh, toPixels); step > 1)
-        return AppendMesh(batch, Coarser(mesh, step), toPixels, tint, uvFromPixels, fillInterior, limit);
+        return AppendMesh(batch, Coarser(mesh, step), toPixels, tint, uvFromPixels, fillInterior, limit,
+                          interior);
     const size_t n = mesh.positions.size();
     if (n == 0 || mesh.indices.empty()) return;
     const int base = static_cast<int>(batch.vertices.size());
@@ -299,7 +301,15 @@ void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels,
         }
     }
     // Filled from the final positions: the outline loops above moved their vertices inwards.
-    if (fill) AppendFill(batch, filled, batch.vertices[static_cast<size_t>(base)].color, limit);
+    if (fill && interior) {
+        const size_t begin = batch.fillRects.size();
+        batch.fillRects.insert(batch.fillRects.end(), interior->begin(), interior->end());
+        if (!interior->empty())
+            batch.fills.push_back(
+                {batch.vertices[static_cast<size_t>(base)].color, begin, batch.fillRects.size()});
+    } else if (fill) {
+        AppendFill(batch, filled, batch.vertices[static_cast<size_t>(base)].color, limit);
+    }
     if (limit) {
         DropOutside(batch, batch.indices, indicesFrom, *limit);
         DropOutside(batch, batch.opaqueIndices, opaqueFrom, *limit);

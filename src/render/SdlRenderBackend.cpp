@@ -361,7 +361,11 @@ void SdlRenderBackend::AppendItemMesh(const RenderItem& item, const SDL_Rect& bo
     const bool fill = FillsInterior(batch_, *item.mesh, item.color, fullArea);
     const bool early = fill || (batch_.splitOpaque && ToSdlColor(item.color).a == 255);
     if (TouchesPending(bounds, early)) Flush();
-    AppendMesh(batch_, *item.mesh, Biased(item.toPixels), item.color, nullptr, fill, &bounds);
+    // The pass's first large shapes had their interiors worked out already (FindCover).
+    const std::vector<SDL_Rect>* interior = nullptr;
+    for (size_t i = 0; i < leadCount_; ++i)
+        if (leads_[i].item == &item) interior = &leads_[i].rects;
+    AppendMesh(batch_, *item.mesh, Biased(item.toPixels), item.color, nullptr, fill, &bounds, interior);
     batchBounds_.push_back(bounds);
 }
 
@@ -376,6 +380,7 @@ constexpr long long kMaxBakedItemPixels = 512 * 512;
 
 void SdlRenderBackend::FindCover(const std::vector<const RenderItem*>& items) {
     cover_.clear();
+    leadCount_ = 0;
     for (const RenderItem* item : items) {
         if (item->mask == MaskMode::IsMask) continue;
         if (item->kind != RenderItem::Kind::Mesh || item->maskInteraction != MaskInteraction::None ||
@@ -391,13 +396,13 @@ void SdlRenderBackend::FindCover(const std::vector<const RenderItem*>& items) {
             break;
         coverBatch_.Clear();
         AppendMesh(coverBatch_, *item->mesh, Biased(item->toPixels), item->color, nullptr, true, &passRect_);
-        for (const GeometryBatch::Fill& f : coverBatch_.fills) {
-            if (f.color.a != 255) continue;
-            for (size_t i = f.begin; i < f.end; ++i) {
-                const SDL_Rect& r = coverBatch_.fillRects[i];
-                for (int y = r.y; y < r.y + r.h; ++y) cover_.push_back({y, r.x, r.x + r.w});
-            }
-        }
+        if (coverBatch_.fills.size() != 1 || coverBatch_.fills[0].color.a != 255) break;
+        if (leads_.size() <= leadCount_) leads_.emplace_back();
+        Lead& lead = leads_[leadCount_++];
+        lead.item = item;
+        lead.rects.assign(coverBatch_.fillRects.begin(), coverBatch_.fillRects.end());
+        for (const SDL_Rect& r : lead.rects)
+            for (int y = r.y; y < r.y + r.h; ++y) cover_.push_back({y, r.x, r.x + r.w});
     }
     std::sort(cover_.begin(), cover_.end(),
               [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });

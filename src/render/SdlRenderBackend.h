@@ -204,6 +204,12 @@ private:
         int y, x0, x1;  // pixels x0..x1-1 of row y
     };
     std::vector<Span> cover_;  // FindCover's, by row and then x
+    struct Lead {
+        const RenderItem* item = nullptr;
+        std::vector<SDL_Rect> rects;  // its interior's
+    };
+    std::vector<Lead> leads_;  // the shapes FindCover took: the first leadCount_
+    size_t leadCount_ = 0;
     GeometryBatch coverBatch_;
     bool wholeNext_ = true;
     std::uint64_t clearLook_ = 0;
