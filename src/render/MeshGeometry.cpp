@@ -56,15 +56,16 @@ void AppendFill(GeometryBatch& batch, const std::vector<int>& tris, SDL_Color co
     spans.clear();
     const auto& v = batch.vertices;
     for (size_t t = 0; t + 2 < tris.size(); t += 3) {
-        const TriangleCover cover(v[static_cast<size_t>(tris[t])].position,
-                                  v[static_cast<size_t>(tris[t + 1])].position,
-                                  v[static_cast<size_t>(tris[t + 2])].position);
+        TriangleCover cover(v[static_cast<size_t>(tris[t])].position,
+                            v[static_cast<size_t>(tris[t + 1])].position,
+                            v[static_cast<size_t>(tris[t + 2])].position);
         if (cover.empty()) continue;
         const long long y0 = std::max<long long>(limitY0, cover.top()),
                         y1 = std::min<long long>(limitY1, cover.bottom());
+        if (y0 < y1) cover.Start(static_cast<int>(y0));
         for (long long y = y0; y < y1; ++y) {
             int from, to;
-            if (!cover.Row(static_cast<int>(y), from, to)) continue;
+            if (!cover.Next(from, to)) continue;
             const long long x0 = std::max<long long>(limitX0, from), x1 = std::min<long long>(limitX1, to);
             if (x1 > x0) spans.push_back({static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1)});
         }

@@ -70,25 +70,54 @@ TriangleCover::TriangleCover(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c) {
     bottom_ = static_cast<int>(std::max({py_[0], py_[1], py_[2]}) / 2);
 }
 
-bool TriangleCover::Row(int y, int& x0, int& x1) const {
-    if (empty_) return false;
+void TriangleCover::Start(int y) {
     const long long Y = 2 * static_cast<long long>(y) + 1;
-    long long lo = std::numeric_limits<long long>::min() / 4, hi = std::numeric_limits<long long>::max() / 4;
     for (int k = 0; k < 3; ++k) {
-        // weight(X) = sign * (dx (Y - ay) - dy (X - ax)) + bias = c - slope * X >= 0
+        // weight(X) = sign * (dx (Y - ay) - dy (X - ax)) + bias = c - slope * X >= 0, and c grows
+        // by step a row: X <= c / slope where slope > 0, X >= c / slope where it is < 0. The floor
+        // of c / |slope| is carried from row to row with its remainder.
         const long long slope = sign_ * dy_[k];
         const long long c = sign_ * (dx_[k] * (Y - ay_[k]) + dy_[k] * ax_[k]) + bias_[k];
-        if (slope == 0) {
-            if (c < 0) return false;
-        } else if (slope > 0) {
-            hi = std::min(hi, FloorDiv(c, slope));
+        const long long step = 2 * sign_ * dx_[k];
+        Edge& e = edges_[k];
+        e.kind = slope > 0 ? 1 : slope < 0 ? -1 : 0;
+        if (e.kind == 0) {
+            e.q = c;
+            e.stepQ = step;
+            continue;
+        }
+        e.d = slope > 0 ? slope : -slope;
+        e.q = FloorDiv(c, e.d);
+        e.r = c - e.q * e.d;
+        e.stepQ = FloorDiv(step, e.d);
+        e.stepR = step - e.stepQ * e.d;
+    }
+}
+
+bool TriangleCover::Next(int& x0, int& x1) {
+    long long lo = std::numeric_limits<long long>::min() / 4, hi = std::numeric_limits<long long>::max() / 4;
+    bool empty = empty_;
+    for (Edge& e : edges_) {
+        if (e.kind == 0) {
+            empty = empty || e.q < 0;
+            e.q += e.stepQ;
+            continue;
+        }
+        if (e.kind > 0) {
+            hi = std::min(hi, e.q);
         } else {
-            lo = std::max(lo, -FloorDiv(c, -slope));  // ceil(c / slope)
+            lo = std::max(lo, -e.q);  // ceil(c / slope)
+        }
+        e.q += e.stepQ;
+        e.r += e.stepR;
+        if (e.r >= e.d) {
+            e.r -= e.d;
+            ++e.q;
         }
     }
-    if (lo > hi) return false;
+    if (empty || lo > hi) return false;
     // Pixel x has its centre at X = 2x + 1.
-    const long long from = -FloorDiv(-(lo - 1), 2), to = FloorDiv(hi - 1, 2) + 1;
+    const long long from = -((1 - lo) >> 1), to = ((hi - 1) >> 1) + 1;
     if (to <= from) return false;
     x0 = static_cast<int>(std::max<long long>(from, std::numeric_limits<int>::min()));
     x1 = static_cast<int>(std::min<long long>(to, std::numeric_limits<int>::max()));
@@ -103,7 +132,7 @@ void BlendTriangles(const PixelTarget& target, const SDL_Rect& clip, const SDL_V
     for (int t = 0; t + 2 < indexCount; t += 3) {
         const SDL_Vertex* v[3] = {&vertices[indices[t]], &vertices[indices[t + 1]],
                                   &vertices[indices[t + 2]]};
-        const TriangleCover cover(v[0]->position, v[1]->position, v[2]->position);
+        TriangleCover cover(v[0]->position, v[1]->position, v[2]->position);
         if (cover.empty()) continue;
         const int y0 = std::max(cover.top(), cy0), y1 = std::min(cover.bottom(), cy1);
         if (y1 <= y0) continue;
@@ -115,7 +144,7 @@ void BlendTriangles(const PixelTarget& target, const SDL_Rect& clip, const SDL_V
                     ey2 = static_cast<float>(cover.cornerY(2)) - Y0;
         const float det = ex1 * ey2 - ex2 * ey1;
         float at[4], ddx[4], ddy[4];
-        bool uniform = true;
+        bool uniform = true, rgbUniform = true;
         for (int ch = 0; ch < 4; ++ch) {
             auto value = [&](const SDL_Vertex* p) {
                 const SDL_Color& c = p->color;
@@ -123,15 +152,18 @@ void BlendTriangles(const PixelTarget& target, const SDL_Rect& clip, const SDL_V
             };
             const float c0 = value(v[0]), d1 = value(v[1]) - c0, d2 = value(v[2]) - c0;
             uniform = uniform && d1 == 0 && d2 == 0;
+            if (ch == 2) rgbUniform = uniform;
             at[ch] = c0;
             ddx[ch] = (d1 * ey2 - d2 * ey1) / det;
             ddy[ch] = (ex1 * d2 - ex2 * d1) / det;
         }
         const bool solid = uniform && !source && at[3] >= 255;
-        const std::uint32_t solidPixel = 0xFF000000u | Rgb(Channel(at[0]), Channel(at[1]), Channel(at[2]));
+        const std::uint32_t rgb = Rgb(Channel(at[0]), Channel(at[1]), Channel(at[2])),
+                            solidPixel = 0xFF000000u | rgb;
+        cover.Start(y0);
         for (int y = y0; y < y1; ++y) {
             int x0, x1;
-            if (!cover.Row(y, x0, x1)) continue;
+            if (!cover.Next(x0, x1)) continue;
             x0 = std::max(x0, cx0);
             x1 = std::min(x1, cx1);
             if (x1 <= x0) continue;
@@ -146,17 +178,25 @@ void BlendTriangles(const PixelTarget& target, const SDL_Rect& clip, const SDL_V
             const std::uint32_t* from =
                 source ? source->pixels + static_cast<size_t>(y) * static_cast<size_t>(source->pitch)
                        : nullptr;
-            for (int x = x0; x < x1; ++x) {
-                std::uint32_t a = Channel(c[3]);
-                if (from) {
-                    const std::uint32_t s = from[x];
-                    a = a * (s >> 24) / 255;
+            // Most shapes are one colour with only the alpha of their feathered rims changing.
+            float alpha = c[3];
+            const float alphaStep = ddx[3];
+            if (from) {
+                for (int x = x0; x < x1; ++x, alpha += alphaStep) {
+                    const std::uint32_t s = from[x], a = Channel(alpha) * (s >> 24) / 255;
                     if (a) Over(row[x], s, a);
-                } else if (a) {
-                    Over(row[x], Rgb(Channel(c[0]), Channel(c[1]), Channel(c[2])), a);
                 }
-                if (!uniform)
+            } else if (rgbUniform) {
+                for (int x = x0; x < x1; ++x, alpha += alphaStep) {
+                    const std::uint32_t a = Channel(alpha);
+                    if (a) Over(row[x], rgb, a);
+                }
+            } else {
+                for (int x = x0; x < x1; ++x) {
+                    const std::uint32_t a = Channel(c[3]);
+                    if (a) Over(row[x], Rgb(Channel(c[0]), Channel(c[1]), Channel(c[2])), a);
                     for (int ch = 0; ch < 4; ++ch) c[ch] += ddx[ch];
+                }
             }
         }
     }

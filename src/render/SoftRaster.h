@@ -20,8 +20,10 @@ public:
     // Rows [top, bottom) may hold covered pixels.
     int top() const { return top_; }
     int bottom() const { return bottom_; }
-    // The covered pixels [x0, x1) of row y; false when there are none.
-    bool Row(int y, int& x0, int& x1) const;
+    // Rows one after the other from row y: Next gives the covered pixels [x0, x1) of the row it
+    // stands on (false when there are none) and moves to the row below.
+    void Start(int y);
+    bool Next(int& x0, int& x1);
     // The corners as the renderer takes them: whole pixels.
     int cornerX(int k) const { return static_cast<int>(px_[k] / 2); }
     int cornerY(int k) const { return static_cast<int>(py_[k] / 2); }
@@ -30,6 +32,13 @@ private:
     long long px_[3], py_[3];  // corners in half pixels, so pixel centres are odd coordinates
     long long ax_[3], ay_[3], dx_[3], dy_[3], bias_[3];
     long long sign_ = 1;
+    // Per edge, the bound it puts on X in the current row: floor(c / d) in q, with its remainder
+    // and its step a row (kind 0: a level edge, q is c itself).
+    struct Edge {
+        int kind = 0;
+        long long q = 0, r = 0, d = 1, stepQ = 0, stepR = 0;
+    };
+    Edge edges_[3];
     int top_ = 0, bottom_ = 0;
     bool empty_ = true;
 };
