@@ -185,7 +185,7 @@ bool SdlRenderBackend::Init(const RenderSettings& s) {
     // pixels (a window's back buffer may not after it is presented).
     repairs_ = software;
     keepFrame_ = (s.keepFrame || software) && window_ != nullptr;
-    text_ = std::make_unique<TextRenderer>(renderer_, s.fontPath);
+    text_ = std::make_unique<TextRenderer>(renderer_, s.fontPath, direct_);
     Log::Debug("render: {} renderer{}", info.name ? info.name : "?", vsync_ ? ", vsync" : "");
     return true;
 }
@@ -686,7 +686,12 @@ void SdlRenderBackend::DrawItem(const RenderItem& item, const SDL_Rect* limit) {
     // Drawn at once, so ahead of the batch: fine unless it lies over something waiting there.
     if (TouchesPending(bounds, true)) Flush();
     if (item.kind == RenderItem::Kind::Text) {
-        text_->Draw(item);
+        if (direct_) {
+            const PixelTarget pixels = SurfacePixels();
+            text_->Draw(item, &pixels, &clip_);
+        } else {
+            text_->Draw(item);
+        }
     } else {
         DrawTexture(item);
     }

@@ -288,6 +288,29 @@ void BlendPicture(const SoftPicture& picture, const PixelTarget& target, const S
     }
 }
 
+void BlendTinted(const SoftPicture& picture, const PixelTarget& target, const SDL_Rect& clip, int x, int y,
+                 SDL_Color tint) {
+    SDL_Rect r;
+    if (tint.a == 0 || !Inside({x, y, picture.width, picture.height}, clip, target, r)) return;
+    const std::uint32_t tintRgb = Rgb(tint.r, tint.g, tint.b);
+    for (int ty = r.y; ty < r.y + r.h; ++ty) {
+        const SoftPicture::Row& runs = picture.rows[static_cast<size_t>(ty - y)];
+        const std::uint32_t* from =
+            picture.pixels.data() + static_cast<size_t>(ty - y) * static_cast<size_t>(picture.width);
+        std::uint32_t* row = target.pixels + static_cast<size_t>(ty) * static_cast<size_t>(target.pitch) + x;
+        const int lo = std::max(runs.first, r.x - x), hi = std::min(runs.last, r.x + r.w - x);
+        for (int px = lo; px < hi; ++px) {
+            const std::uint32_t p = from[px], a = (p >> 24) * tint.a / 255;
+            if (!a) continue;
+            const std::uint32_t rgb = (p & 0xFFFFFFu) == 0xFFFFFFu
+                                          ? tintRgb
+                                          : Rgb(((p >> 16) & 0xFF) * tint.r / 255,
+                                                ((p >> 8) & 0xFF) * tint.g / 255, (p & 0xFF) * tint.b / 255);
+            Over(row[px], rgb, a);
+        }
+    }
+}
+
 void CopyPixels(const PixelTarget& from, const PixelTarget& to, const SDL_Rect& region) {
     for (int y = region.y; y < region.y + region.h; ++y) {
         const std::uint32_t* row =

@@ -76,6 +76,11 @@ struct SoftPicture {
 // Blends the picture onto the target with its top-left corner at (x, y), inside clip.
 void BlendPicture(const SoftPicture& picture, const PixelTarget& target, const SDL_Rect& clip, int x, int y);
 
+// Blends the picture tinted (its colours and alpha multiplied by tint) onto the target with its
+// top-left corner at (x, y), inside clip: white glyphs drawn in a text's colour.
+void BlendTinted(const SoftPicture& picture, const PixelTarget& target, const SDL_Rect& clip, int x, int y,
+                 SDL_Color tint);
+
 // Copies region (inside both) from one picture to the same place of another.
 void CopyPixels(const PixelTarget& from, const PixelTarget& to, const SDL_Rect& region);
 
