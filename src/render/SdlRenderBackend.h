@@ -35,6 +35,14 @@
 // runs are drawn clipped to the masks' bounds, read back, the bounds restored, and the result pasted
 // inside the shapes. Only standard blend modes are used, so the software renderer masks exactly
 // like the GPU ones.
+//
+// Straight drawing: into the memory surface (offscreen), triangles, fills, mask read-backs and
+// pastes, baked pictures, text and the clear go straight into its pixels (SoftRaster) instead of
+// through SDL, which blends each translucent triangle through a surface of its own the size of its
+// bounding box; the same pixels are covered and SDL's blending arithmetic is kept. Pictures baked
+// and read back are kept in memory there instead of in textures. The clear is copied only around
+// the opaque interiors of the large one-coloured shapes a pass starts with (the board, the map's
+// ground). A software window still draws through SDL into its frame texture.
 #include <SDL.h>
 
 #include <cstdint>

@@ -221,7 +221,9 @@ void FillRects(const PixelTarget& target, const SDL_Rect& clip, const SDL_Rect* 
     if (a == 0) return;
     const std::uint32_t solid =
         0xFF000000u | std::uint32_t{color.r} << 16 | std::uint32_t{color.g} << 8 | color.b;
-    const std::uint32_t rgb = Rgb(color.r, color.g, color.b);
+    const std::uint32_t rgb = Rgb(color.r, color.g, color.b), na = 255 - a;
+    const std::uint32_t srcRb = (((rgb & 0xFF00FFu) * a) >> 8) & 0xFF00FFu,
+                        srcAg = (((((rgb >> 8) & 0xFFu) | 0xFF0000u) * a) >> 8) & 0xFF00FFu;
     for (size_t i = 0; i < count; ++i) {
         SDL_Rect r;
         if (!Inside(rects[i], clip, target, r)) continue;
@@ -230,7 +232,12 @@ void FillRects(const PixelTarget& target, const SDL_Rect& clip, const SDL_Rect* 
             if (a == 255) {
                 std::fill(row + r.x, row + r.x + r.w, solid);
             } else {
-                for (int x = r.x; x < r.x + r.w; ++x) Over(row[x], rgb, a);
+                // Over() with the colour's share worked out once for the whole fill.
+                for (int x = r.x; x < r.x + r.w; ++x) {
+                    const std::uint32_t d = row[x];
+                    row[x] = (srcRb + ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu)) |
+                             (srcAg + (((((d >> 8) & 0xFF00FFu) * na) >> 8) & 0xFF00FFu)) << 8;
+                }
             }
         }
     }
