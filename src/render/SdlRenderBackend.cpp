@@ -674,13 +674,15 @@ void SdlRenderBackend::DrawItem(const RenderItem& item, const SDL_Rect* limit) {
     }
     if (item.kind == RenderItem::Kind::Mesh && (!item.mesh || item.color.a <= 0)) return;
     SDL_Rect bounds;
-    if (!ItemPixelBounds(item, bounds) || (use && !IntersectRects(bounds, *use, bounds))) return;
+    if (!ItemPixelBounds(item, bounds)) return;
+    const SDL_Rect whole = bounds;
+    if (use && !IntersectRects(bounds, *use, bounds)) return;
     // How it is drawn does not depend on the pass: only where, what lies in its rectangle.
     const float fullArea = static_cast<float>(bounds.w) * static_cast<float>(bounds.h);
     if (!IntersectRects(bounds, passRect_, bounds)) return;
     SetClip(use);
     if (item.kind == RenderItem::Kind::Mesh) {
-        if (!DrawBaked(item, bounds)) AppendItemMesh(item, bounds, fullArea);
+        if (!DrawBaked(item, bounds, whole)) AppendItemMesh(item, bounds, fullArea);
         return;
     }
     // Drawn at once, so ahead of the batch: fine unless it lies over something waiting there.
@@ -697,8 +699,10 @@ void SdlRenderBackend::DrawItem(const RenderItem& item, const SDL_Rect* limit) {
     }
 }
 
-bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds) {
-    if (!bakes_) return false;
+bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds, const SDL_Rect& whole) {
+    // Corners left of or above the screen are truncated towards zero, unlike those in a picture,
+    // so an item reaching there is drawn as triangles, or it would lose or gain a pixel at the edge.
+    if (!bakes_ || whole.x < 0 || whole.y < 0) return false;
     // The picture is made for the item's place within its pixel, and copied to its whole pixels.
     const Affine2 full = Biased(item.toPixels);
     const float wholeX = std::floor(full.tx), wholeY = std::floor(full.ty);

@@ -165,8 +165,8 @@ private:
     // bounds: where the item may draw in this pass; fullArea: its whole pixel bounds' area.
     void AppendItemMesh(const RenderItem& item, const SDL_Rect& bounds, float fullArea);
     // Draws a mesh item from its baked picture (baking it when it is seen again); false when it is
-    // to be drawn as triangles.
-    bool DrawBaked(const RenderItem& item, const SDL_Rect& bounds);
+    // to be drawn as triangles. whole: all of its pixel bounds.
+    bool DrawBaked(const RenderItem& item, const SDL_Rect& bounds, const SDL_Rect& whole);
     struct Baked;
     // Makes into's picture; false when it cannot be made.
     bool Bake(const Mesh& mesh, const Affine2& toPixels, Color color, const SDL_Rect& at, Baked& into);

@@ -396,6 +396,24 @@ TEST_F(RenderTest, ShapesDrawnAgainComeFromBakedPicturesThatLookTheSame) {
     }
 }
 
+// Corners left of or above the screen are truncated towards zero, so a shape there covers other
+// pixels than its picture, made where every corner lies right of and below the picture's corner.
+TEST_F(RenderTest, ShapesOverTheTopLeftEdgeLookTheSameDrawnAgain) {
+    Mesh disc = shapes::Circle(24), plank = shapes::GradientRect(90, 30, 15, kRed, kGreen.WithAlpha(0.6f));
+    list.Clear();
+    list.clearTop = list.clearBottom = kBackground;
+    AddMesh(disc, {6.3f, 101.6f}, kGreen.WithAlpha(0.8f), 0, true);
+    AddMesh(plank, {120.4f, 4.7f}, Color::White(), 1);
+    list.Sort();
+    DrawFrame();
+    const FrameImage first = frame;
+    for (int i = 0; i < 2; ++i) {
+        backend->RedrawWhole();
+        DrawFrame();
+    }
+    EXPECT_EQ(PixelsApart(first, frame), 0);
+}
+
 // Under the opaque interior of a large shape that comes first (the board, the map's ground) the
 // clear is not copied: the frame must be the one drawn with the clear everywhere, around the shape,
 // under its feathered rim and through a translucent shape over its edge, drawn whole or repaired.
