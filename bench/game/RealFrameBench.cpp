@@ -44,12 +44,13 @@ void RunRealFrame(benchmark::State& state, RealGame& game) {
     game.Frames(kFramesPerBatch);
     game.StartBatch();
     std::int64_t allocations = 0, saveAllocations = 0, saveFrames = 0, frames = 0, gameSteps = 0,
-                 physicsSteps = 0, walks = 0;
+                 physicsSteps = 0, walks = 0, slotWrites = 0;
     double frameSeconds = 0, physicsSeconds = 0;
     int inBatch = 0;
     for (auto _ : state) {
         long long stepsBefore = game.physics->stepCount();
         std::uint64_t walksBefore = Canvas::drawWalks();
+        std::uint64_t slotWritesBefore = game.engine.renderList().slotWrites();
         Clock::time_point start = Clock::now();
         {
             const int savesBefore = SaveStore::Instance() ? SaveStore::Instance()->saveCount() : 0;
@@ -67,6 +68,7 @@ void RunRealFrame(benchmark::State& state, RealGame& game) {
         frameSeconds += Seconds(Clock::now() - start);
         gameSteps += game.physics->stepCount() - stepsBefore;
         walks += static_cast<std::int64_t>(Canvas::drawWalks() - walksBefore);
+        slotWrites += static_cast<std::int64_t>(game.engine.renderList().slotWrites() - slotWritesBefore);
         ++frames;
         if (++inBatch < kFramesPerBatch) continue;
         inBatch = 0;
@@ -90,6 +92,7 @@ void RunRealFrame(benchmark::State& state, RealGame& game) {
         saveFrames > 0 ? static_cast<double>(saveAllocations) / static_cast<double>(saveFrames) : 0.0;
     state.counters["steps_per_frame"] = stepsPerFrame;
     state.counters["ui_walks_per_frame"] = static_cast<double>(walks) / n;
+    state.counters["slot_writes_per_frame"] = static_cast<double>(slotWrites) / n;
     state.counters["items"] = static_cast<double>(game.engine.renderList().size());
     state.counters["bodies"] = game.physics->bodyCount();
     if (physicsSteps > 0 && stepsPerFrame > 0) {

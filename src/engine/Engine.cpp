@@ -277,9 +277,8 @@ void Engine::MarkRendererDirty(RetainedRenderer* r) {
 }
 
 void Engine::WriteSlot(RetainedRenderer* r, const Affine2* worldToPixels) {
-    RenderItem item;
-    bool visible = r->WriteItem(item, worldToPixels);
-    renderList_.WriteSlot(r->slot_, item, visible);
+    if (RenderItem* item = renderList_.BeginWrite(r->slot_))
+        renderList_.EndWrite(r->slot_, r->WriteItem(*item, worldToPixels));
 }
 
 void Engine::Compact() {

@@ -44,18 +44,6 @@ Affine2 Affine2::TRS(Vec2 t, float degrees, Vec2 s) {
     return {cs * s.x, -sn * s.y, t.x, sn * s.x, cs * s.y, t.y};
 }
 
-Affine3 Affine3::operator*(const Affine3& o) const {
-    Affine3 r;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            float v = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
-            if (j == 3) v += m[i][3];
-            r.m[i][j] = v;
-        }
-    }
-    return r;
-}
-
 Affine3 Affine3::Inverse() const {
     // Inverse of the 3x3 part by cofactors, then the translation.
     const auto& a = m;

@@ -132,7 +132,17 @@ struct Affine3 {
         return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
                 m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
     }
-    Affine3 operator*(const Affine3& o) const;
+    Affine3 operator*(const Affine3& o) const {
+        Affine3 r;
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                float v = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
+                if (j == 3) v += m[i][3];
+                r.m[i][j] = v;
+            }
+        }
+        return r;
+    }
     Affine3 Inverse() const;
     Vec3 Translation() const { return {m[0][3], m[1][3], m[2][3]}; }
     // Projection on the board plane (x, y), dropping depth.

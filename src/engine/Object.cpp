@@ -17,12 +17,14 @@ Transform* Transform::parent() const {
 void Transform::MarkChanged() {
     localValid_ = false;
     ++version_;
+    for (GameObject* o = owner_; o; o = o->parent_) ++o->branchMoves_;
     MarkMoved();
 }
 
 void Transform::MarkMoved() {
     hasChanged = true;
     worldValid_ = false;
+    ++worldVersion_;
     ++changes_;
     if (owner_->transformWatchers_ > 0)
         for (auto& c : owner_->components_)
@@ -32,7 +34,7 @@ void Transform::MarkMoved() {
         if (GameObject* c = children.at(i)) c->transform_.MarkMoved();
 }
 
-Affine3 Transform::LocalMatrix() const {
+const Affine3& Transform::LocalMatrix() const {
     if (!localValid_) {
         local_ = Affine3::TRS(localPosition_, localEuler_, localScale_);
         localValid_ = true;
@@ -53,7 +55,7 @@ void Transform::SetLocalScale(Vec3 s) {
     MarkChanged();
 }
 
-Affine3 Transform::LocalToWorld() const {
+const Affine3& Transform::LocalToWorld() const {
     if (worldValid_) return world_;
     // Always the parent's world matrix times the local one, so a matrix worked out again is the
     // same to the last bit as a kept one, and siblings share their parent's.

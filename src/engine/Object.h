@@ -57,8 +57,10 @@ public:
     // Turns the object about a world point by an angle about z.
     void RotateAround(Vec2 worldPivot, float degrees);
 
-    Affine3 LocalMatrix() const;
-    Affine3 LocalToWorld() const;
+    // Kept until the transform (or, for the world matrix, one above it) changes; the references
+    // stay good until then.
+    const Affine3& LocalMatrix() const;
+    const Affine3& LocalToWorld() const;
     Affine3 WorldToLocal() const { return LocalToWorld().Inverse(); }
     Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().Apply(local); }
     Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocal().Apply(world); }
@@ -71,6 +73,8 @@ public:
     static std::uint64_t changeCount() { return changes_; }
     // Changes of this transform's own values (not of its parents').
     std::uint32_t version() const { return version_; }
+    // Changes of its world pose (its own values or a parent's).
+    std::uint32_t worldVersion() const { return worldVersion_; }
 
     // Number of children and their order (the sibling index is the child's position).
     int childCount() const;
@@ -93,7 +97,7 @@ private:
     mutable Affine3 world_{};
     mutable bool localValid_ = false;
     mutable bool worldValid_ = false;
-    std::uint32_t version_ = 0;
+    std::uint32_t version_ = 0, worldVersion_ = 0;
     static inline std::uint64_t changes_ = 0;
 };
 
@@ -249,6 +253,8 @@ public:
     // activation and its parent). Something worked out from one branch is kept until these move.
     std::uint64_t branchChanges() const { return branchChanges_; }
     std::uint64_t ownChanges() const { return ownChanges_; }
+    // Changes of the local poses of transforms in this object's branch (itself included).
+    std::uint64_t branchMoves() const { return branchMoves_; }
 
     template <typename T, typename... A>
     T* AddComponent(A&&... args) {
@@ -349,7 +355,7 @@ private:
     bool destroyPending_ = false;
     int transformWatchers_ = 0;  // components watching this transform
     mutable std::uint8_t nextLookup_ = 0;
-    std::uint64_t branchChanges_ = 0, ownChanges_ = 0;
+    std::uint64_t branchChanges_ = 0, ownChanges_ = 0, branchMoves_ = 0;
     static inline std::uint64_t hierarchyChanges_ = 0;
     mutable Lookup lookups_[kLookups];
 };

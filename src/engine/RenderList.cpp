@@ -26,11 +26,12 @@ RenderList::SlotId RenderList::AddSlot(std::uint64_t sequence) {
         freeSlots_.pop_back();
     } else {
         id = static_cast<SlotId>(slots_.size());
-        slots_.emplace_back();  // may move every slot: drawn_ is built again below
+        slots_.emplace_back();
+        slotItems_.emplace_back();  // may move every item: drawn_ is built again below
     }
     Slot& s = slots_[id];
-    s.item = RenderItem{};
-    s.key = KeyOf(s.item, sequence, 0);
+    slotItems_[id] = RenderItem{};
+    s.key = KeyOf(slotItems_[id], sequence, 0);
     s.live = true;
     s.visible = false;
     QueueSlot(id);
@@ -43,17 +44,31 @@ void RenderList::RemoveSlot(SlotId id) {
     if (!s.live) return;
     if (s.visible) --visibleSlots_;
     s.live = s.visible = false;
-    s.item = RenderItem{};
+    slotItems_[id] = RenderItem{};
     freeSlots_.push_back(id);
     slotsChanged_ = true;
     drawnDirty_ = true;
 }
 
 void RenderList::WriteSlot(SlotId id, const RenderItem& item, bool visible) {
+    if (RenderItem* to = BeginWrite(id)) {
+        *to = item;
+        EndWrite(id, visible);
+    }
+}
+
+RenderItem* RenderList::BeginWrite(SlotId id) {
+    Slot& s = slots_[id];
+    if (!s.live) return nullptr;
+    slotItems_[id] = RenderItem{};
+    return &slotItems_[id];
+}
+
+void RenderList::EndWrite(SlotId id, bool visible) {
     Slot& s = slots_[id];
     if (!s.live) return;
     ++slotWrites_;
-    s.item = item;
+    const RenderItem& item = slotItems_[id];
     SortKey key = KeyOf(item, s.key.sequence, 0);
     if (key.layer != s.key.layer || key.order != s.key.order || key.depth != s.key.depth) {
         s.key = key;
@@ -152,11 +167,11 @@ const std::vector<const RenderItem*>& RenderList::ordered() const {
         while (i < slotOrder_.size() && !slots_[slotOrder_[i]].visible) ++i;
         if (i == slotOrder_.size()) break;
         if (j == addedOrder_.size()) {
-            drawn_.push_back(&slots_[slotOrder_[i++]].item);
+            drawn_.push_back(&slotItems_[slotOrder_[i++]]);
         } else if (Before(addedOrder_[j].key, slots_[slotOrder_[i]].key)) {
             drawn_.push_back(addedOrder_[j++].item);
         } else {
-            drawn_.push_back(&slots_[slotOrder_[i++]].item);
+            drawn_.push_back(&slotItems_[slotOrder_[i++]]);
         }
     }
     for (; j < addedOrder_.size(); ++j) drawn_.push_back(addedOrder_[j].item);

@@ -112,6 +112,9 @@ public:
     SlotId AddSlot(std::uint64_t sequence);
     void RemoveSlot(SlotId slot);
     void WriteSlot(SlotId slot, const RenderItem& item, bool visible);
+    // The same in place: the slot's item, reset, to fill; then EndWrite. Null for a removed slot.
+    RenderItem* BeginWrite(SlotId slot);
+    void EndWrite(SlotId slot, bool visible);
     // Slot writes since the list was made, so tests and benchmarks can see what a frame rewrote.
     std::uint64_t slotWrites() const { return slotWrites_; }
 
@@ -143,8 +146,8 @@ private:
         std::uint32_t added;
         std::uint64_t sequence;
     };
+    // What orders a slot, kept apart from its item so that sorting walks a compact array.
     struct Slot {
-        RenderItem item;
         SortKey key{};
         bool live = false;
         bool visible = false;
@@ -177,6 +180,7 @@ private:
     std::uint64_t sequence_ = 0;
 
     std::vector<Slot> slots_;
+    std::vector<RenderItem> slotItems_;  // by slot id
     std::vector<SlotId> freeSlots_;
     size_t visibleSlots_ = 0;
     std::uint64_t slotWrites_ = 0;

@@ -79,7 +79,7 @@ Json PagesField() {
     const auto& pages = c->pages();
     for (size_t i = 0; i < pages.size(); ++i)
         if (UIController::IsDisplayed(pages[i]))
-            shown.push_back({pages[i]->canvas() ? pages[i]->canvas()->sortOrder : 0, i, pages[i]});
+            shown.push_back({pages[i]->canvas() ? pages[i]->canvas()->sortOrder.value() : 0, i, pages[i]});
     std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
         return a.order != b.order ? a.order > b.order : a.index > b.index;
     });

@@ -42,6 +42,7 @@ void HingeJoint2D::Cleanup() {
 }
 
 void HingeJoint2D::Detach() {
+    waiting_ = false;
     joint_ = nullptr;
     world_ = nullptr;
     connected_ = nullptr;
@@ -101,7 +102,14 @@ void HingeJoint2D::DestroyJoint() {
 void HingeJoint2D::CreateJoint() {
     if (joint_ || !active_) return;
     PhysicsWorld* w = EnsureWorld();
-    if (!w || w->locked_ || w->tearingDown_) return;
+    if (!w) return;
+    MakeJoint(*w);
+    if (!joint_) w->NoteJointWaiting(this);
+}
+
+void HingeJoint2D::MakeJoint(PhysicsWorld& world) {
+    PhysicsWorld* w = &world;
+    if (w->locked_ || w->tearingDown_) return;
     w->SyncTransforms();  // anchors are measured against current body poses
     Rigidbody2D* own = attachedRigidbody();
     b2Body* a = own ? own->EnsureBody() : w->ground_;

@@ -12,6 +12,8 @@
 // disabling it (or deactivating the object) destroys it. Changing the connected body or anchors of
 // an enabled joint rebuilds it. Destroying either body removes the joint and clears connectedBody.
 // Owned by its scene object; the Box2D joint by the PhysicsWorld.
+#include <cstdint>
+
 #include "engine/Math.h"
 #include "engine/Object.h"
 
@@ -65,6 +67,7 @@ private:
 
     PhysicsWorld* EnsureWorld();
     void CreateJoint();
+    void MakeJoint(PhysicsWorld& world);
     void DestroyJoint();
     void Rebuild();
     void Cleanup();
@@ -80,6 +83,8 @@ private:
     bool enableCollision_ = false;
     bool useLimits_ = false;
     float lower_ = 0, upper_ = 0;
+    std::uint64_t serial_ = 0;  // order of coming to the world
+    bool waiting_ = false;      // on the world's list of joints waiting for a body
 };
 
 }  // namespace pinfall

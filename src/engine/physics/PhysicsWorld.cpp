@@ -53,7 +53,10 @@ void PhysicsCallbacks::EndContact(b2Contact* contact) {
 
 void PhysicsCallbacks::SayGoodbye(b2Joint* joint) {
     auto* h = reinterpret_cast<HingeJoint2D*>(joint->GetUserData().pointer);
-    if (h && h->joint_ == joint) h->joint_ = nullptr;
+    if (h && h->joint_ == joint) {
+        h->joint_ = nullptr;
+        if (h->active_) world->NoteJointWaiting(h);
+    }
 }
 
 void PhysicsCallbacks::SayGoodbye(b2Fixture* fixture) {
@@ -94,6 +97,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto* rb : bodies_)
         if (rb) rb->Detach();
     for (auto* j : joints_) j->Detach();
+    waitingJoints_.clear();
     for (auto* t : tapTargets_) {
         t->world_ = nullptr;
         t->slot_ = -1;
@@ -344,12 +348,42 @@ void PhysicsWorld::ForgetBody(Rigidbody2D* rb) {
 void PhysicsWorld::RegisterJoint(HingeJoint2D* j) {
     if (j->world_ == this) return;
     j->world_ = this;
+    j->serial_ = jointsRegistered_++;
     joints_.push_back(j);
 }
 
 void PhysicsWorld::UnregisterJoint(HingeJoint2D* j) {
     joints_.erase(std::remove(joints_.begin(), joints_.end(), j), joints_.end());
+    if (j->waiting_) {
+        waitingJoints_.erase(std::remove(waitingJoints_.begin(), waitingJoints_.end(), j),
+                             waitingJoints_.end());
+        j->waiting_ = false;
+    }
     j->world_ = nullptr;
+}
+
+void PhysicsWorld::NoteJointWaiting(HingeJoint2D* j) {
+    if (j->waiting_ || j->world_ != this) return;
+    j->waiting_ = true;
+    waitingJoints_.push_back(j);
+}
+
+void PhysicsWorld::CreateJointsWaitingFor(Rigidbody2D* rb) {
+    if (waitingJoints_.empty()) return;
+    // Those made (or switched off) since they began to wait leave the list.
+    std::erase_if(waitingJoints_, [](HingeJoint2D* j) {
+        if (!j->joint_ && j->active_) return false;
+        j->waiting_ = false;
+        return true;
+    });
+    std::vector<HingeJoint2D*> ready;
+    for (HingeJoint2D* j : waitingJoints_)
+        if (j->connected_ == rb || j->gameObject() == rb->gameObject()) ready.push_back(j);
+    std::sort(ready.begin(), ready.end(),
+              [](const HingeJoint2D* a, const HingeJoint2D* b) { return a->serial_ < b->serial_; });
+    // Making one may make a body, and so other joints, on the way.
+    for (HingeJoint2D* j : ready)
+        if (!j->joint_ && j->active_ && j->world_ == this) j->MakeJoint(*this);
 }
 
 void PhysicsWorld::RegisterTapTarget(TapTarget* t) {

@@ -122,6 +122,11 @@ private:
     void ForgetBody(Rigidbody2D* rb);
     void RegisterJoint(HingeJoint2D* j);
     void UnregisterJoint(HingeJoint2D* j);
+    // An enabled joint whose Box2D joint could not be made (or was removed with a body) waits for a
+    // body to be made; the new body makes those that pin it or sit on its object, in the order the
+    // joints came to the world.
+    void NoteJointWaiting(HingeJoint2D* j);
+    void CreateJointsWaitingFor(Rigidbody2D* rb);
     void RegisterTapTarget(TapTarget* t);
     void UnregisterTapTarget(TapTarget* t);
     void QueueRefilter(Collider2D* c);
@@ -167,6 +172,8 @@ private:
     std::vector<Collider2D*> activeColliders_;  // enabled colliders (their pieces exist or are due)
     std::unordered_map<std::uint32_t, Collider2D*> collidersById_;  // every registered collider
     std::vector<HingeJoint2D*> joints_;
+    std::vector<HingeJoint2D*> waitingJoints_;  // in no order; some may have stopped waiting
+    std::uint64_t jointsRegistered_ = 0;
     std::vector<TapTarget*> tapTargets_;  // enabled targets, in no particular order
     std::uint64_t tapTargetsEnabled_ = 0;
     std::vector<Collider2D*> refilter_;

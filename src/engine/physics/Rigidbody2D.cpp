@@ -112,12 +112,7 @@ b2Body* Rigidbody2D::EnsureBody() {
         }
     UpdateEnabled();
     if (pendingForce_.x != 0 || pendingForce_.y != 0 || pendingTorque_ != 0) w.QueueForces(this);
-    // Joints that were waiting for this body.
-    for (size_t i = 0; i < w.joints_.size(); ++i) {
-        HingeJoint2D* j = w.joints_[i];
-        if (!j->joint_ && j->active_ && (j->connected_ == this || j->gameObject() == gameObject()))
-            j->CreateJoint();
-    }
+    w.CreateJointsWaitingFor(this);
     return body_;
 }
 

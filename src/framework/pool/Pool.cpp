@@ -60,20 +60,26 @@ GameObject* Pool::GetPooledObject() {
         free_.pop_back();
         m->queued_ = false;
         GameObject* o = m->gameObject();
-        if (!o->activeSelf() && !InDestroyedTree(o)) {
-            o->SetActive(true);
-            return o;
-        }
+        if (!o->activeSelf() && !InDestroyedTree(o)) return HandOut(o);
+        // Switched on again by other code: it may be switched off later where nothing hears of it.
+        mayHaveStrays_ = true;
     }
-    // Objects switched off while their container was inactive never heard of it: look for them.
-    for (GameObject* o : objects_) {
-        if (!o->activeSelf() && !InDestroyedTree(o)) {
-            o->SetActive(true);
-            return o;
-        }
+    // Objects switched off while their container was inactive never heard of it: look for them,
+    // but only once such an object may exist, so filling a pool for a new, larger stage costs no
+    // walk over everything it holds for each object built.
+    if (mayHaveStrays_) {
+        for (GameObject* o : objects_)
+            if (!o->activeSelf() && !InDestroyedTree(o)) return HandOut(o);
+        mayHaveStrays_ = false;
     }
     GameObject* o = Build();
-    if (o) o->SetActive(true);
+    return o ? HandOut(o) : nullptr;
+}
+
+GameObject* Pool::HandOut(GameObject* o) {
+    o->SetActive(true);
+    // Not switched on in the hierarchy (the container is off): switching it off will go unheard.
+    if (!o->activeInHierarchy()) mayHaveStrays_ = true;
     return o;
 }
 

@@ -60,6 +60,7 @@ private:
     friend class PoolMember;
     friend class PoolContainerLink;
     GameObject* Build();
+    GameObject* HandOut(GameObject* o);
     void Forget(GameObject* obj);
 
     std::string name_;
@@ -77,6 +78,9 @@ private:
     };
     std::vector<FreeEntry> free_;
     std::uint64_t built_ = 0;
+    // Set once an object may have been switched off without its member hearing of it (so it is on
+    // no free list); cleared by a look through every object that finds none.
+    bool mayHaveStrays_ = false;
 };
 
 // Marks an object as belonging to a pool, so the pool hears when something else destroys it.

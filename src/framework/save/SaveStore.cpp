@@ -39,6 +39,7 @@ void LogSaveError(const std::string& key, const char* why) {
 SaveStore::SaveStore(SaveStoreSettings settings) : settings_(std::move(settings)) {
     if (instance_) Log::Warning("[Save]: a second save store replaces the first");
     instance_ = this;
+    ++serial_;
     Load();
 }
 

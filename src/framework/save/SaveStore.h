@@ -29,6 +29,7 @@
 //
 // The store is a component of the module initializer's object (created first of all modules); it
 // is the static Instance() from construction to destruction.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -87,6 +88,9 @@ public:
     ~SaveStore() override;
 
     static SaveStore* Instance() { return instance_; }
+    // Which store Instance() is: a new number for every store made, so code that keeps a record's
+    // reference across frames can tell when to ask again.
+    static std::uint64_t InstanceSerial() { return serial_; }
 
     // The record under key, created with its field defaults when none is stored; the same object
     // every time. Without a store, or when key already holds a record of another type, an error is
@@ -154,6 +158,7 @@ private:
     static T& Orphan(const std::string& key, const char* why);
 
     static SaveStore* instance_;
+    static inline std::uint64_t serial_ = 0;
     SaveStoreSettings settings_;
     std::map<std::string, std::unique_ptr<save_detail::RecordBase>> records_;
     nlohmann::json raw_ = nlohmann::json::object();  // stored records not asked for yet

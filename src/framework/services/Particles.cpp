@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/Renderer.h"
 #include "engine/Time.h"
 
 namespace pinfall {
@@ -100,6 +101,7 @@ std::vector<ParticleSettings> DefaultParticleEffects() {
 ParticleSystem::ParticleSystem(ParticleSettings settings) : settings_(std::move(settings)), rng_(NextSeed()) {
     settings_.count = std::max(0, settings_.count);
     particles_.resize(static_cast<size_t>(settings_.count));
+    if (settings_.count > 0) mesh_ = ParticleMesh(settings_.shape, settings_.aspect);
 }
 
 float ParticleSystem::Range(float a, float b) {
@@ -107,22 +109,7 @@ float ParticleSystem::Range(float a, float b) {
     return std::uniform_real_distribution<float>(a, b)(rng_);
 }
 
-void ParticleSystem::EnsureChildren() {
-    if (!renderers_.empty() || settings_.count == 0) return;
-    MeshPtr mesh = ParticleMesh(settings_.shape, settings_.aspect);
-    renderers_.reserve(particles_.size());
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        GameObject* child = GameObject::Create("Particle", gameObject());
-        auto* r = child->AddComponent<SpriteRenderer>();
-        r->SetMesh(mesh);
-        r->SetSortingOrder(settings_.sortingOrder);
-        child->SetActive(false);
-        renderers_.push_back(r);
-    }
-}
-
 void ParticleSystem::Play(float delay) {
-    EnsureChildren();
     Stop();
     delay_ = std::max(0.0f, delay);
     pending_ = true;
@@ -130,10 +117,7 @@ void ParticleSystem::Play(float delay) {
 }
 
 void ParticleSystem::Stop() {
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        particles_[i].alive = false;
-        if (i < renderers_.size()) renderers_[i]->gameObject()->SetActive(false);
-    }
+    for (Particle& p : particles_) p.alive = false;
     alive_ = 0;
     pending_ = false;
     playing_ = false;
@@ -174,7 +158,6 @@ Vec2 ParticleSystem::SpawnPoint() {
 }
 
 void ParticleSystem::Emit() {
-    EnsureChildren();
     // Gravity is a world direction; the burst lives in this object's frame.
     float rot = -transform()->rotationZ() * kDeg2Rad;
     Vec2 g = settings_.gravity;
@@ -202,11 +185,9 @@ void ParticleSystem::Emit() {
         } else {
             p.color = Color::White();
         }
+        p.alpha = 1;
         p.alive = true;
         ++alive_;
-        GameObject* child = renderers_[i]->gameObject();
-        child->transform()->SetLocalScale({p.size, p.size, 1});
-        child->SetActive(true);
     }
 }
 
@@ -231,18 +212,13 @@ void ParticleSystem::Update() {
         if (p.age >= p.life) {
             p.alive = false;
             --alive_;
-            renderers_[i]->gameObject()->SetActive(false);
             continue;
         }
         p.vel = (p.vel + localGravity_ * dt) * keep;
         p.pos += p.vel * dt;
         p.angle += p.spin * dt;
         float t = p.age / p.life;
-        float alpha = fade > 0 && t > 1 - fade ? (1 - t) / fade : 1.0f;
-        Transform* ct = renderers_[i]->transform();
-        ct->SetLocalPosition({p.pos.x, p.pos.y, 0});
-        ct->SetLocalEulerAngles({0, 0, p.angle});
-        renderers_[i]->SetColor(p.color.WithAlpha(p.color.a * alpha));
+        p.alpha = fade > 0 && t > 1 - fade ? (1 - t) / fade : 1.0f;
     }
     if (alive_ == 0) {
         playing_ = false;
@@ -251,8 +227,29 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::OnDisable() {
+    Renderer::OnDisable();
     // Deactivated mid-burst (a pool handing everything back): nothing may linger for the next use.
     if (playing_) Stop();
+}
+
+void ParticleSystem::Collect(RenderList& list) {
+    if (!playing_ || pending_) return;
+    Camera* camera = Engine::Get().mainCamera;
+    if (!camera || !mesh_) return;
+    const Affine3& world = transform()->LocalToWorld();
+    const Affine2 toPixels = camera->WorldToPixels() * world.To2D();
+    RenderItem item;
+    item.order = settings_.sortingOrder;
+    item.depth = world.Translation().z;
+    for (const Particle& p : particles_) {
+        item.mesh = nullptr;
+        if (p.alive && p.alpha * p.color.a > 0) {
+            item.mesh = mesh_.get();
+            item.color = p.color.WithAlpha(p.color.a * p.alpha);
+            item.toPixels = toPixels * Affine2::TRS(p.pos, p.angle, {p.size, p.size});
+        }
+        list.Add(item);
+    }
 }
 
 // ---------------------------------------------------------------- ParticlesController

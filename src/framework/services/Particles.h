@@ -1,6 +1,7 @@
 #pragma once
-// Particle effects: short bursts of flat shapes (confetti strips, stars, dots) drawn with sprite
-// renderers, one child object per particle.
+// Particle effects: short bursts of flat shapes (confetti strips, stars, dots) drawn through the main
+// camera like sprites. The system draws its particles itself, one item each, so a burst costs no
+// objects, transforms or render slots of its own.
 //
 // A ParticleSystem emits its burst on the first frame after Play (after an optional delay of scaled
 // time), so whoever plays it can still place, turn and colour it in the same frame. Particles live in
@@ -22,11 +23,10 @@
 #include "engine/Math.h"
 #include "engine/Mesh.h"
 #include "engine/Object.h"
+#include "engine/Renderer.h"
 #include "framework/pool/Pool.h"
 
 namespace pinfall {
-
-class SpriteRenderer;
 
 enum class ParticleShape { Rect, Circle, Star, Ring };
 
@@ -48,7 +48,7 @@ struct ParticleSettings {
     int sortingOrder = 500;
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Renderer {
 public:
     explicit ParticleSystem(ParticleSettings settings);
 
@@ -74,9 +74,14 @@ public:
     bool isPlaying() const { return playing_; }
     int aliveCount() const { return alive_; }
 
-    // For tests: a particle's local position and colour.
+    // For tests: whether a particle is flying, its local position and colour.
+    bool ParticleAlive(int i) const { return particles_[i].alive; }
     Vec2 ParticlePosition(int i) const { return particles_[i].pos; }
     Color ParticleColor(int i) const { return particles_[i].color; }
+
+    // One item per particle of the burst while it plays (spent ones draw nothing), so the list keeps
+    // its order from frame to frame.
+    void Collect(RenderList& list) override;
 
 protected:
     void Update() override;
@@ -87,16 +92,16 @@ private:
         Vec2 pos, vel;
         float angle = 0, spin = 0, age = 0, life = 0, size = 0;
         Color color;
+        float alpha = 1;  // of the fade at the end of its life
         bool alive = false;
     };
-    void EnsureChildren();
     void Emit();
     Vec2 SpawnPoint();
     float Range(float a, float b);
 
     ParticleSettings settings_;
     std::vector<Particle> particles_;
-    std::vector<SpriteRenderer*> renderers_;
+    MeshPtr mesh_;
     std::minstd_rand rng_;
     Vec2 localGravity_{};
     float delay_ = 0;

@@ -9,6 +9,7 @@
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/SafeArea.h"
 #include "framework/ui/UIInput.h"
+#include "framework/text/Localization.h"
 
 namespace pinfall {
 
@@ -18,6 +19,7 @@ std::vector<Canvas*>& Registry() {
     return canvases;
 }
 unsigned long long g_enableSeq = 0;
+std::uint64_t g_canvasChanges = 0;  // canvases enabled or disabled
 
 float ScaleFor(CanvasScaleMode mode, Vec2 ref, float match) {
     Engine* e = Engine::Current();
@@ -55,12 +57,14 @@ RectTransform* Canvas::rectTransform() {
 void Canvas::OnEnable() {
     Renderer::OnEnable();
     enableSeq_ = ++g_enableSeq;
+    ++g_canvasChanges;
     Registry().push_back(this);
     UIInput::EnsureModule();
 }
 
 void Canvas::OnDisable() {
     Renderer::OnDisable();
+    ++g_canvasChanges;
     auto& r = Registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
@@ -163,10 +167,68 @@ void Canvas::Walk(Visitor& v) {
             st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts;
         }
     }
-    WalkNode(gameObject(), ParentToPixels(s), st, v, true);
+    WalkNode(gameObject(), ParentToPixels(s), st, v, true, -1);
 }
 
-void Canvas::WalkNode(GameObject* o, const Affine2& parent, UIDrawState st, Visitor& v, bool isRoot) {
+bool Canvas::SameTreeAsKept(const Kept& now) const {
+    if (!keptValid_ || now.hierarchy != keptKey_.hierarchy) return false;
+    for (const Watched* w : layoutsAndNested_)
+        if (w->nested && w->nested->overrideSorting != w->overrideSorting) return false;
+    return true;
+}
+
+void Canvas::Rewalk(Visitor& v) {
+    RefreshRoot();
+    const float s = scaleFactor();
+    UIDrawState top;
+    top.pixelsPerUnit = s;
+    top.layer = layer();
+    const Affine2 parentToPixels = ParentToPixels(s);
+    rewalked_.resize(watched_.size());
+    for (size_t i = 0; i < watched_.size(); ++i) {
+        Watched& w = watched_[i];
+        if (!w.transform) {
+            // A group above the canvas (the walk met those first), or a nested canvas that draws
+            // itself.
+            if (w.group) {
+                w.alpha = w.group->alpha;
+                w.interactable = w.group->interactable;
+                w.blocksRaycasts = w.group->blocksRaycasts;
+                top.alpha *= w.alpha;
+                top.interactable = top.interactable && w.interactable;
+                top.blocksRaycasts = top.blocksRaycasts && w.blocksRaycasts;
+            }
+            continue;
+        }
+        const Rewalked* above = w.parent < 0 ? nullptr : &rewalked_[static_cast<size_t>(w.parent)];
+        UIDrawState st = above ? above->state : top;
+        if (w.rect) w.rect->Sync();
+        Affine2 m = (above ? above->toPixels : parentToPixels) * w.transform->LocalMatrix().To2D();
+        w.version = w.transform->version();
+        if (w.group) {
+            w.alpha = w.group->alpha;
+            w.interactable = w.group->interactable;
+            w.blocksRaycasts = w.group->blocksRaycasts;
+            st.alpha *= w.alpha;
+            st.interactable = st.interactable && w.interactable;
+            st.blocksRaycasts = st.blocksRaycasts && w.blocksRaycasts;
+        }
+        if (w.graphic) {
+            w.stamp = w.graphic->DrawStamp();
+            v.Visit(w.graphic, m, st);
+        }
+        if (w.masks) {
+            Rect px = PixelBounds(m, w.rect->rect());
+            st.clipRect = st.clip ? Intersect(st.clipRect, px) : px;
+            st.clip = true;
+        }
+        if (w.layout) w.layout->Apply();
+        rewalked_[i] = {m, st};
+    }
+}
+
+void Canvas::WalkNode(GameObject* o, const Affine2& parent, UIDrawState st, Visitor& v, bool isRoot,
+                      int parentEntry) {
     if (!o->activeInHierarchy()) return;
     Watched w;
     if (!isRoot) {
@@ -184,6 +246,8 @@ void Canvas::WalkNode(GameObject* o, const Affine2& parent, UIDrawState st, Visi
     auto* rt = o->GetComponent<RectTransform>();
     if (rt) rt->Sync();
     Affine2 m = parent * o->transform()->LocalMatrix().To2D();
+    w.parent = parentEntry;
+    w.rect = rt;
     w.transform = o->transform();
     w.version = o->transform()->version();
     if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) {
@@ -206,14 +270,19 @@ void Canvas::WalkNode(GameObject* o, const Affine2& parent, UIDrawState st, Visi
         Rect px = PixelBounds(m, rt->rect());
         st.clipRect = st.clip ? Intersect(st.clipRect, px) : px;
         st.clip = true;
+        w.masks = true;
     }
     if (auto* layout = o->GetComponent<LayoutGroup>(); layout && layout->enabled()) {
         w.layout = layout;
         layout->Apply();
     }
-    if (recording_) recording_->push_back(w);
+    int entry = -1;
+    if (recording_) {
+        entry = static_cast<int>(recording_->size());
+        recording_->push_back(w);
+    }
     const auto& children = o->children();
-    for (size_t i = 0; i < children.size(); ++i) WalkNode(children[i].get(), m, st, v, false);
+    for (size_t i = 0; i < children.size(); ++i) WalkNode(children[i].get(), m, st, v, false, entry);
 }
 
 namespace {
@@ -230,8 +299,27 @@ bool SameAffine(const Affine2& a, const Affine2& b) {
 }
 }  // namespace
 
+const Canvas::Placement& Canvas::Placed() {
+    Engine& e = Engine::Get();
+    Placement& p = placement_;
+    if (p.hierarchy == GameObject::hierarchyChanges() && p.looks == UILook::changes() &&
+        p.canvases == g_canvasChanges && p.width == e.screenWidth && p.height == e.screenHeight)
+        return p;
+    p.drawsItself = drawsItself();
+    p.layer = layer();
+    p.rank = rank();
+    p.scale = scaleFactor();
+    p.hierarchy = GameObject::hierarchyChanges();
+    p.looks = UILook::changes();
+    p.canvases = g_canvasChanges;
+    p.width = e.screenWidth;
+    p.height = e.screenHeight;
+    return p;
+}
+
 Canvas::Kept Canvas::KeyNow(int orderBase) {
     Engine& e = Engine::Get();
+    const Placement& placed = Placed();
     Kept k;
     // The walk reads this canvas's branch, and the groups and canvases of the objects above it.
     GameObject* self = gameObject();
@@ -240,12 +328,31 @@ Canvas::Kept Canvas::KeyNow(int orderBase) {
         k.hierarchy = (k.hierarchy ^ reinterpret_cast<std::uintptr_t>(p) ^ (p->ownChanges() << 40)) *
                       0x9E3779B97F4A7C15ull;
     k.rects = RectTransform::rectChanges();
+    k.moves = self->branchMoves();
+    k.looks = UILook::changes();
+    k.language = Localization::Version();
     k.width = e.screenWidth;
     k.height = e.screenHeight;
-    k.layer = layer();
+    k.layer = placed.layer;
     k.orderBase = orderBase;
-    k.scale = scaleFactor();
-    k.parent = ParentToPixels(k.scale);
+    k.scale = placed.scale;
+    // The parent's place changes only when it or one above it moves, or when a rectangle (which
+    // the sync before it reads) changed.
+    GameObject* parent = self->parent();
+    ParentKey pk{parent ? parent->transform() : nullptr,
+                 parent ? parent->transform()->worldVersion() : 0,
+                 RectTransform::rectChanges(),
+                 GameObject::hierarchyChanges(),
+                 k.scale,
+                 e.screenHeight};
+    if (!(pk == parentKey_)) {
+        parentToPixels_ = ParentToPixels(k.scale);
+        // Taken after: the sync may have moved the parent.
+        pk.world = parent ? parent->transform()->worldVersion() : 0;
+        pk.rects = RectTransform::rectChanges();
+        parentKey_ = pk;
+    }
+    k.parent = parentToPixels_;
     return k;
 }
 
@@ -257,6 +364,15 @@ bool Canvas::KeptItemsHold(const Kept& now) {
         return false;
     // Nothing was added, removed, switched or resized, so every pointer below is still good.
     const std::uint64_t rects = RectTransform::rectChanges(), hierarchy = GameObject::hierarchyChanges();
+    if (now.moves == was.moves && now.looks == was.looks && now.language == was.language) {
+        for (const Watched* w : layoutsAndNested_) {
+            if (w->nested && w->nested->overrideSorting != w->overrideSorting) return false;
+            if (w->layout) w->layout->ApplyIfChanged();
+        }
+        // What a layout moved or resized shows.
+        return RectTransform::rectChanges() == rects && GameObject::hierarchyChanges() == hierarchy &&
+               gameObject()->branchMoves() == was.moves;
+    }
     for (const Watched& w : watched_) {
         if (w.nested && w.nested->overrideSorting != w.overrideSorting) return false;
         if (w.transform && w.transform->version() != w.version) return false;
@@ -266,33 +382,45 @@ bool Canvas::KeptItemsHold(const Kept& now) {
         if (w.graphic && w.graphic->DrawStamp() != w.stamp) return false;
         if (w.layout) {
             // A layout places its children as the walk would have; any change it makes shows.
-            w.layout->Apply();
+            w.layout->ApplyIfChanged();
             if (RectTransform::rectChanges() != rects || GameObject::hierarchyChanges() != hierarchy)
                 return false;
         }
     }
+    // Everything the items came from is as it was: later frames need not ask each entry again
+    // until something moves or changes its look.
+    keptKey_.moves = gameObject()->branchMoves();
+    keptKey_.looks = UILook::changes();
+    keptKey_.language = Localization::Version();
     return true;
 }
 
 void Canvas::Collect(RenderList& list) {
-    if (!drawsItself() || !isActiveAndEnabled()) return;
+    if (!isActiveAndEnabled() || !Placed().drawsItself) return;
     RefreshRoot();
     // Canvases on the same layer keep apart by their rank.
-    Kept now = KeyNow(rank() << 20);
+    Kept now = KeyNow(Placed().rank << 20);
     if (!keptValid_ || !KeptItemsHold(now)) {
         // Written in place: the engine's list, cleared for this frame, orders the items afresh
         // once it sees the new walk. It shares them so they outlive a canvas destroyed between
         // frames.
         if (!kept_) kept_ = std::make_shared<RenderList>();
         kept_->Clear();
-        watched_.clear();
         DrawVisitor v;
         v.list = kept_.get();
         v.order = now.orderBase;
-        recording_ = &watched_;
         keptWalk_ = ++drawWalks_;
-        Walk(v);
-        recording_ = nullptr;
+        if (SameTreeAsKept(now)) {
+            Rewalk(v);
+        } else {
+            watched_.clear();
+            recording_ = &watched_;
+            Walk(v);
+            recording_ = nullptr;
+            layoutsAndNested_.clear();
+            for (const Watched& w : watched_)
+                if (w.layout || w.nested) layoutsAndNested_.push_back(&w);
+        }
         // Taken after the walk: the layouts it ran may have moved or resized what comes after them.
         keptKey_ = KeyNow(now.orderBase);
         keptValid_ = true;

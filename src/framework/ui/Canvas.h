@@ -15,7 +15,8 @@
 // A canvas keeps the items of its last walk and hands them in again while nothing they came from
 // changed: no object, component or activation in its branch (nor on the objects above it), no
 // rectangle, none of the walked transforms, graphics (their DrawStamp), groups or nested canvases,
-// and not the screen. Only then is the tree walked again.
+// and not the screen. Only then is the tree walked again. While no transform in its branch moved
+// and no look changed anywhere (UILook), only its layouts and nested canvases are asked.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,11 +32,11 @@ enum class CanvasScaleMode { Expand, MatchWidthOrHeight, ConstantPixelSize };
 
 class Canvas : public Renderer {
 public:
-    int sortOrder = 0;
-    bool overrideSorting = false;
-    Vec2 referenceResolution{1080, 1920};
-    CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
-    float matchWidthOrHeight = 0.5f;
+    LookField<int> sortOrder = 0;
+    LookField<bool> overrideSorting = false;
+    LookField<Vec2> referenceResolution = Vec2{1080, 1920};
+    LookField<CanvasScaleMode> scaleMode = CanvasScaleMode::Expand;
+    LookField<float> matchWidthOrHeight = 0.5f;
 
     // Screen pixels per canvas unit, and the canvas size in canvas units.
     float scaleFactor() const;
@@ -79,7 +80,7 @@ private:
     struct Watched {
         const Transform* transform = nullptr;
         std::uint32_t version = 0;
-        const Graphic* graphic = nullptr;
+        Graphic* graphic = nullptr;
         std::uint64_t stamp = 0;
         const class CanvasGroup* group = nullptr;
         float alpha = 1;
@@ -87,15 +88,41 @@ private:
         const Canvas* nested = nullptr;
         bool overrideSorting = false;
         class LayoutGroup* layout = nullptr;
+        // For walking the same tree again without looking anything up: the entry of the object
+        // above (-1: the canvas's own object), its rectangle and whether it clips what is below.
+        int parent = -1;
+        RectTransform* rect = nullptr;
+        bool masks = false;
+    };
+    // Where a rewalk stands after an entry: what its children are drawn with.
+    struct Rewalked {
+        Affine2 toPixels{};
+        UIDrawState state;
     };
     struct Kept {
-        std::uint64_t hierarchy = 0, rects = 0;
+        std::uint64_t hierarchy = 0, rects = 0, moves = 0, looks = 0;
+        int language = 0;
         int width = 0, height = 0, layer = 0, orderBase = 0;
         float scale = 0;
         Affine2 parent{};
     };
 
-    void WalkNode(GameObject* o, const Affine2& parent, UIDrawState state, Visitor& v, bool isRoot);
+    // Whether it draws itself, its layer, its rank among canvases on that layer and its scale, kept
+    // while no canvas came or went and the hierarchy, the UI's settings and the screen stayed.
+    struct Placement {
+        std::uint64_t hierarchy = ~0ull, looks = 0, canvases = 0;
+        int width = 0, height = 0;
+        bool drawsItself = false;
+        int layer = 0, rank = 0;
+        float scale = 1;
+    };
+    const Placement& Placed();
+    void WalkNode(GameObject* o, const Affine2& parent, UIDrawState state, Visitor& v, bool isRoot,
+                  int parentEntry);
+    // The walk again over the objects and components the last one met, in its order: right when
+    // none came, went or switched since, only looks, places and sizes changed.
+    bool SameTreeAsKept(const Kept& now) const;
+    void Rewalk(Visitor& v);
     int rank();
     // The transform the root of the walk hangs from, in pixels.
     Affine2 ParentToPixels(float scale);
@@ -107,9 +134,22 @@ private:
     unsigned long long enableSeq_ = 0;
     std::vector<Watched>* recording_ = nullptr;  // set while a walk records what it meets
     std::vector<Watched> watched_;
+    std::vector<const Watched*> layoutsAndNested_;  // the entries still asked when nothing moved
+    std::vector<Rewalked> rewalked_;
     std::shared_ptr<RenderList> kept_;  // the items of the last walk
     std::uint64_t keptWalk_ = 0;        // which walk made them (walks are counted over all canvases)
     Kept keptKey_;
+    Placement placement_;
+    // ParentToPixels as last worked out, and what it came from.
+    struct ParentKey {
+        const Transform* parent = nullptr;
+        std::uint32_t world = 0;
+        std::uint64_t rects = 0, hierarchy = 0;
+        float scale = 0;
+        int height = 0;
+        bool operator==(const ParentKey&) const = default;
+    } parentKey_;
+    Affine2 parentToPixels_{};
     bool keptValid_ = false;
     static inline std::uint64_t drawWalks_ = 0;
 };

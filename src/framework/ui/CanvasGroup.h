@@ -3,14 +3,15 @@
 // interactable = false turns off the buttons below; blocksRaycasts = false lets taps pass through
 // the graphics below as if they were not there.
 #include "engine/Object.h"
+#include "framework/ui/Graphic.h"
 
 namespace pinfall {
 
 class CanvasGroup : public Component {
 public:
-    float alpha = 1;
-    bool interactable = true;
-    bool blocksRaycasts = true;
+    LookField<float> alpha = 1;
+    LookField<bool> interactable = true;
+    LookField<bool> blocksRaycasts = true;
 
 protected:
     void OnDestroy() override;

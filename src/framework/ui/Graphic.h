@@ -25,11 +25,48 @@ struct UIDrawState {
     int layer = 1000;
 };
 
+// Counts changes to how anything in the UI looks (a graphic's settings, a group's alpha), so a canvas
+// sure that none happened keeps its items without asking every graphic.
+class UILook {
+public:
+    static std::uint64_t changes() { return changes_; }
+    static void NoteChange() { ++changes_; }
+
+private:
+    static inline std::uint64_t changes_ = 0;
+};
+
+// A public setting that bears on the look: assigning it a different value is noted as a change.
+template <typename T>
+class LookField {
+public:
+    LookField(T v = T{}) : v_(std::move(v)) {}
+    LookField& operator=(T v) {
+        if (!(v == v_)) {
+            v_ = std::move(v);
+            UILook::NoteChange();
+        }
+        return *this;
+    }
+    LookField(const LookField&) = delete;
+    LookField& operator=(const LookField&) = delete;
+    operator const T&() const { return v_; }
+    const T& value() const { return v_; }
+    const T* operator->() const { return &v_; }
+
+private:
+    T v_;
+};
+
 class Graphic : public Component {
 public:
     Color color() const { return color_; }
-    virtual void SetColor(Color c) { color_ = c; }
-    Color tint = Color::White();
+    virtual void SetColor(Color c) {
+        if (c == color_) return;
+        color_ = c;
+        UILook::NoteChange();
+    }
+    LookField<Color> tint = Color::White();
     bool raycastTarget = true;
 
     RectTransform* rectTransform();
@@ -55,7 +92,9 @@ protected:
     RectTransform* rect_ = nullptr;
 };
 
-// Builds a DrawStamp from values, mixing their bytes eight at a time.
+// Builds a DrawStamp from values, mixing their bytes eight at a time. Each word is spread by its own
+// multiply and the running value only turns between words, so the multiplies overlap instead of
+// waiting on each other; a change to any one word always changes the stamp.
 class Stamp {
 public:
     template <typename T>
@@ -79,10 +118,7 @@ public:
     std::uint64_t value() const { return h_; }
 
 private:
-    void Mix(std::uint64_t w) {
-        h_ = (h_ ^ w) * 0x9E3779B97F4A7C15ull;
-        h_ ^= h_ >> 29;
-    }
+    void Mix(std::uint64_t w) { h_ = ((h_ << 23) | (h_ >> 41)) ^ (w * 0x9E3779B97F4A7C15ull); }
     std::uint64_t h_ = 1469598103934665603ull;
 };
 

@@ -8,11 +8,14 @@
 namespace pinfall {
 
 void Image::SetFillAmount(float f) {
-    fillAmount_ = Clamp01(f);
+    f = Clamp01(f);
+    if (f == fillAmount_) return;
+    fillAmount_ = f;
+    UILook::NoteChange();
 }
 
 const Mesh* Image::ShapeMesh(Rect r) {
-    if (shape == ImageShape::Mesh) return mesh.get();
+    if (shape == ImageShape::Mesh) return mesh->get();
     bool radial = fillMethod == FillMethod::Radial && fillAmount_ < 1.0f;
     float fillKey = radial ? fillAmount_ : -1.0f;
     if (cache_ && cachedShape_ == shape && cachedW_ == r.w && cachedH_ == r.h &&
@@ -35,7 +38,7 @@ const Mesh* Image::ShapeMesh(Rect r) {
     } else if (shape == ImageShape::Circle) {
         *cache_ = shapes::Ellipse(w * 0.5f, h * 0.5f);
     } else if (shape == ImageShape::RoundedRect && cornerRadius > 0) {
-        *cache_ = shapes::RoundedRect(w, h, std::min(cornerRadius, std::min(w, h) * 0.5f));
+        *cache_ = shapes::RoundedRect(w, h, std::min(cornerRadius.value(), std::min(w, h) * 0.5f));
     } else {
         *cache_ = shapes::Polygon(
             {{-w * 0.5f, -h * 0.5f}, {w * 0.5f, -h * 0.5f}, {w * 0.5f, h * 0.5f}, {-w * 0.5f, h * 0.5f}});
@@ -71,9 +74,9 @@ void Image::Populate(RenderList& list, const Affine2& toPixels, const UIDrawStat
         item.clipRect = item.clip ? Intersect(item.clipRect, px) : px;
         item.clip = true;
     }
-    if (!texture.empty()) {
+    if (!texture->empty()) {
         item.kind = RenderItem::Kind::Texture;
-        item.texture = texture;
+        item.texture = texture.value();
         item.box = PixelBounds(toPixels, r);
         item.toPixels = toPixels;
         list.Add(item);
@@ -91,8 +94,9 @@ void Image::Populate(RenderList& list, const Affine2& toPixels, const UIDrawStat
 
 std::uint64_t Image::DrawStamp() const {
     Stamp s;
-    s << color_ << tint << shape << cornerRadius << mesh.get() << fillMethod << fillFromEnd << fillAmount_;
-    s.Bytes(texture.data(), texture.size());
+    s << color_ << tint.value() << shape.value() << cornerRadius.value() << mesh->get() << fillMethod.value()
+      << fillFromEnd.value() << fillAmount_;
+    s.Bytes(texture->data(), texture->size());
     return s.value();
 }
 

@@ -16,12 +16,12 @@ enum class FillMethod { None, Horizontal, Vertical, Radial };
 
 class Image : public Graphic {
 public:
-    ImageShape shape = ImageShape::Rect;
-    float cornerRadius = 0;  // canvas units, RoundedRect
-    MeshPtr mesh;            // ImageShape::Mesh
-    std::string texture;     // a picture file; drawn instead of the shape when set
-    FillMethod fillMethod = FillMethod::None;
-    bool fillFromEnd = false;
+    LookField<ImageShape> shape = ImageShape::Rect;
+    LookField<float> cornerRadius = 0;  // canvas units, RoundedRect
+    LookField<MeshPtr> mesh;            // ImageShape::Mesh
+    LookField<std::string> texture;     // a picture file; drawn instead of the shape when set
+    LookField<FillMethod> fillMethod = FillMethod::None;
+    LookField<bool> fillFromEnd = false;
 
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float f);

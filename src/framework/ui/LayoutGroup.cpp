@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/ui/Graphic.h"
 #include "framework/ui/RectTransform.h"
 
 namespace pinfall {
@@ -14,9 +15,42 @@ void LayoutGroup::Participants(std::vector<RectTransform*>& out) {
         if (!child->activeSelf()) continue;
         auto* rt = child->GetComponent<RectTransform>();
         if (!rt) continue;
-        if (auto* le = child->GetComponent<LayoutElement>(); le && le->ignoreLayout) continue;
+        if (auto* le = child->GetComponent<LayoutElement>(); le && le->ignoreLayout()) continue;
         out.push_back(rt);
     }
+}
+
+void LayoutGroup::ApplyIfChanged() {
+    const std::uint64_t settings = SettingsStamp(), branch = gameObject()->branchChanges(),
+                        rects = RectTransform::rectChanges();
+    if (settings == appliedSettings_ && branch == appliedBranch_ && rects == appliedRects_) return;
+    Apply();
+    // Taken after: what the layout itself moved is its own doing, not a change to answer.
+    appliedSettings_ = settings;
+    appliedBranch_ = gameObject()->branchChanges();
+    appliedRects_ = RectTransform::rectChanges();
+}
+
+std::uint64_t LayoutGroup::SettingsStamp() const {
+    Stamp s;
+    s << padding.left << padding.right << padding.top << padding.bottom << childAlignment;
+    return s.value();
+}
+
+std::uint64_t HorizontalLayoutGroup::SettingsStamp() const {
+    return (Stamp{} << LayoutGroup::SettingsStamp() << spacing).value();
+}
+
+std::uint64_t GridLayoutGroup::SettingsStamp() const {
+    Stamp s;
+    s << LayoutGroup::SettingsStamp() << cellSize << spacing << constraint << constraintCount << startAxis;
+    return s.value();
+}
+
+void LayoutElement::SetIgnoreLayout(bool ignore) {
+    if (ignore == ignoreLayout_) return;
+    ignoreLayout_ = ignore;
+    RectTransform::RectsChanged();  // the layout above places its children anew
 }
 
 void LayoutGroup::Place(RectTransform* child, float x, float y, float w, float h) {

@@ -47,6 +47,11 @@ Vec2 RectTransform::AnchorReference() const {
 
 void RectTransform::Sync() {
     Transform* t = transform();
+    // Nothing it derives from changed since the last time: no rectangle, no parent, not the
+    // Transform's position, not the anchored position.
+    if (synced_.rects == rectChanges_ && synced_.hierarchy == GameObject::hierarchyChanges() &&
+        synced_.version == t->version())
+        return;
     Vec3 lp = t->localPosition();
     Vec2 ref = AnchorReference();
     // A position written on the Transform by other code wins over the remembered anchored position.
@@ -54,6 +59,7 @@ void RectTransform::Sync() {
     Vec2 want = ref + anchored_;
     if (want.x != lp.x || want.y != lp.y) t->SetLocalPosition({want.x, want.y, lp.z});
     written_ = want;
+    synced_ = {rectChanges_, GameObject::hierarchyChanges(), t->version()};
 }
 
 void RectTransform::SyncChain() {
@@ -97,7 +103,9 @@ Vec2 RectTransform::anchoredPosition() {
 
 void RectTransform::SetAnchoredPosition(Vec2 p) {
     Sync();
+    if (p == anchored_) return;
     anchored_ = p;
+    synced_ = {};
     Sync();
 }
 

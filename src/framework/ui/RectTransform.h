@@ -77,9 +77,16 @@ private:
     Vec2 sizeDelta_{100, 100};
     Vec2 anchored_{};
     Vec2 written_{};  // the local position last written to the Transform
+    // What the last Sync saw: the rectangle and hierarchy change counts and the Transform's version.
+    struct Synced {
+        std::uint64_t rects = 0, hierarchy = 0;
+        std::uint32_t version = 0;
+    } synced_;
 
-    // Anchors, pivot or size changed on some element, or one was added or removed.
+    // Anchors, pivot or size changed on some element, or one was added or removed (or left out of a
+    // layout, which then places the others anew).
     static void RectsChanged() { ++rectChanges_; }
+    friend class LayoutElement;
 
 public:
     // Counts changes of anchors, pivots and sizes anywhere (and elements added or removed).

@@ -153,6 +153,7 @@ void Text::Rebuild() {
         parsed_.resize(used);
     }
     ++textVersion_;
+    UILook::NoteChange();
     runs_.resize(parsed_.size());
     for (size_t i = 0; i < parsed_.size(); ++i) {
         runs_[i].text = parsed_[i].text;
@@ -200,7 +201,8 @@ std::uint64_t Text::DrawStamp() const {
     Stamp s;
     // A label bound to a text id changes with the language, before anyone sets its text.
     int language = key_.empty() ? 0 : Localization::Version();
-    s << color_ << tint << textVersion_ << language << fontSize << hAlign << vAlign << shadow << shrinkToFit;
+    s << color_ << tint.value() << textVersion_ << language << fontSize.value() << hAlign.value() << vAlign.value()
+      << shadow.value() << shrinkToFit.value();
     return s.value();
 }
 

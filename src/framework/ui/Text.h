@@ -40,13 +40,13 @@ public:
     bool richText() const { return richText_; }
     void SetRichText(bool on);
 
-    float fontSize = 48;
-    HAlign hAlign = HAlign::Center;
-    VAlign vAlign = VAlign::Middle;
-    bool shadow = true;
+    LookField<float> fontSize = 48;
+    LookField<HAlign> hAlign = HAlign::Center;
+    LookField<VAlign> vAlign = VAlign::Middle;
+    LookField<bool> shadow = true;
     // Draws the text smaller (never larger than fontSize) when it is wider than its rectangle, or,
     // with several lines, taller.
-    bool shrinkToFit = false;
+    LookField<bool> shrinkToFit = false;
 
     // The runs handed to the renderer with their colours; the label and group alpha go on the item.
     const std::vector<TextRun>& runs();

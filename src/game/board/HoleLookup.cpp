@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "game/board/HoleBehavior.h"
-#include "game/board/PlankBehavior.h"
 
 namespace pinfall {
 
@@ -15,21 +14,18 @@ std::int64_t Cell(float v) {
 }  // namespace
 
 std::uint64_t HoleLookup::CellOf(std::int64_t x, std::int64_t y) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+    // Offset so the keys of neighbouring cells follow each other across zero too: the three cells
+    // of a column are one run of the sorted list.
+    auto biased = [](std::int64_t v) { return static_cast<std::uint32_t>(v + 0x80000000LL); };
+    return (static_cast<std::uint64_t>(biased(x)) << 32) | biased(y);
 }
 
-void HoleLookup::Build(const std::vector<BaseHoleBehavior*>& baseHoles,
-                       const std::vector<PlankBehavior*>& planks) {
-    entries_.clear();
-    auto add = [this](HoleBehavior* hole, int plank, int index) {
-        Vec2 p = hole->Position().xy();
-        entries_.push_back({CellOf(Cell(p.x), Cell(p.y)), plank, index, p, hole});
-    };
-    for (size_t i = 0; i < baseHoles.size(); ++i) add(baseHoles[i], -1, static_cast<int>(i));
-    for (size_t k = 0; k < planks.size(); ++k) {
-        const auto& holes = planks[k]->Holes();
-        for (size_t i = 0; i < holes.size(); ++i) add(holes[i], static_cast<int>(k), static_cast<int>(i));
-    }
+void HoleLookup::Add(HoleBehavior* hole, int plank, int index) {
+    Vec2 p = hole->Position().xy();
+    entries_.push_back({CellOf(Cell(p.x), Cell(p.y)), plank, index, p, hole});
+}
+
+void HoleLookup::Sort() {
     // By cell, and inside a cell in stage order (base holes first, then plank by plank).
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
         if (a.cell != b.cell) return a.cell < b.cell;
@@ -42,13 +38,11 @@ template <typename F>
 void HoleLookup::Near(Vec2 p, F&& visit) const {
     std::int64_t cx = Cell(p.x), cy = Cell(p.y);
     for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
-        for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
-            std::uint64_t cell = CellOf(x, y);
-            auto it = std::lower_bound(entries_.begin(), entries_.end(), cell,
-                                       [](const Entry& e, std::uint64_t c) { return e.cell < c; });
-            for (; it != entries_.end() && it->cell == cell; ++it)
-                if (Vec2::Distance(it->position, p) <= ALIGNMENT) visit(*it);
-        }
+        const std::uint64_t first = CellOf(x, cy - 1), last = CellOf(x, cy + 1);
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), first,
+                                   [](const Entry& e, std::uint64_t c) { return e.cell < c; });
+        for (; it != entries_.end() && it->cell <= last; ++it)
+            if (Vec2::Distance(it->position, p) <= ALIGNMENT) visit(*it);
     }
 }
 

@@ -12,7 +12,6 @@ namespace pinfall {
 
 class BaseHoleBehavior;
 class HoleBehavior;
-class PlankBehavior;
 class PlankHoleBehavior;
 
 class HoleLookup {
@@ -20,8 +19,13 @@ public:
     // How far a hole's centre may lie from a screw and still take it (board units).
     static constexpr float ALIGNMENT = 0.1f;
 
-    // Files the base holes and every plank's holes at their current world positions.
-    void Build(const std::vector<BaseHoleBehavior*>& baseHoles, const std::vector<PlankBehavior*>& planks);
+    // Filling: Clear, then Add each hole at its current world position as it is placed (so the
+    // stage is not walked again for it), then Sort before the first look-up.
+    void Clear() { entries_.clear(); }
+    // plank is the plank's index in the stage (-1 for a base hole); index the hole's place among the
+    // stage's base holes or its plank's holes.
+    void Add(HoleBehavior* hole, int plank, int index);
+    void Sort();
     // The first base hole (in stage order) within the alignment distance of p, or null.
     BaseHoleBehavior* BaseHoleAt(Vec2 p) const;
     // For each plank (in stage order) with a hole within the alignment distance of p, its first such

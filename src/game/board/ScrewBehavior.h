@@ -93,10 +93,15 @@ private:
     Vec3 cachedShadowScale_{1, 1, 1};
 };
 
-// On the animated child of the screw: receives the end event of "Unscrew PU".
+// On the animated child of the screw: receives the end event of "Unscrew PU", and keeps what the
+// screw's poses move (set where the screw is built): the head, whose pictures sit on the head
+// object itself, and the glow.
 class ScrewAnimCallbackHandler : public Component {
 public:
     ScrewBehavior* behavior = nullptr;
+    Transform* head = nullptr;
+    std::vector<SpriteRenderer*> headParts;
+    SpriteRenderer* glow = nullptr;
     void OnUnscrewPUAnimEnded();
 
 protected:

@@ -10,9 +10,9 @@
 #include "game/board/ScrewBehavior.h"
 #include "game/data/StageData.h"
 #include "game/flow/LevelController.h"
-#include "game/skins/BoardSkins.h"
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUUIController.h"
+#include "game/skins/BoardSkins.h"
 #include "game/skins/SkinsManager.h"
 
 namespace pinfall {
@@ -31,9 +31,12 @@ void StageLoader::LoadStage(StageData& stage) {
     planks_.clear();
     screws_.clear();
 
+    // Each hole is filed for the screws as it is placed, while it is still in the cache.
+    holeLookup_.Clear();
     for (const HoleData& hole : stage.HolePositions()) {
         BaseHoleBehavior* h = skinsManager->GetBaseHole();
         h->Init(hole);
+        holeLookup_.Add(h, -1, static_cast<int>(baseHoles_.size()));
         baseHoles_.push_back(h);
     }
 
@@ -49,10 +52,12 @@ void StageLoader::LoadStage(StageData& stage) {
         Color color = skinsManager->Data->GetPlankColor(data.plankLayer, static_cast<int>(i), offset);
         plank->Init(data, color, static_cast<int>(i));
         plank->SetHoles(data.screwsPositions, *skinsManager);
+        const auto& holes = plank->Holes();
+        for (size_t k = 0; k < holes.size(); ++k)
+            holeLookup_.Add(holes[k], static_cast<int>(planks_.size()), static_cast<int>(k));
         planks_.push_back(plank);
     }
-
-    holeLookup_.Build(baseHoles_, planks_);
+    holeLookup_.Sort();
     for (const HoleData& hole : stage.HolePositions()) {
         if (!hole.hasScrew) continue;
         ScrewBehavior* screw = skinsManager->GetScrew();

@@ -95,7 +95,15 @@ void HintController::OnDestroy() {
 }
 
 HintSave* HintController::Save() {
-    return SaveStore::Instance() ? &SaveStore::GetSaveObject<HintSave>(HINT_SAVE_KEY) : nullptr;
+    // The button asks every frame; a store's record stays where it is for the store's life.
+    static std::uint64_t serial = 0;
+    static HintSave* save = nullptr;
+    if (!SaveStore::Instance()) return nullptr;
+    if (serial != SaveStore::InstanceSerial()) {
+        save = &SaveStore::GetSaveObject<HintSave>(HINT_SAVE_KEY);
+        serial = SaveStore::InstanceSerial();
+    }
+    return save;
 }
 
 int HintController::LevelIndex() {

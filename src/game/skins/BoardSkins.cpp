@@ -80,6 +80,17 @@ SpriteRenderer* AddSprite(GameObject* parent, const char* name, MeshPtr mesh, Co
     return r;
 }
 
+// A picture drawn by the object itself, shifted by offset: parts that never move apart share their
+// object, so a pooled board piece brings fewer objects to switch on and off.
+SpriteRenderer* AddPart(GameObject* o, MeshPtr mesh, Color color, int order, Vec2 offset = {}) {
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->SetMesh(std::move(mesh));
+    r->SetColor(color);
+    r->SetSortingOrder(order);
+    r->SetOffset(offset);
+    return r;
+}
+
 MeshPtr Share(Mesh m) {
     return std::make_shared<const Mesh>(std::move(m));
 }
@@ -144,19 +155,17 @@ void SetLocalPose(Transform* t, Vec3 position, Vec3 scale, Vec3 euler) {
 
 // Poses the screw head: lift 0 sits in the hole, 1 is lifted out (raised, larger, turned, glowing).
 void PoseScrew(GameObject& visuals, float lift, float turnDegrees, float fade) {
-    GameObject* head = visuals.FindChild("Head");
-    GameObject* glow = visuals.FindChild("Glow");
-    if (head) {
+    const auto* parts = visuals.GetComponent<ScrewAnimCallbackHandler>();
+    if (!parts) return;
+    if (parts->head) {
         float s = 1.0f + 0.14f * lift;
-        SetLocalPose(head->transform(), {0, 0.10f * lift, 0}, {s, s, 1}, {0, 0, turnDegrees});
-        for (auto& part : head->children())
-            if (auto* r = part->GetComponent<SpriteRenderer>()) r->SetAlpha(fade);
+        SetLocalPose(parts->head, {0, 0.10f * lift, 0}, {s, s, 1}, {0, 0, turnDegrees});
+        for (auto* r : parts->headParts) r->SetAlpha(fade);
     }
-    if (glow) {
-        auto* r = glow->GetComponent<SpriteRenderer>();
-        if (r) r->SetAlpha(0.55f * lift * fade);
+    if (SpriteRenderer* r = parts->glow) {
+        r->SetAlpha(0.55f * lift * fade);
         float s = 0.85f + 0.25f * lift;
-        Transform* t = glow->transform();
+        Transform* t = r->transform();
         if (t->localScale() != Vec3{s, s, 1}) t->SetLocalScale({s, s, 1});
     }
 }
@@ -301,9 +310,9 @@ ObjectTemplate BaseHoleTemplate(const BoardStyle& st, std::shared_ptr<const Boar
     return [st, m](GameObject* parent) {
         GameObject* o = GameObject::Create("Base Hole", parent);
         o->SetActive(false);
-        AddSprite(o, "Rim", m->holeRim, st.holeRim, kBaseHoleOrder, {0.02f, -0.025f});
-        AddSprite(o, "Hole", m->hole, st.hole, kBaseHoleOrder + 1);
-        AddSprite(o, "Depth", m->holeInner, st.hole.Scaled(0.72f), kBaseHoleOrder + 2, {-0.03f, 0.035f});
+        AddPart(o, m->holeRim, st.holeRim, kBaseHoleOrder, {0.02f, -0.025f});
+        AddPart(o, m->hole, st.hole, kBaseHoleOrder + 1);
+        AddPart(o, m->holeInner, st.hole.Scaled(0.72f), kBaseHoleOrder + 2, {-0.03f, 0.035f});
         auto* circle = o->AddComponent<CircleCollider2D>();
         circle->SetRadius(BoardGeometry::HOLE_RADIUS);
         circle->SetTrigger(true);
@@ -317,18 +326,18 @@ ObjectTemplate PlankHoleTemplate(std::shared_ptr<const BoardMeshes> m) {
     return [m](GameObject* parent) {
         GameObject* o = GameObject::Create("Plank Hole", parent);
         o->SetActive(false);
-        auto* ring = AddSprite(o, "Outline", m->plankHoleRing, Color::Black(), 1);
-        GameObject* maskObj = GameObject::Create("Mask", o);
-        auto* mask = maskObj->AddComponent<SpriteMask>();
+        // The ring, the mask and the hinge all sit at the hole's centre, on the hole itself. The
+        // hole has no body of its own, so the hinge pins the plank to the world there.
+        auto* ring = AddPart(o, m->plankHoleRing, Color::Black(), 1);
+        auto* mask = o->AddComponent<SpriteMask>();
         mask->SetMesh(m->plankHoleMask);
         auto* circle = o->AddComponent<CircleCollider2D>();
         circle->SetRadius(BoardGeometry::HOLE_RADIUS);
         circle->SetTrigger(true);
         circle->SetLayer(board_layers::PLANK_HOLE);
-        GameObject* anchor = GameObject::Create("Anchor", o);
-        auto* hinge = anchor->AddComponent<HingeJoint2D>();
+        auto* hinge = o->AddComponent<HingeJoint2D>();
         hinge->SetEnabled(false);
-        auto* joint = anchor->AddComponent<ScrewJointBehavior>();
+        auto* joint = o->AddComponent<ScrewJointBehavior>();
         joint->joint = hinge;
         auto* hole = o->AddComponent<PlankHoleBehavior>();
         hole->outlineSprite = ring;
@@ -339,7 +348,11 @@ ObjectTemplate PlankHoleTemplate(std::shared_ptr<const BoardMeshes> m) {
 }
 
 ObjectTemplate ScrewTemplate(const BoardStyle& st, std::shared_ptr<const BoardMeshes> m) {
-    return [st, m](GameObject* parent) {
+    // The slot sits turned in the head; the head's parts share its object, so the turn is drawn in.
+    Mesh turned;
+    if (m->screwSlot) turned.Append(*m->screwSlot, Affine3::TRS({}, {0, 0, -35}, {1, 1, 1}).To2D());
+    MeshPtr slotMesh = Share(std::move(turned));
+    return [st, m, slotMesh](GameObject* parent) {
         GameObject* o = GameObject::Create("Screw", parent);
         o->SetActive(false);
         GameObject* visuals = GameObject::Create("Visuals", o);
@@ -347,15 +360,16 @@ ObjectTemplate ScrewTemplate(const BoardStyle& st, std::shared_ptr<const BoardMe
         auto* shadow =
             AddSprite(visuals, "Shadow", m->screwShadow, Color::Black(), kScrewOrder, {0.05f, -0.07f});
         auto* glow = AddSprite(visuals, "Glow", m->screwGlow, st.glow.WithAlpha(0), kScrewOrder + 1);
-        (void)glow;
         GameObject* head = GameObject::Create("Head", visuals);
-        AddSprite(head, "Rim", m->screwRim, st.screwRim, kScrewOrder + 2);
-        AddSprite(head, "Cap", m->screwHead, st.screwHead, kScrewOrder + 3);
-        AddSprite(head, "Shine", m->screwShine, Color(1, 1, 1, 0.55f), kScrewOrder + 4, {-0.07f, 0.11f});
-        auto* slot = AddSprite(head, "Slot", m->screwSlot, st.screwSlot, kScrewOrder + 5);
-        slot->transform()->SetLocalEulerAngles({0, 0, -35});
         auto* animator = visuals->AddComponent<Animator>(ScrewAnimator());
         auto* handler = visuals->AddComponent<ScrewAnimCallbackHandler>();
+        handler->head = head->transform();
+        handler->glow = glow;
+        handler->headParts = {
+            AddPart(head, m->screwRim, st.screwRim, kScrewOrder + 2),
+            AddPart(head, m->screwHead, st.screwHead, kScrewOrder + 3),
+            AddPart(head, m->screwShine, Color(1, 1, 1, 0.55f), kScrewOrder + 4, {-0.07f, 0.11f}),
+            AddPart(head, slotMesh, st.screwSlot, kScrewOrder + 5)};
 
         auto* collider = o->AddComponent<CircleCollider2D>();
         collider->SetRadius(BoardGeometry::SCREW_RADIUS * 0.8f);

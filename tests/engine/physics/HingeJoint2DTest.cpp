@@ -162,6 +162,28 @@ TEST_F(HingeJoint2DTest, DestroyingTheConnectedBodyClearsTheJoint) {
     EXPECT_EQ(World().jointCount(), 0);
 }
 
+TEST_F(HingeJoint2DTest, AJointWithNothingToPinWaitsForItsObjectsBody) {
+    // Joints elsewhere in the world must not be taken for this one, nor it for them.
+    Rigidbody2D* other = MakeBox("Other", {5, 0, 0}, {2, 0.4f});
+    Make("Other Pivot", {4, 0, 0})->AddComponent<HingeJoint2D>()->SetConnectedBody(other);
+    GameObject* plank = Make("Plank", {1, 0, 0});
+    plank->AddComponent<BoxCollider2D>(Vec2{2, 0.4f});
+    auto* joint = plank->AddComponent<HingeJoint2D>();
+    joint->SetAnchor({-1, 0});
+    EXPECT_FALSE(joint->isJointActive());  // no body of its own, none connected: nothing to pin
+    EXPECT_EQ(World().jointCount(), 1);
+    plank->AddComponent<Rigidbody2D>();
+    EXPECT_TRUE(joint->isJointActive());
+    EXPECT_EQ(World().jointCount(), 2);
+    Run(1.0f);
+    // Pinned at its left end: it swings down about (0, 0) instead of falling.
+    Vec2 anchor = joint->worldAnchor();
+    EXPECT_NEAR(anchor.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(anchor.y, 0.0f, 1e-3f);
+    EXPECT_LT(plank->transform()->position().y, -0.3f);
+    EXPECT_GT(plank->transform()->position().y, -1.01f);
+}
+
 TEST_F(HingeJoint2DTest, DestroyingABodyThatNeverSimulatedClearsTheJointToo) {
     GameObject* pooled = Make("Pooled", {1, 0, 0});
     pooled->SetActive(false);  // a pool template, never active

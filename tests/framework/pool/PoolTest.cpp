@@ -57,6 +57,26 @@ TEST_F(PoolFixture, HandsOutTheFirstInactiveObjectAndBuildsOnlyWhenAllAreInUse) 
     EXPECT_EQ(Pool::Find("Screw"), &pool);
 }
 
+TEST_F(PoolFixture, ObjectsSwitchedOffWhileTheContainerIsOffAreStillHandedOutAgain) {
+    GameObject* container = GameObject::Create("Pools");
+    Pool pool("Screw", tmpl, container);
+    GameObject* a = pool.GetPooledObject();
+    container->SetActive(false);
+    // a is still in use; the next one is built and handed out inside the switched-off container.
+    GameObject* b = pool.GetPooledObject();
+    ASSERT_NE(a, b);
+    EXPECT_EQ(built, 2);
+    // Neither hears of being switched off now.
+    a->SetActive(false);
+    b->SetActive(false);
+    container->SetActive(true);
+    EXPECT_EQ(pool.GetPooledObject(), a);
+    EXPECT_EQ(pool.GetPooledObject(), b);
+    EXPECT_EQ(built, 2);
+    EXPECT_NE(pool.GetPooledObject(), nullptr);
+    EXPECT_EQ(built, 3);
+}
+
 TEST_F(PoolFixture, DestroyingThePoolDestroysItsObjects) {
     GameObject* container = GameObject::Create("Pools");
     {

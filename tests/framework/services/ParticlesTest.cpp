@@ -25,16 +25,16 @@ struct ParticlesTest : ::testing::Test {
         engine.BuildRenderList();
         int n = 0;
         for (const RenderItem* item : engine.renderList().ordered())
-            n += item->kind == RenderItem::Kind::Mesh;
+            n += item->kind == RenderItem::Kind::Mesh && item->mesh;
         return n;
     }
     // Mean world position of the particles still flying.
     Vec2 Centre(ParticleSystem* ps) {
         Vec2 sum;
         int n = 0;
-        for (auto& child : ps->gameObject()->children()) {
-            if (!child->activeSelf()) continue;
-            sum += child->transform()->position().xy();
+        for (int i = 0; i < ps->settings().count; ++i) {
+            if (!ps->ParticleAlive(i)) continue;
+            sum += ps->transform()->TransformPoint(Vec3(ps->ParticlePosition(i))).xy();
             ++n;
         }
         return n ? sum / static_cast<float>(n) : Vec2{};
@@ -60,7 +60,14 @@ TEST_F(ParticlesTest, AConfettiBurstIsDrawnInTheGivenColourAndGoesBackToItsPool)
         EXPECT_LT(Vec2::Distance(ps->ParticlePosition(i), {}), ps->settings().emitRadius + 0.5f);
     }
 
-    for (int i = 0; i < 200 && ps->isPlaying(); ++i) engine.Frame(0.016f);
+    // Spent particles stop showing one by one while the rest fly on.
+    bool sawSome = false;
+    for (int i = 0; i < 200 && ps->isPlaying(); ++i) {
+        engine.Frame(0.016f);
+        EXPECT_EQ(DrawnMeshes(), ps->aliveCount());
+        sawSome = sawSome || (ps->aliveCount() > 0 && ps->aliveCount() < count);
+    }
+    EXPECT_TRUE(sawSome);
     EXPECT_FALSE(ps->isPlaying());
     EXPECT_FALSE(ps->gameObject()->activeSelf());
     EXPECT_EQ(DrawnMeshes(), 0);

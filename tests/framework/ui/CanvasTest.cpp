@@ -268,6 +268,35 @@ TEST(CanvasTest, GroupsNestedCanvasesAndClipping) {
     ASSERT_EQ(items.size(), 3u);
     EXPECT_TRUE(items[2]->clip);
     ExpectRect(items[2]->clipRect, {340, 860, 400, 200});
+
+    // Looks and places changed, the tree did not: the canvas walks what it met last time again.
+    // Its items are those of a walk from scratch, which a change to the tree brings about.
+    group->alpha = 0.7f;
+    content->SetAnchoredPosition({-120, 0});
+    view->SetSize({300, 200});
+    auto copy = [](const std::vector<const RenderItem*>& from) {
+        std::vector<RenderItem> out;
+        for (const RenderItem* item : from) out.push_back(*item);
+        return out;
+    };
+    const std::uint64_t walks = Canvas::drawWalks();
+    std::vector<RenderItem> rewalked = copy(UIItems(engine));
+    EXPECT_EQ(Canvas::drawWalks(), walks + 1);
+    GameObject::DestroyImmediate(CreateUIObject("passing", canvas->gameObject())->gameObject());
+    std::vector<RenderItem> walked = copy(UIItems(engine));
+    ASSERT_EQ(rewalked.size(), walked.size());
+    for (size_t i = 0; i < walked.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rewalked[i].color, walked[i].color);
+        EXPECT_EQ(rewalked[i].order, walked[i].order);
+        EXPECT_EQ(rewalked[i].mesh, walked[i].mesh);
+        EXPECT_EQ(rewalked[i].clip, walked[i].clip);
+        ExpectRect(rewalked[i].clipRect, walked[i].clipRect);
+        EXPECT_FLOAT_EQ(rewalked[i].toPixels.tx, walked[i].toPixels.tx);
+        EXPECT_FLOAT_EQ(rewalked[i].toPixels.ty, walked[i].toPixels.ty);
+    }
+    EXPECT_FLOAT_EQ(walked[0].color.a, 0.56f);
+    ExpectRect(walked[2].clipRect, {390, 860, 300, 200});
 }
 
 TEST(CanvasTest, FillAmountShowsPartOfAnImage) {
@@ -338,6 +367,31 @@ TEST(CanvasTest, SafeAreaAnchorsRegisteredRects) {
     GameObject::DestroyImmediate(safe->gameObject());
     EXPECT_FALSE(SafeArea::IsRegistered(safe)) << "a destroyed rectangle leaves the registry";
     EXPECT_EQ(SafeArea::safeRect(), (Rect{0, 0, 540, 960}));
+}
+
+TEST(LayoutTest, KeptCanvasItemsFollowLayoutSettings) {
+    Engine engine;
+    Canvas* canvas = RootCanvas();
+    auto* row = CreateUIObject("row", canvas->gameObject());
+    row->SetSize({600, 100});
+    auto* h = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    h->childAlignment = LayoutAlign::MiddleLeft;
+    Image* first = Box(row->gameObject(), {50, 40}, {0, 0});
+    Box(row->gameObject(), {50, 40}, {0, 0});
+    auto secondX = [&] {
+        auto items = UIItems(engine);
+        return items.empty() ? 0.0f : items.back()->toPixels.tx;
+    };
+    const float s = DefaultCanvasScale();
+    const float at = secondX();
+    EXPECT_FLOAT_EQ(secondX(), at);
+    // Settings are plain fields: the next frame still finds them changed.
+    h->spacing = 10;
+    EXPECT_NEAR(secondX(), at + 10 * s, 0.01f);
+    h->padding.left = 20;
+    EXPECT_NEAR(secondX(), at + 30 * s, 0.01f);
+    first->gameObject()->AddComponent<LayoutElement>()->SetIgnoreLayout(true);
+    EXPECT_NEAR(secondX(), at - 30 * s, 0.01f);
 }
 
 TEST(LayoutTest, HorizontalRowAndGridPlaceActiveChildren) {

@@ -34,7 +34,9 @@ ScrewBehavior* ScrewAt(BoardHarness& h, Vec2 p) {
     return nullptr;
 }
 
-int Played(BoardHarness& h, const AudioClip& clip) { return h.engine.nullAudio().CountOf(clip.name); }
+int Played(BoardHarness& h, const AudioClip& clip) {
+    return h.engine.nullAudio().CountOf(clip.name);
+}
 
 }  // namespace
 
@@ -68,6 +70,33 @@ TEST(ScrewSelectionTest, TapSelectsTapAgainPutsBackTapAnotherSwitches) {
     // A tap on the bare board keeps the selection.
     h.Tap({3, 4});
     EXPECT_EQ(ScrewBehavior::SelectedScrew(), b);
+}
+
+TEST(ScrewSelectionTest, ALiftedScrewRaisesItsHeadWithTheGlowAndSitsBackWhenPutBack) {
+    StageData stage;
+    stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true)};
+    stage.planksData = {StraightPlank(2, 1, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Settle();
+    ScrewBehavior* screw = ScrewAt(h, {0, 0});
+    auto* pose = screw->visuals->gameObject()->GetComponent<ScrewAnimCallbackHandler>();
+    ASSERT_NE(pose, nullptr);
+    ASSERT_NE(pose->head, nullptr);
+    ASSERT_NE(pose->glow, nullptr);
+    ASSERT_EQ(pose->headParts.size(), 4u);
+    auto expectPose = [&](float lift, float glowAlpha) {
+        EXPECT_NEAR(pose->head->localPosition().y, 0.10f * lift, 1e-5f);
+        EXPECT_NEAR(pose->head->localScale().x, 1.0f + 0.14f * lift, 1e-5f);
+        EXPECT_NEAR(pose->glow->color().a, glowAlpha, 1e-5f);
+        for (SpriteRenderer* part : pose->headParts) EXPECT_EQ(part->color().a, 1.0f);
+    };
+    expectPose(0, 0);
+    h.Tap({0, 0});
+    h.Step(0.3f);
+    expectPose(1, 0.55f);
+    h.Tap({0, 0});
+    h.Step(0.3f);
+    expectPose(0, 0);
 }
 
 TEST(MoveRuleTest, AlignedStackAcceptsAtExactlyTheAlignmentDistanceOnly) {
@@ -121,7 +150,7 @@ TEST(MoveRuleTest, APlankOverTheHoleWithoutAHoleThereBlocksTheMove) {
 TEST(PlankStateTest, ThreeScrewsOutOneByOneHoldSwingThenFallAndTheCatchCountsOnce) {
     StageData stage;
     stage.holePositions = {Hole(0, 0, true), Hole(1, 0, true), Hole(2, 0, true),
-                           Hole(-2, 4), Hole(0, 4), Hole(2, 4)};
+                           Hole(-2, 4),      Hole(0, 4),       Hole(2, 4)};
     stage.planksData = {ThreeHolePlank()};
     // A second stage keeps the level going after the plank is cleared.
     StageData next;
@@ -209,8 +238,9 @@ TEST(PlankStateTest, SameLayerPlanksCollideOtherLayersPassThrough) {
         StageData stage;
         // A long plank held by screws at its ends; a short one dropped onto its middle.
         stage.holePositions = {Hole(-1, 0, true), Hole(3, 0, true)};
-        stage.planksData = {StraightPlank(4, 1, 0, 0, 0),
-                            PlankLevelData(PlankType::Normal_size_1, upperLayer, {1, 1.6f, 0}, {0, 0, 0}, {1, 1, 1}, {})};
+        stage.planksData = {
+            StraightPlank(4, 1, 0, 0, 0),
+            PlankLevelData(PlankType::Normal_size_1, upperLayer, {1, 1.6f, 0}, {0, 0, 0}, {1, 1, 1}, {})};
         BoardHarness h({BoardHarness::OneStage(stage)});
         h.Step(1.5f);
         PlankBehavior* dropped = nullptr;
@@ -246,9 +276,10 @@ TEST(ObstructionTest, IndicatorShowsOnTheSixthBlockedTestAndHidesWhenAHoleFrees)
 
 TEST(StageLoaderTest, UnloadReturnsEverythingAndARebuildKeepsTheLayerOrder) {
     StageData stage;
-    stage.holePositions = {Hole(-2, 0, true), Hole(0, 0, true), Hole(2, 0, true), Hole(-2, 3, true), Hole(2, 3, true)};
-    stage.planksData = {StraightPlank(2, -1, 0, 0, 2), StraightPlank(2, 1, 0, 0, 0), StraightPlank(4, 0, 3, 0, 1),
-                        StraightPlank(2, 1, 0, 0, 0)};
+    stage.holePositions = {Hole(-2, 0, true), Hole(0, 0, true), Hole(2, 0, true), Hole(-2, 3, true),
+                           Hole(2, 3, true)};
+    stage.planksData = {StraightPlank(2, -1, 0, 0, 2), StraightPlank(2, 1, 0, 0, 0),
+                        StraightPlank(4, 0, 3, 0, 1), StraightPlank(2, 1, 0, 0, 0)};
     BoardHarness h({BoardHarness::OneStage(stage)});
     h.Settle();
     auto layers = [&] {
@@ -271,8 +302,10 @@ TEST(StageLoaderTest, UnloadReturnsEverythingAndARebuildKeepsTheLayerOrder) {
     std::vector<Collider2D*> plankColliders;
     for (PlankBehavior* plank : planks) plank->gameObject()->GetComponentsInChildren(plankColliders, true);
     for (ScrewBehavior* screw : screws)
-        for (Collider2D* c : plankColliders) EXPECT_FALSE(Physics2D::GetIgnoreCollision(screw->screwCollider, c));
-    for (const char* pool : {"Screw", "Base Hole", "Plank Hole", "Base Board", "Normal_size_2", "Normal_size_4"}) {
+        for (Collider2D* c : plankColliders)
+            EXPECT_FALSE(Physics2D::GetIgnoreCollision(screw->screwCollider, c));
+    for (const char* pool :
+         {"Screw", "Base Hole", "Plank Hole", "Base Board", "Normal_size_2", "Normal_size_4"}) {
         ASSERT_NE(Pool::Find(pool), nullptr) << pool;
         EXPECT_EQ(Pool::Find(pool)->activeCount(), 0u) << pool;
     }
@@ -282,6 +315,36 @@ TEST(StageLoaderTest, UnloadReturnsEverythingAndARebuildKeepsTheLayerOrder) {
     h.Loader().LoadStage(*LevelController::Stage());
     EXPECT_EQ(layers(), first);
     EXPECT_EQ(Pool::Find("Screw")->size(), screwsBefore) << "the rebuild reuses pooled screws";
+}
+
+TEST(StageLoaderTest, AScrewTakesThePlankHolesWithinTheAlignmentDistanceOnEitherSideOfTheCentreLines) {
+    // The screw stands in the base hole at `at`; the plank's left end hole lies `off` from it.
+    struct Case {
+        Vec2 at, off;
+        bool pinned;
+    } cases[] = {
+        {{0.02f, 0.5f}, {-0.07f, 0}, true},        // across x = 0
+        {{0.5f, -0.03f}, {0, 0.09f}, true},        // across y = 0
+        {{0.03f, 0.03f}, {-0.06f, -0.06f}, true},  // across both
+        {{-0.31f, 0.5f}, {0.099f, 0}, true},       // across a cell line away from zero
+        {{0.02f, 0.5f}, {-0.12f, 0}, false},       // too far
+    };
+    for (const Case& c : cases) {
+        StageData stage;
+        stage.holePositions = {Hole(c.at.x, c.at.y, true),
+                               Hole(c.at.x + c.off.x + 2, c.at.y + c.off.y, true)};
+        stage.planksData = {StraightPlank(2, c.at.x + c.off.x + 1, c.at.y + c.off.y)};
+        BoardHarness h({BoardHarness::OneStage(stage)});
+        ScrewBehavior* screw = ScrewAt(h, c.at);
+        ASSERT_NE(screw, nullptr);
+        SCOPED_TRACE(testing::Message()
+                     << "at " << c.at.x << "," << c.at.y << " off " << c.off.x << "," << c.off.y);
+        ASSERT_EQ(screw->ConnectedHoles().size(), c.pinned ? 2u : 1u);
+        EXPECT_EQ(screw->ConnectedHoles()[0], h.Holes()[0]);
+        if (c.pinned) {
+            EXPECT_EQ(screw->ConnectedHoles()[1], h.Planks()[0]->Holes()[0]);
+        }
+    }
 }
 
 TEST(TapGateTest, TapsDuringAPopupOrAFlightDoNothing) {
@@ -381,7 +444,8 @@ TEST(ScrewHighlightTest, AHighlightedScrewBreathesAndStopsWhenTheHighlightGoes) 
         h.Step(0.1f);
         alphas.push_back(screw->shadowSpriteRenderer->color().a);
     }
-    EXPECT_NE(*std::min_element(alphas.begin(), alphas.end()), *std::max_element(alphas.begin(), alphas.end()))
+    EXPECT_NE(*std::min_element(alphas.begin(), alphas.end()),
+              *std::max_element(alphas.begin(), alphas.end()))
         << "the glow breathes";
 
     screw->Unhighlight();
