@@ -21,7 +21,7 @@ using namespace pinfall::bench;
 
 namespace {
 
-void RunDrawFrame(benchmark::State& state, int levelIndex, bool falling = false) {
+void RunDrawFrame(benchmark::State& state, const char* name, int levelIndex, bool falling = false) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const bool whole = state.range(2) != 0;
     RealGame game(levelIndex, std::nullopt, width, height);
@@ -35,9 +35,13 @@ void RunDrawFrame(benchmark::State& state, int levelIndex, bool falling = false)
     if (!backend) return state.SkipWithError("no software renderer");
     const RenderList& list = game.engine.renderList();
     backend->Draw(list);  // fonts, glyphs and pictures are loaded once
-    // PINFALL_BENCH_SHOTS=DIR saves each case's first frame there, to see what is timed.
-    if (const char* dir = std::getenv("PINFALL_BENCH_SHOTS"))
-        backend->SaveScreenshot(fmt::format("{}/draw-{}-{}.png", dir, levelIndex + 1, width));
+    // PINFALL_BENCH_SHOTS=DIR saves each case's first frame there, to see what is timed, and a
+    // frame a second into the run, where the planks of level50falling swing and fall.
+    const char* shots = std::getenv("PINFALL_BENCH_SHOTS");
+    auto shot = [&](const char* when) {
+        if (shots) backend->SaveScreenshot(fmt::format("{}/draw-{}-{}-{}.png", shots, name, width, when));
+    };
+    shot("first");
     double geometry = 0, switches = 0, copied = 0, redrawn = 0, baked = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
@@ -53,7 +57,11 @@ void RunDrawFrame(benchmark::State& state, int levelIndex, bool falling = false)
         copied += static_cast<double>(stats.pixelsCopied);
         redrawn += static_cast<double>(stats.pixelsRedrawn);
         baked += stats.bakedCopies;
-        ++frames;
+        if (++frames == 60 && shots) {
+            state.PauseTiming();
+            shot("second");
+            state.ResumeTiming();
+        }
     }
     auto n = static_cast<double>(frames);
     state.counters["geometry_calls"] = geometry / n;
@@ -65,16 +73,16 @@ void RunDrawFrame(benchmark::State& state, int levelIndex, bool falling = false)
 }
 
 void BM_DrawFrame_Menu(benchmark::State& state) {
-    RunDrawFrame(state, -1);
+    RunDrawFrame(state, "menu", -1);
 }
 void BM_DrawFrame_Level1(benchmark::State& state) {
-    RunDrawFrame(state, 0);
+    RunDrawFrame(state, "level1", 0);
 }
 void BM_DrawFrame_Level50(benchmark::State& state) {
-    RunDrawFrame(state, 49);
+    RunDrawFrame(state, "level50", 49);
 }
 void BM_DrawFrame_Level50Falling(benchmark::State& state) {
-    RunDrawFrame(state, 49, true);
+    RunDrawFrame(state, "level50falling", 49, true);
 }
 
 void Resolutions(benchmark::internal::Benchmark* b) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "render/SoftRaster.h"
+
 namespace pinfall {
 
 SDL_Color ToSdlColor(Color c) {
@@ -37,15 +39,9 @@ Vec2 MiterOffset(Vec2 n0, Vec2 n1) {
 // Shapes smaller than this (in pixels of bounding box) stay triangles: their boxes are cheap.
 constexpr float kFillArea = 4096;
 
-long long FloorDiv(long long a, long long b) {  // b > 0
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 // The pixels the software renderer's triangle fill covers for the triangles `tris` (indices into
-// v), as rectangles: spans of each row merged, then equal spans of neighbouring rows merged. It
-// truncates corners to whole pixels, takes pixel centres, and gives pixels on an edge to top and
-// left edges only; the same rules here give the same pixels, found row by row instead of by
-// testing every pixel of the triangle's box.
+// v), as rectangles: spans of each row (TriangleCover) merged, then equal spans of neighbouring
+// rows merged.
 void AppendFill(GeometryBatch& batch, const std::vector<int>& tris, SDL_Color color, const SDL_Rect* limit) {
     const long long limitX0 = limit ? limit->x : std::numeric_limits<int>::min(),
                     limitX1 =
@@ -60,52 +56,17 @@ void AppendFill(GeometryBatch& batch, const std::vector<int>& tris, SDL_Color co
     spans.clear();
     const auto& v = batch.vertices;
     for (size_t t = 0; t + 2 < tris.size(); t += 3) {
-        // Corners in half pixels, so pixel centres are odd coordinates.
-        long long px[3], py[3];
-        for (int k = 0; k < 3; ++k) {
-            const SDL_FPoint& q = v[static_cast<size_t>(tris[t + static_cast<size_t>(k)])].position;
-            px[k] = 2 * static_cast<long long>(static_cast<int>(q.x));
-            py[k] = 2 * static_cast<long long>(static_cast<int>(q.y));
-        }
-        long long area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
-        if (area == 0) continue;
-        const bool clockwise = area > 0;
-        const long long sign = clockwise ? 1 : -1;
-        // Edge k runs from corner k+1 to corner k+2 (the weight of corner k).
-        long long ax[3], ay[3], bx[3], by[3], bias[3];
-        for (int k = 0; k < 3; ++k) {
-            int i = (k + 1) % 3, j = (k + 2) % 3;
-            ax[k] = px[i];
-            ay[k] = py[i];
-            bx[k] = px[j];
-            by[k] = py[j];
-            bool topLeft = clockwise ? (ay[k] == by[k] && ax[k] < bx[k]) || by[k] < ay[k]
-                                     : (ay[k] == by[k] && bx[k] < ax[k]) || ay[k] < by[k];
-            bias[k] = topLeft ? 0 : -1;
-        }
-        const long long y0 = std::max(limitY0, std::min({py[0], py[1], py[2]}) / 2),
-                        y1 = std::min(limitY1, std::max({py[0], py[1], py[2]}) / 2);
+        TriangleCover cover(v[static_cast<size_t>(tris[t])].position,
+                            v[static_cast<size_t>(tris[t + 1])].position,
+                            v[static_cast<size_t>(tris[t + 2])].position);
+        if (cover.empty()) continue;
+        const long long y0 = std::max<long long>(limitY0, cover.top()),
+                        y1 = std::min<long long>(limitY1, cover.bottom());
+        if (y0 < y1) cover.Start(static_cast<int>(y0));
         for (long long y = y0; y < y1; ++y) {
-            const long long Y = 2 * y + 1;
-            long long lo = std::numeric_limits<long long>::min() / 4,
-                      hi = std::numeric_limits<long long>::max() / 4;
-            bool empty = false;
-            for (int k = 0; k < 3 && !empty; ++k) {
-                // weight(X) = sign * ((bx-ax)(Y-ay) - (by-ay)(X-ax)) + bias = c - slope * X >= 0
-                long long slope = sign * (by[k] - ay[k]);
-                long long c = sign * ((bx[k] - ax[k]) * (Y - ay[k]) + (by[k] - ay[k]) * ax[k]) + bias[k];
-                if (slope == 0) {
-                    empty = c < 0;
-                } else if (slope > 0) {
-                    hi = std::min(hi, FloorDiv(c, slope));
-                } else {
-                    lo = std::max(lo, -FloorDiv(c, -slope));  // ceil(c / slope)
-                }
-            }
-            if (empty || lo > hi) continue;
-            // Pixel x has its centre at X = 2x + 1.
-            long long x0 = std::max(limitX0, -FloorDiv(-(lo - 1), 2)),
-                      x1 = std::min(limitX1, FloorDiv(hi - 1, 2) + 1);
+            int from, to;
+            if (!cover.Next(from, to)) continue;
+            const long long x0 = std::max<long long>(limitX0, from), x1 = std::min<long long>(limitX1, to);
             if (x1 > x0) spans.push_back({static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1)});
         }
     }
@@ -257,9 +218,11 @@ bool FillsInterior(const GeometryBatch& batch, const Mesh& mesh, Color tint, flo
 }
 
 void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels, Color tint,
-                const Vec2* uvFromPixels, bool fillInterior, const SDL_Rect* limit) {
+                const Vec2* uvFromPixels, bool fillInterior, const SDL_Rect* limit,
+                const std::vector<SDL_Rect>* interior) {
     if (const std::uint32_t step = RimStep(mesh, toPixels); step > 1)
-        return AppendMesh(batch, Coarser(mesh, step), toPixels, tint, uvFromPixels, fillInterior, limit);
+        return AppendMesh(batch, Coarser(mesh, step), toPixels, tint, uvFromPixels, fillInterior, limit,
+                          interior);
     const size_t n = mesh.positions.size();
     if (n == 0 || mesh.indices.empty()) return;
     const int base = static_cast<int>(batch.vertices.size());
@@ -339,7 +302,15 @@ void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels,
         }
     }
     // Filled from the final positions: the outline loops above moved their vertices inwards.
-    if (fill) AppendFill(batch, filled, batch.vertices[static_cast<size_t>(base)].color, limit);
+    if (fill && interior) {
+        const size_t begin = batch.fillRects.size();
+        batch.fillRects.insert(batch.fillRects.end(), interior->begin(), interior->end());
+        if (!interior->empty())
+            batch.fills.push_back(
+                {batch.vertices[static_cast<size_t>(base)].color, begin, batch.fillRects.size()});
+    } else if (fill) {
+        AppendFill(batch, filled, batch.vertices[static_cast<size_t>(base)].color, limit);
+    }
     if (limit) {
         DropOutside(batch, batch.indices, indicesFrom, *limit);
         DropOutside(batch, batch.opaqueIndices, opaqueFrom, *limit);

@@ -48,11 +48,12 @@ inline constexpr float kFeatherPixels = 1.0f;
 // Appends mesh (local units) drawn through toPixels, with vertex colours times tint. When
 // uvFromPixels is set, texture coordinates are the pixel position times it (a screen-sized texture
 // sampled where it lies under the shape).
-// With fillInterior (see FillsInterior), the interior becomes rectangles in batch.fills. With a
+// With fillInterior (see FillsInterior), the interior becomes rectangles in batch.fills: those
+// given in interior when they were worked out before for the same mesh, place and limit. With a
 // limit (pixels), what lies wholly outside it is left out: it would be clipped away.
 void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels, Color tint,
                 const Vec2* uvFromPixels = nullptr, bool fillInterior = false,
-                const SDL_Rect* limit = nullptr);
+                const SDL_Rect* limit = nullptr, const std::vector<SDL_Rect>* interior = nullptr);
 
 // True when a batch that splits opaque triangles should fill this mesh's interior with
 // rectangles: one colour all over, and large on screen (pixelArea, of its pixel bounds).

@@ -176,14 +176,16 @@ bool SdlRenderBackend::Init(const RenderSettings& s) {
         bias_ = 0.5f;
         batch_.splitOpaque = true;
         bakeBatch_.splitOpaque = true;
+        coverBatch_.splitOpaque = true;
         bakes_ = true;
+        direct_ = surface_ != nullptr && surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
     }
     assetDir_ = s.assetDir;
     // The software renderer repairs frames, so its window draws into a frame texture, which keeps its
     // pixels (a window's back buffer may not after it is presented).
     repairs_ = software;
     keepFrame_ = (s.keepFrame || software) && window_ != nullptr;
-    text_ = std::make_unique<TextRenderer>(renderer_, s.fontPath);
+    text_ = std::make_unique<TextRenderer>(renderer_, s.fontPath, direct_);
     Log::Debug("render: {} renderer{}", info.name ? info.name : "?", vsync_ ? ", vsync" : "");
     return true;
 }
@@ -253,6 +255,20 @@ void SdlRenderBackend::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices
     SDL_RenderGeometry(renderer_, texture, vertices, count, indices, indexCount);
 }
 
+PixelTarget SdlRenderBackend::SurfacePixels() {
+    SDL_RenderFlush(renderer_);
+    return {static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, surface_->w, surface_->h};
+}
+
+void SdlRenderBackend::Raster(const GeometryBatch& batch, const std::vector<int>& indices,
+                              const SDL_Rect& clip, std::vector<std::uint32_t>* saved) {
+    ++stats_.geometryCalls;
+    const PixelTarget target = SurfacePixels();
+    const PixelTarget source = saved ? Picture(*saved) : PixelTarget{};
+    BlendTriangles(target, clip, batch.vertices.data(), indices.data(), static_cast<int>(indices.size()),
+                   saved ? &source : nullptr);
+}
+
 void SdlRenderBackend::Target(SDL_Texture* target) {
     ++stats_.targetSwitches;
     SDL_SetRenderTarget(renderer_, target);
@@ -282,6 +298,11 @@ void SdlRenderBackend::Flush() {
         auto fill = [&](bool opaque) {
             for (const GeometryBatch::Fill& f : batch_.fills) {
                 if ((f.color.a == 255) != opaque) continue;
+                if (direct_) {
+                    FillRects(SurfacePixels(), clip_, batch_.fillRects.data() + f.begin, f.end - f.begin,
+                              f.color);
+                    continue;
+                }
                 SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(renderer_, f.color.r, f.color.g, f.color.b, f.color.a);
                 SDL_RenderFillRects(renderer_, batch_.fillRects.data() + f.begin,
@@ -290,21 +311,33 @@ void SdlRenderBackend::Flush() {
         };
         fill(true);
         if (!batch_.opaqueIndices.empty()) {
-            Geometry(nullptr, batch_.vertices.data(), count, batch_.opaqueIndices.data(),
-                     static_cast<int>(batch_.opaqueIndices.size()));
+            if (direct_) {
+                Raster(batch_, batch_.opaqueIndices, clip_);
+            } else {
+                Geometry(nullptr, batch_.vertices.data(), count, batch_.opaqueIndices.data(),
+                         static_cast<int>(batch_.opaqueIndices.size()));
+            }
         }
         fill(false);
         if (!batch_.indices.empty()) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            Geometry(nullptr, batch_.vertices.data(), count, batch_.indices.data(),
-                     static_cast<int>(batch_.indices.size()));
+            if (direct_) {
+                Raster(batch_, batch_.indices, clip_);
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                Geometry(nullptr, batch_.vertices.data(), count, batch_.indices.data(),
+                         static_cast<int>(batch_.indices.size()));
+            }
         }
         batch_.Clear();
     }
     batchBounds_.clear();
+    // Pastes ignore the items' clips (a mask hides what it hides wherever its run was clipped to),
+    // not the pass's rectangle.
+    if (!paste_.empty() && direct_) {
+        Raster(paste_, paste_.indices, passRect_, &savedBefore_);
+        paste_.Clear();
+    }
     if (!paste_.empty()) {
-        // Pastes ignore the items' clips (a mask hides what it hides wherever its run was clipped
-        // to), not the pass's rectangle.
         SDL_RenderSetClipRect(renderer_, &passRect_);
         SDL_SetTextureBlendMode(before_, SDL_BLENDMODE_BLEND);
         Geometry(before_, paste_.vertices.data(), static_cast<int>(paste_.vertices.size()),
@@ -328,8 +361,51 @@ void SdlRenderBackend::AppendItemMesh(const RenderItem& item, const SDL_Rect& bo
     const bool fill = FillsInterior(batch_, *item.mesh, item.color, fullArea);
     const bool early = fill || (batch_.splitOpaque && ToSdlColor(item.color).a == 255);
     if (TouchesPending(bounds, early)) Flush();
-    AppendMesh(batch_, *item.mesh, Biased(item.toPixels), item.color, nullptr, fill, &bounds);
+    // The pass's first large shapes had their interiors worked out already (FindCover).
+    const std::vector<SDL_Rect>* interior = nullptr;
+    for (size_t i = 0; i < leadCount_; ++i)
+        if (leads_[i].item == &item) interior = &leads_[i].rects;
+    AppendMesh(batch_, *item.mesh, Biased(item.toPixels), item.color, nullptr, fill, &bounds, interior);
     batchBounds_.push_back(bounds);
+}
+
+namespace {
+// Frames a baked picture may go undrawn before it is dropped (five seconds at 60 a second), and the
+// most pixels the pictures may hold together (a few screens).
+constexpr long long kKeepBakedFrames = 300;
+constexpr long long kMaxBakedPixels = 12'000'000;
+// Larger items are drawn as triangles: a picture of them would cost more to copy than it saves.
+constexpr long long kMaxBakedItemPixels = 512 * 512;
+}  // namespace
+
+void SdlRenderBackend::FindCover(const std::vector<const RenderItem*>& items) {
+    cover_.clear();
+    leadCount_ = 0;
+    for (const RenderItem* item : items) {
+        if (item->mask == MaskMode::IsMask) continue;
+        if (item->kind != RenderItem::Kind::Mesh || item->maskInteraction != MaskInteraction::None ||
+            item->clip)
+            break;
+        SDL_Rect bounds, inPass;
+        if (!item->mesh || item->color.a <= 0 || !ItemPixelBounds(*item, bounds) ||
+            !IntersectRects(bounds, passRect_, inPass))
+            continue;  // draws nothing here
+        // Never baked, so drawn with its interior filled, where it is one colour and large.
+        if (Area(bounds) <= kMaxBakedItemPixels ||
+            !FillsInterior(batch_, *item->mesh, item->color, static_cast<float>(Area(bounds))))
+            break;
+        coverBatch_.Clear();
+        AppendMesh(coverBatch_, *item->mesh, Biased(item->toPixels), item->color, nullptr, true, &passRect_);
+        if (coverBatch_.fills.size() != 1 || coverBatch_.fills[0].color.a != 255) break;
+        if (leads_.size() <= leadCount_) leads_.emplace_back();
+        Lead& lead = leads_[leadCount_++];
+        lead.item = item;
+        lead.rects.assign(coverBatch_.fillRects.begin(), coverBatch_.fillRects.end());
+        for (const SDL_Rect& r : lead.rects)
+            for (int y = r.y; y < r.y + r.h; ++y) cover_.push_back({y, r.x, r.x + r.w});
+    }
+    std::sort(cover_.begin(), cover_.end(),
+              [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
 }
 
 void SdlRenderBackend::ClearGradient(const RenderList& list) {
@@ -338,7 +414,43 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
     SDL_Color top = ToSdlColor(list.clearTop.WithAlpha(1)),
               bottom = ToSdlColor(list.clearBottom.WithAlpha(1));
     auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
-    if (!backgroundValid_ || !same(top, backgroundTop_) || !same(bottom, backgroundBottom_)) {
+    const bool changed = !backgroundValid_ || !same(top, backgroundTop_) || !same(bottom, backgroundBottom_);
+    float w = static_cast<float>(frameW_), h = static_cast<float>(frameH_);
+    SDL_Vertex v[4] = {
+        {{0, 0}, top, {0, 0}}, {{w, 0}, top, {0, 0}}, {{w, h}, bottom, {0, 0}}, {{0, h}, bottom, {0, 0}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    if (direct_) {
+        // Kept in memory and copied row by row.
+        if (changed) {
+            backgroundPixels_.assign(static_cast<size_t>(frameW_) * static_cast<size_t>(frameH_), 0);
+            ++stats_.geometryCalls;
+            BlendTriangles(Picture(backgroundPixels_), {0, 0, frameW_, frameH_}, v, idx, 6);
+            backgroundValid_ = true;
+            backgroundTop_ = top;
+            backgroundBottom_ = bottom;
+        }
+        // Copied around what the pass's first shapes cover (FindCover).
+        const PixelTarget from = Picture(backgroundPixels_), to = SurfacePixels();
+        auto copy = [&](int y, int x0, int x1) {
+            if (x1 <= x0) return;
+            stats_.pixelsCopied += x1 - x0;
+            CopyPixels(from, to, {x0, y, x1 - x0, 1});
+        };
+        size_t k = 0;
+        for (int y = passRect_.y; y < passRect_.y + passRect_.h; ++y) {
+            int x = passRect_.x;
+            const int end = passRect_.x + passRect_.w;
+            for (; k < cover_.size() && cover_[k].y < y; ++k) {
+            }
+            for (; k < cover_.size() && cover_[k].y == y; ++k) {
+                copy(y, x, std::min(cover_[k].x0, end));
+                x = std::max(x, cover_[k].x1);
+            }
+            copy(y, x, end);
+        }
+        return;
+    }
+    if (changed) {
         if (!background_) {
             background_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                             frameW_, frameH_);
@@ -347,10 +459,6 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
         SDL_Texture* into = background_ ? background_ : target_;
         Target(into);
         SDL_RenderSetClipRect(renderer_, nullptr);
-        float w = static_cast<float>(frameW_), h = static_cast<float>(frameH_);
-        SDL_Vertex v[4] = {
-            {{0, 0}, top, {0, 0}}, {{w, 0}, top, {0, 0}}, {{w, h}, bottom, {0, 0}}, {{0, h}, bottom, {0, 0}}};
-        const int idx[6] = {0, 1, 2, 0, 2, 3};
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         Geometry(nullptr, v, 4, idx, 6);
         Target(target_);
@@ -383,6 +491,7 @@ void SdlRenderBackend::Draw(const RenderList& list) {
     for (const SDL_Rect& r : damage_) {
         passRect_ = r;
         stats_.pixelsRedrawn += Area(r);
+        if (direct_) FindCover(items);
         ClearGradient(list);
         clipKnown_ = false;
         DrawPass(items);
@@ -565,35 +674,35 @@ void SdlRenderBackend::DrawItem(const RenderItem& item, const SDL_Rect* limit) {
     }
     if (item.kind == RenderItem::Kind::Mesh && (!item.mesh || item.color.a <= 0)) return;
     SDL_Rect bounds;
-    if (!ItemPixelBounds(item, bounds) || (use && !IntersectRects(bounds, *use, bounds))) return;
+    if (!ItemPixelBounds(item, bounds)) return;
+    const SDL_Rect whole = bounds;
+    if (use && !IntersectRects(bounds, *use, bounds)) return;
     // How it is drawn does not depend on the pass: only where, what lies in its rectangle.
     const float fullArea = static_cast<float>(bounds.w) * static_cast<float>(bounds.h);
     if (!IntersectRects(bounds, passRect_, bounds)) return;
     SetClip(use);
     if (item.kind == RenderItem::Kind::Mesh) {
-        if (!DrawBaked(item, bounds)) AppendItemMesh(item, bounds, fullArea);
+        if (!DrawBaked(item, bounds, whole)) AppendItemMesh(item, bounds, fullArea);
         return;
     }
     // Drawn at once, so ahead of the batch: fine unless it lies over something waiting there.
     if (TouchesPending(bounds, true)) Flush();
     if (item.kind == RenderItem::Kind::Text) {
-        text_->Draw(item);
+        if (direct_) {
+            const PixelTarget pixels = SurfacePixels();
+            text_->Draw(item, &pixels, &clip_);
+        } else {
+            text_->Draw(item);
+        }
     } else {
         DrawTexture(item);
     }
 }
 
-namespace {
-// Frames a baked picture may go undrawn before it is dropped (five seconds at 60 a second), and the
-// most pixels the pictures may hold together (a few screens).
-constexpr long long kKeepBakedFrames = 300;
-constexpr long long kMaxBakedPixels = 12'000'000;
-// Larger items are drawn as triangles: a picture of them would cost more to copy than it saves.
-constexpr long long kMaxBakedItemPixels = 512 * 512;
-}  // namespace
-
-bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds) {
-    if (!bakes_) return false;
+bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds, const SDL_Rect& whole) {
+    // Corners left of or above the screen are truncated towards zero, unlike those in a picture,
+    // so an item reaching there is drawn as triangles, or it would lose or gain a pixel at the edge.
+    if (!bakes_ || whole.x < 0 || whole.y < 0) return false;
     // The picture is made for the item's place within its pixel, and copied to its whole pixels.
     const Affine2 full = Biased(item.toPixels);
     const float wholeX = std::floor(full.tx), wholeY = std::floor(full.ty);
@@ -606,7 +715,7 @@ bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds)
     key.Add(item.color);
     for (float f : {m.a, m.b, m.c, m.d, m.tx, m.ty}) key.Add(f);
     Baked& b = baked_[key.value()];
-    if (!b.texture) {
+    if (!b.texture && b.picture.empty()) {
         const bool again = b.seen > 0 && b.seen < frameNumber_ + 1;
         b.seen = frameNumber_ + 1;
         SDL_Rect at;
@@ -614,10 +723,10 @@ bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds)
             bakedPixels_ + Area(at) > kMaxBakedPixels)
             return false;
         // Whatever waits in the batch goes to the target before the renderer draws elsewhere.
-        Flush();
-        b.texture = Bake(*item.mesh, full, item.color,
-                         {static_cast<int>(wholeX) + at.x, static_cast<int>(wholeY) + at.y, at.w, at.h});
-        if (!b.texture) return false;
+        if (!direct_) Flush();
+        if (!Bake(*item.mesh, full, item.color,
+                  {static_cast<int>(wholeX) + at.x, static_cast<int>(wholeY) + at.y, at.w, at.h}, b))
+            return false;
         b.at = at;
         bakedPixels_ += Area(at);
         ++stats_.bakes;
@@ -626,22 +735,22 @@ bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds)
     // Copied at once, so ahead of the batch: fine unless it lies over something waiting there.
     if (TouchesPending(bounds, true)) Flush();
     const SDL_Rect dst{static_cast<int>(wholeX) + b.at.x, static_cast<int>(wholeY) + b.at.y, b.at.w, b.at.h};
-    SDL_RenderCopy(renderer_, b.texture, nullptr, &dst);
+    if (direct_) {
+        BlendPicture(b.picture, SurfacePixels(), clip_, dst.x, dst.y);
+    } else {
+        SDL_RenderCopy(renderer_, b.texture, nullptr, &dst);
+    }
     ++stats_.bakedCopies;
     return true;
 }
 
-SDL_Texture* SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, Color color,
-                                    const SDL_Rect& at) {
+bool SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, Color color, const SDL_Rect& at,
+                            Baked& into) {
     // at: where the picture lies on screen.
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
-    if (!t) return nullptr;
-    Target(t);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
+    SDL_Texture* t = direct_ ? nullptr
+                             : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+    if (!direct_ && !t) return false;
     // Drawn as it would be on screen, then moved to the picture's corner by whole pixels: the same
     // corners (a whole number off), so the same pixels as drawn in place.
     bakeBatch_.Clear();
@@ -650,19 +759,40 @@ SDL_Texture* SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, C
         v.position.x -= static_cast<float>(at.x);
         v.position.y -= static_cast<float>(at.y);
     }
-    const int count = static_cast<int>(bakeBatch_.vertices.size());
-    if (!bakeBatch_.opaqueIndices.empty())
-        Geometry(nullptr, bakeBatch_.vertices.data(), count, bakeBatch_.opaqueIndices.data(),
-                 static_cast<int>(bakeBatch_.opaqueIndices.size()));
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (!bakeBatch_.indices.empty())
-        Geometry(nullptr, bakeBatch_.vertices.data(), count, bakeBatch_.indices.data(),
-                 static_cast<int>(bakeBatch_.indices.size()));
+    bakePixels_.resize(static_cast<size_t>(at.w) * static_cast<size_t>(at.h));
+    bool ok = true;
+    if (direct_) {
+        std::fill(bakePixels_.begin(), bakePixels_.end(), 0u);
+        const PixelTarget picture{bakePixels_.data(), at.w, at.w, at.h};
+        const SDL_Rect all{0, 0, at.w, at.h};
+        for (const std::vector<int>* indices : {&bakeBatch_.opaqueIndices, &bakeBatch_.indices}) {
+            if (indices->empty()) continue;
+            ++stats_.geometryCalls;
+            BlendTriangles(picture, all, bakeBatch_.vertices.data(), indices->data(),
+                           static_cast<int>(indices->size()));
+        }
+    } else {
+        Target(t);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        const int count = static_cast<int>(bakeBatch_.vertices.size());
+        if (!bakeBatch_.opaqueIndices.empty())
+            Geometry(nullptr, bakeBatch_.vertices.data(), count, bakeBatch_.opaqueIndices.data(),
+                     static_cast<int>(bakeBatch_.opaqueIndices.size()));
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        if (!bakeBatch_.indices.empty())
+            Geometry(nullptr, bakeBatch_.vertices.data(), count, bakeBatch_.indices.data(),
+                     static_cast<int>(bakeBatch_.indices.size()));
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, bakePixels_.data(),
+                                  at.w * 4) == 0;
+        // Back on a texture target SDL clips nothing; the item being drawn keeps its clip.
+        Target(target_);
+        if (clipKnown_) SDL_RenderSetClipRect(renderer_, &clip_);
+    }
     // Blending onto the clear picture leaves its colours multiplied by their alpha; copying it with
     // blending multiplies them again, so they are divided back first.
-    bakePixels_.resize(static_cast<size_t>(at.w) * static_cast<size_t>(at.h));
-    bool ok =
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, bakePixels_.data(), at.w * 4) == 0;
     for (std::uint32_t& p : bakePixels_) {
         const std::uint32_t a = p >> 24;
         if (a == 0 || a == 255) continue;
@@ -672,25 +802,25 @@ SDL_Texture* SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, C
         };
         p = (a << 24) | un(16) | un(8) | un(0);
     }
+    if (direct_) {
+        into.picture.Set(bakePixels_, at.w, at.h);
+        return true;
+    }
     ok = ok && SDL_UpdateTexture(t, nullptr, bakePixels_.data(), at.w * 4) == 0;
-    // Back on a texture target SDL clips nothing; the item being drawn keeps its clip.
-    Target(target_);
-    if (clipKnown_) SDL_RenderSetClipRect(renderer_, &clip_);
     if (!ok) {
         SDL_DestroyTexture(t);
-        return nullptr;
+        return false;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
+    into.texture = t;
+    return true;
 }
 
 void SdlRenderBackend::DropBaked(bool all) {
     for (auto it = baked_.begin(); it != baked_.end();) {
         if (all || frameNumber_ + 1 - it->second.seen > kKeepBakedFrames) {
-            if (it->second.texture) {
-                SDL_DestroyTexture(it->second.texture);
-                bakedPixels_ -= Area(it->second.at);
-            }
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture || !it->second.picture.empty()) bakedPixels_ -= Area(it->second.at);
             it = baked_.erase(it);
         } else {
             ++it;
@@ -699,8 +829,14 @@ void SdlRenderBackend::DropBaked(bool all) {
 }
 
 void SdlRenderBackend::ReadBack(SDL_Texture* to, const SDL_Rect& region) {
-    readBack_.resize(static_cast<size_t>(region.w) * static_cast<size_t>(region.h) * 4);
     stats_.pixelsCopied += static_cast<long long>(region.w) * region.h;
+    if (direct_) {
+        std::vector<std::uint32_t>& saved = to == after_ ? savedAfter_ : savedBefore_;
+        saved.resize(static_cast<size_t>(frameW_) * static_cast<size_t>(frameH_));
+        CopyPixels(SurfacePixels(), Picture(saved), region);
+        return;
+    }
+    readBack_.resize(static_cast<size_t>(region.w) * static_cast<size_t>(region.h) * 4);
     if (SDL_RenderReadPixels(renderer_, &region, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), region.w * 4) !=
             0 ||
         SDL_UpdateTexture(to, &region, readBack_.data(), region.w * 4) != 0)
@@ -758,9 +894,15 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items
     Flush();
     ReadBack(after_, region);
     SetClip(nullptr);
-    Copy(before_, &region, &region);
     pasteNow_.Clear();
     AppendPaste(pasteNow_, masks);
+    if (direct_) {
+        stats_.pixelsCopied += Area(region);
+        CopyPixels(Picture(savedBefore_), SurfacePixels(), region);
+        if (!pasteNow_.empty()) Raster(pasteNow_, pasteNow_.indices, clip_, &savedAfter_);
+        return;
+    }
+    Copy(before_, &region, &region);
     if (pasteNow_.empty()) return;
     SDL_SetTextureBlendMode(after_, SDL_BLENDMODE_BLEND);
     Geometry(after_, pasteNow_.vertices.data(), static_cast<int>(pasteNow_.vertices.size()),

@@ -35,6 +35,14 @@
 // runs are drawn clipped to the masks' bounds, read back, the bounds restored, and the result pasted
 // inside the shapes. Only standard blend modes are used, so the software renderer masks exactly
 // like the GPU ones.
+//
+// Straight drawing: into the memory surface (offscreen), triangles, fills, mask read-backs and
+// pastes, baked pictures, text and the clear go straight into its pixels (SoftRaster) instead of
+// through SDL, which blends each translucent triangle through a surface of its own the size of its
+// bounding box; the same pixels are covered and SDL's blending arithmetic is kept. Pictures baked
+// and read back are kept in memory there instead of in textures. The clear is copied only around
+// the opaque interiors of the large one-coloured shapes a pass starts with (the board, the map's
+// ground). A software window still draws through SDL into its frame texture.
 #include <SDL.h>
 
 #include <cstdint>
@@ -45,6 +53,7 @@
 
 #include "engine/RenderList.h"
 #include "render/MeshGeometry.h"
+#include "render/SoftRaster.h"
 
 namespace pinfall {
 
@@ -120,6 +129,10 @@ private:
     // The rectangles of the screen where this frame differs from the last one drawn.
     void FindDamage();
     void DrawPass(const std::vector<const RenderItem*>& items);
+    // Drawing straight into pixels: the pixels the opaque interiors of the large one-coloured
+    // shapes the pass starts with will cover (the board, the map's ground), where the clear needs
+    // no copying.
+    void FindCover(const std::vector<const RenderItem*>& items);
     void ClearGradient(const RenderList& list);
     void DrawItem(const RenderItem& item, const SDL_Rect* limit);
     void DrawTexture(const RenderItem& item);
@@ -136,15 +149,27 @@ private:
     void SetClip(const SDL_Rect* clip);
     void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
                   int indexCount);
+    // Drawing straight into the pixels (direct_): triangles of `batch` blended inside clip, or
+    // pasted from saved pixels.
+    void Raster(const GeometryBatch& batch, const std::vector<int>& indices, const SDL_Rect& clip,
+                std::vector<std::uint32_t>* saved = nullptr);
+    // The pixels of the memory surface, once SDL has drawn what it was given.
+    PixelTarget SurfacePixels();
+    // A screen-sized picture kept in memory.
+    PixelTarget Picture(std::vector<std::uint32_t>& pixels) const {
+        return {pixels.data(), frameW_, frameW_, frameH_};
+    }
     void Target(SDL_Texture* target);
     void Copy(SDL_Texture* from, const SDL_Rect* source, const SDL_Rect* dest);
     void Flush();
     // bounds: where the item may draw in this pass; fullArea: its whole pixel bounds' area.
     void AppendItemMesh(const RenderItem& item, const SDL_Rect& bounds, float fullArea);
     // Draws a mesh item from its baked picture (baking it when it is seen again); false when it is
-    // to be drawn as triangles.
-    bool DrawBaked(const RenderItem& item, const SDL_Rect& bounds);
-    SDL_Texture* Bake(const Mesh& mesh, const Affine2& toPixels, Color color, const SDL_Rect& at);
+    // to be drawn as triangles. whole: all of its pixel bounds.
+    bool DrawBaked(const RenderItem& item, const SDL_Rect& bounds, const SDL_Rect& whole);
+    struct Baked;
+    // Makes into's picture; false when it cannot be made.
+    bool Bake(const Mesh& mesh, const Affine2& toPixels, Color color, const SDL_Rect& at, Baked& into);
     void DropBaked(bool all);
     SDL_Texture* LoadTexture(std::string_view path);
     Affine2 Biased(const Affine2& m) const { return Affine2::Translation({bias_, bias_}) * m; }
@@ -178,6 +203,22 @@ private:
     SDL_Rect clip_{};       // the clip set on the renderer: an item's clip inside the pass's rectangle
     SDL_Rect passRect_{};   // what the pass being drawn repairs (all of the screen for a whole frame)
     bool repairs_ = false;  // the target keeps its pixels between frames
+    // Drawing into the memory surface, triangles and mask pastes go straight into its pixels
+    // (SoftRaster) instead of through SDL, which blends each triangle through a surface of its own;
+    // pixels read back for masks are kept here instead of in before_ and after_.
+    bool direct_ = false;
+    std::vector<std::uint32_t> savedBefore_, savedAfter_, backgroundPixels_;
+    struct Span {
+        int y, x0, x1;  // pixels x0..x1-1 of row y
+    };
+    std::vector<Span> cover_;  // FindCover's, by row and then x
+    struct Lead {
+        const RenderItem* item = nullptr;
+        std::vector<SDL_Rect> rects;  // its interior's
+    };
+    std::vector<Lead> leads_;  // the shapes FindCover took: the first leadCount_
+    size_t leadCount_ = 0;
+    GeometryBatch coverBatch_;
     bool wholeNext_ = true;
     std::uint64_t clearLook_ = 0;
     std::vector<ItemLook> previous_, current_;  // the last frame's items and this one's, in order
@@ -191,9 +232,12 @@ private:
     FrameStats stats_, lastStats_;
 
     struct Baked {
-        SDL_Texture* texture = nullptr;  // null until seen in a second frame
-        SDL_Rect at{};                   // relative to the whole pixels of the item's place
-        long long seen = 0;              // the frame it was last drawn in
+        // Neither until seen in a second frame; drawing straight into pixels (direct_), the picture
+        // is kept in pixels, else in a texture.
+        SDL_Texture* texture = nullptr;
+        SoftPicture picture;
+        SDL_Rect at{};       // relative to the whole pixels of the item's place
+        long long seen = 0;  // the frame it was last drawn in
     };
     bool bakes_ = false;
     long long frameNumber_ = 0;

@@ -20,11 +20,12 @@ int OutlineFor(int pixels) {
 
 }  // namespace
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontPath)
-    : renderer_(renderer), fontPath_(std::move(fontPath)) {}
+TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontPath, bool straight)
+    : renderer_(renderer), straight_(straight), fontPath_(std::move(fontPath)) {}
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, c] : textures_) SDL_DestroyTexture(c.texture);
+    for (auto& [key, c] : textures_)
+        if (c.texture) SDL_DestroyTexture(c.texture);
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
     if (ttfStarted_) TTF_Quit();
 }
@@ -74,14 +75,33 @@ const TextRenderer::Cached* TextRenderer::Texture(const std::string& text, int p
     if (!surface) {
         Log::Warning("text: cannot render \"{}\" ({})", text, TTF_GetError());
         // Remember the failure so a bad string is not retried and logged every frame.
-        textures_[key] = Cached{nullptr, 0, 0, frame_};
+        Cached failed;
+        failed.lastUsed = frame_;
+        textures_[key] = std::move(failed);
         return nullptr;
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
-    Cached c{tex, surface->w, surface->h, frame_};
+    Cached c;
+    c.w = surface->w;
+    c.h = surface->h;
+    c.lastUsed = frame_;
+    if (straight_) {
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            std::vector<std::uint32_t> pixels(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
+            for (int y = 0; y < argb->h; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(argb->pixels) +
+                    static_cast<size_t>(y) * static_cast<size_t>(argb->pitch));
+                std::copy(row, row + argb->w, pixels.begin() + static_cast<long>(y) * argb->w);
+            }
+            c.picture.Set(pixels, argb->w, argb->h);
+            SDL_FreeSurface(argb);
+        }
+    } else {
+        c.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+    }
     SDL_FreeSurface(surface);
-    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    return &(textures_[key] = c);
+    return &(textures_[key] = std::move(c));
 }
 
 void TextRenderer::EndFrame() {
@@ -89,7 +109,7 @@ void TextRenderer::EndFrame() {
     if (frame_ % 60 != 0) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -109,12 +129,16 @@ Vec2 TextRenderer::Measure(std::string_view utf8, float fontPixels) {
     return {static_cast<float>(w), static_cast<float>(TTF_FontHeight(font))};
 }
 
-void TextRenderer::DrawImage(SDL_Texture* tex, float x, float y, int w, int h, SDL_Color color) {
-    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(tex, color.a);
+void TextRenderer::DrawImage(const Cached& image, float x, float y, SDL_Color color) {
     // Whole pixels keep the glyphs crisp.
-    SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), w, h};
-    SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+    SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), image.w, image.h};
+    if (into_) {
+        BlendTinted(image.picture, *into_, clip_, dst.x, dst.y, color);
+        return;
+    }
+    SDL_SetTextureColorMod(image.texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(image.texture, color.a);
+    SDL_RenderCopy(renderer_, image.texture, nullptr, &dst);
 }
 
 int TextRenderer::Layout(const RenderItem& item) {
@@ -195,9 +219,11 @@ bool TextRenderer::Bounds(const RenderItem& item, SDL_Rect& out) {
     return any;
 }
 
-void TextRenderer::Draw(const RenderItem& item) {
+void TextRenderer::Draw(const RenderItem& item, const PixelTarget* into, const SDL_Rect* clip) {
     const int pixels = Layout(item);
     if (pixels == 0) return;
+    into_ = into && straight_ ? into : nullptr;
+    if (into_) clip_ = clip ? *clip : SDL_Rect{0, 0, into->width, into->height};
     const int outline = OutlineFor(pixels);
     const float drop = std::max(1.0f, std::round(static_cast<float>(outline) * 0.6f));
     for (int pass = item.shadow ? 0 : 1; pass < 2; ++pass) {
@@ -205,13 +231,13 @@ void TextRenderer::Draw(const RenderItem& item) {
             Color c = p.color * item.color;
             if (pass == 0) {
                 // The outline of the glyphs, darkened and dropped a little, as a soft shadow.
-                if (const Cached* t = Texture(p.text, pixels, outline); t && t->texture) {
+                if (const Cached* t = Texture(p.text, pixels, outline); t && t->ready()) {
                     SDL_Color shade = ToSdlColor(Color(0.08f, 0.1f, 0.2f, 0.55f * c.a));
-                    DrawImage(t->texture, p.x - static_cast<float>(outline),
-                              p.y - static_cast<float>(outline) + drop, t->w, t->h, shade);
+                    DrawImage(*t, p.x - static_cast<float>(outline), p.y - static_cast<float>(outline) + drop,
+                              shade);
                 }
-            } else if (const Cached* t = Texture(p.text, pixels, 0); t && t->texture) {
-                DrawImage(t->texture, p.x, p.y, t->w, t->h, ToSdlColor(c));
+            } else if (const Cached* t = Texture(p.text, pixels, 0); t && t->ready()) {
+                DrawImage(*t, p.x, p.y, ToSdlColor(c));
             }
         }
     }

@@ -15,18 +15,22 @@
 
 #include "engine/Math.h"
 #include "engine/RenderList.h"
+#include "render/SoftRaster.h"
 
 namespace pinfall {
 
 class TextRenderer {
 public:
-    TextRenderer(SDL_Renderer* renderer, std::string fontPath);
+    // straight: glyph images are kept as pictures in memory and drawn straight into pixels (the
+    // backend's software path) instead of as textures.
+    TextRenderer(SDL_Renderer* renderer, std::string fontPath, bool straight = false);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
-    // Draws a Text item: its box and font size are in screen pixels.
-    void Draw(const RenderItem& item);
+    // Draws a Text item: its box and font size are in screen pixels. Straight, into those pixels
+    // inside clip.
+    void Draw(const RenderItem& item, const PixelTarget* into = nullptr, const SDL_Rect* clip = nullptr);
     // The pixels a Text item draws on, shadow included; false when it draws nothing (or no font).
     bool Bounds(const RenderItem& item, SDL_Rect& out);
     // Size in pixels of one line of text at fontPixels.
@@ -43,6 +47,8 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         long long lastUsed = 0;
+        SoftPicture picture;  // instead of the texture, straight
+        bool ready() const { return texture || !picture.empty(); }
     };
     // A piece of a line, placed: its top-left corner in pixels.
     struct Placed {
@@ -55,9 +61,12 @@ private:
     int Layout(const RenderItem& item);
     TTF_Font* Font(int pixels, int outline);
     const Cached* Texture(const std::string& text, int pixels, int outline);
-    void DrawImage(SDL_Texture* tex, float x, float y, int w, int h, SDL_Color color);
+    void DrawImage(const Cached& image, float x, float y, SDL_Color color);
 
     SDL_Renderer* renderer_;
+    bool straight_ = false;
+    const PixelTarget* into_ = nullptr;  // while Draw draws straight
+    SDL_Rect clip_{};
     std::string fontPath_;
     bool ttfStarted_ = false;
     bool fontFailed_ = false;

@@ -396,6 +396,86 @@ TEST_F(RenderTest, ShapesDrawnAgainComeFromBakedPicturesThatLookTheSame) {
     }
 }
 
+// Corners left of or above the screen are truncated towards zero, so a shape there covers other
+// pixels than its picture, made where every corner lies right of and below the picture's corner.
+TEST_F(RenderTest, ShapesOverTheTopLeftEdgeLookTheSameDrawnAgain) {
+    Mesh disc = shapes::Circle(24), plank = shapes::GradientRect(90, 30, 15, kRed, kGreen.WithAlpha(0.6f));
+    list.Clear();
+    list.clearTop = list.clearBottom = kBackground;
+    AddMesh(disc, {6.3f, 101.6f}, kGreen.WithAlpha(0.8f), 0, true);
+    AddMesh(plank, {120.4f, 4.7f}, Color::White(), 1);
+    list.Sort();
+    DrawFrame();
+    const FrameImage first = frame;
+    for (int i = 0; i < 2; ++i) {
+        backend->RedrawWhole();
+        DrawFrame();
+    }
+    EXPECT_EQ(PixelsApart(first, frame), 0);
+}
+
+// Under the opaque interior of a large shape that comes first (the board, the map's ground) the
+// clear is not copied: the frame must be the one drawn with the clear everywhere, around the shape,
+// under its feathered rim and through a translucent shape over its edge, drawn whole or repaired.
+TEST(LargeShapeTest, TheClearSkippedUnderALargeOpaqueShapeLeavesTheSameFrame) {
+    constexpr int kSide = 700;
+    Mesh board = shapes::RoundedRect(560, 600, 40), disc = shapes::Circle(50),
+         none = shapes::RoundedRect(8, 8, 0);
+    auto fill = [&](RenderList& list, Vec2 discAt, bool boardFirst) {
+        list.Clear();
+        list.width = list.height = kSide;
+        list.clearTop = Color::FromHex("#3B6FB6");
+        list.clearBottom = Color::FromHex("#6FA8DC");
+        RenderItem item;
+        if (!boardFirst) {
+            // Draws nothing, but a clipped item ends the run of shapes that hide the clear.
+            item.mesh = &none;
+            item.toPixels = {1, 0, 20, 0, -1, 20};
+            item.clip = true;
+            list.Add(item);
+        }
+        item = {};
+        item.mesh = &board;
+        item.toPixels = {1, 0, 350.3f, 0, -1, 340.6f};
+        item.color = Color::FromHex("#E8C89A");
+        item.order = 1;
+        list.Add(item);
+        item.mesh = &disc;
+        item.toPixels = {1, 0, discAt.x, 0, -1, discAt.y};
+        item.color = kRed.WithAlpha(0.6f);
+        item.order = 2;
+        list.Add(item);
+        list.Sort();
+    };
+    RenderSettings settings;
+    settings.width = settings.height = kSide;
+    auto frameOf = [&](Vec2 discAt, bool boardFirst, SdlRenderBackend* into = nullptr) {
+        std::unique_ptr<SdlRenderBackend> fresh;
+        if (!into) {
+            fresh = SdlRenderBackend::CreateOffscreen(settings);
+            into = fresh.get();
+        }
+        RenderList list;
+        fill(list, discAt, boardFirst);
+        into->Draw(list);
+        FrameImage image;
+        EXPECT_TRUE(into->ReadFrame(image));
+        return image;
+    };
+    const FrameImage cleared = frameOf({72, 300}, false), skipped = frameOf({72, 300}, true);
+    EXPECT_TRUE(ColourNear(skipped.At(350, 340), Color::FromHex("#E8C89A")));
+    EXPECT_TRUE(ColourNear(skipped.At(350, 5), Color::FromHex("#3B6FB6"), 4.0f / 255));
+    EXPECT_EQ(PixelsApart(skipped, cleared), 0);
+    // Repaired where the disc moved, over the board's edge.
+    auto backend = SdlRenderBackend::CreateOffscreen(settings);
+    ASSERT_TRUE(backend);
+    frameOf({72, 300}, true, backend.get());
+    const FrameImage repaired = frameOf({70, 420.5f}, true, backend.get());
+    EXPECT_GT(backend->lastFrameStats().pixelsRedrawn, 0);
+    EXPECT_LT(backend->lastFrameStats().pixelsRedrawn, kSide * kSide / 4);
+    EXPECT_LE(PixelsApart(repaired, frameOf({70, 420.5f}, false)), 4);
+}
+
 // A software window draws into its frame texture, where SDL clips nothing after a picture has been
 // baked elsewhere: a picture baked while a repaired rectangle is drawn stays inside that rectangle.
 TEST_F(RenderTest, ASoftwareWindowRepairsAndBakesInItsFrameTextureAsInMemory) {

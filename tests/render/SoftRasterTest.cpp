@@ -1,0 +1,103 @@
+#include "render/SoftRaster.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/Mesh.h"
+#include "render/MeshGeometry.h"
+
+using namespace pinfall;
+
+namespace {
+
+constexpr int kW = 160, kH = 140;
+constexpr std::uint32_t kBackdrop = 0xFF3B6FB6u;
+
+// The batch's triangles drawn as the backend draws them, opaque ones first: by SDL's software
+// renderer, or straight into the pixels.
+std::vector<std::uint32_t> Draw(const GeometryBatch& batch, bool bySdl, const SDL_Rect& clip) {
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(kW) * kH, kBackdrop);
+    if (!bySdl) {
+        const PixelTarget target{pixels.data(), kW, kW, kH};
+        for (const std::vector<int>* indices : {&batch.opaqueIndices, &batch.indices})
+            BlendTriangles(target, clip, batch.vertices.data(), indices->data(),
+                           static_cast<int>(indices->size()));
+        return pixels;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    EXPECT_NE(r, nullptr);
+    if (!r) return pixels;
+    SDL_RenderSetClipRect(r, &clip);
+    const int count = static_cast<int>(batch.vertices.size());
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(r, nullptr, batch.vertices.data(), count, batch.opaqueIndices.data(),
+                       static_cast<int>(batch.opaqueIndices.size()));
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r, nullptr, batch.vertices.data(), count, batch.indices.data(),
+                       static_cast<int>(batch.indices.size()));
+    SDL_RenderFlush(r);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+    return pixels;
+}
+
+int Level(std::uint32_t p, int shift) {
+    return static_cast<int>((p >> shift) & 0xFF);
+}
+
+// Feathered shapes drawn straight into the pixels look as SDL's software renderer draws them: the
+// same pixels covered (a gap or an extra pixel would show along every edge), the same colours
+// within a level or two (the colours are interpolated a little differently), inside the clip only.
+TEST(SoftRasterTest, FeatheredShapesMatchSdlsSoftwareRenderer) {
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        Affine2 toPixels;
+        Color tint;
+    };
+    const Case cases[] = {
+        {"turned translucent gradient plank",
+         shapes::GradientRect(3.4f, 0.9f, 0.45f, Color::FromHex("#F94144"),
+                              Color::FromHex("#F9C74F").WithAlpha(0.6f)),
+         Affine2{33.1f, -19.7f, 77.9f, -19.7f, -33.1f, 69.2f}, Color::White()},
+        {"opaque circle past the edge", shapes::Circle(1.3f), Affine2{47.3f, 0, 12.7f, 0, -47.3f, 121.4f},
+         Color::FromHex("#90BE6D")},
+        {"translucent ring", shapes::Ring(1.2f, 0.8f), Affine2{40.5f, 0, 80.25f, 0, -40.5f, 70.75f},
+         Color(0, 0, 0, 0.3f)},
+        {"concave outline", shapes::Polygon({{-1, -1}, {1.2f, -1}, {1.2f, 1.1f}, {0.1f, 0.1f}, {-1, 1.1f}}),
+         Affine2{0, 41.5f, 70.25f, 41.5f, 0, 70.75f}, Color::FromHex("#577590").WithAlpha(0.8f)},
+    };
+    const SDL_Rect clips[] = {{0, 0, kW, kH}, {50, 30, 60, 70}};
+    for (const Case& c : cases) {
+        for (const SDL_Rect& clip : clips) {
+            SCOPED_TRACE(testing::Message() << c.name << ", clip " << clip.w << "x" << clip.h);
+            GeometryBatch batch;
+            batch.splitOpaque = true;
+            AppendMesh(batch, c.mesh, Affine2::Translation({0.5f, 0.5f}) * c.toPixels, c.tint);
+            const std::vector<std::uint32_t> sdl = Draw(batch, true, clip), ours = Draw(batch, false, clip);
+            int touched = 0, outside = 0, apart = 0, worst = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const size_t i = static_cast<size_t>(y) * kW + static_cast<size_t>(x);
+                    const bool in = x >= clip.x && y >= clip.y && x < clip.x + clip.w && y < clip.y + clip.h;
+                    touched += sdl[i] != kBackdrop;
+                    outside += !in && ours[i] != kBackdrop;
+                    int d = 0;
+                    for (int shift : {0, 8, 16})
+                        d = std::max(d, std::abs(Level(sdl[i], shift) - Level(ours[i], shift)));
+                    worst = std::max(worst, d);
+                    apart += d > 2;
+                }
+            EXPECT_GT(touched, 300);
+            EXPECT_EQ(outside, 0);
+            EXPECT_EQ(apart, 0) << "worst " << worst;
+        }
+    }
+}
+
+}  // namespace
