@@ -106,6 +106,9 @@ GameObject* Pool::Build() {
     member->pool_ = this;
     member->serial_ = built_++;
     objects_.push_back(o);
+    // Every object may be handed back at once: the free list grows while the pool does, so giving
+    // objects back in play never allocates.
+    if (free_.capacity() < objects_.size()) free_.reserve(objects_.capacity());
     return o;
 }
 
