@@ -184,20 +184,22 @@ void Canvas::Rewalk(Visitor& v) {
     top.pixelsPerUnit = s;
     top.layer = layer();
     const Affine2 parentToPixels = ParentToPixels(s);
+    // A group's values as they are now, kept for the next check and applied to the state.
+    auto applyGroup = [](Watched& w, UIDrawState& st) {
+        w.alpha = w.group->alpha;
+        w.interactable = w.group->interactable;
+        w.blocksRaycasts = w.group->blocksRaycasts;
+        st.alpha *= w.alpha;
+        st.interactable = st.interactable && w.interactable;
+        st.blocksRaycasts = st.blocksRaycasts && w.blocksRaycasts;
+    };
     rewalked_.resize(watched_.size());
     for (size_t i = 0; i < watched_.size(); ++i) {
         Watched& w = watched_[i];
         if (!w.transform) {
             // A group above the canvas (the walk met those first), or a nested canvas that draws
             // itself.
-            if (w.group) {
-                w.alpha = w.group->alpha;
-                w.interactable = w.group->interactable;
-                w.blocksRaycasts = w.group->blocksRaycasts;
-                top.alpha *= w.alpha;
-                top.interactable = top.interactable && w.interactable;
-                top.blocksRaycasts = top.blocksRaycasts && w.blocksRaycasts;
-            }
+            if (w.group) applyGroup(w, top);
             continue;
         }
         const Rewalked* above = w.parent < 0 ? nullptr : &rewalked_[static_cast<size_t>(w.parent)];
@@ -205,14 +207,7 @@ void Canvas::Rewalk(Visitor& v) {
         if (w.rect) w.rect->Sync();
         Affine2 m = (above ? above->toPixels : parentToPixels) * w.transform->LocalMatrix().To2D();
         w.version = w.transform->version();
-        if (w.group) {
-            w.alpha = w.group->alpha;
-            w.interactable = w.group->interactable;
-            w.blocksRaycasts = w.group->blocksRaycasts;
-            st.alpha *= w.alpha;
-            st.interactable = st.interactable && w.interactable;
-            st.blocksRaycasts = st.blocksRaycasts && w.blocksRaycasts;
-        }
+        if (w.group) applyGroup(w, st);
         if (w.graphic) {
             w.stamp = w.graphic->DrawStamp();
             v.Visit(w.graphic, m, st);
