@@ -403,9 +403,9 @@ void UISkinStore::UpdateCurrentPage(bool redrawStorePage) {
 }
 
 void UISkinStore::Update() {
-    // The scrollbar's handle follows the scroll position.
+    // The scrollbar's handle follows the scroll position while the scrollbar shows.
     if (!scrollbarHandle || !scrollbarHorizontal || !productsScroll ||
-        !scrollbarHorizontal->gameObject()->activeSelf())
+        !scrollbarHorizontal->gameObject()->activeInHierarchy())
         return;
     const float track = scrollbarHorizontal->size().x, handle = scrollbarHandle->size().x;
     const float t = std::clamp(productsScroll->normalizedPosition().x, 0.0f, 1.0f);
