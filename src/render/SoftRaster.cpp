@@ -213,6 +213,23 @@ bool Inside(const SDL_Rect& rect, const SDL_Rect& clip, const PixelTarget& targe
     return x1 > x0 && y1 > y0;
 }
 
+// Calls draw(runs, from, to, lo, hi) for each row of a picture placed at (x, y) that lies inside the
+// clip and the target: the row's runs, its pixels, the target row under its first column, and the
+// picture columns [lo, hi) inside the clip.
+template <typename Draw>
+void ForEachPictureRow(const SoftPicture& picture, const PixelTarget& target, const SDL_Rect& clip, int x,
+                       int y, Draw draw) {
+    SDL_Rect r;
+    if (!Inside({x, y, picture.width, picture.height}, clip, target, r)) return;
+    for (int ty = r.y; ty < r.y + r.h; ++ty) {
+        const SoftPicture::Row& runs = picture.rows[static_cast<size_t>(ty - y)];
+        const std::uint32_t* from =
+            picture.pixels.data() + static_cast<size_t>(ty - y) * static_cast<size_t>(picture.width);
+        std::uint32_t* row = target.pixels + static_cast<size_t>(ty) * static_cast<size_t>(target.pitch) + x;
+        draw(runs, from, row, std::max(runs.first, r.x - x), std::min(runs.last, r.x + r.w - x));
+    }
+}
+
 }  // namespace
 
 void FillRects(const PixelTarget& target, const SDL_Rect& clip, const SDL_Rect* rects, size_t count,
@@ -272,50 +289,41 @@ void SoftPicture::Set(const std::vector<std::uint32_t>& from, int w, int h) {
 }
 
 void BlendPicture(const SoftPicture& picture, const PixelTarget& target, const SDL_Rect& clip, int x, int y) {
-    SDL_Rect r;
-    if (!Inside({x, y, picture.width, picture.height}, clip, target, r)) return;
-    for (int ty = r.y; ty < r.y + r.h; ++ty) {
-        const SoftPicture::Row& runs = picture.rows[static_cast<size_t>(ty - y)];
-        const std::uint32_t* from =
-            picture.pixels.data() + static_cast<size_t>(ty - y) * static_cast<size_t>(picture.width);
-        std::uint32_t* row = target.pixels + static_cast<size_t>(ty) * static_cast<size_t>(target.pitch) + x;
-        // Picture columns [lo, hi) lie inside the clip.
-        const int lo = std::max(runs.first, r.x - x), hi = std::min(runs.last, r.x + r.w - x);
-        auto blend = [&](int from0, int to0) {
-            for (int px = from0; px < to0; ++px) {
-                const std::uint32_t p = from[px], a = p >> 24;
-                if (a) Over(row[px], p, a);
-            }
-        };
-        const int o0 = std::clamp(runs.opaqueFrom, lo, std::max(lo, hi)),
-                  o1 = std::clamp(runs.opaqueTo, o0, std::max(o0, hi));
-        blend(lo, o0);
-        std::copy(from + o0, from + o1, row + o0);
-        blend(o1, hi);
-    }
+    ForEachPictureRow(
+        picture, target, clip, x, y,
+        [](const SoftPicture::Row& runs, const std::uint32_t* from, std::uint32_t* row, int lo, int hi) {
+            auto blend = [&](int from0, int to0) {
+                for (int px = from0; px < to0; ++px) {
+                    const std::uint32_t p = from[px], a = p >> 24;
+                    if (a) Over(row[px], p, a);
+                }
+            };
+            const int o0 = std::clamp(runs.opaqueFrom, lo, std::max(lo, hi)),
+                      o1 = std::clamp(runs.opaqueTo, o0, std::max(o0, hi));
+            blend(lo, o0);
+            std::copy(from + o0, from + o1, row + o0);
+            blend(o1, hi);
+        });
 }
 
 void BlendTinted(const SoftPicture& picture, const PixelTarget& target, const SDL_Rect& clip, int x, int y,
                  SDL_Color tint) {
-    SDL_Rect r;
-    if (tint.a == 0 || !Inside({x, y, picture.width, picture.height}, clip, target, r)) return;
+    if (tint.a == 0) return;
     const std::uint32_t tintRgb = Rgb(tint.r, tint.g, tint.b);
-    for (int ty = r.y; ty < r.y + r.h; ++ty) {
-        const SoftPicture::Row& runs = picture.rows[static_cast<size_t>(ty - y)];
-        const std::uint32_t* from =
-            picture.pixels.data() + static_cast<size_t>(ty - y) * static_cast<size_t>(picture.width);
-        std::uint32_t* row = target.pixels + static_cast<size_t>(ty) * static_cast<size_t>(target.pitch) + x;
-        const int lo = std::max(runs.first, r.x - x), hi = std::min(runs.last, r.x + r.w - x);
-        for (int px = lo; px < hi; ++px) {
-            const std::uint32_t p = from[px], a = (p >> 24) * tint.a / 255;
-            if (!a) continue;
-            const std::uint32_t rgb = (p & 0xFFFFFFu) == 0xFFFFFFu
-                                          ? tintRgb
-                                          : Rgb(((p >> 16) & 0xFF) * tint.r / 255,
-                                                ((p >> 8) & 0xFF) * tint.g / 255, (p & 0xFF) * tint.b / 255);
-            Over(row[px], rgb, a);
-        }
-    }
+    ForEachPictureRow(
+        picture, target, clip, x, y,
+        [&](const SoftPicture::Row&, const std::uint32_t* from, std::uint32_t* row, int lo, int hi) {
+            for (int px = lo; px < hi; ++px) {
+                const std::uint32_t p = from[px], a = (p >> 24) * tint.a / 255;
+                if (!a) continue;
+                const std::uint32_t rgb =
+                    (p & 0xFFFFFFu) == 0xFFFFFFu
+                        ? tintRgb
+                        : Rgb(((p >> 16) & 0xFF) * tint.r / 255, ((p >> 8) & 0xFF) * tint.g / 255,
+                              (p & 0xFF) * tint.b / 255);
+                Over(row[px], rgb, a);
+            }
+        });
 }
 
 void CopyPixels(const PixelTarget& from, const PixelTarget& to, const SDL_Rect& region) {
