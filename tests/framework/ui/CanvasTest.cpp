@@ -369,15 +369,22 @@ TEST(CanvasTest, SafeAreaAnchorsRegisteredRects) {
     EXPECT_EQ(SafeArea::safeRect(), (Rect{0, 0, 540, 960}));
 }
 
-TEST(LayoutTest, KeptCanvasItemsFollowLayoutSettings) {
-    Engine engine;
-    Canvas* canvas = RootCanvas();
+namespace {
+// A 600 × 100 row at the canvas centre, its children aligned middle-left.
+HorizontalLayoutGroup* Row(Canvas* canvas) {
     auto* row = CreateUIObject("row", canvas->gameObject());
     row->SetSize({600, 100});
     auto* h = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
     h->childAlignment = LayoutAlign::MiddleLeft;
-    Image* first = Box(row->gameObject(), {50, 40}, {0, 0});
-    Box(row->gameObject(), {50, 40}, {0, 0});
+    return h;
+}
+}  // namespace
+
+TEST(LayoutTest, KeptCanvasItemsFollowLayoutSettings) {
+    Engine engine;
+    HorizontalLayoutGroup* h = Row(RootCanvas());
+    Image* first = Box(h->gameObject(), {50, 40}, {0, 0});
+    Box(h->gameObject(), {50, 40}, {0, 0});
     auto secondX = [&] {
         auto items = UIItems(engine);
         return items.empty() ? 0.0f : items.back()->toPixels.tx;
@@ -397,15 +404,12 @@ TEST(LayoutTest, KeptCanvasItemsFollowLayoutSettings) {
 TEST(LayoutTest, HorizontalRowAndGridPlaceActiveChildren) {
     Engine engine;
     Canvas* canvas = RootCanvas();
-    auto* row = CreateUIObject("row", canvas->gameObject());
-    row->SetSize({600, 100});
-    auto* h = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    HorizontalLayoutGroup* h = Row(canvas);
     h->spacing = 10;
     h->padding.left = 20;
-    h->childAlignment = LayoutAlign::MiddleLeft;
     std::vector<RectTransform*> kids;
     for (float w : {50.0f, 80.0f, 30.0f})
-        kids.push_back(Box(row->gameObject(), {w, 40}, {0, 0})->rectTransform());
+        kids.push_back(Box(h->gameObject(), {w, 40}, {0, 0})->rectTransform());
     kids[1]->gameObject()->SetActive(false);
     h->Apply();
     // Row spans x 240..840 in the world; the inactive child leaves no gap.
