@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "framework/text/Localization.h"
 #include "framework/ui/CanvasGroup.h"
 #include "framework/ui/LayoutGroup.h"
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/SafeArea.h"
 #include "framework/ui/UIInput.h"
-#include "framework/text/Localization.h"
 
 namespace pinfall {
 
@@ -141,14 +141,13 @@ Affine2 Canvas::ParentToPixels(float s) {
     return toPixels * p->transform()->LocalToWorld().To2D();
 }
 
-void Canvas::WatchGroup(const CanvasGroup* g) {
-    if (!recording_) return;
-    Watched w;
-    w.group = g;
-    w.alpha = g->alpha;
-    w.interactable = g->interactable;
-    w.blocksRaycasts = g->blocksRaycasts;
-    recording_->push_back(w);
+void Canvas::TakeGroup(Watched& w, UIDrawState& st) {
+    w.alpha = w.group->alpha;
+    w.interactable = w.group->interactable;
+    w.blocksRaycasts = w.group->blocksRaycasts;
+    st.alpha *= w.alpha;
+    st.interactable = st.interactable && w.interactable;
+    st.blocksRaycasts = st.blocksRaycasts && w.blocksRaycasts;
 }
 
 void Canvas::Walk(Visitor& v) {
@@ -161,10 +160,10 @@ void Canvas::Walk(Visitor& v) {
     // Groups above a canvas that overrides sorting still apply to it.
     for (GameObject* p = gameObject()->parent(); p; p = p->parent()) {
         if (auto* g = p->GetComponent<CanvasGroup>(); g && g->enabled()) {
-            WatchGroup(g);
-            st.alpha *= g->alpha;
-            st.interactable = st.interactable && g->interactable;
-            st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts;
+            Watched w;
+            w.group = g;
+            TakeGroup(w, st);
+            if (recording_) recording_->push_back(w);
         }
     }
     WalkNode(gameObject(), ParentToPixels(s), st, v, true, -1);
@@ -184,42 +183,38 @@ void Canvas::Rewalk(Visitor& v) {
     top.pixelsPerUnit = s;
     top.layer = layer();
     const Affine2 parentToPixels = ParentToPixels(s);
-    // A group's values as they are now, kept for the next check and applied to the state.
-    auto applyGroup = [](Watched& w, UIDrawState& st) {
-        w.alpha = w.group->alpha;
-        w.interactable = w.group->interactable;
-        w.blocksRaycasts = w.group->blocksRaycasts;
-        st.alpha *= w.alpha;
-        st.interactable = st.interactable && w.interactable;
-        st.blocksRaycasts = st.blocksRaycasts && w.blocksRaycasts;
-    };
     rewalked_.resize(watched_.size());
     for (size_t i = 0; i < watched_.size(); ++i) {
         Watched& w = watched_[i];
         if (!w.transform) {
             // A group above the canvas (the walk met those first), or a nested canvas that draws
             // itself.
-            if (w.group) applyGroup(w, top);
+            if (w.group) TakeGroup(w, top);
             continue;
         }
         const Rewalked* above = w.parent < 0 ? nullptr : &rewalked_[static_cast<size_t>(w.parent)];
         UIDrawState st = above ? above->state : top;
-        if (w.rect) w.rect->Sync();
-        Affine2 m = (above ? above->toPixels : parentToPixels) * w.transform->LocalMatrix().To2D();
-        w.version = w.transform->version();
-        if (w.group) applyGroup(w, st);
-        if (w.graphic) {
-            w.stamp = w.graphic->DrawStamp();
-            v.Visit(w.graphic, m, st);
-        }
-        if (w.masks) {
-            Rect px = PixelBounds(m, w.rect->rect());
-            st.clipRect = st.clip ? Intersect(st.clipRect, px) : px;
-            st.clip = true;
-        }
-        if (w.layout) w.layout->Apply();
+        const Affine2 m = DrawEntry(w, above ? above->toPixels : parentToPixels, st, v, true);
         rewalked_[i] = {m, st};
     }
+}
+
+Affine2 Canvas::DrawEntry(Watched& w, const Affine2& parent, UIDrawState& st, Visitor& v, bool note) {
+    if (w.rect) w.rect->Sync();
+    Affine2 m = parent * w.transform->LocalMatrix().To2D();
+    w.version = w.transform->version();
+    if (w.group) TakeGroup(w, st);
+    if (w.graphic) {
+        if (note) w.stamp = w.graphic->DrawStamp();
+        v.Visit(w.graphic, m, st);
+    }
+    if (w.masks) {
+        Rect px = PixelBounds(m, w.rect->rect());
+        st.clipRect = st.clip ? Intersect(st.clipRect, px) : px;
+        st.clip = true;
+    }
+    if (w.layout) w.layout->Apply();
+    return m;
 }
 
 void Canvas::WalkNode(GameObject* o, const Affine2& parent, UIDrawState st, Visitor& v, bool isRoot,
@@ -238,39 +233,14 @@ void Canvas::WalkNode(GameObject* o, const Affine2& parent, UIDrawState st, Visi
             w.nested = c;
         }
     }
-    auto* rt = o->GetComponent<RectTransform>();
-    if (rt) rt->Sync();
-    Affine2 m = parent * o->transform()->LocalMatrix().To2D();
     w.parent = parentEntry;
-    w.rect = rt;
+    w.rect = o->GetComponent<RectTransform>();
     w.transform = o->transform();
-    w.version = o->transform()->version();
-    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) {
-        w.group = g;
-        w.alpha = g->alpha;
-        w.interactable = g->interactable;
-        w.blocksRaycasts = g->blocksRaycasts;
-        st.alpha *= g->alpha;
-        st.interactable = st.interactable && g->interactable;
-        st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts;
-    }
-    if (auto* gr = o->GetComponent<Graphic>(); gr && gr->enabled()) {
-        if (recording_) {
-            w.graphic = gr;
-            w.stamp = gr->DrawStamp();
-        }
-        v.Visit(gr, m, st);
-    }
-    if (auto* mask = o->GetComponent<RectMask>(); mask && mask->enabled() && rt) {
-        Rect px = PixelBounds(m, rt->rect());
-        st.clipRect = st.clip ? Intersect(st.clipRect, px) : px;
-        st.clip = true;
-        w.masks = true;
-    }
-    if (auto* layout = o->GetComponent<LayoutGroup>(); layout && layout->enabled()) {
-        w.layout = layout;
-        layout->Apply();
-    }
+    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) w.group = g;
+    if (auto* gr = o->GetComponent<Graphic>(); gr && gr->enabled()) w.graphic = gr;
+    if (auto* mask = o->GetComponent<RectMask>(); mask && mask->enabled() && w.rect) w.masks = true;
+    if (auto* layout = o->GetComponent<LayoutGroup>(); layout && layout->enabled()) w.layout = layout;
+    const Affine2 m = DrawEntry(w, parent, st, v, recording_ != nullptr);
     int entry = -1;
     if (recording_) {
         entry = static_cast<int>(recording_->size());

@@ -126,7 +126,12 @@ private:
     int rank();
     // The transform the root of the walk hangs from, in pixels.
     Affine2 ParentToPixels(float scale);
-    void WatchGroup(const CanvasGroup* g);
+    // Notes a group's values in its entry and applies them to the state.
+    static void TakeGroup(Watched& w, UIDrawState& st);
+    // Draws an entry whose components are filled in: syncs its rectangle, works out its matrix
+    // (returned), applies its group and mask to the state and its layout to its children, and, when
+    // asked to note, keeps its graphic's digest.
+    Affine2 DrawEntry(Watched& w, const Affine2& parent, UIDrawState& st, Visitor& v, bool note);
     Kept KeyNow(int orderBase);
     bool KeptItemsHold(const Kept& now);
 
