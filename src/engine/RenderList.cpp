@@ -50,13 +50,6 @@ void RenderList::RemoveSlot(SlotId id) {
     drawnDirty_ = true;
 }
 
-void RenderList::WriteSlot(SlotId id, const RenderItem& item, bool visible) {
-    if (RenderItem* to = BeginWrite(id)) {
-        *to = item;
-        EndWrite(id, visible);
-    }
-}
-
 RenderItem* RenderList::BeginWrite(SlotId id) {
     Slot& s = slots_[id];
     if (!s.live) return nullptr;

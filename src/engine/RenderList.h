@@ -111,10 +111,9 @@ public:
     // A slot draws nothing until it is written with visible set.
     SlotId AddSlot(std::uint64_t sequence);
     void RemoveSlot(SlotId slot);
-    void WriteSlot(SlotId slot, const RenderItem& item, bool visible);
-    // The same in place: the slot's item as last written, to fill again; then EndWrite. A slot
-    // serves one renderer for its life (it starts as a default item), so what that renderer never
-    // sets stays as it was. Null for a removed slot.
+    // Writing a slot, in place: BeginWrite hands out the slot's item as last written, to fill
+    // again, and EndWrite says whether it shows. A slot serves one renderer for its life (it starts
+    // as a default item), so what that renderer never sets stays as it was. Null for a removed slot.
     RenderItem* BeginWrite(SlotId slot);
     void EndWrite(SlotId slot, bool visible);
     // Slot writes since the list was made, so tests and benchmarks can see what a frame rewrote.
