@@ -46,7 +46,8 @@ void RenderList::RemoveSlot(SlotId id) {
     s.live = s.visible = false;
     slotItems_[id] = RenderItem{};
     freeSlots_.push_back(id);
-    slotsChanged_ = true;
+    // It stays in the kept order, drawn as hidden, until slots next move (or it is used again):
+    // taking it out alone would walk the whole order.
     drawnDirty_ = true;
 }
 
@@ -142,7 +143,8 @@ void RenderList::SortAdded() const {
     addedOrder_ = addedKeys_;
     for (const Run& r : runs_) {
         std::uint32_t added = r.added;
-        for (const Added& a : r.from->items_) addedOrder_.push_back({KeyOf(a.item, r.sequence, added++), &a.item});
+        for (const Added& a : r.from->items_)
+            addedOrder_.push_back({KeyOf(a.item, r.sequence, added++), &a.item});
     }
     std::sort(addedOrder_.begin(), addedOrder_.end(),
               [](const AddedKey& a, const AddedKey& b) { return Before(a.key, b.key); });
