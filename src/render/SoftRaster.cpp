@@ -16,22 +16,25 @@ long long Truncated(float v) {
     return static_cast<long long>(static_cast<int>(std::clamp(v, -1e8f, 1e8f)));
 }
 
-// Blends the colour of the ARGB pixel s at alpha a over the ARGB pixel d with the arithmetic of
+// Blends each ARGB pixel of s, at its own alpha a, over the same one of d with the arithmetic of
 // SDL's blended blit, so pixels drawn here and pictures copied by SDL come out alike: each channel
 // (s·a >> 8) + (d·(255 − a) >> 8), the alpha (255·a >> 8) + (d·(255 − a) >> 8), red with blue and
-// alpha with green worked out in pairs.
-inline void Over(std::uint32_t& d, std::uint32_t s, std::uint32_t a) {
-    if (a >= 255) {
-        d = s | 0xFF000000u;
-        return;
+// alpha with green worked out in pairs; d is left as it is where a is 0 and takes s where it is 255.
+// Written without branches, so the compiler works on several pixels at once.
+void OverRun(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t p = s[i], q = d[i], a = p >> 24, na = 255 - a;
+        const std::uint32_t rb =
+            ((((p & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) + ((((q & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
+        const std::uint32_t ag = (((((p >> 8) & 0xFFu) | 0xFF0000u) * a) >> 8 & 0xFF00FFu) +
+                                 (((((q >> 8) & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
+        const std::uint32_t blended = rb | ag << 8;
+        d[i] = a == 0 ? q : a == 255 ? p : blended;
     }
-    const std::uint32_t na = 255 - a, sag = ((s >> 8) & 0xFFu) | 0xFF0000u;
-    const std::uint32_t rb =
-        ((((s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
-    const std::uint32_t ag =
-        (((sag * a) >> 8) & 0xFF00FFu) + (((((d >> 8) & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
-    d = rb | ag << 8;
 }
+
+// Pixels a row's colours are worked out for at a time before they blend.
+constexpr int kScratch = 256;
 
 inline std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return r << 16 | g << 8 | b;
@@ -82,8 +85,11 @@ void TriangleCover::Start(int y) {
         Edge& e = edges_[k];
         e.kind = slope > 0 ? 1 : slope < 0 ? -1 : 0;
         if (e.kind == 0) {
+            // Never carries: the row test is c >= 0 itself.
             e.q = c;
             e.stepQ = step;
+            e.r = e.stepR = 0;
+            e.d = std::numeric_limits<long long>::max();
             continue;
         }
         e.d = slope > 0 ? slope : -slope;
@@ -97,23 +103,16 @@ void TriangleCover::Start(int y) {
 bool TriangleCover::Next(int& x0, int& x1) {
     long long lo = std::numeric_limits<long long>::min() / 4, hi = std::numeric_limits<long long>::max() / 4;
     bool empty = empty_;
+    // Without branches: which edge bounds which side differs from triangle to triangle.
     for (Edge& e : edges_) {
-        if (e.kind == 0) {
-            empty = empty || e.q < 0;
-            e.q += e.stepQ;
-            continue;
-        }
-        if (e.kind > 0) {
-            hi = std::min(hi, e.q);
-        } else {
-            lo = std::max(lo, -e.q);  // ceil(c / slope)
-        }
-        e.q += e.stepQ;
+        const long long q = e.q;
+        hi = e.kind > 0 && q < hi ? q : hi;
+        lo = e.kind < 0 && -q > lo ? -q : lo;  // ceil(c / slope)
+        empty |= e.kind == 0 && q < 0;
         e.r += e.stepR;
-        if (e.r >= e.d) {
-            e.r -= e.d;
-            ++e.q;
-        }
+        const bool carry = e.r >= e.d;
+        e.r -= carry ? e.d : 0;
+        e.q += e.stepQ + carry;
     }
     if (empty || lo > hi) return false;
     // Pixel x has its centre at X = 2x + 1.
@@ -181,22 +180,25 @@ void BlendTriangles(const PixelTarget& target, const SDL_Rect& clip, const SDL_V
             // Most shapes are one colour with only the alpha of their feathered rims changing.
             float alpha = c[3];
             const float alphaStep = ddx[3];
-            if (from) {
-                for (int x = x0; x < x1; ++x, alpha += alphaStep) {
-                    const std::uint32_t s = from[x], a = Channel(alpha) * (s >> 24) / 255;
-                    if (a) Over(row[x], s, a);
+            // Each pixel's colour and alpha go to a scratch row first, worked out in the same order
+            // as ever, then blend at once (OverRun).
+            std::uint32_t scratch[kScratch];
+            for (int x = x0; x < x1; x += kScratch) {
+                const int n = std::min(kScratch, x1 - x);
+                if (from) {
+                    for (int k = 0; k < n; ++k, alpha += alphaStep) {
+                        const std::uint32_t s = from[x + k], a = Channel(alpha) * (s >> 24) / 255;
+                        scratch[k] = (s & 0xFFFFFFu) | a << 24;
+                    }
+                } else if (rgbUniform) {
+                    for (int k = 0; k < n; ++k, alpha += alphaStep) scratch[k] = rgb | Channel(alpha) << 24;
+                } else {
+                    for (int k = 0; k < n; ++k) {
+                        scratch[k] = Rgb(Channel(c[0]), Channel(c[1]), Channel(c[2])) | Channel(c[3]) << 24;
+                        for (int ch = 0; ch < 4; ++ch) c[ch] += ddx[ch];
+                    }
                 }
-            } else if (rgbUniform) {
-                for (int x = x0; x < x1; ++x, alpha += alphaStep) {
-                    const std::uint32_t a = Channel(alpha);
-                    if (a) Over(row[x], rgb, a);
-                }
-            } else {
-                for (int x = x0; x < x1; ++x) {
-                    const std::uint32_t a = Channel(c[3]);
-                    if (a) Over(row[x], Rgb(Channel(c[0]), Channel(c[1]), Channel(c[2])), a);
-                    for (int ch = 0; ch < 4; ++ch) c[ch] += ddx[ch];
-                }
+                OverRun(row + x, scratch, n);
             }
         }
     }
@@ -249,7 +251,7 @@ void FillRects(const PixelTarget& target, const SDL_Rect& clip, const SDL_Rect* 
             if (a == 255) {
                 std::fill(row + r.x, row + r.x + r.w, solid);
             } else {
-                // Over() with the colour's share worked out once for the whole fill.
+                // OverRun() with the colour's share worked out once for the whole fill.
                 for (int x = r.x; x < r.x + r.w; ++x) {
                     const std::uint32_t d = row[x];
                     row[x] = (srcRb + ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu)) |
@@ -293,10 +295,7 @@ void BlendPicture(const SoftPicture& picture, const PixelTarget& target, const S
         picture, target, clip, x, y,
         [](const SoftPicture::Row& runs, const std::uint32_t* from, std::uint32_t* row, int lo, int hi) {
             auto blend = [&](int from0, int to0) {
-                for (int px = from0; px < to0; ++px) {
-                    const std::uint32_t p = from[px], a = p >> 24;
-                    if (a) Over(row[px], p, a);
-                }
+                if (to0 > from0) OverRun(row + from0, from + from0, to0 - from0);
             };
             const int o0 = std::clamp(runs.opaqueFrom, lo, std::max(lo, hi)),
                       o1 = std::clamp(runs.opaqueTo, o0, std::max(o0, hi));
@@ -313,15 +312,19 @@ void BlendTinted(const SoftPicture& picture, const PixelTarget& target, const SD
     ForEachPictureRow(
         picture, target, clip, x, y,
         [&](const SoftPicture::Row&, const std::uint32_t* from, std::uint32_t* row, int lo, int hi) {
-            for (int px = lo; px < hi; ++px) {
-                const std::uint32_t p = from[px], a = (p >> 24) * tint.a / 255;
-                if (!a) continue;
-                const std::uint32_t rgb =
-                    (p & 0xFFFFFFu) == 0xFFFFFFu
-                        ? tintRgb
-                        : Rgb(((p >> 16) & 0xFF) * tint.r / 255, ((p >> 8) & 0xFF) * tint.g / 255,
-                              (p & 0xFF) * tint.b / 255);
-                Over(row[px], rgb, a);
+            std::uint32_t scratch[kScratch];
+            for (int px = lo; px < hi; px += kScratch) {
+                const int n = std::min(kScratch, hi - px);
+                for (int k = 0; k < n; ++k) {
+                    const std::uint32_t p = from[px + k], a = (p >> 24) * tint.a / 255;
+                    const std::uint32_t rgb =
+                        (p & 0xFFFFFFu) == 0xFFFFFFu
+                            ? tintRgb
+                            : Rgb(((p >> 16) & 0xFF) * tint.r / 255, ((p >> 8) & 0xFF) * tint.g / 255,
+                                  (p & 0xFF) * tint.b / 255);
+                    scratch[k] = rgb | a << 24;
+                }
+                OverRun(row + px, scratch, n);
             }
         });
 }
