@@ -343,8 +343,15 @@ void Engine::BuildRenderList() {
     if (!sameView) {
         for (RetainedRenderer* r : retained_) WriteSlot(r, worldToPixels);
     } else {
-        // Writing a slot moves nothing, so the list cannot grow under the loop.
-        for (RetainedRenderer* r : dirty_) WriteSlot(r, worldToPixels);
+        // Writing a slot moves nothing, so the list cannot grow under the loop. The renderers and
+        // transforms a few ahead are asked for early: they are scattered and mostly cold.
+        constexpr size_t kAhead = 4;
+        const size_t count = dirty_.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 2 * kAhead < count) __builtin_prefetch(dirty_[i + 2 * kAhead]);
+            if (i + kAhead < count) __builtin_prefetch(dirty_[i + kAhead]->transform());
+            WriteSlot(dirty_[i], worldToPixels);
+        }
     }
     for (RetainedRenderer* r : dirty_) r->dirtyIndex_ = -1;
     dirty_.clear();
