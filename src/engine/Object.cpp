@@ -27,6 +27,10 @@ void Transform::MarkMoved() {
     worldValid_ = false;
     ++worldVersion_;
     ++changes_;
+    const ObjectList& children = owner_->children_;
+    // The children are scattered: asked for now, they arrive while the watchers here are called.
+    for (size_t i = 0; i < children.slots(); ++i)
+        if (const GameObject* c = children.at(i)) __builtin_prefetch(&c->transform_);
     if (std::uint64_t w = owner_->watchers_) {
         const auto& components = owner_->components_;
         for (; w; w &= w - 1) {
@@ -35,7 +39,6 @@ void Transform::MarkMoved() {
                 if (Component* c = components[i].get(); c && c->watchesTransform_) c->OnTransformChanged();
         }
     }
-    const ObjectList& children = owner_->children_;
     for (size_t i = 0; i < children.slots(); ++i)
         if (GameObject* c = children.at(i)) c->transform_.MarkMoved();
 }
