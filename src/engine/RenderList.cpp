@@ -29,8 +29,8 @@ RenderList::SlotId RenderList::AddSlot(std::uint64_t sequence) {
         slots_.emplace_back();
         slotItems_.emplace_back();  // may move every item: drawn_ is built again below
     }
+    // A slot comes back from RemoveSlot as a default item, and a new one is made as one.
     Slot& s = slots_[id];
-    slotItems_[id] = RenderItem{};
     s.key = KeyOf(slotItems_[id], sequence, 0);
     s.live = true;
     s.visible = false;
@@ -41,12 +41,32 @@ RenderList::SlotId RenderList::AddSlot(std::uint64_t sequence) {
 
 void RenderList::RemoveSlot(SlotId id) {
     Slot& s = slots_[id];
-    if (!s.live) return;
+    if (!s.live && !s.parked) return;
     if (s.visible) --visibleSlots_;
-    s.live = s.visible = false;
+    s.live = s.visible = s.parked = false;
     slotItems_[id] = RenderItem{};
     freeSlots_.push_back(id);
     slotsChanged_ = true;
+    drawnDirty_ = true;
+}
+
+void RenderList::ParkSlot(SlotId id) {
+    Slot& s = slots_[id];
+    if (!s.live) return;
+    if (s.visible) --visibleSlots_;
+    s.live = s.visible = false;
+    s.parked = true;
+    slotsChanged_ = true;
+    drawnDirty_ = true;
+}
+
+void RenderList::UnparkSlot(SlotId id, std::uint64_t sequence) {
+    Slot& s = slots_[id];
+    if (!s.parked) return;
+    s.parked = false;
+    s.live = true;
+    s.key = KeyOf(slotItems_[id], sequence, 0);
+    QueueSlot(id);
     drawnDirty_ = true;
 }
 
@@ -142,7 +162,8 @@ void RenderList::SortAdded() const {
     addedOrder_ = addedKeys_;
     for (const Run& r : runs_) {
         std::uint32_t added = r.added;
-        for (const Added& a : r.from->items_) addedOrder_.push_back({KeyOf(a.item, r.sequence, added++), &a.item});
+        for (const Added& a : r.from->items_)
+            addedOrder_.push_back({KeyOf(a.item, r.sequence, added++), &a.item});
     }
     std::sort(addedOrder_.begin(), addedOrder_.end(),
               [](const AddedKey& a, const AddedKey& b) { return Before(a.key, b.key); });
