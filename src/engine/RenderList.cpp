@@ -65,7 +65,8 @@ void RenderList::UnparkSlot(SlotId id, std::uint64_t sequence) {
     if (!s.parked) return;
     s.parked = false;
     s.live = true;
-    s.key = KeyOf(slotItems_[id], sequence, 0);
+    // The key already holds the item's layer, order and depth as last written.
+    s.key.sequence = sequence;
     QueueSlot(id);
     drawnDirty_ = true;
 }
