@@ -1,5 +1,8 @@
 #include "RealGame.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/save/SaveStore.h"
 #include "framework/ui/Button.h"
@@ -68,8 +71,18 @@ void RealGame::StartBatch() {
     Frame();
     Frames(20);  // past the held physics at the start of a stage
     auto& screws = LevelController::GetStageLoader()->Screws();
-    for (size_t i = 1; i < screws.size(); i += 2) screws[i]->UnscrewAndDiscard();
-    Frames(30);
+    std::vector<ScrewBehavior*> taken;
+    for (size_t i = 1; i < screws.size(); i += 2) taken.push_back(screws[i]);
+    for (ScrewBehavior* s : taken) s->UnscrewAndDiscard();
+    // Until the last of them has played its removal out and gone back to its pool; the frame after
+    // that gives the planks left on one screw their swing, which the next physics step takes up.
+    // From then on the world runs on the physics alone, as the bare steps run it.
+    auto gone = [&] {
+        return std::all_of(taken.begin(), taken.end(),
+                           [](ScrewBehavior* s) { return !s->gameObject()->activeSelf(); });
+    };
+    for (int i = 0; i < 600 && !gone(); ++i) Frame();
+    Frames(3);
 }
 
 const DensestStage& FindDensestStage() {
