@@ -1,6 +1,7 @@
 #include "engine/Object.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -26,9 +27,14 @@ void Transform::MarkMoved() {
     worldValid_ = false;
     ++worldVersion_;
     ++changes_;
-    if (owner_->transformWatchers_ > 0)
-        for (auto& c : owner_->components_)
-            if (c->watchesTransform_) c->OnTransformChanged();
+    if (std::uint64_t w = owner_->watchers_) {
+        const auto& components = owner_->components_;
+        for (; w; w &= w - 1) {
+            auto i = static_cast<size_t>(std::countr_zero(w));
+            for (size_t end = i < 63 ? i + 1 : components.size(); i < end && i < components.size(); ++i)
+                if (Component* c = components[i].get(); c && c->watchesTransform_) c->OnTransformChanged();
+        }
+    }
     const ObjectList& children = owner_->children_;
     for (size_t i = 0; i < children.slots(); ++i)
         if (GameObject* c = children.at(i)) c->transform_.MarkMoved();
@@ -73,11 +79,9 @@ void Transform::SetPosition(Vec3 world) {
     }
 }
 
-void Transform::SetLocalEulerAnglesAndPosition(Vec3 localEuler, Vec3 world) {
-    // The parent's matrix alone turns the world position into the local one, so the rotation
-    // may change first.
+void Transform::SetLocalEulerAnglesAndPosition(Vec3 localEuler, Vec3 localPosition) {
     localEuler_ = localEuler;
-    localPosition_ = parent() ? parent()->WorldToLocal().Apply(world) : world;
+    localPosition_ = localPosition;
     MarkChanged();
 }
 
@@ -250,7 +254,22 @@ Component::~Component() {
 void Component::WatchTransform(bool watch) {
     if (watch == watchesTransform_ || !gameObject_) return;
     watchesTransform_ = watch;
-    gameObject_->transformWatchers_ += watch ? 1 : -1;
+    gameObject_->NoteWatcher(this);
+}
+
+void GameObject::NoteWatcher(const Component* c) {
+    size_t i = 0;
+    while (i < components_.size() && components_[i].get() != c) ++i;
+    if (i >= 63) return NoteWatchers();  // far down the list, or not on it
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    watchers_ = c->watchesTransform_ ? watchers_ | bit : watchers_ & ~bit;
+}
+
+void GameObject::NoteWatchers() {
+    watchers_ = 0;
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (components_[i] && components_[i]->watchesTransform_)
+            watchers_ |= std::uint64_t{1} << std::min<size_t>(i, 63);
 }
 
 void Component::PauseUpdates() {
@@ -405,6 +424,7 @@ void GameObject::RemoveComponent(Component* c) {
             ComponentAccess::Destroy(c);
             c->WatchTransform(false);
             components_.erase(components_.begin() + i);
+            NoteWatchers();
             ForgetLookups();
             NoteChange(true);
             return;

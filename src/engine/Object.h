@@ -45,8 +45,8 @@ public:
 
     Vec3 position() const { return LocalToWorld().Translation(); }
     void SetPosition(Vec3 world);
-    // The own rotation and the world position at once: children and watchers hear of one change.
-    void SetLocalEulerAnglesAndPosition(Vec3 localEuler, Vec3 world);
+    // The own rotation and position at once: children and watchers hear of one change.
+    void SetLocalEulerAnglesAndPosition(Vec3 localEuler, Vec3 localPosition);
     // World rotation about z (the board plane), in degrees. Parents are assumed not to tilt the
     // board plane (rotations about x / y only mirror).
     float rotationZ() const;
@@ -353,7 +353,11 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
-    int transformWatchers_ = 0;  // components watching this transform
+    // The components watching this transform, by their place in components_ (bit 63 stands for
+    // every place from 63 on), so a move calls them without visiting the others.
+    std::uint64_t watchers_ = 0;
+    void NoteWatcher(const Component* c);
+    void NoteWatchers();
     mutable std::uint8_t nextLookup_ = 0;
     std::uint64_t branchChanges_ = 0, ownChanges_ = 0, branchMoves_ = 0;
     static inline std::uint64_t hierarchyChanges_ = 0;

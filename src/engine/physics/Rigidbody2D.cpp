@@ -231,9 +231,25 @@ void Rigidbody2D::WriteToTransform() {
     // Its own rotation does not move its origin, so the position is the body's or stays as it was.
     if (!moved) {
         t->SetLocalEulerAngles(e);
-    } else {
-        t->SetLocalEulerAnglesAndPosition(e, {p.x, p.y, m.m[2][3]});
+        return;
     }
+    const Vec3 world{p.x, p.y, m.m[2][3]};
+    Transform* parent = t->parent();
+    t->SetLocalEulerAnglesAndPosition(e, parent ? ParentWorldToLocal(*parent).Apply(world) : world);
+}
+
+const Affine3& Rigidbody2D::ParentWorldToLocal(const Transform& parent) {
+    // Kept while the object has the same parent and nothing moved the parent: mostly a plank's
+    // board, which stays put while the plank swings and falls.
+    ParentInverse& k = parentInverse_;
+    const std::uint64_t own = gameObject()->ownChanges();
+    if (k.parent != &parent || k.worldVersion != parent.worldVersion() || k.ownChanges != own) {
+        k.inverse = parent.WorldToLocal();
+        k.parent = &parent;
+        k.worldVersion = parent.worldVersion();
+        k.ownChanges = own;
+    }
+    return k.inverse;
 }
 
 void Rigidbody2D::ApplyPendingForces() {

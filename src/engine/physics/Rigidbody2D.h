@@ -111,6 +111,7 @@ private:
     void ApplyMass();
     void SyncFromTransform();
     void WriteToTransform();
+    const Affine3& ParentWorldToLocal(const Transform& parent);
     void ApplyPendingForces();
     int ComputeDepth() const;
 
@@ -132,6 +133,12 @@ private:
     Vec2 pendingForce_{};
     float pendingTorque_ = 0;
     bool forcesQueued_ = false;
+    struct ParentInverse {
+        const Transform* parent = nullptr;
+        std::uint32_t worldVersion = 0;
+        std::uint64_t ownChanges = ~std::uint64_t{0};
+        Affine3 inverse{};
+    } parentInverse_;
     int moveSlot_ = -1;  // place on the world's list of bodies moved by code
     int bodySlot_ = -1;  // place in the world's list of bodies
 

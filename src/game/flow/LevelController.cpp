@@ -290,14 +290,20 @@ Routine LevelController::ObstructedHolesChecker() {
         ~Count() { --runningCheckers_; }
     } count;
     int counter = 0;
+    // The search starts at the hole found free last time: it mostly still is, so a check asks
+    // the physics once instead of going through every covered hole before it.
+    size_t lastFree = 0;
     co_await WaitForSeconds{OBSTRUCTION_CHECK_INTERVAL};
     while (true) {
         if (GameController::IsGameActive() && stageLoader_) {
             bool foundFree = false;
-            for (BaseHoleBehavior* hole : stageLoader_->BaseHoles()) {
-                if (hole->IsActive()) continue;
-                if (IsBaseHoleFree(*hole)) {
+            const std::vector<BaseHoleBehavior*>& holes = stageLoader_->BaseHoles();
+            for (size_t k = 0; k < holes.size(); ++k) {
+                size_t i = (lastFree + k) % holes.size();
+                if (holes[i]->IsActive()) continue;
+                if (IsBaseHoleFree(*holes[i])) {
                     foundFree = true;
+                    lastFree = i;
                     break;
                 }
             }

@@ -403,8 +403,8 @@ void UISkinStore::UpdateCurrentPage(bool redrawStorePage) {
 }
 
 void UISkinStore::Update() {
-    // The scrollbar's handle follows the scroll position while the scrollbar shows.
-    if (!scrollbarHandle || !scrollbarHorizontal || !productsScroll ||
+    // The scrollbar's handle follows the scroll position while the page and its scrollbar show.
+    if ((!IsPageDisplayed() && !IsClosing()) || !scrollbarHandle || !scrollbarHorizontal || !productsScroll ||
         !scrollbarHorizontal->gameObject()->activeInHierarchy())
         return;
     const float track = scrollbarHorizontal->size().x, handle = scrollbarHandle->size().x;
