@@ -46,7 +46,8 @@ void RenderList::RemoveSlot(SlotId id) {
     s.live = s.visible = s.parked = false;
     slotItems_[id] = RenderItem{};
     freeSlots_.push_back(id);
-    slotsChanged_ = true;
+    // It stays in the kept order, drawn as hidden, until slots next move (or it is used again):
+    // taking it out alone would walk the whole order.
     drawnDirty_ = true;
 }
 

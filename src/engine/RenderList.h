@@ -196,8 +196,8 @@ private:
 
     // The order is worked out lazily, so the members below change under const access.
     mutable std::vector<SlotId> moved_;      // slots added or with a changed key since the last sort
-    mutable bool slotsChanged_ = false;      // slots moved or removed since the last sort
-    mutable std::vector<SlotId> slotOrder_;  // the live slots, sorted
+    mutable bool slotsChanged_ = false;      // slots added or moved since the last sort
+    mutable std::vector<SlotId> slotOrder_;  // the live slots, sorted (and those removed since)
     mutable std::vector<SlotId> slotScratch_;
     mutable std::vector<SlotId> slotMerged_;
     mutable bool itemsSorted_ = true;

@@ -365,6 +365,7 @@ void SdlRenderBackend::AppendItemMesh(const RenderItem& item, const SDL_Rect& bo
     const std::vector<SDL_Rect>* interior = nullptr;
     for (size_t i = 0; i < leadCount_; ++i)
         if (leads_[i].item == &item) interior = &leads_[i].rects;
+    if (fill && !interior) interior = &InteriorOf(item, bounds);
     AppendMesh(batch_, *item.mesh, Biased(item.toPixels), item.color, nullptr, fill, &bounds, interior);
     batchBounds_.push_back(bounds);
 }
@@ -376,7 +377,32 @@ constexpr long long kKeepBakedFrames = 300;
 constexpr long long kMaxBakedPixels = 12'000'000;
 // Larger items are drawn as triangles: a picture of them would cost more to copy than it saves.
 constexpr long long kMaxBakedItemPixels = 512 * 512;
+// Rectangles of a later large shape smaller than this are not taken out of the earlier ones.
+constexpr long long kMinHiddenArea = 256 * 256;
 }  // namespace
+
+const std::vector<SDL_Rect>& SdlRenderBackend::InteriorOf(const RenderItem& item, const SDL_Rect& limit) {
+    const Affine2 m = Biased(item.toPixels);
+    LookHash key;
+    key.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item.mesh)));
+    key.Add(item.mesh->revision());
+    for (float f : {m.a, m.b, m.c, m.d, m.tx, m.ty}) key.Add(f);
+    key.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(limit.x)) << 32 |
+            static_cast<std::uint32_t>(limit.y));
+    key.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(limit.w)) << 32 |
+            static_cast<std::uint32_t>(limit.h));
+    Interior& kept = interiors_[key.value()];
+    const bool again = kept.seen > 0 && kept.seen < frameNumber_ + 1;
+    kept.seen = frameNumber_ + 1;
+    if (kept.kept) return kept.rects;
+    coverBatch_.Clear();
+    AppendMesh(coverBatch_, *item.mesh, m, item.color, nullptr, true, &limit);
+    // Kept only once it is drawn at the same place in a second frame, as baked pictures are.
+    std::vector<SDL_Rect>& into = again ? kept.rects : interiorScratch_;
+    into.assign(coverBatch_.fillRects.begin(), coverBatch_.fillRects.end());
+    kept.kept = again;
+    return into;
+}
 
 void SdlRenderBackend::FindCover(const std::vector<const RenderItem*>& items) {
     cover_.clear();
@@ -394,18 +420,46 @@ void SdlRenderBackend::FindCover(const std::vector<const RenderItem*>& items) {
         if (Area(bounds) <= kMaxBakedItemPixels ||
             !FillsInterior(batch_, *item->mesh, item->color, static_cast<float>(Area(bounds))))
             break;
-        coverBatch_.Clear();
-        AppendMesh(coverBatch_, *item->mesh, Biased(item->toPixels), item->color, nullptr, true, &passRect_);
-        if (coverBatch_.fills.size() != 1 || coverBatch_.fills[0].color.a != 255) break;
+        const Mesh& mesh = *item->mesh;
+        if (ToSdlColor(mesh.colors.empty() ? item->color : mesh.colors[0] * item->color).a != 255) break;
+        const std::vector<SDL_Rect>& rects = InteriorOf(*item, passRect_);
+        if (rects.empty()) break;
         if (leads_.size() <= leadCount_) leads_.emplace_back();
         Lead& lead = leads_[leadCount_++];
         lead.item = item;
-        lead.rects.assign(coverBatch_.fillRects.begin(), coverBatch_.fillRects.end());
+        lead.rects.assign(rects.begin(), rects.end());
         for (const SDL_Rect& r : lead.rects)
             for (int y = r.y; y < r.y + r.h; ++y) cover_.push_back({y, r.x, r.x + r.w});
     }
     std::sort(cover_.begin(), cover_.end(),
               [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    // These shapes are drawn one after the other, each in full, so what a later one's interior
+    // covers of an earlier one is never seen: the map's ground pieces overlap by a screen or more.
+    // Only the later ones' large rectangles are taken out, which keeps the pieces few.
+    for (size_t j = 1; j < leadCount_; ++j)
+        for (const SDL_Rect& over : leads_[j].rects) {
+            if (Area(over) < kMinHiddenArea) continue;
+            for (size_t i = 0; i < j; ++i) SubtractRect(leads_[i].rects, over);
+        }
+}
+
+void SdlRenderBackend::SubtractRect(std::vector<SDL_Rect>& rects, const SDL_Rect& cut) {
+    subtracted_.clear();
+    for (const SDL_Rect& r : rects) {
+        SDL_Rect in;
+        if (!IntersectRects(r, cut, in)) {
+            subtracted_.push_back(r);
+            continue;
+        }
+        // What is left of r: the rows above and below the cut, and the parts left and right of it.
+        const int bottom = r.y + r.h, inBottom = in.y + in.h;
+        if (in.y > r.y) subtracted_.push_back({r.x, r.y, r.w, in.y - r.y});
+        if (inBottom < bottom) subtracted_.push_back({r.x, inBottom, r.w, bottom - inBottom});
+        if (in.x > r.x) subtracted_.push_back({r.x, in.y, in.x - r.x, in.h});
+        if (in.x + in.w < r.x + r.w)
+            subtracted_.push_back({in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h});
+    }
+    rects.swap(subtracted_);
 }
 
 void SdlRenderBackend::ClearGradient(const RenderList& list) {
@@ -425,6 +479,13 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
             backgroundPixels_.assign(static_cast<size_t>(frameW_) * static_cast<size_t>(frameH_), 0);
             ++stats_.geometryCalls;
             BlendTriangles(Picture(backgroundPixels_), {0, 0, frameW_, frameH_}, v, idx, 6);
+            // A vertical gradient's rows are mostly one colour each, filled faster than copied.
+            backgroundRows_.assign(static_cast<size_t>(frameH_), 0);
+            for (int y = 0; y < frameH_; ++y) {
+                const std::uint32_t* row = backgroundPixels_.data() + static_cast<size_t>(y) * frameW_;
+                if (std::all_of(row, row + frameW_, [&](std::uint32_t p) { return p == row[0]; }))
+                    backgroundRows_[static_cast<size_t>(y)] = row[0];
+            }
             backgroundValid_ = true;
             backgroundTop_ = top;
             backgroundBottom_ = bottom;
@@ -434,6 +495,12 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
         auto copy = [&](int y, int x0, int x1) {
             if (x1 <= x0) return;
             stats_.pixelsCopied += x1 - x0;
+            // Rows of one colour (the background is opaque, so 0 marks the others) are filled.
+            if (const std::uint32_t color = backgroundRows_[static_cast<size_t>(y)]) {
+                std::uint32_t* row = to.pixels + static_cast<size_t>(y) * static_cast<size_t>(to.pitch);
+                std::fill(row + x0, row + x1, color);
+                return;
+            }
             CopyPixels(from, to, {x0, y, x1 - x0, 1});
         };
         size_t k = 0;
@@ -817,6 +884,9 @@ bool SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, Color col
 }
 
 void SdlRenderBackend::DropBaked(bool all) {
+    std::erase_if(interiors_, [&](const auto& entry) {
+        return all || frameNumber_ + 1 - entry.second.seen > kKeepBakedFrames;
+    });
     for (auto it = baked_.begin(); it != baked_.end();) {
         if (all || frameNumber_ + 1 - it->second.seen > kKeepBakedFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);

@@ -133,6 +133,11 @@ private:
     // shapes the pass starts with will cover (the board, the map's ground), where the clear needs
     // no copying.
     void FindCover(const std::vector<const RenderItem*>& items);
+    // The rectangles the opaque interior of a large one-coloured mesh item fills within limit
+    // (pixels), kept while the item is drawn at the same place and limit from frame to frame.
+    const std::vector<SDL_Rect>& InteriorOf(const RenderItem& item, const SDL_Rect& limit);
+    // Takes cut out of the rectangles.
+    void SubtractRect(std::vector<SDL_Rect>& rects, const SDL_Rect& cut);
     void ClearGradient(const RenderList& list);
     void DrawItem(const RenderItem& item, const SDL_Rect* limit);
     void DrawTexture(const RenderItem& item);
@@ -208,6 +213,7 @@ private:
     // pixels read back for masks are kept here instead of in before_ and after_.
     bool direct_ = false;
     std::vector<std::uint32_t> savedBefore_, savedAfter_, backgroundPixels_;
+    std::vector<std::uint32_t> backgroundRows_;  // each row's one colour, or 0 where it has more
     struct Span {
         int y, x0, x1;  // pixels x0..x1-1 of row y
     };
@@ -219,6 +225,13 @@ private:
     std::vector<Lead> leads_;  // the shapes FindCover took: the first leadCount_
     size_t leadCount_ = 0;
     GeometryBatch coverBatch_;
+    struct Interior {
+        std::vector<SDL_Rect> rects;
+        bool kept = false;   // rects hold it (it was seen in an earlier frame)
+        long long seen = 0;  // the frame it was last drawn in
+    };
+    std::unordered_map<std::uint64_t, Interior> interiors_;
+    std::vector<SDL_Rect> interiorScratch_, subtracted_;
     bool wholeNext_ = true;
     std::uint64_t clearLook_ = 0;
     std::vector<ItemLook> previous_, current_;  // the last frame's items and this one's, in order

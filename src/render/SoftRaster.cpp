@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pinfall {
 
 namespace {
@@ -16,22 +20,8 @@ long long Truncated(float v) {
     return static_cast<long long>(static_cast<int>(std::clamp(v, -1e8f, 1e8f)));
 }
 
-// Blends the colour of the ARGB pixel s at alpha a over the ARGB pixel d with the arithmetic of
-// SDL's blended blit, so pixels drawn here and pictures copied by SDL come out alike: each channel
-// (s·a >> 8) + (d·(255 − a) >> 8), the alpha (255·a >> 8) + (d·(255 − a) >> 8), red with blue and
-// alpha with green worked out in pairs.
-inline void Over(std::uint32_t& d, std::uint32_t s, std::uint32_t a) {
-    if (a >= 255) {
-        d = s | 0xFF000000u;
-        return;
-    }
-    const std::uint32_t na = 255 - a, sag = ((s >> 8) & 0xFFu) | 0xFF0000u;
-    const std::uint32_t rb =
-        ((((s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
-    const std::uint32_t ag =
-        (((sag * a) >> 8) & 0xFF00FFu) + (((((d >> 8) & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
-    d = rb | ag << 8;
-}
+// Pixels a row's colours are worked out for at a time before they blend.
+constexpr int kScratch = 256;
 
 inline std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return r << 16 | g << 8 | b;
@@ -42,6 +32,70 @@ inline std::uint32_t Channel(float v) {
 }
 
 }  // namespace
+
+// Red with blue and alpha with green worked out in pairs, without branches, so the compiler works on
+// several pixels at once where it can.
+void BlendRunPortable(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t p = s[i], q = d[i], a = p >> 24, na = 255 - a;
+        const std::uint32_t rb =
+            ((((p & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) + ((((q & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
+        const std::uint32_t ag = (((((p >> 8) & 0xFFu) | 0xFF0000u) * a) >> 8 & 0xFF00FFu) +
+                                 (((((q >> 8) & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
+        const std::uint32_t blended = rb | ag << 8;
+        d[i] = a == 0 ? q : a == 255 ? p : blended;
+    }
+}
+
+// Four pixels at a time on x86 (SSE2 has no 32-bit multiply, so the compiler's own vectors of the
+// portable form are slow there): each channel in 16 bits, the same arithmetic. The last few pixels
+// go through it too, since the runs are mostly short.
+void BlendRun(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), opaque = _mm_set1_epi32(255),
+                  alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto channels = [&](__m128i from, __m128i onto, __m128i alpha) {
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(from, alpha), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(onto, _mm_sub_epi16(full, alpha)), 8));
+    };
+    auto four = [&](__m128i p, __m128i q) {
+        // Each pixel's alpha in the four 16-bit lanes of its channels; its own alpha channel blends
+        // 255 in.
+        const __m128i a32 = _mm_srli_epi32(p, 24), a16 = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));
+        const __m128i from = _mm_or_si128(p, alphaBits);
+        const __m128i blended = _mm_packus_epi16(
+            channels(_mm_unpacklo_epi8(from, zero), _mm_unpacklo_epi8(q, zero), _mm_unpacklo_epi32(a16, a16)),
+            channels(_mm_unpackhi_epi8(from, zero), _mm_unpackhi_epi8(q, zero),
+                     _mm_unpackhi_epi32(a16, a16)));
+        const __m128i none = _mm_cmpeq_epi32(a32, zero), all = _mm_cmpeq_epi32(a32, opaque);
+        return _mm_or_si128(_mm_or_si128(_mm_and_si128(none, q), _mm_and_si128(all, p)),
+                            _mm_andnot_si128(_mm_or_si128(none, all), blended));
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)),
+                      q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), four(p, q));
+    }
+    // The last one to three pixels loaded and stored as such (a copy through memory would stall).
+    auto load = [&](const std::uint32_t* at, int left) {
+        if (left == 1) return _mm_cvtsi32_si128(static_cast<int>(at[0]));
+        const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+        return left == 2 ? two : _mm_unpacklo_epi64(two, _mm_cvtsi32_si128(static_cast<int>(at[2])));
+    };
+    if (const int left = n - i; left > 0) {
+        const __m128i out = four(load(s + i, left), load(d + i, left));
+        if (left == 1) {
+            d[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(out));
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), out);
+            if (left == 3) d[i + 2] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+        }
+    }
+#else
+    BlendRunPortable(d, s, n);
+#endif
+}
 
 TriangleCover::TriangleCover(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c) {
     const SDL_FPoint q[3] = {a, b, c};
@@ -82,8 +136,11 @@ void TriangleCover::Start(int y) {
         Edge& e = edges_[k];
         e.kind = slope > 0 ? 1 : slope < 0 ? -1 : 0;
         if (e.kind == 0) {
+            // Never carries: the row test is c >= 0 itself.
             e.q = c;
             e.stepQ = step;
+            e.r = e.stepR = 0;
+            e.d = std::numeric_limits<long long>::max();
             continue;
         }
         e.d = slope > 0 ? slope : -slope;
@@ -97,23 +154,16 @@ void TriangleCover::Start(int y) {
 bool TriangleCover::Next(int& x0, int& x1) {
     long long lo = std::numeric_limits<long long>::min() / 4, hi = std::numeric_limits<long long>::max() / 4;
     bool empty = empty_;
+    // Without branches: which edge bounds which side differs from triangle to triangle.
     for (Edge& e : edges_) {
-        if (e.kind == 0) {
-            empty = empty || e.q < 0;
-            e.q += e.stepQ;
-            continue;
-        }
-        if (e.kind > 0) {
-            hi = std::min(hi, e.q);
-        } else {
-            lo = std::max(lo, -e.q);  // ceil(c / slope)
-        }
-        e.q += e.stepQ;
+        const long long q = e.q;
+        hi = e.kind > 0 && q < hi ? q : hi;
+        lo = e.kind < 0 && -q > lo ? -q : lo;  // ceil(c / slope)
+        empty |= e.kind == 0 && q < 0;
         e.r += e.stepR;
-        if (e.r >= e.d) {
-            e.r -= e.d;
-            ++e.q;
-        }
+        const bool carry = e.r >= e.d;
+        e.r -= carry ? e.d : 0;
+        e.q += e.stepQ + carry;
     }
     if (empty || lo > hi) return false;
     // Pixel x has its centre at X = 2x + 1.
@@ -181,22 +231,25 @@ void BlendTriangles(const PixelTarget& target, const SDL_Rect& clip, const SDL_V
             // Most shapes are one colour with only the alpha of their feathered rims changing.
             float alpha = c[3];
             const float alphaStep = ddx[3];
-            if (from) {
-                for (int x = x0; x < x1; ++x, alpha += alphaStep) {
-                    const std::uint32_t s = from[x], a = Channel(alpha) * (s >> 24) / 255;
-                    if (a) Over(row[x], s, a);
+            // Each pixel's colour and alpha go to a scratch row first, worked out in the same order
+            // as ever, then blend at once (BlendRun).
+            std::uint32_t scratch[kScratch];
+            for (int x = x0; x < x1; x += kScratch) {
+                const int n = std::min(kScratch, x1 - x);
+                if (from) {
+                    for (int k = 0; k < n; ++k, alpha += alphaStep) {
+                        const std::uint32_t s = from[x + k], a = Channel(alpha) * (s >> 24) / 255;
+                        scratch[k] = (s & 0xFFFFFFu) | a << 24;
+                    }
+                } else if (rgbUniform) {
+                    for (int k = 0; k < n; ++k, alpha += alphaStep) scratch[k] = rgb | Channel(alpha) << 24;
+                } else {
+                    for (int k = 0; k < n; ++k) {
+                        scratch[k] = Rgb(Channel(c[0]), Channel(c[1]), Channel(c[2])) | Channel(c[3]) << 24;
+                        for (int ch = 0; ch < 4; ++ch) c[ch] += ddx[ch];
+                    }
                 }
-            } else if (rgbUniform) {
-                for (int x = x0; x < x1; ++x, alpha += alphaStep) {
-                    const std::uint32_t a = Channel(alpha);
-                    if (a) Over(row[x], rgb, a);
-                }
-            } else {
-                for (int x = x0; x < x1; ++x) {
-                    const std::uint32_t a = Channel(c[3]);
-                    if (a) Over(row[x], Rgb(Channel(c[0]), Channel(c[1]), Channel(c[2])), a);
-                    for (int ch = 0; ch < 4; ++ch) c[ch] += ddx[ch];
-                }
+                BlendRun(row + x, scratch, n);
             }
         }
     }
@@ -249,7 +302,7 @@ void FillRects(const PixelTarget& target, const SDL_Rect& clip, const SDL_Rect* 
             if (a == 255) {
                 std::fill(row + r.x, row + r.x + r.w, solid);
             } else {
-                // Over() with the colour's share worked out once for the whole fill.
+                // BlendRun() with the colour's share worked out once for the whole fill.
                 for (int x = r.x; x < r.x + r.w; ++x) {
                     const std::uint32_t d = row[x];
                     row[x] = (srcRb + ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu)) |
@@ -293,10 +346,7 @@ void BlendPicture(const SoftPicture& picture, const PixelTarget& target, const S
         picture, target, clip, x, y,
         [](const SoftPicture::Row& runs, const std::uint32_t* from, std::uint32_t* row, int lo, int hi) {
             auto blend = [&](int from0, int to0) {
-                for (int px = from0; px < to0; ++px) {
-                    const std::uint32_t p = from[px], a = p >> 24;
-                    if (a) Over(row[px], p, a);
-                }
+                if (to0 > from0) BlendRun(row + from0, from + from0, to0 - from0);
             };
             const int o0 = std::clamp(runs.opaqueFrom, lo, std::max(lo, hi)),
                       o1 = std::clamp(runs.opaqueTo, o0, std::max(o0, hi));
@@ -313,15 +363,19 @@ void BlendTinted(const SoftPicture& picture, const PixelTarget& target, const SD
     ForEachPictureRow(
         picture, target, clip, x, y,
         [&](const SoftPicture::Row&, const std::uint32_t* from, std::uint32_t* row, int lo, int hi) {
-            for (int px = lo; px < hi; ++px) {
-                const std::uint32_t p = from[px], a = (p >> 24) * tint.a / 255;
-                if (!a) continue;
-                const std::uint32_t rgb =
-                    (p & 0xFFFFFFu) == 0xFFFFFFu
-                        ? tintRgb
-                        : Rgb(((p >> 16) & 0xFF) * tint.r / 255, ((p >> 8) & 0xFF) * tint.g / 255,
-                              (p & 0xFF) * tint.b / 255);
-                Over(row[px], rgb, a);
+            std::uint32_t scratch[kScratch];
+            for (int px = lo; px < hi; px += kScratch) {
+                const int n = std::min(kScratch, hi - px);
+                for (int k = 0; k < n; ++k) {
+                    const std::uint32_t p = from[px + k], a = (p >> 24) * tint.a / 255;
+                    const std::uint32_t rgb =
+                        (p & 0xFFFFFFu) == 0xFFFFFFu
+                            ? tintRgb
+                            : Rgb(((p >> 16) & 0xFF) * tint.r / 255, ((p >> 8) & 0xFF) * tint.g / 255,
+                                  (p & 0xFF) * tint.b / 255);
+                    scratch[k] = rgb | a << 24;
+                }
+                BlendRun(row + px, scratch, n);
             }
         });
 }

@@ -81,6 +81,15 @@ void BlendPicture(const SoftPicture& picture, const PixelTarget& target, const S
 void BlendTinted(const SoftPicture& picture, const PixelTarget& target, const SDL_Rect& clip, int x, int y,
                  SDL_Color tint);
 
+// Blends each ARGB pixel of s, at its own alpha a, over the same one of d with the arithmetic of
+// SDL's blended blit, so pixels drawn here and pictures copied by SDL come out alike: each channel
+// (s·a >> 8) + (d·(255 − a) >> 8), the alpha (255·a >> 8) + (d·(255 − a) >> 8); d is left as it is
+// where a is 0 and takes s where a is 255. s and d do not overlap.
+void BlendRun(std::uint32_t* d, const std::uint32_t* s, int n);
+// The same without processor-specific instructions, as ARM builds blend (the form BlendRun is
+// checked against).
+void BlendRunPortable(std::uint32_t* d, const std::uint32_t* s, int n);
+
 // Copies region (inside both) from one picture to the same place of another.
 void CopyPixels(const PixelTarget& from, const PixelTarget& to, const SDL_Rect& region);
 

@@ -414,13 +414,16 @@ TEST_F(RenderTest, ShapesOverTheTopLeftEdgeLookTheSameDrawnAgain) {
     EXPECT_EQ(PixelsApart(first, frame), 0);
 }
 
-// Under the opaque interior of a large shape that comes first (the board, the map's ground) the
-// clear is not copied: the frame must be the one drawn with the clear everywhere, around the shape,
-// under its feathered rim and through a translucent shape over its edge, drawn whole or repaired.
+// Under the opaque interiors of the large shapes that come first (the board, the map's ground) the
+// clear is not copied, nor the part of the first shape that the second one hides: the frame must be
+// the one drawn with the clear everywhere and both shapes in full, around the shapes, under their
+// feathered rims and through a translucent shape over their edges, drawn whole (again and again, with
+// the interiors kept) or repaired.
 TEST(LargeShapeTest, TheClearSkippedUnderALargeOpaqueShapeLeavesTheSameFrame) {
     constexpr int kSide = 700;
-    Mesh board = shapes::RoundedRect(560, 600, 40), disc = shapes::Circle(50),
-         none = shapes::RoundedRect(8, 8, 0);
+    const Color ground = Color::FromHex("#7CC46A");
+    Mesh board = shapes::RoundedRect(560, 600, 40), over = shapes::RoundedRect(560, 500, 60),
+         disc = shapes::Circle(50), none = shapes::RoundedRect(8, 8, 0);
     auto fill = [&](RenderList& list, Vec2 discAt, bool boardFirst) {
         list.Clear();
         list.width = list.height = kSide;
@@ -440,10 +443,15 @@ TEST(LargeShapeTest, TheClearSkippedUnderALargeOpaqueShapeLeavesTheSameFrame) {
         item.color = Color::FromHex("#E8C89A");
         item.order = 1;
         list.Add(item);
+        item.mesh = &over;
+        item.toPixels = {1, 0, 390.6f, 0, -1, 420.2f};
+        item.color = ground;
+        item.order = 2;
+        list.Add(item);
         item.mesh = &disc;
         item.toPixels = {1, 0, discAt.x, 0, -1, discAt.y};
         item.color = kRed.WithAlpha(0.6f);
-        item.order = 2;
+        item.order = 3;
         list.Add(item);
         list.Sort();
     };
@@ -463,9 +471,16 @@ TEST(LargeShapeTest, TheClearSkippedUnderALargeOpaqueShapeLeavesTheSameFrame) {
         return image;
     };
     const FrameImage cleared = frameOf({72, 300}, false), skipped = frameOf({72, 300}, true);
-    EXPECT_TRUE(ColourNear(skipped.At(350, 340), Color::FromHex("#E8C89A")));
+    EXPECT_TRUE(ColourNear(skipped.At(350, 100), Color::FromHex("#E8C89A")));
+    EXPECT_TRUE(ColourNear(skipped.At(350, 340), ground));
     EXPECT_TRUE(ColourNear(skipped.At(350, 5), Color::FromHex("#3B6FB6"), 4.0f / 255));
     EXPECT_EQ(PixelsApart(skipped, cleared), 0);
+    auto again = SdlRenderBackend::CreateOffscreen(settings);
+    ASSERT_TRUE(again);
+    for (int i = 0; i < 3; ++i) {
+        again->RedrawWhole();
+        EXPECT_EQ(PixelsApart(frameOf({72, 300}, true, again.get()), cleared), 0) << "drawn whole " << i;
+    }
     // Repaired where the disc moved, over the board's edge.
     auto backend = SdlRenderBackend::CreateOffscreen(settings);
     ASSERT_TRUE(backend);

@@ -100,4 +100,29 @@ TEST(SoftRasterTest, FeatheredShapesMatchSdlsSoftwareRenderer) {
     }
 }
 
+// The blend x86 builds run works four pixels at a time; it must give what ARM builds give, the
+// portable form, at every alpha over every background, however long the run (the last pixels of
+// a run are worked out apart).
+TEST(SoftRasterTest, BlendRunsGiveThePortableBlendsPixels) {
+    std::vector<std::uint32_t> from, onto;
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t c = 0; c < 256; c += 5)
+            for (std::uint32_t b = 0; b < 256; b += 17) {
+                from.push_back(a << 24 | c << 16 | (255 - c) << 8 | (c ^ b));
+                onto.push_back(b << 24 | (255 - b) << 16 | c << 8 | b);
+            }
+    for (int run : {1, 2, 3, 4, 5, 7, 8, 259}) {
+        SCOPED_TRACE(testing::Message() << "runs of " << run);
+        std::vector<std::uint32_t> fast = onto, portable = onto;
+        for (size_t at = 0; at < from.size(); at += static_cast<size_t>(run)) {
+            const int n = static_cast<int>(std::min(from.size() - at, static_cast<size_t>(run)));
+            BlendRun(fast.data() + at, from.data() + at, n);
+            BlendRunPortable(portable.data() + at, from.data() + at, n);
+        }
+        size_t apart = 0;
+        for (size_t i = 0; i < fast.size(); ++i) apart += fast[i] != portable[i];
+        EXPECT_EQ(apart, 0u);
+    }
+}
+
 }  // namespace

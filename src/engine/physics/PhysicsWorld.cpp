@@ -532,7 +532,18 @@ void PhysicsWorld::WriteBack() {
     writingBack_ = true;
     // Parents before children: writing a parent moves its children's transforms, and a child with a
     // body of its own is then put back where its body is.
-    for (Rigidbody2D* rb : bodies_) {
+    // Most bodies are at rest and only looked at; asking for their memory a few bodies ahead
+    // keeps the walk from waiting on each one in turn.
+    constexpr size_t kAhead = 4;
+    const size_t n = bodies_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(bodies_[i + 2 * kAhead]);
+        if (i + kAhead < n) {
+            const Rigidbody2D* ahead = bodies_[i + kAhead];
+            __builtin_prefetch(ahead->body_);
+            __builtin_prefetch(ahead->transform());
+        }
+        Rigidbody2D* rb = bodies_[i];
         b2Body* b = rb->body_;
         if (!b || !b->IsEnabled()) continue;
         Transform* t = rb->transform();

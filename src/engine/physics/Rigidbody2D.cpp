@@ -218,14 +218,24 @@ void Rigidbody2D::SyncFromTransform() {
 
 void Rigidbody2D::WriteToTransform() {
     Transform* t = transform();
-    Affine3 m = t->LocalToWorld();
+    const float angle = body_->GetAngle();
+    const b2Vec2 p = body_->GetPosition();
+    // An awake body at rest, under a transform that did not move since it was last found there:
+    // the answer below would be the same.
+    if (atRest_.valid && atRest_.worldVersion == t->worldVersion() && atRest_.angle == angle &&
+        atRest_.x == p.x && atRest_.y == p.y)
+        return;
+    const Affine3& m = t->LocalToWorld();
     Affine2 w2 = m.To2D();
     float current = std::atan2(w2.c, w2.a);
-    float delta = WrapPi(body_->GetAngle() - current);
+    float delta = WrapPi(angle - current);
     bool turned = std::fabs(delta) > 1e-7f;
-    b2Vec2 p = body_->GetPosition();
     bool moved = p.x != w2.tx || p.y != w2.ty;
-    if (!turned && !moved) return;
+    if (!turned && !moved) {
+        atRest_ = {t->worldVersion(), angle, p.x, p.y, true};
+        return;
+    }
+    atRest_.valid = false;
     Vec3 e = t->localEulerAngles();
     if (turned) e.z += mirrorSign_ * delta * kRad2Deg;
     // Its own rotation does not move its origin, so the position is the body's or stays as it was.

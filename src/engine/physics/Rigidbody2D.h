@@ -133,6 +133,13 @@ private:
     Vec2 pendingForce_{};
     float pendingTorque_ = 0;
     bool forcesQueued_ = false;
+    // The body's pose and the transform's world version when the transform was last found where
+    // the body is.
+    struct AtRest {
+        std::uint32_t worldVersion = 0;
+        float angle = 0, x = 0, y = 0;
+        bool valid = false;
+    } atRest_;
     struct ParentInverse {
         const Transform* parent = nullptr;
         std::uint32_t worldVersion = 0;

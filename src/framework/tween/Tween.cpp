@@ -1,5 +1,6 @@
 #include "framework/tween/Tween.h"
 
+#include <bit>
 #include <cmath>
 #include <deque>
 #include <vector>
@@ -90,7 +91,6 @@ struct Slot {
 class TweenLink : public Component {
 public:
     ~TweenLink() override;
-
 };
 
 // Owns the tween slots of one engine. Lives on a hidden object that survives scene loads and goes with
@@ -124,6 +124,11 @@ private:
     void Finish(std::uint32_t index);
     void Release(std::uint32_t index);
     void Sweep();
+    void MarkLive(std::uint32_t index, bool live);
+    // Calls f with the index of every live slot below n, in order, as each is reached: a slot that
+    // goes before it is reached is skipped.
+    template <typename F>
+    void ForLive(std::uint32_t n, F f);
 
     static TweenRunner* instance_;
     static std::uint32_t nextSerial_;
@@ -134,7 +139,31 @@ private:
     std::deque<Slot> slots_;  // stable addresses: callbacks may add tweens while a slot runs
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> pendingFree_;
+    // A bit per slot, set while it is alive, so the passes skip the spent ones without a look.
+    std::vector<std::uint64_t> live_;
 };
+
+void TweenRunner::MarkLive(std::uint32_t index, bool live) {
+    const size_t word = index >> 6;
+    if (word >= live_.size()) live_.resize(word + 1, 0);
+    const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+    live_[word] = live ? live_[word] | bit : live_[word] & ~bit;
+}
+
+template <typename F>
+void TweenRunner::ForLive(std::uint32_t n, F f) {
+    for (size_t word = 0; word * 64 < n && word < live_.size(); ++word) {
+        std::uint64_t bits = live_[word];
+        while (bits) {
+            const auto b = static_cast<std::uint32_t>(std::countr_zero(bits));
+            const auto index = static_cast<std::uint32_t>(word * 64 + b);
+            if (index >= n) return;
+            f(index);
+            // The rest of the word as it is now: f may have ended or started tweens.
+            bits = b == 63 ? 0 : live_[word] & (~std::uint64_t{0} << (b + 1));
+        }
+    }
+}
 
 TweenRunner* TweenRunner::instance_ = nullptr;
 std::uint32_t TweenRunner::nextSerial_ = 1;
@@ -183,6 +212,7 @@ TweenCase TweenRunner::Add(Kind kind, GameObject* owner, const void* target) {
     s = Slot{};
     s.generation = gen;
     s.alive = true;
+    MarkLive(index, true);
     s.kind = kind;
     s.owner = owner;
     s.target = target;
@@ -197,6 +227,7 @@ void TweenRunner::Release(std::uint32_t index) {
     Slot& s = slots_[index];
     if (!s.alive) return;
     s.alive = false;
+    MarkLive(index, false);
     ++s.generation;
     --active_;
     if (depth_ > 0) {
@@ -227,15 +258,17 @@ void TweenRunner::Kill(std::uint32_t index) {
 }
 
 void TweenRunner::KillOwner(GameObject* owner) {
-    for (std::uint32_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].alive && slots_[i].owner == owner) Release(i);
+    ForLive(static_cast<std::uint32_t>(slots_.size()), [&](std::uint32_t i) {
+        if (slots_[i].owner == owner) Release(i);
+    });
     Sweep();
 }
 
 void TweenRunner::KillTarget(const void* target) {
     if (!target) return;
-    for (std::uint32_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].alive && slots_[i].target == target) Release(i);
+    ForLive(static_cast<std::uint32_t>(slots_.size()), [&](std::uint32_t i) {
+        if (slots_[i].target == target) Release(i);
+    });
     Sweep();
 }
 
@@ -425,11 +458,10 @@ void TweenRunner::Advance() {
     // Tweens added during this pass start next frame; the bound keeps the loop off them.
     std::uint32_t n = static_cast<std::uint32_t>(slots_.size());
     ++depth_;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        Slot& s = slots_[i];
-        if (!s.alive || s.createdFrame == frame) continue;
-        Step(i, s.unscaled ? unscaled : scaled);
-    }
+    ForLive(n, [&](std::uint32_t i) {
+        const Slot& s = slots_[i];
+        if (s.createdFrame != frame) Step(i, s.unscaled ? unscaled : scaled);
+    });
     --depth_;
     Sweep();
 }
