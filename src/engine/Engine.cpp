@@ -236,7 +236,13 @@ void Engine::RegisterRenderer(Renderer* r) {
         return;
     }
     auto* rr = static_cast<RetainedRenderer*>(r);
-    rr->slot_ = renderList_.AddSlot(rr->sequence_);
+    if (rr->parkedSlot_ != RenderList::kNoSlot) {
+        rr->slot_ = rr->parkedSlot_;
+        rr->parkedSlot_ = RenderList::kNoSlot;
+        renderList_.UnparkSlot(rr->slot_, rr->sequence_);
+    } else {
+        rr->slot_ = renderList_.AddSlot(rr->sequence_);
+    }
     rr->listIndex_ = static_cast<int>(retained_.size());
     retained_.push_back(rr);
     MarkRendererDirty(rr);
@@ -251,7 +257,9 @@ void Engine::UnregisterRenderer(Renderer* r) {
     }
     auto* rr = static_cast<RetainedRenderer*>(r);
     if (rr->slot_ == RenderList::kNoSlot) return;
-    renderList_.RemoveSlot(rr->slot_);
+    // Pooled sprites go and come back all the time: the slot waits for this one.
+    renderList_.ParkSlot(rr->slot_);
+    rr->parkedSlot_ = rr->slot_;
     rr->slot_ = RenderList::kNoSlot;
     if (rr->dirtyIndex_ >= 0) {
         // Taken off the list, not left as a gap: with rendering off (a headless run) the list is
@@ -268,6 +276,11 @@ void Engine::UnregisterRenderer(Renderer* r) {
     last->listIndex_ = rr->listIndex_;
     retained_.pop_back();
     rr->listIndex_ = -1;
+}
+
+void Engine::ReleaseParkedSlot(Renderer* r) {
+    renderList_.RemoveSlot(r->parkedSlot_);
+    r->parkedSlot_ = RenderList::kNoSlot;
 }
 
 void Engine::MarkRendererDirty(RetainedRenderer* r) {

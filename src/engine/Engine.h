@@ -93,6 +93,7 @@ public:
     void UnregisterUpdate(Component* c);
     void RegisterRenderer(Renderer* r);
     void UnregisterRenderer(Renderer* r);
+    void ReleaseParkedSlot(Renderer* r);
     void MarkRendererDirty(RetainedRenderer* r);
     void QueueDestroy(GameObject* obj);
     RoutineHandle StartRoutine(Component* host, Routine r);

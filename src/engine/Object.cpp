@@ -446,6 +446,10 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_ && !destroyPending_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    // Every component and child is its own allocation, and a pooled piece coming back is rarely
+    // still in the cache: ask for all of them at once rather than wait for each in turn.
+    for (const auto& c : components_) __builtin_prefetch(c.get());
+    for (size_t i = 0; i < children_.slots(); ++i) __builtin_prefetch(children_.at(i));
     // Index loops: callbacks may add components or children.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();

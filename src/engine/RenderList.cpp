@@ -29,8 +29,8 @@ RenderList::SlotId RenderList::AddSlot(std::uint64_t sequence) {
         slots_.emplace_back();
         slotItems_.emplace_back();  // may move every item: drawn_ is built again below
     }
+    // A slot comes back from RemoveSlot as a default item, and a new one is made as one.
     Slot& s = slots_[id];
-    slotItems_[id] = RenderItem{};
     s.key = KeyOf(slotItems_[id], sequence, 0);
     s.live = true;
     s.visible = false;
@@ -41,13 +41,34 @@ RenderList::SlotId RenderList::AddSlot(std::uint64_t sequence) {
 
 void RenderList::RemoveSlot(SlotId id) {
     Slot& s = slots_[id];
-    if (!s.live) return;
+    if (!s.live && !s.parked) return;
     if (s.visible) --visibleSlots_;
-    s.live = s.visible = false;
+    s.live = s.visible = s.parked = false;
     slotItems_[id] = RenderItem{};
     freeSlots_.push_back(id);
     // It stays in the kept order, drawn as hidden, until slots next move (or it is used again):
     // taking it out alone would walk the whole order.
+    drawnDirty_ = true;
+}
+
+void RenderList::ParkSlot(SlotId id) {
+    Slot& s = slots_[id];
+    if (!s.live) return;
+    if (s.visible) --visibleSlots_;
+    s.live = s.visible = false;
+    s.parked = true;
+    slotsChanged_ = true;
+    drawnDirty_ = true;
+}
+
+void RenderList::UnparkSlot(SlotId id, std::uint64_t sequence) {
+    Slot& s = slots_[id];
+    if (!s.parked) return;
+    s.parked = false;
+    s.live = true;
+    // The key already holds the item's layer, order and depth as last written.
+    s.key.sequence = sequence;
+    QueueSlot(id);
     drawnDirty_ = true;
 }
 

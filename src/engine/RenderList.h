@@ -111,6 +111,11 @@ public:
     // A slot draws nothing until it is written with visible set.
     SlotId AddSlot(std::uint64_t sequence);
     void RemoveSlot(SlotId slot);
+    // A parked slot stays with its renderer while that is switched off: it draws nothing and is out
+    // of the order, and keeps its item, so switching the renderer on again (a pooled object coming
+    // back) takes the same slot back under a new sequence, without clearing or finding one.
+    void ParkSlot(SlotId slot);
+    void UnparkSlot(SlotId slot, std::uint64_t sequence);
     // Writing a slot, in place: BeginWrite hands out the slot's item as last written, to fill
     // again, and EndWrite says whether it shows. A slot serves one renderer for its life (it starts
     // as a default item), so what that renderer never sets stays as it was. Null for a removed slot.
@@ -118,6 +123,8 @@ public:
     void EndWrite(SlotId slot, bool visible);
     // Slot writes since the list was made, so tests and benchmarks can see what a frame rewrote.
     std::uint64_t slotWrites() const { return slotWrites_; }
+    // Slots made so far, in use, parked or free.
+    size_t slotCapacity() const { return slots_.size(); }
 
     // ---- the frame in draw order
     // Puts what changed in order; called once the frame's items are in.
@@ -152,6 +159,7 @@ private:
         SortKey key{};
         bool live = false;
         bool visible = false;
+        bool parked = false;
         mutable bool queued = false;  // waiting in moved_ to be put in its place
     };
     struct AddedKey {

@@ -4,6 +4,11 @@
 
 namespace pinfall {
 
+Renderer::~Renderer() {
+    if (parkedSlot_ == RenderList::kNoSlot) return;
+    if (auto* e = Engine::Current()) e->ReleaseParkedSlot(this);
+}
+
 void Renderer::OnEnable() {
     Engine::Get().RegisterRenderer(this);
 }

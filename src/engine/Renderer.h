@@ -12,6 +12,7 @@ namespace pinfall {
 
 class Renderer : public Component {
 public:
+    ~Renderer() override;
     // Adds this frame's items. Renderers that keep a slot add nothing here.
     virtual void Collect(RenderList& list) = 0;
 
@@ -22,12 +23,14 @@ protected:
 private:
     friend class Engine;
     friend class RetainedRenderer;
-    bool retained_ = false;
     // Kept by the engine while registered.
     std::uint64_t sequence_ = 0;  // registration order: ties in the draw order go to the earlier
     int listIndex_ = -1;          // place in the engine's list of slot renderers
     int dirtyIndex_ = -1;         // place in the engine's list of slots to write, or -1
     RenderList::SlotId slot_ = RenderList::kNoSlot;
+    // The slot kept while switched off, taken back when switched on again.
+    RenderList::SlotId parkedSlot_ = RenderList::kNoSlot;
+    bool retained_ = false;
 };
 
 // A renderer with one slot in the list while it is enabled and active. The engine writes the slot

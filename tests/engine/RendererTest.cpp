@@ -185,6 +185,34 @@ TEST_F(RetainedListTest, DisablingDeactivatingOrDestroyingRemovesTheItemAndEnabl
     EXPECT_EQ(Colours(), std::vector<Color>{Tag(3)});
 }
 
+TEST_F(RetainedListTest, ASpriteSwitchedOffKeepsItsSlotAndGivesItBackWhenDestroyed) {
+    auto* group = GameObject::Create("group");
+    SpriteRenderer* a = Sprite(Tag(1), group);
+    Sprite(Tag(2), group, {1, 0});
+    Build();
+    const size_t slots = engine.renderList().slotCapacity();
+    for (int i = 0; i < 10; ++i) {
+        group->SetActive(false);
+        // Changed while off: it comes back as it is now, in its new place in the order.
+        a->SetSortingOrder(i % 2 == 0 ? 1 : -1);
+        group->SetActive(true);
+        a->SetEnabled(false);
+        a->SetEnabled(true);
+        EXPECT_EQ(Colours(),
+                  (i % 2 == 0 ? std::vector<Color>{Tag(2), Tag(1)} : std::vector<Color>{Tag(1), Tag(2)}));
+    }
+    EXPECT_EQ(engine.renderList().slotCapacity(), slots);
+
+    // Destroyed while off (a pool going away): the slots are free for the next sprites.
+    group->SetActive(false);
+    GameObject::DestroyImmediate(group);
+    Sprite(Tag(3));
+    Sprite(Tag(4), nullptr, {-1, 0});
+    EXPECT_EQ(engine.renderList().slotCapacity(), slots);
+    EXPECT_EQ(Colours(), (std::vector<Color>{Tag(3), Tag(4)}));
+    ExpectPixel(Find(Tag(4)), {210, 480});
+}
+
 TEST_F(RetainedListTest, WithRenderingOffSpritesComingAndGoingDoNotPileUpWrites) {
     engine.renderEnabled = false;  // as in a headless run: the list is not built
     auto* group = GameObject::Create("group");
