@@ -57,7 +57,7 @@ void RenderList::ParkSlot(SlotId id) {
     if (s.visible) --visibleSlots_;
     s.live = s.visible = false;
     s.parked = true;
-    slotsChanged_ = true;
+    // Like a removed one, it stays in the kept order, drawn as hidden, until slots next move.
     drawnDirty_ = true;
 }
 
