@@ -121,15 +121,29 @@ Vec2 Canvas::WorldToScreen(Vec2 world) const {
 
 void Canvas::RefreshRoot() {
     SafeArea::Refresh();
-    if (gameObject()->parent() && gameObject()->parent()->GetComponentInParent<Canvas>()) return;
-    // A root canvas covers the screen with its bottom-left corner at the world origin.
-    RectTransform* rt = rectTransform();
-    Vec2 size = canvasSize();
-    if (rt->anchorMin() != Vec2{0.5f, 0.5f} || rt->anchorMax() != Vec2{0.5f, 0.5f})
-        rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    if (rt->pivot() != Vec2{0, 0}) rt->SetPivot({0, 0});
-    if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
-    if (rt->anchoredPosition() != Vec2{0, 0}) rt->SetAnchoredPosition({0, 0});
+    const Engine& e = Engine::Get();
+    auto keyNow = [&] {
+        return RootKey{GameObject::hierarchyChanges(),
+                       RectTransform::rectChanges(),
+                       UILook::changes(),
+                       gameObject()->transform()->version(),
+                       e.screenWidth,
+                       e.screenHeight};
+    };
+    // Nothing it reads changed since it last looked.
+    if (keyNow() == rootKey_) return;
+    const GameObject* parent = gameObject()->parent();
+    if (!parent || !parent->GetComponentInParent<Canvas>()) {
+        // A root canvas covers the screen with its bottom-left corner at the world origin.
+        RectTransform* rt = rectTransform();
+        Vec2 size = canvasSize();
+        if (rt->anchorMin() != Vec2{0.5f, 0.5f} || rt->anchorMax() != Vec2{0.5f, 0.5f})
+            rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        if (rt->pivot() != Vec2{0, 0}) rt->SetPivot({0, 0});
+        if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
+        if (rt->anchoredPosition() != Vec2{0, 0}) rt->SetAnchoredPosition({0, 0});
+    }
+    rootKey_ = keyNow();  // after the settings above, which count as changes
 }
 
 Affine2 Canvas::ParentToPixels(float s) {

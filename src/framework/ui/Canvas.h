@@ -154,6 +154,13 @@ private:
         int height = 0;
         bool operator==(const ParentKey&) const = default;
     } parentKey_;
+    // What RefreshRoot last looked at: while none of it changed, it has nothing to do.
+    struct RootKey {
+        std::uint64_t hierarchy = 0, rects = 0, looks = 0;
+        std::uint32_t transform = 0;
+        int width = -1, height = -1;
+        bool operator==(const RootKey&) const = default;
+    } rootKey_;
     Affine2 parentToPixels_{};
     bool keptValid_ = false;
     static inline std::uint64_t drawWalks_ = 0;
