@@ -111,6 +111,12 @@ TEST(TransformTest, WatchersHearOfTheirOwnAndTheirParentsMovesUntilTheyStop) {
     child->RemoveComponent(watcher);
     parent->transform()->SetLocalPosition({4, 0, 0});
     EXPECT_EQ(other->moves, 0);
+    // Watchers after a removed component move up the list and are still called, once.
+    auto* late = child->AddComponent<MoveWatcher>();
+    late->WatchTransform(true);
+    child->RemoveComponent(other);
+    parent->transform()->SetLocalPosition({5, 0, 0});
+    EXPECT_EQ(late->moves, 1);
 }
 
 TEST(ComponentTest, LifecycleOrderAcrossFramesAndActivation) {

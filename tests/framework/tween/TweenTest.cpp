@@ -228,6 +228,31 @@ TEST(TweenTest, KillFromInsideCallbacks) {
     EXPECT_EQ(Tween::ActiveCount(), 0);
 }
 
+TEST(TweenTest, ManyTweensRunInOrderAndKillsAheadHoldAcrossThePass) {
+    Engine engine;
+    // More tweens than one word of the runner's live bits holds: they finish in the order they
+    // were made, and a completion that kills tweens further on (in this word and the next) stops
+    // them before they are reached.
+    constexpr int kTweens = 150;
+    std::vector<int> order;
+    std::vector<TweenCase> cases(kTweens);
+    for (int i = 0; i < kTweens; ++i)
+        cases[i] = Tween::DelayedCall(0.1f, [&, i] {
+            order.push_back(i);
+            if (i == 60) {
+                cases[62].Kill();
+                cases[130].Kill();
+            }
+        });
+    engine.Frame(0.05f);
+    engine.Frame(0.1f);
+    std::vector<int> expected;
+    for (int i = 0; i < kTweens; ++i)
+        if (i != 62 && i != 130) expected.push_back(i);
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(Tween::ActiveCount(), 0);
+}
+
 TEST(TweenTest, TweensOfADestroyedObjectStop) {
     Engine engine;
     // Active object destroyed mid-tween, and an object that never became active (it gets no
