@@ -63,7 +63,6 @@ Color ToColor(const Vec4& v) {
 
 struct Slot {
     std::uint32_t generation = 1;
-    bool alive = false;
     bool started = false;
     bool unscaled = false;
     Kind kind = Kind::Call;
@@ -103,7 +102,7 @@ public:
     Slot* Resolve(const TweenCase& c) {
         if (c.runner_ != serial_ || c.slot_ >= slots_.size()) return nullptr;
         Slot& s = slots_[c.slot_];
-        return s.alive && s.generation == c.generation_ ? &s : nullptr;
+        return IsLive(c.slot_) && s.generation == c.generation_ ? &s : nullptr;
     }
     void Kill(std::uint32_t index);
     void Complete(std::uint32_t index);
@@ -125,6 +124,10 @@ private:
     void Release(std::uint32_t index);
     void Sweep();
     void MarkLive(std::uint32_t index, bool live);
+    bool IsLive(std::uint32_t index) const {
+        const size_t word = index >> 6;
+        return word < live_.size() && (live_[word] >> (index & 63) & 1) != 0;
+    }
     // Calls f with the index of every live slot below n, in order, as each is reached: a slot that
     // goes before it is reached is skipped.
     template <typename F>
@@ -139,7 +142,7 @@ private:
     std::deque<Slot> slots_;  // stable addresses: callbacks may add tweens while a slot runs
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> pendingFree_;
-    // A bit per slot, set while it is alive, so the passes skip the spent ones without a look.
+    // A bit per slot, set while its tween runs, so the passes skip the spent ones without a look.
     std::vector<std::uint64_t> live_;
 };
 
@@ -211,7 +214,6 @@ TweenCase TweenRunner::Add(Kind kind, GameObject* owner, const void* target) {
     std::uint32_t gen = s.generation;
     s = Slot{};
     s.generation = gen;
-    s.alive = true;
     MarkLive(index, true);
     s.kind = kind;
     s.owner = owner;
@@ -225,8 +227,7 @@ TweenCase TweenRunner::Add(Kind kind, GameObject* owner, const void* target) {
 
 void TweenRunner::Release(std::uint32_t index) {
     Slot& s = slots_[index];
-    if (!s.alive) return;
-    s.alive = false;
+    if (!IsLive(index)) return;
     MarkLive(index, false);
     ++s.generation;
     --active_;
@@ -418,7 +419,7 @@ void TweenRunner::Complete(std::uint32_t index) {
     std::uint32_t gen = s.generation;
     if (!s.started) CaptureStart(s);
     Apply(s, 1.0f);
-    if (s.alive && s.generation == gen) Finish(index);
+    if (IsLive(index) && s.generation == gen) Finish(index);
     Sweep();
 }
 
@@ -447,7 +448,7 @@ void TweenRunner::Step(std::uint32_t index, float dt) {
     // Frame times summed in floats fall a hair short of round durations; within kEndSlack counts as done.
     float p = total > 0 && s->elapsed < total - kEndSlack ? static_cast<float>(s->elapsed / total) : 1.0f;
     Apply(*s, p);
-    if (!s->alive || s->generation != gen) return;
+    if (!IsLive(index) || s->generation != gen) return;
     if (p >= 1.0f) Finish(index);
 }
 
