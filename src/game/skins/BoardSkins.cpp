@@ -69,17 +69,6 @@ std::vector<Vec2> V(const std::vector<Float2>& pts) {
     return out;
 }
 
-SpriteRenderer* AddSprite(GameObject* parent, const char* name, MeshPtr mesh, Color color, int order,
-                          Vec2 offset = {}) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->transform()->SetLocalPosition({offset.x, offset.y, 0});
-    auto* r = o->AddComponent<SpriteRenderer>();
-    r->SetMesh(std::move(mesh));
-    r->SetColor(color);
-    r->SetSortingOrder(order);
-    return r;
-}
-
 // A picture drawn by the object itself, shifted by offset: parts that never move apart share their
 // object, so a pooled board piece brings fewer objects to switch on and off.
 SpriteRenderer* AddPart(GameObject* o, MeshPtr mesh, Color color, int order, Vec2 offset = {}) {
@@ -89,6 +78,14 @@ SpriteRenderer* AddPart(GameObject* o, MeshPtr mesh, Color color, int order, Vec
     r->SetSortingOrder(order);
     r->SetOffset(offset);
     return r;
+}
+
+// A picture on a child object of its own at offset, for parts that move by themselves.
+SpriteRenderer* AddSprite(GameObject* parent, const char* name, MeshPtr mesh, Color color, int order,
+                          Vec2 offset = {}) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->transform()->SetLocalPosition({offset.x, offset.y, 0});
+    return AddPart(o, std::move(mesh), color, order);
 }
 
 MeshPtr Share(Mesh m) {
