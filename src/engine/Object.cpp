@@ -34,8 +34,10 @@ void Transform::MarkMoved() {
     if (std::uint64_t w = owner_->watchers_) {
         const auto& components = owner_->components_;
         for (; w; w &= w - 1) {
-            auto i = static_cast<size_t>(std::countr_zero(w));
-            for (size_t end = i < 63 ? i + 1 : components.size(); i < end && i < components.size(); ++i)
+            const auto first = static_cast<size_t>(std::countr_zero(w));
+            // Bit 63 stands for every place from 63 on.
+            const size_t end = std::min(first < 63 ? first + 1 : components.size(), components.size());
+            for (size_t i = first; i < end; ++i)
                 if (Component* c = components[i].get(); c && c->watchesTransform_) c->OnTransformChanged();
         }
     }
