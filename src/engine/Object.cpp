@@ -471,6 +471,31 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         if (GameObject* ch = children_.at(i)) ch->UpdateActiveInHierarchy(activeInHierarchy_);
 }
 
+namespace {
+// Raises end to the end of every part of o's branch that lies at or past base: the objects, their
+// component lists, their components (taken as 256 bytes: none of ours is much larger) and the
+// children.
+void BranchEnd(const GameObject* o, std::uintptr_t base, std::uintptr_t& end) {
+    auto reach = [&](const void* p, std::size_t n) {
+        auto a = reinterpret_cast<std::uintptr_t>(p);
+        if (a >= base && a + n > end) end = a + n;
+    };
+    reach(o, sizeof(GameObject));
+    reach(o->components().data(), o->components().size() * sizeof(void*));
+    for (const auto& c : o->components()) reach(c.get(), 256);
+    for (const auto& ch : o->children()) BranchEnd(ch.get(), base, end);
+}
+}  // namespace
+
+void GameObject::MeasureFootprint() {
+    // A branch reaching further is not one block any more: asking for all of it would cost more
+    // than it saves.
+    constexpr std::uintptr_t kMaxFootprint = 16 * 1024;
+    auto base = reinterpret_cast<std::uintptr_t>(this), end = base;
+    BranchEnd(this, base, end);
+    footprint_ = static_cast<std::uint32_t>(std::min(end - base, kMaxFootprint));
+}
+
 void GameObject::NotifyDestroy() {
     NoteChange(false);
     // Disable the whole subtree first, then deliver OnDestroy, children before parents.

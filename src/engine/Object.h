@@ -7,6 +7,7 @@
 // OnDisable (when they become active and enabled, or stop being), Start (before their first
 // Update), Update, LateUpdate, FixedUpdate (before each physics step) and OnDestroy.
 // Destroy() is deferred to the end of the frame; DestroyImmediate() is not.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,12 @@ class Scene;
 class Collider2D;
 class Rigidbody2D;
 struct ComponentAccess;
+
+// Asks for every cache line of [p, p + bytes), for memory about to be read that is likely cold.
+inline void PrefetchBytes(const void* p, std::size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(c + off);
+}
 
 // Position in board units, rotation as Euler angles in degrees (applied about z, then x, then y),
 // scale as factors. World values are derived through the parents.
@@ -310,6 +317,12 @@ public:
     // Set by the hosting scene; objects that survive scene loads are kept by the engine.
     void DontDestroyOnLoad();
 
+    // How many bytes from this object's start the memory of its branch reached when it was last
+    // measured (0 before). A branch built in one go lies mostly in one block, so a pool measures
+    // each object it builds and can have the whole of one asked for before switching it on.
+    void MeasureFootprint();
+    std::uint32_t footprint() const { return footprint_; }
+
 private:
     friend class Scene;
     friend class Engine;
@@ -349,6 +362,7 @@ private:
     Scene* scene_ = nullptr;
     ObjectList children_;
     int slot_ = -1;  // place in the owner's list (gaps included)
+    std::uint32_t footprint_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

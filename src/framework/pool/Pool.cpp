@@ -60,6 +60,9 @@ GameObject* Pool::GetPooledObject() {
         free_.pop_back();
         m->queued_ = false;
         GameObject* o = m->gameObject();
+        // The next one out is asked for whole now, so it arrives while this one is switched on: a
+        // stage takes hundreds of pieces in a row, each scattered over a few kilobytes long cold.
+        if (!free_.empty()) PrefetchBytes(free_.front().object, free_.front().footprint);
         if (!o->activeSelf() && !InDestroyedTree(o)) return HandOut(o);
         // Switched on again by other code: it may be switched off later where nothing hears of it.
         mayHaveStrays_ = true;
@@ -105,6 +108,7 @@ GameObject* Pool::Build() {
     auto* member = o->AddComponent<PoolMember>();
     member->pool_ = this;
     member->serial_ = built_++;
+    o->MeasureFootprint();
     objects_.push_back(o);
     // Every object may be handed back at once: the free list grows while the pool does, so giving
     // objects back in play never allocates.
@@ -159,7 +163,7 @@ void PoolMember::OnDisable() {
 void PoolMember::Queue() {
     if (!pool_ || queued_) return;
     queued_ = true;
-    pool_->free_.push_back({serial_, this});
+    pool_->free_.push_back({serial_, this, gameObject(), gameObject()->footprint()});
     std::push_heap(pool_->free_.begin(), pool_->free_.end(), LaterBuilt<Pool::FreeEntry>);
 }
 

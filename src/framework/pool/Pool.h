@@ -75,6 +75,8 @@ private:
     struct FreeEntry {
         std::uint64_t serial;
         class PoolMember* member;
+        GameObject* object;
+        std::uint32_t footprint;  // the object's, kept here to be asked for without reading it
     };
     std::vector<FreeEntry> free_;
     std::uint64_t built_ = 0;

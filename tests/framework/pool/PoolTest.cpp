@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "framework/pool/Pool.h"
 
@@ -139,6 +143,43 @@ TEST_F(PoolFixture, APoolDestroyedDuringASceneUnloadLeavesNothingBehindToFreeTwi
     engine.scenes.LoadScene("Game");
     engine.Frame(0.016f);
     EXPECT_EQ(alive, 3);
+}
+
+// The pool has each object it builds asked for whole before handing it out; what it asks for must
+// reach every part of the branch laid out after the object, children's parts included.
+TEST_F(PoolFixture, AnObjectsFootprintReachesEveryPartOfItsBranchBuiltAfterIt) {
+    auto furthestPart = [](const GameObject* o) {
+        auto base = reinterpret_cast<std::uintptr_t>(o);
+        std::uintptr_t furthest = base + sizeof(GameObject);
+        auto note = [&](const void* p, std::size_t n) {
+            auto a = reinterpret_cast<std::uintptr_t>(p);
+            if (a > base && a - base < 16 * 1024) furthest = std::max(furthest, a + n);
+        };
+        std::vector<const GameObject*> branch{o};
+        for (size_t i = 0; i < branch.size(); ++i) {
+            note(branch[i], sizeof(GameObject));
+            for (const auto& c : branch[i]->components()) note(c.get(), sizeof(Component));
+            for (const auto& ch : branch[i]->children()) branch.push_back(ch.get());
+        }
+        return furthest - base;
+    };
+    Pool pool("Screw", [this](GameObject* parent) {
+        GameObject* o = tmpl(parent);
+        GameObject::Create("Visuals", o)->AddComponent<Alive>(&alive);
+        return o;
+    });
+    GameObject* pooled = pool.GetPooledObject();
+    EXPECT_GE(pooled->footprint(), furthestPart(pooled));
+    EXPECT_LE(pooled->footprint(), 16u * 1024);
+
+    // A branch whose last part is a grandchild's component.
+    GameObject* root = GameObject::Create("Loose");
+    EXPECT_EQ(root->footprint(), 0u);  // not measured yet
+    root->AddComponent<Alive>(&alive);
+    GameObject* head = GameObject::Create("Head", GameObject::Create("Visuals", root));
+    head->AddComponent<Alive>(&alive);
+    root->MeasureFootprint();
+    EXPECT_GE(root->footprint(), furthestPart(root));
 }
 
 }  // namespace
