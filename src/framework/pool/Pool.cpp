@@ -61,7 +61,7 @@ GameObject* Pool::GetPooledObject() {
         m->queued_ = false;
         GameObject* o = m->gameObject();
         // The next one out is asked for whole now, so it arrives while this one is switched on: a
-        // stage takes hundreds of pieces in a row, each scattered over a few kilobytes long cold.
+        // stage takes hundreds of pieces in a row, each a few kilobytes long out of the cache.
         if (!free_.empty()) PrefetchBytes(free_.front().object, free_.front().footprint);
         if (!o->activeSelf() && !InDestroyedTree(o)) return HandOut(o);
         // Switched on again by other code: it may be switched off later where nothing hears of it.
