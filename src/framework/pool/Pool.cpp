@@ -56,10 +56,10 @@ Pool* Pool::Find(const std::string& name) {
 GameObject* Pool::GetPooledObject() {
     while (!free_.empty()) {
         std::pop_heap(free_.begin(), free_.end(), LaterBuilt<FreeEntry>);
-        PoolMember* m = free_.back().member;
+        const FreeEntry taken = free_.back();
         free_.pop_back();
-        m->queued_ = false;
-        GameObject* o = m->gameObject();
+        taken.member->queued_ = false;
+        GameObject* o = taken.object;
         // The next one out is asked for whole now, so it arrives while this one is switched on: a
         // stage takes hundreds of pieces in a row, each a few kilobytes long out of the cache.
         if (!free_.empty()) PrefetchBytes(free_.front().object, free_.front().footprint);
@@ -144,7 +144,7 @@ size_t Pool::activeCount() const {
 void Pool::Forget(GameObject* obj) {
     objects_.erase(std::remove(objects_.begin(), objects_.end(), obj), objects_.end());
     auto gone = std::remove_if(free_.begin(), free_.end(),
-                               [obj](const FreeEntry& e) { return e.member->gameObject() == obj; });
+                               [obj](const FreeEntry& e) { return e.object == obj; });
     if (gone != free_.end()) {
         free_.erase(gone, free_.end());
         std::make_heap(free_.begin(), free_.end(), LaterBuilt<FreeEntry>);
@@ -163,7 +163,8 @@ void PoolMember::OnDisable() {
 void PoolMember::Queue() {
     if (!pool_ || queued_) return;
     queued_ = true;
-    pool_->free_.push_back({serial_, this, gameObject(), gameObject()->footprint()});
+    GameObject* o = gameObject();
+    pool_->free_.push_back({serial_, this, o, o->footprint()});
     std::push_heap(pool_->free_.begin(), pool_->free_.end(), LaterBuilt<Pool::FreeEntry>);
 }
 
