@@ -96,6 +96,8 @@ public:
     void ReleaseParkedSlot(Renderer* r);
     void MarkRendererDirty(RetainedRenderer* r);
     void QueueDestroy(GameObject* obj);
+    // An object freed before the queue is flushed (its scene went first) leaves the queue.
+    void ForgetQueuedDestroy(GameObject* obj);
     RoutineHandle StartRoutine(Component* host, Routine r);
     void StopRoutine(RoutineHandle h);
     void StopRoutines(Component* host);
