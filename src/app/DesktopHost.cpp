@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "app/AutoPlayer.h"
-#include "app/SessionRecording.h"
 #include "app/HostTaps.h"
+#include "app/SessionRecording.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/GameStateDump.h"
@@ -211,6 +211,8 @@ void DesktopHost::HandleEvent(const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) input.FeedKey(kKeyF1);
+            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
+                input.FeedKey(kKeyBack);
             break;
         default:
             break;
@@ -318,6 +320,7 @@ int DesktopHost::Run() {
         if (taps_) taps_->BeforeFrame(*engine_, gameSeconds);
         engine_->Frame(static_cast<float>(dt));
         if (recorder_) recorder_->AfterFrame();
+        if (engine_->quitRequested) quit_ = true;  // the player left the game
         if (autoPlayer_) {
             autoPlayer_->AfterFrame(dt);
             if (autoPlayer_->Finished()) quit_ = true;

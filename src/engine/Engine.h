@@ -64,6 +64,8 @@ public:
 
     // Screen size in pixels.
     int screenWidth = 1080, screenHeight = 1920;
+    // Set when the application should end (the player chose to leave the game); the host stops.
+    bool quitRequested = false;
     bool renderEnabled = true;
     const RenderList& renderList() const { return renderList_; }
     // Sprites waiting to have their slot written at the next build.

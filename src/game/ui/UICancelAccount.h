@@ -24,6 +24,7 @@ public:
 
     Button* confirmButton = nullptr;
     Button* cancelButton = nullptr;
+    Button* BackButton() const override { return cancelButton; }
 
     bool IsOpened() const override { return isOpened_; }
 
