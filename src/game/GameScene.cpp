@@ -11,6 +11,7 @@
 #include "framework/services/SkinController.h"
 #include "framework/ui/FloatingTextService.h"
 #include "framework/ui/RectTransform.h"
+#include "game/data/AdsPacing.h"
 #include "game/data/ContentError.h"
 #include "game/data/ContentLoader.h"
 #include "game/flow/CameraScaler.h"
@@ -94,7 +95,9 @@ GameObject* CreateGameModules(const GameConfig& config) {
     init->EmplaceModule<AudioInitModule>();
     init->EmplaceModule<HapticsInitModule>();
     init->EmplaceModule<CurrencyInitModule>();
-    init->EmplaceModule<AdsInitModule>();
+    init->EmplaceModule<AdsInitModule>(
+        ReadingContentFile((std::filesystem::path(config.contentDir) / ADS_PACING_FILE).string(),
+                           [&] { return LoadAdsPacing(config.contentDir); }));
     init->EmplaceModule<LivesSystemInitModule>(
         ReadingContentFile((std::filesystem::path(config.contentDir) / LIVES_DATA_FILE).string(),
                            [&] { return LoadLivesData(config.contentDir); }));

@@ -1,8 +1,8 @@
 #pragma once
 // The level-complete page: the heading, the coin reward counted up in a label, coins flying from the
 // label into the coins panel (credited to the currency store when they land), an offer to triple the
-// reward for a rewarded video, and the ways on: the next level or the main menu. On Android it asks
-// the advert bridge for an interstitial every time it opens. The booster rewards of a first
+// reward for a rewarded video, and the ways on: the next level or the main menu. No interstitial
+// covers it: the paced ones wait for the next level's start or the menu. The booster rewards of a first
 // completion pop in as a row of badges under the coin reward (powerUpsRewardPanel).
 //
 // Owned by the page controller's object; the references are set by BuildUIComplete. Durations are
