@@ -9,6 +9,7 @@
 #include "framework/ui/CanvasGroup.h"
 #include "framework/ui/Text.h"
 #include "game/board/PlankBehavior.h"
+#include "game/board/ScrewBehavior.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StageLoader.h"
@@ -21,6 +22,7 @@
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UIPause.h"
 
 namespace pinfall {
 namespace {
@@ -72,6 +74,25 @@ TEST_F(PUTutorialTest, UnlockingLiftsTheButtonWithOneFreeUnitAndUsingItFinishes)
     EXPECT_TRUE(Tutorial()->IsFinished());
     EXPECT_EQ(Owned(), Button()->Settings()->defaultAmount) << "the default amount, whatever was owned";
     EXPECT_FALSE(TutorialCanvasController::IsShowing());
+}
+
+// The darkening takes every tap but the lifted button's: a screw under it stays put, the pause button
+// under it does nothing; the booster, once pressed, clears it and the board answers again.
+TEST_F(PUTutorialTest, TheDarkeningTakesEveryTapButTheLiftedButtons) {
+    StartLevelThree();
+    ASSERT_TRUE(Lifted());
+    ASSERT_TRUE(TutorialCanvasController::IsDarkened());
+    ScrewBehavior* screw = LevelController::GetStageLoader()->Screws().front();
+    Tap(screw->Position());
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr) << "no screw lifts under the darkening";
+    TapUI(UIController::GetPage<UIGame>()->pauseButton);
+    EXPECT_FALSE(UIController::IsDisplayed<UIPause>());
+    EXPECT_FALSE(Tutorial()->IsFinished());
+
+    TapUI(Button()->button);
+    EXPECT_FALSE(TutorialCanvasController::IsDarkened());
+    Tap(APlank());
+    EXPECT_TRUE(Tutorial()->IsFinished()) << "armed, the board takes the tap";
 }
 
 TEST_F(PUTutorialTest, RefusedTapOrSecondPressBringsTheHighlightBack) {
