@@ -4,10 +4,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include "framework/pages/UIController.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/Canvas.h"
 #include "framework/ui/CanvasGroup.h"
+#include "framework/ui/RectTransform.h"
 #include "framework/ui/Text.h"
+#include "game/board/HoleBehavior.h"
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/flow/GameplayTimer.h"
@@ -17,6 +21,7 @@
 #include "game/powerups/PUSettings.h"
 #include "game/powerups/PUUIController.h"
 #include "game/powerups/PUUIPanels.h"
+#include "game/skins/BoardSkins.h"
 #include "game/tutorial/GameBootFixture.h"
 #include "game/tutorial/TutorialCanvasController.h"
 #include "game/tutorial/TutorialController.h"
@@ -91,6 +96,18 @@ TEST_F(PUTutorialTest, TheDarkeningTakesEveryTapButTheLiftedButtons) {
 
     TapUI(Button()->button);
     EXPECT_FALSE(TutorialCanvasController::IsDarkened());
+    // Armed, the hint sits in the top bar: its lower edge is above the board and every hole on it.
+    RectTransform* box = UIController::GetPage<UIGame>()->GetMessageBox().rectTransform;
+    Vec2 corners[4];
+    box->GetWorldCorners(corners);
+    Canvas* canvas = box->canvas()->drawingCanvas();
+    float boxBottom = canvas->WorldToScreen(corners[0]).y;
+    for (int i = 1; i < 4; ++i) boxBottom = std::min(boxBottom, canvas->WorldToScreen(corners[i]).y);
+    const float boardTop = BoardGeometry::BOARD_CENTER.y + BoardGeometry::BOARD_SIZE.y * 0.5f;
+    EXPECT_GE(boxBottom, Camera::main()->WorldToScreen({0, boardTop}).y) << "the hint covers the board's top";
+    for (BaseHoleBehavior* hole : LevelController::GetStageLoader()->BaseHoles())
+        EXPECT_GT(boxBottom, Camera::main()->WorldToScreen(hole->Position().xy()).y + 20)
+            << "a hole under the hint";
     Tap(APlank());
     EXPECT_TRUE(Tutorial()->IsFinished()) << "armed, the board takes the tap";
 }
