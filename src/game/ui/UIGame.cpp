@@ -64,7 +64,12 @@ void UILevelNumberText::Show(bool immediately) {
 }
 
 void UILevelNumberText::Hide(bool immediately) {
-    if (!instance_ || !isDisplayed_) return;
+    if (!instance_) return;
+    if (!isDisplayed_) {
+        // Never shown yet (the menu at start): make sure it is not drawn either.
+        if (immediately && text_) text_->SetEnabled(false);
+        return;
+    }
     if (immediately) isDisplayed_ = false;
     instance_->scalable_.Hide(1.05f, 0.5f, 0, immediately, [] {
         isDisplayed_ = false;
