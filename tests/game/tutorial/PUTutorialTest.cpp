@@ -73,7 +73,7 @@ TEST_F(PUTutorialTest, UnlockingLiftsTheButtonWithOneFreeUnitAndUsingItFinishes)
 
     TapUI(Button()->button);
     EXPECT_FALSE(Lifted());
-    EXPECT_EQ(Hint(), "<color=#FF0000>Tap</color> on plank to remove it!");
+    EXPECT_EQ(Hint(), "<color=#FF0000>Tap</color> on a plank to remove it!");
     Tap(APlank());
     Step(1);
     EXPECT_TRUE(Tutorial()->IsFinished());
