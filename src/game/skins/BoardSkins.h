@@ -47,6 +47,9 @@ struct BoardStyle {
 };
 
 // Board geometry shared by every skin (board units).
+// How strongly a lifted screw's glow covers what lies under it.
+inline constexpr float LIFTED_GLOW_ALPHA = 0.55f;
+
 struct BoardGeometry {
     static constexpr float HOLE_RADIUS = 0.36f;
     static constexpr float SCREW_RADIUS = 0.34f;
