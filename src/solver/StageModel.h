@@ -125,8 +125,12 @@ public:
     // Taking the screw out of `hole` leaves every plank it frees to swing and fall safely. When it does not,
     // no move of that screw is safe but one into a hole lined up with a plank.
     bool CanLift(const State& state, int hole);
-    // A free hole a screw may move into: no plank covers it without a hole of its own lined up there.
+    // A free hole a screw may move into with room to spare: no plank covers it, even a little past the
+    // hole's test circle, without a hole of its own closely lined up there.
     bool TargetOpen(const State& state, int hole);
+    // A free hole the game takes a screw into: the move rule over the planks whose outlines or holes
+    // meet the hole's test circle as the board's overlap queries see them (no margins).
+    bool TargetLegal(const State& state, int hole);
     // Base holes no plank still on the board can cover, swing or fall onto, whatever happens next (as
     // far as planks hang from their own holes): a screw there is out of play for good.
     bool OutOfPlay(const State& state, int hole);
@@ -143,6 +147,8 @@ private:
         std::vector<V2> holes;
         std::vector<std::pair<int, int>> attached;  // (base hole, plank hole) pairs that line up
         std::vector<std::int8_t> cover;             // per base hole: -2 unknown, -1 clear, -3 blocked, j hole
+        std::vector<std::int8_t> over;              // per base hole, exactly: -2 unknown, -1 clear, -3
+                                                    // more than one hole there, -4 none, j the one hole
         int fallSweep = -1;
         std::vector<std::uint64_t> reach;  // per base hole, one bit: within the plank's reach from here
     };
@@ -169,6 +175,7 @@ private:
     const std::vector<std::uint64_t>& Reach(int plank, int pose);
     Pose MakePose(const Plank& plank, double angle, V2 position) const;
     int Cover(int plank, int pose, int hole);
+    int Over(int plank, int pose, int hole);
     std::vector<std::pair<int, int>> Pins(int plank, int pose,
                                           const std::vector<std::uint64_t>& occupied) const;
     int FallSweep(int plank, int pose);

@@ -28,7 +28,9 @@ void InputController::Awake() {
 void InputController::Update() {
     if (clickAction_) mousePosition_ = clickAction_->Point();
 }
-void InputController::OnDestroy() { clickAction_ = nullptr; }
+void InputController::OnDestroy() {
+    clickAction_ = nullptr;
+}
 
 void RaycastController::Enable() {
     isActive = true;
@@ -47,18 +49,14 @@ IClickableObject* ClickableOf(Collider2D* c) {
 }  // namespace
 
 void RaycastController::SortByDepth(std::vector<IClickableObject*>& objects) {
-    // The ranking compares the truncated hundredths of the depth difference, so a plank hole 0.005
-    // in front of its plank ranks equal to it. Equal ranks are left in exact depth order, which puts
-    // each plank hole ahead of its plank as the move rule expects.
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](IClickableObject* a, IClickableObject* b) { return a->Position().z < b->Position().z; });
+    // Nearest first by depth; a plank hole lies 0.005 in front of its plank, so it comes first.
     std::stable_sort(objects.begin(), objects.end(), [](IClickableObject* a, IClickableObject* b) {
-        float d = (a->Position().z - b->Position().z) * 100.0f;
-        return static_cast<int>(d) < 0;
+        return a->Position().z < b->Position().z;
     });
 }
 
-std::vector<IClickableObject*> RaycastController::HasOverlapCircle2D(Vec2 point, float radius, std::uint32_t mask) {
+std::vector<IClickableObject*> RaycastController::HasOverlapCircle2D(Vec2 point, float radius,
+                                                                     std::uint32_t mask) {
     std::vector<IClickableObject*> out;
     for (Collider2D* c : Physics2D::OverlapCircle(point, radius, mask))
         if (auto* o = ClickableOf(c)) out.push_back(o);
@@ -96,7 +94,10 @@ void RaycastController::HandleTap(Vec2 screenPoint) {
         ApplyPUOrClick(list[0], origin);
         return;
     }
-    auto* baseHole = dynamic_cast<BaseHoleBehavior*>(list[list.size() - 2]);
+    // The base hole under the tap, whatever lies over it (and whether or not the board is behind it).
+    BaseHoleBehavior* baseHole = nullptr;
+    for (IClickableObject* o : list)
+        if ((baseHole = dynamic_cast<BaseHoleBehavior*>(o))) break;
     if (!baseHole) {
         ApplyPUOrClick(list[0], origin);
         return;

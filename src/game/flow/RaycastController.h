@@ -43,7 +43,7 @@ public:
     static std::vector<IClickableObject*> HasOverlapCircle2D(Vec2 point, float radius, std::uint32_t mask);
     void ApplyPUOrClick(IClickableObject* object, Vec3 clickPosition);
 
-    // Orders by depth as picking does: the truncated hundredths of the z difference.
+    // Orders nearest first by depth, as picking does.
     static void SortByDepth(std::vector<IClickableObject*>& objects);
 
 protected:
