@@ -124,6 +124,15 @@ std::unique_ptr<StageModel> StageModel::Build(const StageData& stage, const Plan
             plank.mass += std::abs(area);
             plank.inertiaAtOrigin += std::abs(inertia);
         }
+        const double holeRadius = settings.plankHoleRadius;
+        const double holeMass = settings.holeDensityRatio * std::numbers::pi * holeRadius * holeRadius;
+        V2 moment = plank.localCom * plank.mass;
+        for (V2 h : plank.localHoles) {
+            moment = moment + h * holeMass;
+            plank.mass += holeMass;
+            plank.inertiaAtOrigin += holeMass * (holeRadius * holeRadius / 2 + h.x * h.x + h.y * h.y);
+        }
+        if (plank.mass > 0) plank.localCom = moment * (1 / plank.mass);
         for (const Piece& piece : plank.localSolid.pieces) {
             for (V2 p : piece.points) {
                 for (V2 h : plank.localHoles)
@@ -202,14 +211,11 @@ int StageModel::Cover(int plankIndex, int poseIndex, int hole) {
     return cached;
 }
 
-int StageModel::Over(int plankIndex, int poseIndex, int hole) {
-    Pose& pose = planks[plankIndex].poses[poseIndex];
-    std::int8_t& cached = pose.over[hole];
-    if (cached != COVER_UNKNOWN) return cached;
+int StageModel::OverWith(const Pose& pose, int hole, double slack) const {
     const V2 q = holes[hole];
-    const double radius = settings.PhysicsRadius();
+    const double radius = settings.PhysicsRadius() + slack;
     bool over = false;
-    if (!pose.spinning && pose.solid.bounds.DistanceTo(q) < radius + POLYGON_SKIN) {
+    if (pose.solid.bounds.DistanceTo(q) < radius + POLYGON_SKIN) {
         for (const Piece& piece : pose.solid.pieces) {
             const double skin = piece.points.size() >= 3 ? POLYGON_SKIN : 0;
             if (Distance(piece, q) < radius + skin) {
@@ -218,35 +224,39 @@ int StageModel::Over(int plankIndex, int poseIndex, int hole) {
             }
         }
     }
+    // Its angle is unknown: it may lie over the hole or not, so the game's answer cannot be told.
+    if (pose.spinning) return over ? OVER_NO_HOLE : COVER_CLEAR;
     int found = -1, count = 0;
     for (std::size_t j = 0; j < pose.holes.size(); ++j) {
         if (Length(pose.holes[j] - q) < settings.plankHoleRadius + radius) {
             if (count++ == 0) found = static_cast<int>(j);
         }
     }
-    if (pose.spinning) {
-        // Its angle is unknown: it may lie over the hole or not, so the game's answer cannot be told.
-        over = pose.solid.bounds.DistanceTo(q) < radius && Distance(pose.solid, q) < radius;
-        cached = over ? OVER_NO_HOLE : COVER_CLEAR;
-        return cached;
-    }
-    if (count == 0) {
-        cached = over ? OVER_NO_HOLE : COVER_CLEAR;
-    } else {
-        cached = count == 1 ? static_cast<std::int8_t>(found) : OVER_MANY_HOLES;
-    }
+    if (count == 0) return over ? OVER_NO_HOLE : COVER_CLEAR;
+    return count == 1 ? found : OVER_MANY_HOLES;
+}
+
+int StageModel::Over(int plankIndex, int poseIndex, int hole) {
+    Pose& pose = planks[plankIndex].poses[poseIndex];
+    std::int8_t& cached = pose.over[hole];
+    if (cached == COVER_UNKNOWN) cached = static_cast<std::int8_t>(OverWith(pose, hole, 0));
     return cached;
 }
 
-bool StageModel::TargetLegal(const State& state, int hole) {
+bool StageModel::TargetLegalWith(const State& state, int hole, double slack) {
     if (IsOccupied(state, hole)) return false;
     // Nearest first, as a tap stacks them: planks of higher layers lie in front.
     thread_local std::vector<std::pair<int, PlankOverHole>> over;
     over.clear();
+    bool moved = false;
     for (int k = 0; k < PlankCount(); ++k) {
         if (state.poses[k] == GONE) continue;
-        const int o = Over(k, state.poses[k], hole);
+        // Only a plank that has swung rests where the physics leaves it; an authored pose is exact.
+        const bool swung = state.poses[k] != 0;
+        const int o = slack != 0 && swung ? OverWith(planks[k].poses[state.poses[k]], hole, slack)
+                                          : Over(k, state.poses[k], hole);
         if (o == COVER_CLEAR) continue;
+        moved = moved || swung;
         PlankOverHole entry;
         entry.holesThere = o >= 0 ? 1 : o == OVER_MANY_HOLES ? 2 : 0;
         if (o >= 0) {
@@ -261,7 +271,19 @@ bool StageModel::TargetLegal(const State& state, int hole) {
     planksOver.clear();
     for (const auto& [layer, entry] : over) planksOver.push_back(entry);
     const V2 q = holes[hole];
-    return MoveRuleAllows({static_cast<float>(q.x), static_cast<float>(q.y)}, planksOver);
+    const float alignment = ALIGNMENT_DISTANCE - static_cast<float>(moved ? slack : 0);
+    return MoveRuleAllows({static_cast<float>(q.x), static_cast<float>(q.y)}, planksOver, alignment);
+}
+
+bool StageModel::TargetLegal(const State& state, int hole) {
+    return TargetLegalWith(state, hole, 0);
+}
+
+std::optional<bool> StageModel::TargetLegalIfCertain(const State& state, int hole) {
+    const bool strict = TargetLegalWith(state, hole, settings.restSlack);
+    const bool lenient = TargetLegalWith(state, hole, -settings.restSlack);
+    if (strict != lenient) return std::nullopt;
+    return TargetLegal(state, hole);
 }
 
 std::vector<std::pair<int, int>> StageModel::Pins(int plank, int pose,
@@ -619,6 +641,26 @@ std::vector<std::pair<Move, StageModel::State>> StageModel::Successors(const Sta
 
 bool StageModel::IsCleared(const State& state) const {
     return std::all_of(state.poses.begin(), state.poses.end(), [](std::uint8_t p) { return p == GONE; });
+}
+
+StageModel::PlankPlace StageModel::PlaceOf(const State& state, int plank) const {
+    PlankPlace place;
+    if (state.poses[plank] == GONE) {
+        place.gone = true;
+        return place;
+    }
+    const Pose& pose = planks[plank].poses[state.poses[plank]];
+    place.spinning = pose.spinning;
+    place.x = pose.position.x;
+    place.y = pose.position.y;
+    place.degrees = pose.angle * 180 / std::numbers::pi;
+    return place;
+}
+
+bool StageModel::HasSpinningPlank(const State& state) const {
+    for (int k = 0; k < PlankCount(); ++k)
+        if (state.poses[k] != GONE && planks[k].poses[state.poses[k]].spinning) return true;
+    return false;
 }
 
 bool StageModel::IsOccupied(const State& state, int hole) const {

@@ -39,6 +39,12 @@ struct SolverSettings {
     double physicsStep = 0.02;
     double gravity = 9.81;
     double swingMarginDegrees = 10;
+    // How far from its predicted pose a plank that has swung may come to rest in the game (it stops a
+    // fraction of a degree off hanging straight down).
+    double restSlack = 0.03;
+    // Each plank hole's trigger disc (plankHoleRadius) weighs in with its plank in the game's physics, at
+    // this density relative to the plank's own: planks with holes off centre hang a little crooked.
+    double holeDensityRatio = 1.0 / 0.6;
     // Centre of mass on the pivot: the plank spins and stops at any angle.
     double balancedDistance = 0.05;
     // How far a falling plank is followed down (the catcher is about 12 units below the board centre).
@@ -102,6 +108,15 @@ public:
     bool SweepHitsScrew(int sweep, int hole);
 
     bool IsCleared(const State& state) const;
+    // Where plank `plank` is in `state`: its centre and turn (degrees), or gone, or spinning.
+    struct PlankPlace {
+        bool gone = false;
+        bool spinning = false;
+        double x = 0, y = 0, degrees = 0;
+    };
+    PlankPlace PlaceOf(const State& state, int plank) const;
+    // A plank held at its centre of mass spins to an angle the model does not know.
+    bool HasSpinningPlank(const State& state) const;
     bool IsOccupied(const State& state, int hole) const;
     int HoleCount() const { return static_cast<int>(holes.size()); }
     int PlankCount() const { return static_cast<int>(planks.size()); }
@@ -131,6 +146,9 @@ public:
     // A free hole the game takes a screw into: the move rule over the planks whose outlines or holes
     // meet the hole's test circle as the board's overlap queries see them (no margins).
     bool TargetLegal(const State& state, int hole);
+    // The same, when the answer holds wherever within restSlack of its predicted pose a plank that has
+    // swung comes to rest; nothing when it does not.
+    std::optional<bool> TargetLegalIfCertain(const State& state, int hole);
     // Base holes no plank still on the board can cover, swing or fall onto, whatever happens next (as
     // far as planks hang from their own holes): a screw there is out of play for good.
     bool OutOfPlay(const State& state, int hole);
@@ -176,6 +194,9 @@ private:
     Pose MakePose(const Plank& plank, double angle, V2 position) const;
     int Cover(int plank, int pose, int hole);
     int Over(int plank, int pose, int hole);
+    // Over with the test circle grown by `slack` (shrunk when negative), uncached.
+    int OverWith(const Pose& pose, int hole, double slack) const;
+    bool TargetLegalWith(const State& state, int hole, double slack);
     std::vector<std::pair<int, int>> Pins(int plank, int pose,
                                           const std::vector<std::uint64_t>& occupied) const;
     int FallSweep(int plank, int pose);

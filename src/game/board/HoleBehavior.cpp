@@ -15,7 +15,9 @@ void BaseHoleBehavior::Awake() {
     if (!circleCollider) circleCollider = GetComponent<CircleCollider2D>();
 }
 
-float BaseHoleBehavior::ColliderRadius() const { return circleCollider ? circleCollider->radius() : 0.0f; }
+float BaseHoleBehavior::ColliderRadius() const {
+    return circleCollider ? circleCollider->radius() : 0.0f;
+}
 
 float BaseHoleBehavior::PhysicsRadius() const {
     return ColliderRadius() * GameController::Data().HoleVisibleAmountToEnableScrew();
@@ -69,6 +71,7 @@ void PlankHoleBehavior::ActivateJoint(Collider2D* collider, Vec3 screwPos) {
     }
     if (jointBehavior) jointBehavior->EnableSimulation();
     isActive_ = true;
+    if (plank) plank->OnHoleScrewed();
 }
 
 void PlankHoleBehavior::DisableJoint(Collider2D* collider, bool tellPlank) {

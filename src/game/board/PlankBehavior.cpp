@@ -152,17 +152,29 @@ void PlankBehavior::OnHoleAboutToBeSnapped(PlankHoleBehavior* hole, Vec3 desired
     }
 }
 
+void PlankBehavior::SetSwingDrag(int occupiedHoles) {
+    auto* body = Rigidbody();
+    if (!body) return;
+    if (freeAngularDrag_ < 0) {
+        freeDrag_ = body->drag();
+        freeAngularDrag_ = body->angularDrag();
+    }
+    // Damping only calms the swing: which planks fall depends on the screws alone.
+    body->SetDrag(occupiedHoles == 1 ? SWING_DRAG : freeDrag_);
+    body->SetAngularDrag(occupiedHoles == 1 ? SWING_DRAG : freeAngularDrag_);
+}
+
+void PlankBehavior::OnHoleScrewed() {
+    // A screw moved from one hole of this plank into another leaves it hanging on one screw: it
+    // swings damped like any plank on one screw, not freely as it was for the moment in between.
+    if (OccupiedHoles() == 1) SetSwingDrag(1);
+}
+
 void PlankBehavior::OnHoleUnscrewed() {
     int n = OccupiedHoles();
     if (auto* body = Rigidbody()) {
         body->SetBodyType(n > 1 ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
-        if (freeAngularDrag_ < 0) {
-            freeDrag_ = body->drag();
-            freeAngularDrag_ = body->angularDrag();
-        }
-        // Damping only calms the swing: which planks fall depends on the screws alone.
-        body->SetDrag(n == 1 ? SWING_DRAG : freeDrag_);
-        body->SetAngularDrag(n == 1 ? SWING_DRAG : freeAngularDrag_);
+        SetSwingDrag(n);
     }
     torqueCase_.Kill();
     torqueCase_ = Tween::NextFrame(

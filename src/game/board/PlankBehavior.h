@@ -56,6 +56,7 @@ public:
     void StopIgnoringCollider(Collider2D* collider);
     void OnHoleAboutToBeSnapped(PlankHoleBehavior* hole, Vec3 desiredHolePosition);
     void OnHoleUnscrewed();
+    void OnHoleScrewed();
     void Disable();
     void DestroyPlank();
     void Discard(bool withParticle);
@@ -83,6 +84,7 @@ private:
     void ForEachCollider(F&& f) const;
     void ResetBody();
     int OccupiedHoles() const;
+    void SetSwingDrag(int occupiedHoles);
 
     Rigidbody2D* rb_ = nullptr;
     std::vector<PlankHoleBehavior*> holes_;

@@ -23,7 +23,9 @@ struct PlankOverHole {
 
 // The screw may go in when every plank over the hole has exactly one of its holes there, and each of
 // those plank holes and the base hole lie within the alignment distance of the first of them. `planks`
-// are the distinct planks over the hole, nearest first; none at all leaves the hole open.
-bool MoveRuleAllows(Float2 baseHole, std::span<const PlankOverHole> planks);
+// are the distinct planks over the hole, nearest first; none at all leaves the hole open. The model asks
+// with another alignment to see how close to the line a board is.
+bool MoveRuleAllows(Float2 baseHole, std::span<const PlankOverHole> planks,
+                    float alignment = ALIGNMENT_DISTANCE);
 
 }  // namespace pinfall

@@ -9,6 +9,7 @@
 #include "engine/physics/TapTarget.h"
 #include "framework/pages/UIController.h"
 #include "game/board/HoleBehavior.h"
+#include "game/board/HoleCover.h"
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/flow/LevelController.h"
@@ -72,47 +73,67 @@ void RaycastController::Update() {
     HandleTap(InputController::MousePosition());
 }
 
-void RaycastController::HandleTap(Vec2 screenPoint) {
+RaycastController::TapOutcome RaycastController::ResolveTap(Vec2 screenPoint) {
+    TapOutcome outcome;
     Camera* cam = Camera::main();
-    if (!cam) return;
+    if (!cam) return outcome;
     Vec3 origin = cam->RayOrigin(screenPoint);
+    outcome.point = origin;
 
     // Screws carry a tap target in the screen plane and are found ahead of the planks over them.
     TapHit hit;
     if (Physics2D::RaycastTapTarget(origin, {0, 0, 1}, hit)) {
-        auto* clickable = hit.target->gameObject()->GetComponent<IClickableObject>();
-        if (clickable) ApplyPUOrClick(clickable, hit.point);
-        return;
+        outcome.clicked = hit.target->gameObject()->GetComponent<IClickableObject>();
+        outcome.point = hit.point;
+        return outcome;
     }
 
-    std::vector<IClickableObject*> list;
+    static std::vector<IClickableObject*> list;
+    list.clear();
     for (Collider2D* c : Physics2D::OverlapPoint(origin.xy()))
         if (auto* o = ClickableOf(c)) list.push_back(o);
     SortByDepth(list);
-    if (list.empty()) return;
-    if (list.size() == 1) {
-        ApplyPUOrClick(list[0], origin);
-        return;
-    }
+    if (list.empty()) return outcome;
     // The base hole under the tap, whatever lies over it (and whether or not the board is behind it).
     BaseHoleBehavior* baseHole = nullptr;
     for (IClickableObject* o : list)
         if ((baseHole = dynamic_cast<BaseHoleBehavior*>(o))) break;
-    if (!baseHole) {
-        ApplyPUOrClick(list[0], origin);
-        return;
+    if (list.size() == 1 || !baseHole) {
+        outcome.clicked = list[0];
+        return outcome;
     }
-    std::vector<IClickableObject*> stack =
-        HasOverlapCircle2D(baseHole->Position().xy(), baseHole->PhysicsRadius(), kDefaultRaycastLayers);
-    if (stack.empty()) return;
+    static std::vector<IClickableObject*> stack;
+    stack = HasOverlapCircle2D(baseHole->Position().xy(), baseHole->PhysicsRadius(), kDefaultRaycastLayers);
+    if (stack.empty()) return outcome;
     if (!ScrewBehavior::SelectedScrew()) {
-        ApplyPUOrClick(stack[0], origin);
+        outcome.clicked = stack[0];
     } else if (dynamic_cast<HoleBehavior*>(stack[0])) {
-        LevelController::ProcessClick(stack);
+        outcome.moveStack = &stack;
     } else if (dynamic_cast<PlankBehavior*>(stack[0])) {
         // A plank covers the hole: the lifted screw cannot go there.
+        outcome.denied = true;
+    }
+    return outcome;
+}
+
+void RaycastController::HandleTap(Vec2 screenPoint) {
+    const TapOutcome outcome = ResolveTap(screenPoint);
+    if (outcome.clicked) {
+        ApplyPUOrClick(outcome.clicked, outcome.point);
+    } else if (outcome.moveStack) {
+        LevelController::ProcessClick(*outcome.moveStack);
+    } else if (outcome.denied) {
         ScrewBehavior::SelectedScrew()->Deny();
     }
+}
+
+bool RaycastController::TapMovesLiftedScrew(Vec2 screenPoint) {
+    if (!ScrewBehavior::SelectedScrew()) return false;
+    const TapOutcome outcome = ResolveTap(screenPoint);
+    if (!outcome.moveStack) return false;
+    static HoleCover cover;
+    cover.Read(*outcome.moveStack);
+    return cover.Allows();
 }
 
 void RaycastController::ApplyPUOrClick(IClickableObject* object, Vec3 clickPosition) {
