@@ -2,10 +2,10 @@
 
 #include "engine/Renderer.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "game/board/BoardHost.h"
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewJointBehavior.h"
 #include "game/data/HoleData.h"
-#include "game/flow/GameController.h"
 
 namespace pinfall {
 
@@ -20,7 +20,7 @@ float BaseHoleBehavior::ColliderRadius() const {
 }
 
 float BaseHoleBehavior::PhysicsRadius() const {
-    return ColliderRadius() * GameController::Data().HoleVisibleAmountToEnableScrew();
+    return ColliderRadius() * board::Settings().HoleVisibleAmountToEnableScrew();
 }
 
 void BaseHoleBehavior::Init(const HoleData& data) {

@@ -11,9 +11,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "framework/services/AudioService.h"
 #include "game/board/BoardEffects.h"
+#include "game/board/BoardHost.h"
 #include "game/board/HoleBehavior.h"
-#include "game/flow/LevelController.h"
-#include "game/skins/SkinsManager.h"
 
 namespace pinfall {
 
@@ -82,11 +81,11 @@ void PlankBehavior::Init(const PlankLevelData& data, Color color, int id) {
     ResetBody();
 }
 
-void PlankBehavior::SetHoles(const std::vector<Float3>& holePositions, SkinsManager& skinsManager) {
+void PlankBehavior::SetHoles(const std::vector<Float3>& holePositions, IPlankHoleSource& holeSource) {
     holes_.clear();  // reused between stages: no allocation once it has grown
     Vec3 s = transform()->localScale();
     for (const Float3& offset : holePositions) {
-        PlankHoleBehavior* hole = skinsManager.GetPlankHole();
+        PlankHoleBehavior* hole = holeSource.GetPlankHole();
         if (!hole) continue;
         hole->gameObject()->SetParent(gameObject());
         hole->transform()->SetLocalEulerAngles({0, 0, 0});
@@ -188,7 +187,7 @@ void PlankBehavior::OnHoleUnscrewed() {
 
 void PlankBehavior::Disable() {
     isBeingDisabled_ = true;
-    LevelController::UpdateDestroyedPlanks();
+    board::PlankCleared();
     disableCase_.Kill();
     disableCase_ = Tween::DelayedCall(
         DISABLE_DELAY,
@@ -200,7 +199,7 @@ void PlankBehavior::Disable() {
 }
 
 void PlankBehavior::DestroyPlank() {
-    LevelController::UpdateDestroyedPlanks();
+    board::PlankCleared();
     Discard(false);
 }
 

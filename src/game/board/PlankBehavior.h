@@ -19,7 +19,7 @@ class Rigidbody2D;
 class Collider2D;
 class PolygonCollider2D;
 class PlankHoleBehavior;
-class SkinsManager;
+class IPlankHoleSource;
 
 class PlankBehavior : public Component, public IClickableObject {
 public:
@@ -47,7 +47,7 @@ public:
     const PlankLevelData* Data() const { return hasData_ ? &data_ : nullptr; }
 
     void Init(const PlankLevelData& data, Color color, int id);
-    void SetHoles(const std::vector<Float3>& holePositions, SkinsManager& skinsManager);
+    void SetHoles(const std::vector<Float3>& holePositions, IPlankHoleSource& holeSource);
     void EnableColliders();
     void DisableColliders();
     void StartSimulation();
