@@ -42,74 +42,23 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     return u;
 }
 
-// Sums up the values that decide what an item draws.
-class LookHash {
-public:
-    void Add(std::uint64_t v) {
-        // splitmix64's finaliser over the running value: every bit of v reaches every bit.
-        std::uint64_t z = h_ ^ (v + 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        h_ = z ^ (z >> 31);
-    }
-    void Add(float f) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f))); }
-    void Add(Color c) {
-        SDL_Color s = ToSdlColor(c);
-        Add(static_cast<std::uint64_t>(s.r) | static_cast<std::uint64_t>(s.g) << 8 |
-            static_cast<std::uint64_t>(s.b) << 16 | static_cast<std::uint64_t>(s.a) << 24);
-    }
-    void Add(const Rect& r) {
-        Add(r.x);
-        Add(r.y);
-        Add(r.w);
-        Add(r.h);
-    }
-    void Add(std::string_view text) {
-        Add(static_cast<std::uint64_t>(std::hash<std::string_view>{}(text)));
-        Add(static_cast<std::uint64_t>(text.size()));
-    }
-    std::uint64_t value() const { return h_; }
+// The GL_RENDERER string of a GL renderer's context ("" for other renderers).
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+    const std::string_view name = info.name;
+    if (name != "opengl" && name != "opengles2" && name != "opengles") return {};
+    constexpr unsigned kGlRenderer = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
 
-private:
-    std::uint64_t h_ = 0;
-};
-
-std::uint64_t HashItem(const RenderItem& item) {
-    LookHash h;
-    h.Add(static_cast<std::uint64_t>(item.kind) | static_cast<std::uint64_t>(item.mask) << 8 |
-          static_cast<std::uint64_t>(item.maskInteraction) << 16 |
-          static_cast<std::uint64_t>(item.clip) << 24 | static_cast<std::uint64_t>(item.shadow) << 32 |
-          static_cast<std::uint64_t>(item.hAlign) << 40 | static_cast<std::uint64_t>(item.vAlign) << 48);
-    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.layer)) << 32 |
-          static_cast<std::uint32_t>(item.order));
-    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.maskFront)) << 32 |
-          static_cast<std::uint32_t>(item.maskBack));
-    h.Add(item.color);
-    if (item.clip) h.Add(item.clipRect);
-    switch (item.kind) {
-        case RenderItem::Kind::Mesh:
-            h.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item.mesh)));
-            h.Add(item.mesh ? item.mesh->revision() : 0);
-            for (float f : {item.toPixels.a, item.toPixels.b, item.toPixels.tx, item.toPixels.c,
-                            item.toPixels.d, item.toPixels.ty})
-                h.Add(f);
-            break;
-        case RenderItem::Kind::Text:
-            h.Add(item.fontPixels);
-            h.Add(item.box);
-            if (item.runs)
-                for (const TextRun& run : *item.runs) {
-                    h.Add(run.text);
-                    h.Add(run.color);
-                    h.Add(static_cast<std::uint64_t>(run.lineBreakBefore));
-                }
-            break;
-        case RenderItem::Kind::Texture:
-            h.Add(item.texture);
-            h.Add(item.box);
-            break;
-    }
-    return h.value();
+bool IsSoftwareGl(const std::string& glRenderer) {
+    for (const char* word : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+        if (glRenderer.find(word) != std::string::npos) return true;
+    return false;
 }
 
 }  // namespace
@@ -131,16 +80,94 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateWindowed(const RenderS
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (s.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     b->renderer_ = SDL_CreateRenderer(b->window_, -1, flags);
-    if (!b->renderer_) {
-        Log::Warning("render: no accelerated renderer ({}); using the software one", SDL_GetError());
-        b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    // A GPU draws a frame with little of the processor; a GL that rasterises in software (Mesa's
+    // llvmpipe on a machine without one) spends several cores on what SDL's software renderer,
+    // which repairs only what changed, does with a fraction of one. A driver named by the user
+    // (SDL_RENDER_DRIVER) is kept whatever it is.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool accelerated = b->renderer_ != nullptr;
+    if (b->renderer_ && !(asked && *asked)) {
+        const std::string gl = GlRendererName(b->renderer_);
+        if (IsSoftwareGl(gl)) {
+            Log::Debug("render: GL draws in software ({}); using SDL's software renderer", gl);
+            SDL_DestroyRenderer(b->renderer_);
+            b->renderer_ = nullptr;
+            // Presented through the window system's own buffer, not through a GL texture again.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
     }
     if (!b->renderer_) {
-        Log::Error("render: cannot create a renderer: {}", SDL_GetError());
-        return nullptr;
+        if (!accelerated)
+            Log::Warning("render: no accelerated renderer ({}); using the software one", SDL_GetError());
+        // Drawn in memory as offscreen, straight into the pixels, and only the rectangles that
+        // changed are handed to the window.
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(b->window_, &w, &h);
+        if (!b->MakeMemoryTarget(w, h)) return nullptr;
     }
+    b->fontPath_ = s.fontPath;
     if (!b->Init(s)) return nullptr;
     return b;
+}
+
+bool SdlRenderBackend::MakeMemoryTarget(int w, int h) {
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) {
+        // Copied to the window as it is, not blended over what the window held.
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    }
+    if (!renderer_) {
+        Log::Error("render: cannot create a {}x{} software renderer: {}", w, h, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlRenderBackend::ResizeMemoryTarget(int w, int h) {
+    // Everything made with the renderer goes with it.
+    text_.reset();
+    DropBaked(true);
+    for (auto& [path, t] : textures_)
+        if (t) SDL_DestroyTexture(t);
+    textures_.clear();
+    for (SDL_Texture** t : {&frame_, &before_, &after_, &background_}) {
+        if (*t) SDL_DestroyTexture(*t);
+        *t = nullptr;
+    }
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    frameW_ = frameH_ = 0;
+    if (!MakeMemoryTarget(w, h)) return;
+    text_ = std::make_unique<TextRenderer>(renderer_, fontPath_, direct_);
+}
+
+void SdlRenderBackend::PresentMemoryTarget() {
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* to = SDL_GetWindowSurface(window_);
+    if (!to) {
+        if (!presentFailing_) Log::Error("render: the window has no surface to draw on: {}", SDL_GetError());
+        presentFailing_ = true;
+        return;
+    }
+    presentFailing_ = false;
+    presentRects_.clear();
+    const SDL_Rect all{0, 0, std::min(to->w, surface_->w), std::min(to->h, surface_->h)};
+    // A new window surface (after a resize) holds nothing yet.
+    const bool whole = to != presentedTo_;
+    presentedTo_ = to;
+    for (const SDL_Rect& d : whole ? std::vector<SDL_Rect>{all} : damage_) {
+        SDL_Rect r;
+        if (!IntersectRects(d, all, r)) continue;
+        SDL_Rect at = r;
+        SDL_BlitSurface(surface_, &r, to, &at);
+        presentRects_.push_back(r);
+    }
+    if (!presentRects_.empty())
+        SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(), static_cast<int>(presentRects_.size()));
 }
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateOffscreen(const RenderSettings& s) {
@@ -184,7 +211,7 @@ bool SdlRenderBackend::Init(const RenderSettings& s) {
     // The software renderer repairs frames, so its window draws into a frame texture, which keeps its
     // pixels (a window's back buffer may not after it is presented).
     repairs_ = software;
-    keepFrame_ = (s.keepFrame || software) && window_ != nullptr;
+    keepFrame_ = (s.keepFrame || software) && window_ != nullptr && surface_ == nullptr;
     text_ = std::make_unique<TextRenderer>(renderer_, s.fontPath, direct_);
     Log::Debug("render: {} renderer{}", info.name ? info.name : "?", vsync_ ? ", vsync" : "");
     return true;
@@ -214,7 +241,9 @@ bool SdlRenderBackend::fontAvailable() {
 }
 
 void SdlRenderBackend::OutputSize(int& w, int& h) const {
-    if (surface_) {
+    if (window_ && surface_) {
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+    } else if (surface_) {
         w = surface_->w;
         h = surface_->h;
     } else if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
@@ -230,6 +259,7 @@ bool SdlRenderBackend::EnsureTargets(int w, int h) {
     }
     hasFrame_ = false;
     wholeNext_ = true;
+    previous_.clear();  // its bounds were clipped to the old size
     DropBaked(true);
     backgroundValid_ = false;
     frameW_ = w;
@@ -540,6 +570,9 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
 
 void SdlRenderBackend::Draw(const RenderList& list) {
     if (list.width <= 0 || list.height <= 0) return;
+    if (window_ && surface_ && (surface_->w != list.width || surface_->h != list.height))
+        ResizeMemoryTarget(list.width, list.height);
+    if (!renderer_) return;
     if (!EnsureTargets(list.width, list.height)) return;
     stats_ = {};
     target_ = keepFrame_ ? frame_ : nullptr;
@@ -566,7 +599,9 @@ void SdlRenderBackend::Draw(const RenderList& list) {
     }
     previous_.swap(current_);
 
-    if (window_) {
+    if (window_ && surface_) {
+        PresentMemoryTarget();
+    } else if (window_) {
         if (frame_) {
             Target(nullptr);
             SDL_RenderSetClipRect(renderer_, nullptr);
@@ -618,10 +653,24 @@ void SdlRenderBackend::DrawPass(const std::vector<const RenderItem*>& items) {
 void SdlRenderBackend::Look(const std::vector<const RenderItem*>& items, std::vector<ItemLook>& out) const {
     out.clear();
     const SDL_Rect screen{0, 0, frameW_, frameH_};
+    size_t kept = 0;  // where this frame's items stand in the last frame's
     for (const RenderItem* item : items) {
         // What draws nothing anywhere changes nothing when it comes or goes.
         if (item->kind == RenderItem::Kind::Mesh && (!item->mesh || item->mesh->positions.empty())) continue;
         if (item->mask != MaskMode::IsMask && item->color.a <= 0) continue;
+        const std::uint64_t hash = HashRenderItem(*item);
+        // An item that looks as the one in the same place of the last frame's order did lies where
+        // that one lay (its hash covers all it draws and where): measuring it again, a text laid
+        // out again, is spared. The place follows the last frame's list as long as the two agree.
+        if (kept < previous_.size() && previous_[kept].hash == hash) {
+            out.push_back(previous_[kept++]);
+            continue;
+        }
+        if (kept + 1 < previous_.size() && previous_[kept + 1].hash == hash) {
+            kept += 2;
+            out.push_back(previous_[kept - 1]);
+            continue;
+        }
         SDL_Rect b;
         if (!ItemPixelBounds(*item, b)) continue;
         if (item->clip) {
@@ -629,7 +678,8 @@ void SdlRenderBackend::Look(const std::vector<const RenderItem*>& items, std::ve
             if (!IntersectRects(b, clip, b)) continue;
         }
         if (!IntersectRects(b, screen, b)) continue;
-        out.push_back({HashItem(*item), b});
+        out.push_back({hash, b});
+        ++kept;
     }
 }
 
@@ -1014,7 +1064,7 @@ Vec2 SdlRenderBackend::MeasureText(std::string_view utf8, float fontPixels) {
 
 bool SdlRenderBackend::ReadFrame(FrameImage& out) {
     // A window's back buffer is gone once presented: only its frame texture can be read.
-    if (!hasFrame_ || (window_ && !frame_)) return false;
+    if (!hasFrame_ || (window_ && !frame_ && !surface_)) return false;
     Flush();
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     Target(frame_);  // null offscreen: the surface
