@@ -55,6 +55,20 @@ std::string GlRendererName(SDL_Renderer* renderer) {
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
+// Whether the machine has a device a GL driver could draw with: Linux's DRM render nodes, or
+// NVIDIA's own device. Elsewhere there is no telling without asking GL.
+bool HasGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
 bool IsSoftwareGl(const std::string& glRenderer) {
     for (const char* word : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
         if (glRenderer.find(word) != std::string::npos) return true;
@@ -77,30 +91,44 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateWindowed(const RenderS
         Log::Error("render: cannot open a {}x{} window: {}", s.width, s.height, SDL_GetError());
         return nullptr;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    if (s.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    b->renderer_ = SDL_CreateRenderer(b->window_, -1, flags);
     // A GPU draws a frame with little of the processor; a GL that rasterises in software (Mesa's
     // llvmpipe on a machine without one) spends several cores on what SDL's software renderer,
-    // which repairs only what changed, does with a fraction of one. A driver named by the user
+    // which repairs only what changed, does with a fraction of one. A machine with no GPU device
+    // is not even asked for GL (loading Mesa's rasteriser alone costs some 50 MB); elsewhere the GL
+    // renderer is made and given up when it names a software rasteriser. A driver named by the user
     // (SDL_RENDER_DRIVER) is kept whatever it is.
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const bool accelerated = b->renderer_ != nullptr;
-    if (b->renderer_ && !(asked && *asked)) {
+    const bool choose = !(asked && *asked);
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (s.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    const bool gpu = !choose || HasGpuDevice();
+    if (gpu) b->renderer_ = SDL_CreateRenderer(b->window_, -1, flags);
+    if (!gpu) Log::Debug("render: no GPU device; using SDL's software renderer");
+    const bool accelerated = b->renderer_ != nullptr || !gpu;
+    if (b->renderer_ && choose) {
         const std::string gl = GlRendererName(b->renderer_);
         if (IsSoftwareGl(gl)) {
             Log::Debug("render: GL draws in software ({}); using SDL's software renderer", gl);
             SDL_DestroyRenderer(b->renderer_);
             b->renderer_ = nullptr;
-            // Presented through the window system's own buffer, not through a GL texture again.
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            // The GL renderer made the window a GL one; a new plain window lets GL and its
+            // rasteriser (tens of megabytes) be unloaded.
+            SDL_DestroyWindow(b->window_);
+            b->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          s.width, s.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            if (!b->window_) {
+                Log::Error("render: cannot open a {}x{} window: {}", s.width, s.height, SDL_GetError());
+                return nullptr;
+            }
         }
     }
     if (!b->renderer_) {
         if (!accelerated)
             Log::Warning("render: no accelerated renderer ({}); using the software one", SDL_GetError());
         // Drawn in memory as offscreen, straight into the pixels, and only the rectangles that
-        // changed are handed to the window.
+        // changed are handed to the window, through the window system's own buffer (not through a
+        // GL texture, which SDL would otherwise make for it).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         int w = 0, h = 0;
         SDL_GetWindowSizeInPixels(b->window_, &w, &h);
         if (!b->MakeMemoryTarget(w, h)) return nullptr;
@@ -141,6 +169,7 @@ void SdlRenderBackend::ResizeMemoryTarget(int w, int h) {
     SDL_FreeSurface(surface_);
     surface_ = nullptr;
     frameW_ = frameH_ = 0;
+    targetsMade_ = false;
     if (!MakeMemoryTarget(w, h)) return;
     text_ = std::make_unique<TextRenderer>(renderer_, fontPath_, direct_);
 }
@@ -252,7 +281,8 @@ void SdlRenderBackend::OutputSize(int& w, int& h) const {
 }
 
 bool SdlRenderBackend::EnsureTargets(int w, int h) {
-    if (before_ && frameW_ == w && frameH_ == h) return true;
+    if (targetsMade_ && frameW_ == w && frameH_ == h) return true;
+    targetsMade_ = false;
     for (SDL_Texture** t : {&frame_, &before_, &after_, &background_}) {
         if (*t) SDL_DestroyTexture(*t);
         *t = nullptr;
@@ -276,7 +306,12 @@ bool SdlRenderBackend::EnsureTargets(int w, int h) {
         return true;
     };
     if (keepFrame_ && !make(frame_, SDL_TEXTUREACCESS_TARGET)) return false;
-    return make(before_, SDL_TEXTUREACCESS_STREAMING) && make(after_, SDL_TEXTUREACCESS_STREAMING);
+    // Drawing straight into pixels keeps what masks read back in memory (savedBefore_, savedAfter_).
+    if (!direct_ &&
+        !(make(before_, SDL_TEXTUREACCESS_STREAMING) && make(after_, SDL_TEXTUREACCESS_STREAMING)))
+        return false;
+    targetsMade_ = true;
+    return true;
 }
 
 void SdlRenderBackend::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count,
@@ -402,9 +437,9 @@ void SdlRenderBackend::AppendItemMesh(const RenderItem& item, const SDL_Rect& bo
 
 namespace {
 // Frames a baked picture may go undrawn before it is dropped (five seconds at 60 a second), and the
-// most pixels the pictures may hold together (a few screens).
+// most pixels the pictures may hold together (8 MB, about one 1080×1920 screen).
 constexpr long long kKeepBakedFrames = 300;
-constexpr long long kMaxBakedPixels = 12'000'000;
+constexpr long long kMaxBakedPixels = 2'000'000;
 // Larger items are drawn as triangles: a picture of them would cost more to copy than it saves.
 constexpr long long kMaxBakedItemPixels = 512 * 512;
 // Rectangles of a later large shape smaller than this are not taken out of the earlier ones.
@@ -516,6 +551,11 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
                 if (std::all_of(row, row + frameW_, [&](std::uint32_t p) { return p == row[0]; }))
                     backgroundRows_[static_cast<size_t>(y)] = row[0];
             }
+            // Every row one colour (a vertical gradient always is): the rows say it all, and the
+            // screen-sized picture (8 MB at 1080×1920) is not kept.
+            if (std::none_of(backgroundRows_.begin(), backgroundRows_.end(),
+                             [](std::uint32_t c) { return c == 0; }))
+                std::vector<std::uint32_t>().swap(backgroundPixels_);
             backgroundValid_ = true;
             backgroundTop_ = top;
             backgroundBottom_ = bottom;
@@ -948,10 +988,9 @@ void SdlRenderBackend::DropBaked(bool all) {
     }
 }
 
-void SdlRenderBackend::ReadBack(SDL_Texture* to, const SDL_Rect& region) {
+void SdlRenderBackend::ReadBack(SDL_Texture* to, const SDL_Rect& region, std::vector<std::uint32_t>& saved) {
     stats_.pixelsCopied += static_cast<long long>(region.w) * region.h;
     if (direct_) {
-        std::vector<std::uint32_t>& saved = to == after_ ? savedAfter_ : savedBefore_;
         saved.resize(static_cast<size_t>(frameW_) * static_cast<size_t>(frameH_));
         CopyPixels(SurfacePixels(), Picture(saved), region);
         return;
@@ -1002,7 +1041,7 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items
     // What lies under the masks must be on the target before it is read, and a paste waiting
     // there still needs the pixels it was read with.
     if (TouchesPending(region, true)) Flush();
-    ReadBack(before_, region);
+    ReadBack(before_, region, savedBefore_);
     if (outside) {
         for (size_t i = begin; i < end; ++i) DrawItem(*items[i], nullptr);
         // Later items over the region wait for this paste (AppendItemMesh, DrawItem).
@@ -1012,7 +1051,7 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items
     }
     for (size_t i = begin; i < end; ++i) DrawItem(*items[i], &region);
     Flush();
-    ReadBack(after_, region);
+    ReadBack(after_, region, savedAfter_);
     SetClip(nullptr);
     pasteNow_.Clear();
     AppendPaste(pasteNow_, masks);

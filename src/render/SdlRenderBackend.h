@@ -154,7 +154,7 @@ private:
     // Appends the mask shapes, textured from `source` where they lie, to `into`.
     void AppendPaste(GeometryBatch& into, const std::vector<const RenderItem*>& masks);
     // Reads the target's pixels inside region into the same place of `to` (a streaming texture).
-    void ReadBack(SDL_Texture* to, const SDL_Rect& region);
+    void ReadBack(SDL_Texture* to, const SDL_Rect& region, std::vector<std::uint32_t>& saved);
     // True when region meets a mesh waiting in the batch, or a paste waiting.
     bool TouchesPending(const SDL_Rect& region, bool meshes) const;
     void SetClip(const SDL_Rect* clip);
@@ -207,6 +207,7 @@ private:
     SDL_Color backgroundTop_{}, backgroundBottom_{};
     bool backgroundValid_ = false;
     int frameW_ = 0, frameH_ = 0;
+    bool targetsMade_ = false;  // the textures a frame of frameW_ × frameH_ needs
     bool hasFrame_ = false;
 
     GeometryBatch batch_;

@@ -15,6 +15,8 @@ namespace {
 constexpr long long kKeepFrames = 180;
 constexpr int kMaxPixels = 512;
 constexpr size_t kMaxMeasured = 4096;
+// The most pixels the glyph images may hold together (6 MB); past it the least recently drawn go.
+constexpr long long kMaxTextPixels = 1'500'000;
 
 int OutlineFor(int pixels) {
     return std::clamp(static_cast<int>(std::lround(pixels / 14.0)), 1, 6);
@@ -26,8 +28,7 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontPath, bool st
     : renderer_(renderer), straight_(straight), fontPath_(std::move(fontPath)) {}
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, c] : textures_)
-        if (c.texture) SDL_DestroyTexture(c.texture);
+    for (auto& [key, c] : textures_) Forget(c);
     if (font_) TTF_CloseFont(font_);
     if (ttfStarted_) TTF_Quit();
 }
@@ -95,7 +96,7 @@ const TextRenderer::Cached* TextRenderer::Texture(const std::string& text, int p
     c.lastUsed = frame_;
     if (auto it = textures_.find(key); it != textures_.end()) {
         // Another text with the same key: this one takes its place.
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        Forget(it->second);
         textures_.erase(it);
     }
     if (!surface) {
@@ -122,15 +123,35 @@ const TextRenderer::Cached* TextRenderer::Texture(const std::string& text, int p
         if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
     }
     SDL_FreeSurface(surface);
+    textPixels_ += static_cast<long long>(c.w) * c.h;
     return &(textures_[key] = std::move(c));
+}
+
+void TextRenderer::Forget(Cached& c) {
+    if (c.texture) SDL_DestroyTexture(c.texture);
+    c.texture = nullptr;
+    textPixels_ -= static_cast<long long>(c.w) * c.h;
+    c.w = c.h = 0;
 }
 
 void TextRenderer::EndFrame() {
     ++frame_;
+    if (textPixels_ > kMaxTextPixels) {
+        // The least recently drawn go first; what this frame drew stays.
+        std::vector<std::pair<long long, std::uint64_t>> byAge;
+        for (const auto& [key, c] : textures_) byAge.emplace_back(c.lastUsed, key);
+        std::sort(byAge.begin(), byAge.end());
+        for (const auto& [used, key] : byAge) {
+            if (textPixels_ <= kMaxTextPixels || used >= frame_ - 1) break;
+            auto it = textures_.find(key);
+            Forget(it->second);
+            textures_.erase(it);
+        }
+    }
     if (frame_ % 60 != 0) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            Forget(it->second);
             it = textures_.erase(it);
         } else {
             ++it;

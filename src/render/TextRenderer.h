@@ -5,8 +5,9 @@
 // whole CJK font's tables again for each). Glyph images are rendered white once per string, pixel
 // size and outline, kept as textures and tinted when drawn; a text's layout is kept by its runs, size
 // and box, and single-line measurements by string and size; what goes unused for a few seconds is
-// dropped. A font that cannot be opened is reported once and text is then skipped (measurements
-// fall back to an estimate). Owned by SdlRenderBackend.
+// dropped, and the images are held to a few megabytes (the least recently drawn go first). A font that cannot
+// be opened is reported once and text is then skipped (measurements fall back to an estimate). Owned by
+// SdlRenderBackend.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -76,6 +77,8 @@ private:
     TTF_Font* Font(int pixels, int outline);
     const Cached* Texture(const std::string& text, int pixels, int outline);
     void DrawImage(const Cached& image, float x, float y, SDL_Color color);
+    // Frees an image's texture and takes its pixels off the count.
+    void Forget(Cached& c);
 
     SDL_Renderer* renderer_;
     bool straight_ = false;
@@ -94,6 +97,7 @@ private:
     };
     std::unordered_map<std::uint64_t, Measured> measured_;  // by text and size
     long long frame_ = 0;
+    long long textPixels_ = 0;  // of the images kept
     Laid empty_;
     std::string scratch_;
 };
