@@ -90,14 +90,11 @@ void ReplayPopupBehavior::OnAdsButtonClicked() {
     AudioService::PlayButtonClick();
     AdSDK* ads = AdSDK::Instance();
     if (!ads) return;
-    const int request = ++adRequest_;
     std::weak_ptr<bool> alive = alive_;
     // Any close report restarts the stage, watched to the end or not; a video that failed to load
     // brings no close report, and one for an offer the player has already closed restarts nothing.
     ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
-                      [this, request](const RewardAdCloseData&) {
-                          if (request == adRequest_) RestartStage();
-                      },
+                      [this](const RewardAdCloseData&) { RestartStage(); },
                       [this, alive] {
                           auto a = alive.lock();
                           return a && *a && IsAcceptingChoices();

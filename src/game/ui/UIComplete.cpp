@@ -201,36 +201,32 @@ void UIComplete::OnCoinsLanded(int opening) {
 }
 
 void UIComplete::MultiplyRewardButton() {
-    if (leaving_ || !IsPageDisplayed()) return;
+    // A second press while the video is on its way changes nothing: the first one still pays.
+    if (leaving_ || adPending_ || !IsPageDisplayed()) return;
     AudioService::PlayButtonClick();
     SetWayOnButtonsInteractable(false);
     const int opening = opening_;
-    const int request = ++adRequest_;
     adPending_ = true;
     AdSDK* ads = AdSDK::Instance();
     // Off Android the advert service never answers: no video will come, as after a failed load.
-    if (!ads || !Engine::Get().platform.isAndroid()) {
-        OnRewardAdLoadFailed(opening, request);
-        return;
-    }
-    ads->ShowRewardAd(
-        [] {}, [] {},
-        [this, opening, request](const std::string&) { OnRewardAdLoadFailed(opening, request); },
-        [this, opening, request](const RewardAdCloseData& data) { OnRewardAdClosed(opening, request, data); },
-        AdSDK::WhileDisplayed(this));
+    if (!ads || !Engine::Get().platform.isAndroid() ||
+        !ads->ShowRewardAd(
+            [] {}, [] {}, [this, opening](const std::string&) { OnRewardAdLoadFailed(opening); },
+            [this, opening](const RewardAdCloseData& data) { OnRewardAdClosed(opening, data); },
+            AdSDK::WhileDisplayed(this)))
+        OnRewardAdLoadFailed(opening);
 }
 
-void UIComplete::OnRewardAdLoadFailed(int opening, int request) {
-    if (!IsCurrent(opening) || request != adRequest_ || !adPending_) return;
+void UIComplete::OnRewardAdLoadFailed(int opening) {
+    if (!IsCurrent(opening) || !adPending_) return;
     adPending_ = false;
     // Nobody is left waiting on a video that will not come. The buttons come back as they were; if
     // the base coins are still flying they pop in when those land.
     if (baseLanded_ && !tripledInFlight_) SetWayOnButtonsInteractable(true);
 }
 
-void UIComplete::OnRewardAdClosed(int opening, int request, const RewardAdCloseData& data) {
-    // One answer per request; a second report (a double press answered twice) pays nothing more.
-    if (!IsCurrent(opening) || request != adRequest_ || !adPending_) return;
+void UIComplete::OnRewardAdClosed(int opening, const RewardAdCloseData& data) {
+    if (!IsCurrent(opening) || !adPending_) return;
     adPending_ = false;
     if (!data.isEnded) {
         NextLevelButton();

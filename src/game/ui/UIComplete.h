@@ -77,8 +77,8 @@ private:
     void SettleReward(int opening);
     void OnCoinsLanded(int opening);
     void OnTripledCoinsLanded(int opening);
-    void OnRewardAdClosed(int opening, int request, const RewardAdCloseData& data);
-    void OnRewardAdLoadFailed(int opening, int request);
+    void OnRewardAdClosed(int opening, const RewardAdCloseData& data);
+    void OnRewardAdLoadFailed(int opening);
     // Still the opening that started the work, and the player has not left the page.
     bool IsCurrent(int opening) const;
     void PopInWayOnButtons();
@@ -89,7 +89,6 @@ private:
     int coinsHash_ = 0;
     int currentReward_ = 0;
     int opening_ = 0;
-    int adRequest_ = 0;
     bool adPending_ = false;
     bool baseLanded_ = false;
     bool tripledInFlight_ = false;
