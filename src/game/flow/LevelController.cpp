@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/save/SaveStore.h"
 #include "framework/services/AudioService.h"
+#include "framework/services/CurrencyStore.h"
 #include "framework/services/SkinController.h"
 #include "game/board/BoardLayers.h"
 #include "game/board/HoleBehavior.h"
@@ -172,6 +173,10 @@ void LevelController::UpdateDestroyedPlanks() {
         return;
     }
     firstTimeCompletedLevel_ = CompleteLevel(*levelSave_);
+    // The coins go with the progress, in the same save: the complete page's flying coins only show
+    // them arrive, so a quit or a kill before they land keeps them.
+    if (const int reward = GetCurrentLevelReward(); reward > 0)
+        CurrencyStore::Add(CurrencyType::Coins, reward);
     SaveStore::MarkAsSaveIsRequired();
     if (const std::vector<PUPrice>* rewards = GetPUReward())
         for (const PUPrice& reward : *rewards) PUController::AddPowerUp(reward.powerUpType, reward.amount);

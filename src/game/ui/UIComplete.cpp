@@ -1,5 +1,6 @@
 #include "game/ui/UIComplete.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -54,8 +55,9 @@ void UIComplete::Init() {
     if (coinsPanelUI) {
         coinsPanelUI->SetAmount(CurrencyStore::Get(CurrencyType::Coins));
         if (CurrencyStore::Instance()) {
+            // The panel leaves out the coins still flying to it.
             coinsSubscription_ = CurrencyStore::Changed().Add([this](CurrencyType, int amount, int diff) {
-                coinsPanelUI->OnCurrencyChanged(amount, diff);
+                if (!creditingAhead_) coinsPanelUI->OnCurrencyChanged(amount - coinsInFlight_, diff);
             });
         }
     }
@@ -109,7 +111,9 @@ void UIComplete::PlayShowAnimation() {
     coinsPanelScalable.Hide(1.1f, 0.5f, 0, true);
 
     currentReward_ = LevelController::GetCurrentLevelReward();
-    if (coinsPanelUI) coinsPanelUI->SetAmount(CurrencyStore::Get(CurrencyType::Coins));
+    // The level controller credited the reward with the win; the panel shows it when the coins land.
+    coinsInFlight_ = std::max(currentReward_, 0);
+    if (coinsPanelUI) coinsPanelUI->SetAmount(CurrencyStore::Get(CurrencyType::Coins) - coinsInFlight_);
 
     backgroundFade.Hide(0.3f, 0, true);
     backgroundFade.Show(0.3f, 0, false, [this, opening] {
@@ -172,11 +176,13 @@ void UIComplete::SettleReward(int opening) {
             multiplyRewardButtonFade.Show(0.4f);
             SetInteractable(multiplyRewardButton, true);
         }
-        // The coins are the player's once they land, whatever the page does meanwhile.
+        // The coins are already the player's; the flight only shows them arrive.
         UICurrencyFly::Spawn(coinsHash_, RewardLabelRect(), CoinsPanelRect(), FLYING_COINS, "",
                              [this, alive, opening, reward] {
-                                 CurrencyStore::Add(CurrencyType::Coins, reward);
-                                 if (auto a = alive.lock(); a && *a) OnCoinsLanded(opening);
+                                 if (auto a = alive.lock(); a && *a) {
+                                     ShowLanded(opening, reward);
+                                     OnCoinsLanded(opening);
+                                 }
                              });
     };
     Transform* label = rewardLabel.target();
@@ -189,6 +195,13 @@ void UIComplete::SettleReward(int opening) {
     const Vec3 full = rewardLabel.fullScale();
     pushCase_ = Tween::PushScale(label, full * 1.1f, full, 0.2f, 0.2f, Ease::Linear, Ease::Linear)
                     .OnComplete(flyCoins);
+}
+
+void UIComplete::ShowLanded(int opening, int coins) {
+    if (opening != opening_) return;
+    coinsInFlight_ = std::max(coinsInFlight_ - coins, 0);
+    if (coinsPanelUI)
+        coinsPanelUI->OnCurrencyChanged(CurrencyStore::Get(CurrencyType::Coins) - coinsInFlight_, coins);
 }
 
 void UIComplete::OnCoinsLanded(int opening) {
@@ -237,12 +250,19 @@ void UIComplete::OnRewardAdClosed(int opening, const RewardAdCloseData& data) {
     SetWayOnButtonsInteractable(false);
     tripledInFlight_ = true;
     const int tripled = currentReward_ * REWARD_MULTIPLIER;
+    // Credited now that the video is watched; the flight only shows the coins arrive.
+    coinsInFlight_ += tripled;
+    creditingAhead_ = true;
+    CurrencyStore::Add(CurrencyType::Coins, tripled);
+    creditingAhead_ = false;
     std::weak_ptr<bool> alive = alive_;
     ShowRewardLabel(static_cast<float>(tripled), false, 0.3f, [this, alive, opening, tripled] {
         UICurrencyFly::Spawn(coinsHash_, RewardLabelRect(), CoinsPanelRect(), FLYING_COINS, "",
                              [this, alive, opening, tripled] {
-                                 CurrencyStore::Add(CurrencyType::Coins, tripled);
-                                 if (auto a = alive.lock(); a && *a) OnTripledCoinsLanded(opening);
+                                 if (auto a = alive.lock(); a && *a) {
+                                     ShowLanded(opening, tripled);
+                                     OnTripledCoinsLanded(opening);
+                                 }
                              });
     });
 }
