@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "framework/pages/UIController.h"
 #include "framework/save/SaveStore.h"
 #include "framework/services/AudioService.h"
 #include "framework/services/CurrencyStore.h"
@@ -105,6 +106,9 @@ void LevelController::LoadLevel(int levelIndex, std::function<void()> onLevelLoa
     stage_ = &level_->Stages()[0];
     stageLoader_->LoadStage(*stage_);
     destroyedPlanksCounter_ = 0;
+    // A new level: whatever held the last one's countdown is over.
+    gameplayTimer_->ReleaseAll();
+    gameplayTimer_->SetHeld(CountdownHold::Cover, UIController::IsPopupOpened());
     InitTimer();
     if (PUUIController* bar = PUController::PowerUpsUIController()) bar->OnLevelStarted(levelIndex + 1);
     if (view) {
@@ -233,7 +237,10 @@ void LevelController::SkinSelected(SkinData* skinData) {
 }
 
 void LevelController::Update() {
-    if (gameplayTimer_) gameplayTimer_->Update(Time::deltaTime());
+    if (!gameplayTimer_) return;
+    // Anything that covers the board holds the countdown while it is open.
+    gameplayTimer_->SetHeld(CountdownHold::Cover, UIController::IsPopupOpened());
+    gameplayTimer_->Update(Time::deltaTime());
 }
 
 // ---------------------------------------------------------------- the move rule

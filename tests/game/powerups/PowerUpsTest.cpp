@@ -314,7 +314,7 @@ TEST(PUBehaviorsTest, ReloadingTheStageEndsTheFreezeWithoutItsEndStep) {
     EXPECT_FLOAT_EQ(UIGame::Instance()->gameplayTimer->fillImage->fillAmount(), 0);
     // The old freeze's end would resume the countdown: held by hand, it stays held.
     GameplayTimer* countdown = LevelController::GetGameplayTimer();
-    countdown->Pause();
+    countdown->Hold(CountdownHold::Tutorial);
     h.Step(10);
     EXPECT_FALSE(countdown->IsActive());
 }
