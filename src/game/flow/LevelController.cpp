@@ -130,6 +130,8 @@ void LevelController::LoadLevel(int levelIndex, std::function<void()> onLevelLoa
 void LevelController::UnloadLevel() {
     if (!instance_) return;
     stageLoader_->UnloadStage(false);
+    // Leaving disarms the booster as well, uncharged: it is not waiting on the next level's first tap.
+    PUController::UnselectPowerUp();
     PUController::ResetBehaviors();
     if (instance_->obstructedHolesChecker_) instance_->StopRoutine(instance_->obstructedHolesChecker_);
     levelLeft_.Invoke();
@@ -158,6 +160,8 @@ void LevelController::UpdateDestroyedPlanks() {
     if (!instance_) return;
     ++destroyedPlanksCounter_;
     if (destroyedPlanksCounter_ != stageLoader_->AmountOfPlanks()) return;
+    // The board is about to go: an armed booster goes back unused.
+    PUController::UnselectPowerUp();
     ++stageId_;
     gameplayTimer_->Reset();
     if (stageId_ < static_cast<int>(level_->Stages().size())) {

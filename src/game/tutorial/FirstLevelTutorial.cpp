@@ -55,6 +55,10 @@ void FirstLevelTutorial::OnLevelLoaded() {
     deselectedId_ = screw->Deselected.Add([this] { OnScrewDeselected(); });
 }
 
+bool FirstLevelTutorial::IsRunning() const {
+    return stateId_ && !IsFinished() && bottomHole && bottomHole->gameObject()->activeInHierarchy();
+}
+
 void FirstLevelTutorial::HighlightFirstHole() {
     if (!bottomHole) return;
     const Vec3 hole = bottomHole->transform()->position();
