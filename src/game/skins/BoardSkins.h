@@ -10,6 +10,7 @@
 
 #include "engine/Math.h"
 #include "engine/Mesh.h"
+#include "game/board/BoardGeometry.h"
 #include "game/data/PlankShapeData.h"
 #include "game/skins/PlankPatterns.h"
 #include "game/skins/PlanksSkinData.h"
@@ -46,18 +47,8 @@ struct BoardStyle {
     float plankAlpha = 0.94f;
 };
 
-// Board geometry shared by every skin (board units).
 // How strongly a lifted screw's glow covers what lies under it.
 inline constexpr float LIFTED_GLOW_ALPHA = 0.55f;
-
-struct BoardGeometry {
-    static constexpr float HOLE_RADIUS = 0.36f;
-    static constexpr float SCREW_RADIUS = 0.34f;
-    static constexpr float PLANK_RIM = 0.07f;
-    static constexpr Vec2 BOARD_SIZE{8.4f, 10.0f};
-    static constexpr Vec2 BOARD_CENTER{0.0f, 0.6f};
-    static constexpr float CATCHER_Y = -12.0f;
-};
 
 // The pictures every board object of a skin is drawn from (board units, white-based where the
 // sprite colour tints them). The store's preview draws the same ones.
