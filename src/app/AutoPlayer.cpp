@@ -51,6 +51,7 @@
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIPause.h"
+#include "publisher/AdSDK.h"
 
 namespace pinfall {
 
@@ -705,6 +706,13 @@ void AutoPlayer::AfterFrame(double dt) {
         FinishLevel(true);
         return;
     }
+    if (AdSDK* ads = AdSDK::Instance(); ads && ads->IsRewardAdPending()) {
+        // A video the bot asked for (a revive) is watched to its end, as a player watches it: no
+        // taps on it, and no giving up on the level meanwhile.
+        if (inactiveSince_ >= 0) inactiveSince_ = now_;
+        settledFrames_ = 0;
+        return;
+    }
     if (!GameController::IsGameActive() && restless_ == Restless::Revive) {
         Chaos();  // the countdown was let run out on purpose: revive from the failed page
         return;
@@ -758,6 +766,7 @@ void AutoPlayer::AfterFrame(double dt) {
     if (LevelController::StageId() != stageSeen_ || LevelController::Stage() != stageData_) {
         stageSeen_ = LevelController::StageId();
         stageData_ = LevelController::Stage();
+        boostedSinceMove_ = false;
         ClearPlan();
         rejected_.clear();
         visits_.clear();
@@ -858,6 +867,7 @@ void AutoPlayer::AfterFrame(double dt) {
                 return;
             }
             ++moves_;
+            boostedSinceMove_ = false;
             settledFrames_ = 0;
             phase_ = Phase::Play;
             phaseStart_ = now_;
@@ -945,7 +955,7 @@ bool AutoPlayer::FollowTutorialHand() {
 
 bool AutoPlayer::Boost() {
     PUUIController* bar = PUController::PowerUpsUIController();
-    if (boosters <= 0 || !bar || Chance() >= boosters) return false;
+    if (boosters <= 0 || !bar || boostedSinceMove_ || Chance() >= boosters) return false;
     std::vector<PUUIBehavior*> usable;
     for (PUUIBehavior* button : bar->UIBehaviors()) {
         PUSettings* settings = button->Settings();
@@ -962,6 +972,7 @@ bool AutoPlayer::Boost() {
     if (usable.empty()) return false;
     PUUIBehavior* button =
         usable[static_cast<size_t>(Chance() * static_cast<float>(usable.size())) % usable.size()];
+    boostedSinceMove_ = true;
     PressBooster(button);
     return true;
 }

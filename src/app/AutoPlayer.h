@@ -125,6 +125,9 @@ private:
     Vec3 handTarget_{};
     int boostType_ = 0;
     double boostAt_ = 0;
+    // One booster try per move: a booster with nothing to aim at, or one not bought, would otherwise
+    // be tried again before every move, and with --boosters 1 no move would ever come.
+    bool boostedSinceMove_ = false;
     double panelOpenedAt_ = -1;
     int boostersUsed_[4] = {0, 0, 0, 0};
     int usedSubscription_ = 0;

@@ -71,7 +71,8 @@ void ScrewBehavior::EnableCollider() {
 }
 
 void ScrewBehavior::OnObjectClicked(Vec3) {
-    if (moveTweenCase_.IsActive()) return;
+    // A screw on its way out (the remove-screw booster) is no longer the player's to lift.
+    if (moveTweenCase_.IsActive() || isBeingRemoved_) return;
     if (selectedScrew_ == this) {
         Deselect();
     } else {

@@ -9,8 +9,10 @@
 #include "engine/Random.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "framework/pages/UIController.h"
 #include "framework/save/SaveStore.h"
 #include "framework/services/AudioService.h"
+#include "framework/services/CurrencyStore.h"
 #include "framework/services/SkinController.h"
 #include "game/board/BoardLayers.h"
 #include "game/board/HoleBehavior.h"
@@ -105,6 +107,9 @@ void LevelController::LoadLevel(int levelIndex, std::function<void()> onLevelLoa
     stage_ = &level_->Stages()[0];
     stageLoader_->LoadStage(*stage_);
     destroyedPlanksCounter_ = 0;
+    // A new level: whatever held the last one's countdown is over.
+    gameplayTimer_->ReleaseAll();
+    gameplayTimer_->SetHeld(CountdownHold::Cover, UIController::IsPopupOpened());
     InitTimer();
     if (PUUIController* bar = PUController::PowerUpsUIController()) bar->OnLevelStarted(levelIndex + 1);
     if (view) {
@@ -126,6 +131,8 @@ void LevelController::LoadLevel(int levelIndex, std::function<void()> onLevelLoa
 void LevelController::UnloadLevel() {
     if (!instance_) return;
     stageLoader_->UnloadStage(false);
+    // Leaving disarms the booster as well, uncharged: it is not waiting on the next level's first tap.
+    PUController::UnselectPowerUp();
     PUController::ResetBehaviors();
     if (instance_->obstructedHolesChecker_) instance_->StopRoutine(instance_->obstructedHolesChecker_);
     levelLeft_.Invoke();
@@ -154,6 +161,8 @@ void LevelController::UpdateDestroyedPlanks() {
     if (!instance_) return;
     ++destroyedPlanksCounter_;
     if (destroyedPlanksCounter_ != stageLoader_->AmountOfPlanks()) return;
+    // The board is about to go: an armed booster goes back unused.
+    PUController::UnselectPowerUp();
     ++stageId_;
     gameplayTimer_->Reset();
     if (stageId_ < static_cast<int>(level_->Stages().size())) {
@@ -173,6 +182,10 @@ void LevelController::UpdateDestroyedPlanks() {
         return;
     }
     firstTimeCompletedLevel_ = CompleteLevel(*levelSave_);
+    // The coins go with the progress, in the same save: the complete page's flying coins only show
+    // them arrive, so a quit or a kill before they land keeps them.
+    if (const int reward = GetCurrentLevelReward(); reward > 0)
+        CurrencyStore::Add(CurrencyType::Coins, reward);
     SaveStore::MarkAsSaveIsRequired();
     if (const std::vector<PUPrice>* rewards = GetPUReward())
         for (const PUPrice& reward : *rewards) PUController::AddPowerUp(reward.powerUpType, reward.amount);
@@ -229,7 +242,10 @@ void LevelController::SkinSelected(SkinData* skinData) {
 }
 
 void LevelController::Update() {
-    if (gameplayTimer_) gameplayTimer_->Update(Time::deltaTime());
+    if (!gameplayTimer_) return;
+    // Anything that covers the board holds the countdown while it is open.
+    gameplayTimer_->SetHeld(CountdownHold::Cover, UIController::IsPopupOpened());
+    gameplayTimer_->Update(Time::deltaTime());
 }
 
 // ---------------------------------------------------------------- the move rule

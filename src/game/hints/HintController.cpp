@@ -153,6 +153,9 @@ bool HintController::BuyWithCoins() {
 void HintController::BuyWithVideo() {
     AdSDK* ads = AdSDK::Instance();
     if (!ads) return;
+    // The hint is for the stage in play: once the player has left it the video pays nothing.
+    const void* stage = LevelController::Stage();
+    const int stageId = LevelController::StageId();
     ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
                       [](const RewardAdCloseData& data) {
                           HintSave* save = Save();
@@ -161,6 +164,11 @@ void HintController::BuyWithVideo() {
                           SaveStore::MarkAsSaveIsRequired();
                           if (instance_ && instance_->changed) instance_->changed();
                           Request();
+                      },
+                      [stage, stageId] {
+                          return instance_ && GameController::IsGameActive() &&
+                                 LevelController::IsLevelLoaded() && LevelController::Stage() == stage &&
+                                 LevelController::StageId() == stageId;
                       });
 }
 
