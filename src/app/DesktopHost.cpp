@@ -290,7 +290,7 @@ int DesktopHost::Run() {
     const bool headless = options_.headless;
     // Nobody watches a headless bot: its frames skip drawing (a screenshot gets one drawn frame).
     if (autoPlayer_ && headless) engine_->renderEnabled = false;
-    if (replay_) engine_->renderEnabled = replay_->RenderEnabled();
+    if (replay_) engine_->renderEnabled = replay_->RenderEnabled() || drawReplay;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     long long frames = 0;
@@ -320,7 +320,9 @@ int DesktopHost::Run() {
         if (replay_) dt = replay_->BeforeFrame(frames);
         if (recorder_) recorder_->BeforeFrame(static_cast<float>(dt));
         if (taps_) taps_->BeforeFrame(*engine_, gameSeconds);
+        if (beforeFrame) beforeFrame();
         engine_->Frame(static_cast<float>(dt));
+        if (afterFrame) afterFrame();
         if (recorder_) recorder_->AfterFrame();
         if (autoPlayer_) {
             autoPlayer_->AfterFrame(dt);
