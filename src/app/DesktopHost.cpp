@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -285,6 +286,7 @@ int DesktopHost::FinishSession() {
 }
 
 int DesktopHost::Run() {
+    const auto runStart = std::chrono::steady_clock::now();
     if (!options_.replay.empty() && !PrepareReplay()) return 1;
     if (!Start()) return 1;
     const bool headless = options_.headless;
@@ -323,6 +325,9 @@ int DesktopHost::Run() {
         if (beforeFrame) beforeFrame();
         engine_->Frame(static_cast<float>(dt));
         if (afterFrame) afterFrame();
+        if (frames == 0)
+            Log::Debug("host: first frame done {:.1f} ms after start",
+                       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - runStart).count());
         if (recorder_) recorder_->AfterFrame();
         if (autoPlayer_) {
             autoPlayer_->AfterFrame(dt);
