@@ -16,6 +16,7 @@
 #include "app/SessionRecording.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "game/GameStateDump.h"
 #include "game/GameStateHash.h"
 #include "game/data/ContentLoader.h"
@@ -114,6 +115,11 @@ bool DesktopHost::Start() {
     urlOpener_ = std::make_unique<SdlUrlOpener>();
     engine_->urlOpener = urlOpener_.get();
     UpdateScreenSize();
+    // Every launch draws its own random numbers (the random levels past the last one, among others);
+    // a recording keeps the seed and its replay starts from it again.
+    const std::uint32_t seed = replay_ ? replay_->LaunchSeed() : Random::FreshSeed();
+    Random::Seed(seed);
+    if (recorder_) recorder_->SetLaunchSeed(seed);
     if (replay_) replay_->Attach(*engine_);
     if (recorder_) {
         SessionReplay* replay = replay_.get();
