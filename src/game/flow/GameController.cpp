@@ -10,9 +10,9 @@
 #include "game/flow/LevelController.h"
 #include "game/lives/LivesSystem.h"
 #include "game/map/MapBehavior.h"
-#include "game/skins/SkinStoreController.h"
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUUIController.h"
+#include "game/skins/SkinStoreController.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIComplete.h"
 #include "game/ui/UIGame.h"
@@ -136,6 +136,7 @@ void GameController::ReplayStage() {
 void GameController::Revive() {
     isGameActive_ = true;
     LevelController::SetIsRaycastEnabled(true);
+    LevelController::EndStageIfCleared();
 }
 
 void GameController::ReturnToMenu() {
