@@ -182,6 +182,10 @@ void DesktopHost::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+            // The window system may have lost the pixels of a still picture.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                engine_->RequestRedraw();
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) OnFocusLost();
             if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) pacer_.SetRate(DisplayRate());
             break;
@@ -345,6 +349,8 @@ int DesktopHost::Run() {
         Log::Debug(
             "host: {} frames, {:.2f} s of game time; frame work {:.2f} ms on average, {:.2f} ms at worst",
             frames, gameSeconds, workSeconds / static_cast<double>(frames) * 1000.0, worstWork * 1000.0);
+    Log::Debug("host: frames drawn: {}, skipped as unchanged: {}", engine_->framesDrawn(),
+               engine_->framesSkipped());
 
     int code = FinishSession();
     if (!engine_->renderEnabled && !options_.screenshot.empty()) {

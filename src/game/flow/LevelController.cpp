@@ -16,6 +16,7 @@
 #include "framework/services/SkinController.h"
 #include "game/board/BoardLayers.h"
 #include "game/board/HoleBehavior.h"
+#include "game/board/HoleCover.h"
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/data/LevelProgress.h"
@@ -258,54 +259,33 @@ void LevelController::Update() {
 // ---------------------------------------------------------------- the move rule
 
 void LevelController::ProcessClick(const std::vector<IClickableObject*>& stack) {
-    std::vector<HoleBehavior*> holes;
-    int planks = 0;
-    for (IClickableObject* o : stack) {
-        if (auto* h = dynamic_cast<HoleBehavior*>(o)) {
-            holes.push_back(h);
-        } else if (dynamic_cast<PlankBehavior*>(o)) {
-            ++planks;
-        }
-    }
+    static HoleCover cover;
+    cover.Read(stack);
     ScrewBehavior* screw = ScrewBehavior::SelectedScrew();
-    auto refuse = [screw] {
+    if (!cover.Allows()) {
         if (screw) screw->Deny();
-    };
-    if (static_cast<int>(holes.size()) != planks + 1) return refuse();
-    if (holes.size() >= 2) {
-        Vec2 first = holes[0]->Position().xy();
-        for (size_t i = 1; i < holes.size(); ++i)
-            if (Vec2::Distance(first, holes[i]->Position().xy()) > ALIGNMENT_DISTANCE) return refuse();
+        return;
     }
-    if (screw) screw->ChangeHoles(std::move(holes));
+    if (screw) screw->ChangeHoles(cover.Holes());
 }
 
 // ---------------------------------------------------------------- the obstruction checker
 
-bool LevelController::IsBaseHoleFree(const BaseHoleBehavior& hole) {
-    // The checker asks this for every hole twice a second, so the colliders go into a list that is
-    // kept, and they are only counted: the answer does not depend on their depth order.
-    static std::vector<Collider2D*> colliders = [] {
-        std::vector<Collider2D*> room;
-        room.reserve(64);  // more than ever cover one hole
-        return room;
-    }();
+bool LevelController::IsBaseHoleFree(BaseHoleBehavior& hole) {
+    // The checker asks this for every hole twice a second, so its lists are kept, not made anew.
+    static std::vector<Collider2D*> colliders;
+    static std::vector<IClickableObject*> stack;
+    static HoleCover cover;
     Vec2 at = hole.Position().xy();
     colliders.clear();
     if (auto* world = PhysicsWorld::Current())
         world->OverlapCircle(at, hole.PhysicsRadius(), colliders, board_layers::OBSTRUCTION_MASK);
-    int planks = 0, plankHoles = 0;
-    for (Collider2D* c : colliders) {
-        auto* o = c->gameObject()->GetComponent<IClickableObject>();
-        if (!o) continue;
-        if (dynamic_cast<PlankBehavior*>(o)) {
-            ++planks;
-        } else if (dynamic_cast<PlankHoleBehavior*>(o)) {
-            if (Vec2::Distance(o->Position().xy(), at) > ALIGNMENT_DISTANCE) return false;
-            ++plankHoles;
-        }
-    }
-    return plankHoles == planks;
+    stack.clear();
+    for (Collider2D* c : colliders)
+        if (auto* o = c->gameObject()->GetComponent<IClickableObject>()) stack.push_back(o);
+    RaycastController::SortByDepth(stack);
+    cover.Read(stack, &hole);
+    return cover.Allows();
 }
 
 Routine LevelController::ObstructedHolesChecker() {
