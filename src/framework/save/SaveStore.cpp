@@ -145,11 +145,11 @@ void SaveStore::LoadRecord(save_detail::RecordBase& record, const std::string& k
     try {
         record.FromJson(*it);
         for (const std::string& note : TakeSaveFieldNotes())
-            Log::Warning("[Save]: record \"{}\": {}", key, note);
+            Log::Warning("[Save]: {}: record \"{}\": {}", settings_.path, key, note);
     } catch (const std::exception& e) {
         TakeSaveFieldNotes();
-        Log::Warning("[Save]: record \"{}\" has the wrong shape ({}); it starts from its defaults", key,
-                     e.what());
+        Log::Warning("[Save]: {}: record \"{}\" has the wrong shape ({}); it starts from its defaults",
+                     settings_.path, key, e.what());
         CopyAside(loadedText_);
     }
     raw_.erase(it);
