@@ -11,10 +11,11 @@
 #include <system_error>
 
 #include "app/AutoPlayer.h"
-#include "app/SessionRecording.h"
 #include "app/HostTaps.h"
+#include "app/SessionRecording.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "framework/save/DataFolderLock.h"
 #include "game/GameStateDump.h"
 #include "game/GameStateHash.h"
 #include "game/data/ContentLoader.h"
@@ -78,6 +79,11 @@ bool DesktopHost::Start() {
         Log::Error("host: cannot create the data folder {}: {}", options_.dataDir, ec.message());
         return false;
     }
+    dataLock_ = std::make_unique<DataFolderLock>(options_.dataDir);
+    if (!dataLock_->held()) {
+        Log::Error("host: {}", dataLock_->problem());
+        return false;
+    }
     if (!std::filesystem::is_directory(options_.contentDir))
         Log::Warning("host: content folder {} does not exist", options_.contentDir);
     if (!options_.record.empty()) recorder_ = std::make_unique<SessionRecorder>(options_);
@@ -103,7 +109,14 @@ bool DesktopHost::Start() {
     if (!render_) return false;
     // Headless runs stay silent (the engine's null audio); the window gets sound.
     if (!options_.headless) audio_ = std::make_unique<SdlAudioBackend>();
-    if (!render_->fontAvailable()) Log::Warning("host: running without text");
+    if (!render_->fontAvailable()) {
+        // A font asked for by name that cannot be used is a mistake to say, not a run without text.
+        if (options_.fontPath != PINFALL_DEFAULT_FONT) {
+            Log::Error("host: --font: \"{}\" is not a font this game can use", options_.fontPath);
+            return false;
+        }
+        Log::Warning("host: running without text");
+    }
 
     engine_ = std::make_unique<Engine>();
     engine_->preferences =

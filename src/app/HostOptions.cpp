@@ -102,10 +102,12 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
     app.add_option("--tap", taps,
                    "Tap the UI element of this name on screen once this much game time has passed: "
                    "NAME@SECONDS (repeatable), e.g. \"Settings Button@1.5\"");
-    CLI::Option* boostersOption = app.add_option("--boosters", o.boosters,
-                   "For --autoplay: chance of using a booster before each move, buying one with coins when "
-                   "none is left (0..1)")
-        ->check(probability);
+    CLI::Option* boostersOption =
+        app.add_option(
+               "--boosters", o.boosters,
+               "For --autoplay: chance of using a booster before each move, buying one with coins when "
+               "none is left (0..1)")
+            ->check(probability);
     try {
         app.parse(argc, argv);
         for (const std::string& t : taps) {
@@ -123,7 +125,8 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
                 throw CLI::ValidationError("--font", "cannot read the font file \"" + o.fontPath + "\"");
         }
         for (CLI::Option* option : {levelsOption, chaos, boostersOption})
-            if (!o.autoplay && option->count() > 0) throw CLI::ValidationError(option->get_name(), "needs --autoplay");
+            if (!o.autoplay && option->count() > 0)
+                throw CLI::ValidationError(option->get_name(), "needs --autoplay");
         if (!window.empty() && !ParseWindowSize(window, o.width, o.height))
             throw CLI::ValidationError("--window",
                                        "expected WxH with sizes from 64 to 8192, got \"" + window + "\"");

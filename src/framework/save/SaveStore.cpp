@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -177,7 +179,8 @@ bool SaveStore::Save(bool force) {
     sinceWrite_ = 0;
     KeepBackup();
     if (!WriteFileAtomically(settings_.path, text)) {
-        if (!writeFailing_) Log::Warning("[Save]: could not write {}", settings_.path);
+        if (!writeFailing_)
+            Log::Warning("[Save]: could not write {}: {}", settings_.path, std::strerror(errno));
         writeFailing_ = true;
         return false;
     }
@@ -193,7 +196,7 @@ void SaveStore::KeepBackup() {
     // The main file holds lastGood_ (when it exists); keep it before it is replaced.
     if (lastGood_.empty() || lastGood_ == backupText_) return;
     const std::string bak = backupPath();
-    const std::string linkTmp = bak + ".tmp";
+    const std::string linkTmp = TemporaryPath(bak);
     // A hard link keeps the old file under the backup name without copying it; the rename that
     // follows only moves the main name to the new file.
     ::unlink(linkTmp.c_str());
@@ -251,14 +254,16 @@ void SaveStore::DeleteSaveFile() {
     const std::string& path = settings_.path;
     if (path.empty()) return;
     std::error_code ec;
-    for (const std::string& f : {path, backupPath(), path + ".tmp", backupPath() + ".tmp"}) fs::remove(f, ec);
+    for (const std::string& f : {path, backupPath()}) fs::remove(f, ec);
     fs::path p(path);
     fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-    std::string prefix = p.filename().string() + ".corrupt-";
-    for (auto& entry : fs::directory_iterator(dir, ec)) {
-        std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
-    }
+    // Set-aside copies and the temporary files of any process ("save.json.tmp-<pid>").
+    const std::string base = p.filename().string();
+    for (const std::string& prefix : {base + ".corrupt-", base + ".tmp", base + ".bak.tmp"})
+        for (auto& entry : fs::directory_iterator(dir, ec)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
+        }
     Log::Info("[Save]: save file deleted");
 }
 

@@ -16,7 +16,7 @@
 // or is paused, and on quit. A save whose text equals the last one written touches no file.
 //
 // How it writes (nothing is ever lost to a crash, nothing is silently overwritten):
-//   - the new text goes to "<path>.tmp", is flushed to disk and renamed over "<path>";
+//   - the new text goes to "<path>.tmp-<pid>", is flushed to disk and renamed over "<path>";
 //   - before that, the previous good file is kept as "<path>.bak" (a second name for the same file,
 //     or a copy written the same way where the file system has no hard links);
 //   - a "<path>" that does not parse (or comes from a newer version of the game, which the warning
@@ -24,7 +24,7 @@
 //     backup, or from defaults when the backup is bad too;
 //   - a record whose stored JSON has the wrong shape starts from its defaults, with a warning, and
 //     a copy of the file as read is set aside the same way;
-//   - a left-over "<path>.tmp" (a write cut short) is never read;
+//   - a left-over temporary file (a write cut short) is never read;
 //   - if a bad file cannot be moved aside, this store writes nothing for the rest of the run.
 //
 // The store is a component of the module initializer's object (created first of all modules); it

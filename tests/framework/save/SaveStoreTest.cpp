@@ -264,7 +264,7 @@ TEST_F(SaveStoreFixture, AWriteInterruptedMidwayLosesNothing) {
             nlohmann::json{{"format", 1}, {"records", {{"progress", store->Get<Progress>("progress")}}}}.dump(
                 2);
         Shutdown(store);
-        std::ofstream(path + ".tmp", std::ios::binary) << next.substr(0, next.size() / 2);
+        std::ofstream(TemporaryPath(path), std::ios::binary) << next.substr(0, next.size() / 2);
         if (c.mainGone) fs::remove(path);
 
         store = Boot();
@@ -272,7 +272,7 @@ TEST_F(SaveStoreFixture, AWriteInterruptedMidwayLosesNothing) {
         EXPECT_EQ(store->Get<Progress>("progress").level, c.expectedLevel);
         SaveLevel(store, 4);
         EXPECT_EQ(Records(path)["progress"]["level"], 4);
-        EXPECT_FALSE(fs::exists(path + ".tmp"));
+        EXPECT_FALSE(fs::exists(TemporaryPath(path)));
         Shutdown(store);
     }
 }
@@ -301,7 +301,8 @@ TEST_F(SaveStoreFixture, DeletingRemovesFileAndBackupAndNothingIsWrittenAfterwar
     SaveLevel(store, 1);
     SaveLevel(store, 2);
     ASSERT_TRUE(fs::exists(path) && fs::exists(store->backupPath()));
-    ASSERT_TRUE(WriteFileAtomically(path + ".tmp", "{\"form"));
+    ASSERT_TRUE(WriteFileAtomically(TemporaryPath(path), "{\"form"));
+    ASSERT_TRUE(WriteFileAtomically(path + ".tmp-1", "{\"form"));  // another process's
 
     store->DeleteSaveFile();
     EXPECT_TRUE(fs::is_empty(dir));
