@@ -26,6 +26,20 @@ bool Exists(const std::string& path) {
     return fs::exists(path, ec);
 }
 
+// Past these a file is no save of this game (its own stay far below: some hundred records, some
+// hundred kilobytes); reading and rewriting it at every save would stall the game.
+constexpr std::size_t kMaxRecords = SaveStore::MAX_RECORDS;
+constexpr std::uintmax_t kMaxBytes = SaveStore::MAX_FILE_BYTES;
+
+// Reads a candidate file: empty when it was read into text, else what is wrong with it.
+std::string ReadCandidate(const std::string& file, std::string& text) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (!ec && size > kMaxBytes)
+        return fmt::format("is {} bytes, more than the {} a save may be", size, kMaxBytes);
+    return ReadFile(file, text) ? std::string() : "cannot be read";
+}
+
 std::string Dump(const nlohmann::json& j) {
     // Replace rather than throw on a string that is not valid UTF-8.
     return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -60,6 +74,9 @@ std::string SaveStore::Parse(const std::string& text, nlohmann::json& out) const
     if (format == doc.end() || !format->is_number_integer() || format->get<std::int64_t>() != kFormat)
         return "has no save format this game reads";
     if (records == doc.end() || !records->is_object()) return "holds no records";
+    if (records->size() > kMaxRecords)
+        return fmt::format("holds {} records, more than the {} a save may hold", records->size(),
+                           kMaxRecords);
     out = std::move(*records);
     return {};
 }
@@ -71,7 +88,8 @@ void SaveStore::Load() {
     std::string text;
     const bool mainExists = Exists(path);
     if (mainExists) {
-        std::string problem = ReadFile(path, text) ? Parse(text, raw_) : "cannot be read";
+        std::string problem = ReadCandidate(path, text);
+        if (problem.empty()) problem = Parse(text, raw_);
         if (problem.empty()) {
             source_ = Source::File;
             loadedText_ = text;
@@ -89,7 +107,8 @@ void SaveStore::Load() {
 
     std::string bak;
     if (Exists(backupPath())) {
-        std::string problem = ReadFile(backupPath(), bak) ? Parse(bak, raw_) : "cannot be read";
+        std::string problem = ReadCandidate(backupPath(), bak);
+        if (problem.empty()) problem = Parse(bak, raw_);
         if (problem.empty()) {
             source_ = Source::Backup;
             if (mainExists) {
@@ -169,6 +188,15 @@ bool SaveStore::Save(bool force) {
     if (deleted_) return false;
     ++saveCount_;
     std::string text = Dump(nlohmann::json{{"format", kFormat}, {"records", Records()}});
+    if ((text.size() > kMaxBytes || records_.size() + raw_.size() > kMaxRecords) && !raw_.empty()) {
+        // Kept as read, the records nobody asked for would make a file the next start refuses.
+        Log::Warning(
+            "[Save]: {}: {} records nobody asked for are dropped to keep the save within {} records "
+            "and {} bytes",
+            settings_.path, raw_.size(), kMaxRecords, kMaxBytes);
+        raw_ = nlohmann::json::object();
+        text = Dump(nlohmann::json{{"format", kFormat}, {"records", Records()}});
+    }
     if (!force && text == lastWritten_) return true;
     if (settings_.path.empty()) {
         lastWritten_ = std::move(text);

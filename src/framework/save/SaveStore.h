@@ -25,6 +25,8 @@
 //   - a record whose stored JSON has the wrong shape starts from its defaults, with a warning, and
 //     a copy of the file as read is set aside the same way;
 //   - a left-over temporary file (a write cut short) is never read;
+//   - a file of more than MAX_FILE_BYTES or MAX_RECORDS records is no save of this game: it is
+//     moved aside like one that does not parse;
 //   - if a bad file cannot be moved aside, this store writes nothing for the rest of the run.
 //
 // The store is a component of the module initializer's object (created first of all modules); it
@@ -81,6 +83,9 @@ public:
 
 class SaveStore : public Component {
 public:
+    static constexpr std::size_t MAX_RECORDS = 4096;
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 8u << 20;
+
     // Where the records came from at start-up.
     enum class Source { Defaults, File, Backup };
 
