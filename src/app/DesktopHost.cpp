@@ -86,7 +86,15 @@ bool DesktopHost::Start() {
     }
     if (!std::filesystem::is_directory(options_.contentDir))
         Log::Warning("host: content folder {} does not exist", options_.contentDir);
-    if (!options_.record.empty()) recorder_ = std::make_unique<SessionRecorder>(options_);
+    if (!options_.record.empty()) {
+        // Refused before the run: a recording that cannot be written is not found out at its end.
+        recorder_ = std::make_unique<SessionRecorder>(options_);
+        std::string error;
+        if (!recorder_->Open(options_.record, error)) {
+            Log::Error("record: {}", error);
+            return false;
+        }
+    }
 
     // Ctrl+C ends the run through the normal quit path, so the save store gets its chance.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -279,8 +287,14 @@ int DesktopHost::FinishSession() {
     std::printf("state hash: %s\n", hash.c_str());
     std::fflush(stdout);
     int code = 0;
-    if (recorder_ && !recorder_->Write(options_.record, hash)) code = 1;
-    if (replay_ && hash != replay_->RecordedHash()) {
+    if (recorder_ && !recorder_->Finish(hash)) code = 1;
+    if (replay_ && !replay_->Complete()) {
+        std::printf(
+            "replay: %s ended early, after frame %lld: the recording was cut short, so there is no "
+            "state hash to compare\n",
+            replay_->Path().c_str(), replay_->FrameCount());
+        std::fflush(stdout);
+    } else if (replay_ && hash != replay_->RecordedHash()) {
         std::string why = !replay_->Divergence().empty() ? replay_->Divergence()
                           : ContentHash(options_.contentDir) != replay_->RecordedContentHash()
                               ? "the content differs from the recording's"

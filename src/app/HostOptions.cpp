@@ -55,11 +55,12 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
     app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(positive);
     app.add_option("--seconds", o.seconds, "Run this much game time, then exit")->check(positive);
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame on exit");
-    app.add_option("--record", o.record,
-                   "Record the session (inputs, frame steps, seeds, clock readings) into this file; "
-                   "prints the final state hash");
-    app.add_option("--replay", o.replay,
-                   "Play a recorded session back headless and compare its final state hash");
+    CLI::Option* record =
+        app.add_option("--record", o.record,
+                       "Record the session (inputs, frame steps, seeds, clock readings) into this file; "
+                       "prints the final state hash");
+    CLI::Option* replay = app.add_option(
+        "--replay", o.replay, "Play a recorded session back headless and compare its final state hash");
     app.add_option("--dump-state", o.dumpState, "Write a JSON document of the game's state on exit");
     CLI::Option* font = app.add_option("--font", o.fontPath, "Font file for all text")->capture_default_str();
     app.add_option("--scene", o.scene, "Start in this scene");
@@ -118,6 +119,10 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
         }
         if (dataDir->count() > 0 && o.dataDir.empty())
             throw CLI::ValidationError("--data-dir", "expected a folder, got an empty name");
+        if (record->count() > 0 && o.record.empty())
+            throw CLI::ValidationError("--record", "expected a file, got an empty name");
+        if (replay->count() > 0 && o.replay.empty())
+            throw CLI::ValidationError("--replay", "expected a file, got an empty name");
         if (font->count() > 0) {
             std::ifstream file(o.fontPath, std::ios::binary);
             std::error_code ec;

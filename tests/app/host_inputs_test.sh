@@ -28,6 +28,10 @@ expect "chaos nan" '--chaos: expected a number from 0 to 1, got nan' --autoplay 
 expect "seconds inf" '--seconds: expected a finite number above 0, got inf' --seconds inf
 expect "not a font" '--font: ".*not-a-font.ttf" is not a font this game can use' --font "$work/not-a-font.ttf"
 expect "unknown skin" '--skin: no board skin "no-such-skin"' --skin no-such-skin
+expect "empty recording" '--record: expected a file, got an empty name' --record "" --frames 5
+expect "empty replay" '--replay: expected a file, got an empty name' --replay ""
+expect "unwritable recording" "record: cannot write $work/no/such/rec.json: No such file or directory" \
+    --record "$work/no/such/rec.json" --frames 5
 expect "empty data folder" '--data-dir: expected a folder, got an empty name' --data-dir ""
 expect "levels without autoplay" '--levels: needs --autoplay' --levels 1-3
 expect "chaos without autoplay" '--chaos: needs --autoplay' --chaos 0.5
@@ -46,6 +50,19 @@ done
 expect "data folder in use" "the data folder $work/held is in use by process $first" --data-dir "$work/held"
 kill "$first"
 wait "$first" 2>/dev/null
+
+# A recording is written as the run goes: killed, it leaves a prefix that replays and says so.
+"$pinfall" --headless --data-dir "$work/killed" --record "$work/killed.json" --seconds 100000 >/dev/null 2>&1 &
+recording=$!
+for _ in $(seq 100); do
+    [ -f "$work/killed.json" ] && [ "$(wc -l <"$work/killed.json")" -ge 5 ] && break
+    sleep 0.1
+done
+kill -KILL "$recording"
+wait "$recording" 2>/dev/null
+if ! "$pinfall" --headless --replay "$work/killed.json" >"$work/out" 2>&1 || ! grep -q "ended early, after frame" "$work/out"; then
+    echo "FAILED: a killed recording replays"; cat "$work/out"; failed=1
+fi
 
 # A login that fails once is retried and the level is played.
 if ! "$pinfall" --headless --data-dir "$work/retry" --autoplay --levels 1 --login fail-once --ads watch \
