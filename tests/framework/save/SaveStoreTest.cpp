@@ -68,7 +68,11 @@ struct SaveStoreFixture : ::testing::Test {
         fs::create_directories(dir);
         path = (dir / "save.json").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        fs::remove_all(dir);
+        std::error_code ec;
+        fs::remove(dir.parent_path(), ec);  // the process's folder, once empty
+    }
 
     // A store on its own object, as the module initializer makes it.
     SaveStore* Boot(float interval = 0) {
