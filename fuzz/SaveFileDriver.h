@@ -62,7 +62,9 @@ inline std::string RangeProblems(const nlohmann::json& records) {
             problems += key + "/" + field + " = " + value.dump() + "\n";
     };
     if (!records.is_object()) return "no records\n";
-    for (const auto& [key, record] : records.items()) {
+    for (const auto& item : records.items()) {
+        const std::string key = item.key();
+        const nlohmann::json& record = item.value();
         if (!record.is_object()) continue;
         auto field = [&](const char* name, long long low, long long high) {
             if (record.contains(name)) check(key, name, record[name], low, high);

@@ -261,12 +261,11 @@ bool IsNumber(const Json& v, double low, double high) {
 // The recorded options, each by type and range (the same the command line accepts).
 void CheckOptions(const Json& o, const std::string& where) {
     if (!o.is_object()) Refuse(where, "expected an object of options, got " + Shown(o));
-    auto oneOf = [](std::initializer_list<const char*> names) {
-        return [names](const Json& v) {
-            if (!v.is_string()) return false;
-            for (const char* n : names)
-                if (v.get<std::string>() == n) return true;
-            return false;
+    // The names are copied: an initializer list's array lives only as long as the call.
+    auto oneOf = [](std::initializer_list<const char*> list) {
+        return [names = std::vector<std::string>(list.begin(), list.end())](const Json& v) {
+            return v.is_string() &&
+                   std::find(names.begin(), names.end(), v.get<std::string>()) != names.end();
         };
     };
     auto text = [](const Json& v) { return v.is_string() && v.get<std::string>().size() <= 256; };
@@ -289,7 +288,9 @@ void CheckOptions(const Json& o, const std::string& where) {
         {"chaos", chance},
         {"boosters", chance},
     };
-    for (const auto& [key, value] : o.items()) {
+    for (const auto& item : o.items()) {
+        const std::string key = item.key();
+        const Json& value = item.value();
         const auto* field =
             std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return key == f.first; });
         if (field == fields.end()) Refuse(where + "/" + key, "unknown option");
@@ -351,7 +352,9 @@ void CheckStart(const Json& h, const std::string& where) {
     if (h.contains("files")) {
         const Json& files = h["files"];
         if (!files.is_object()) Refuse(where + "/files", "expected an object of file texts");
-        for (const auto& [name, text] : files.items()) {
+        for (const auto& item : files.items()) {
+            const std::string name = item.key();
+            const Json& text = item.value();
             const bool known = std::any_of(std::begin(kStartFiles), std::end(kStartFiles),
                                            [&](const char* n) { return name == n; });
             if (!known) Refuse(where + "/files/" + name, "not a file a run starts from");
