@@ -346,6 +346,9 @@ void CheckStart(const Json& h, const std::string& where) {
                "a time zone offset within 18 hours, got " + Shown(h["utcOffsetTicks"]));
     if (h.contains("render") && !h["render"].is_boolean())
         Refuse(where + "/render", "expected true or false");
+    if (h.contains("seed") && !IsWhole(h["seed"], 0, UINT32_MAX))
+        Refuse(where + "/seed",
+               "the launch seed is a whole number from 0 to 4294967295, got " + Shown(h["seed"]));
     if (h.contains("contentHash") && !h["contentHash"].is_string())
         Refuse(where + "/contentHash", "expected text");
     CheckOptions(h.contains("options") ? h["options"] : Json(), where + "/options");
@@ -373,6 +376,8 @@ void SessionReplay::TakeStart(const Json& h, const std::string& where) {
     zone_ = std::make_shared<FixedOffsetTimeZone>(
         TimeSpan::FromTicks(h.value("utcOffsetTicks", std::int64_t{0})));
     contentHash_ = h.value("contentHash", "");
+    // Recordings made before launches had seeds of their own started from Random's default.
+    seed_ = h.contains("seed") ? h["seed"].get<std::uint32_t>() : Random::DEFAULT_SEED;
 }
 
 void SessionReplay::TakeSteps(const Json& dt, const Json& count, const std::string& where) {

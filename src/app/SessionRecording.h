@@ -6,12 +6,13 @@
 // A recording holds the game options of the command line, the save and preference files the run
 // started from, the content's hash, each frame's time step, every input event, Random seed and host
 // action (the bot's direct calls) with the frame it came before, and every reading of the lives
-// clock in order. Frames are counted from 0: an event of frame F is applied after F frames have
-// run, before frame F + 1 does. The host owns the recorder or the player for the run.
+// clock in order, and the launch's Random seed. Frames are counted from 0: an event of frame F is
+// applied after F frames have run, before frame F + 1 does. The host owns the recorder or the player for the
+// run.
 //
 // The file is written as the run goes, one JSON value a line (format version 2): the start (format,
-// version, content hash, options, files, time zone offset, whether frames were drawn), then events
-// [frame, kind, ...], clock readings ["clock", difference from the reading before], runs of equal
+// version, content hash, options, files, time zone offset, launch seed, whether frames were drawn), then
+// events [frame, kind, ...], clock readings ["clock", difference from the reading before], runs of equal
 // frame steps ["steps", seconds, frames] (at most a second of frames each) and at last
 // ["end", frames, state hash]. A run that is killed leaves the lines written so far: a prefix that
 // replays, to its last whole run of steps, and is reported as ended early (nothing to compare).
@@ -59,6 +60,8 @@ public:
     // Creates (or empties) the file the recording is written into, before the run starts; false
     // with `error` set when there is none to write.
     bool Open(const std::string& path, std::string& error);
+    // The seed the launch drew its random numbers from (set before the game boots).
+    void SetLaunchSeed(std::uint32_t seed) { header_["seed"] = seed; }
     // Around each engine frame: its step; after it, what it added is written to the file.
     void BeforeFrame(float dt);
     void AfterFrame();
@@ -101,6 +104,8 @@ public:
     bool WriteStartFiles(const std::string& dataDir, std::string& error) const;
     bool RenderEnabled() const { return render_; }
     const std::string& RecordedHash() const { return stateHash_; }
+    // The recorded launch's seed; Random's default for recordings made before launches had their own.
+    std::uint32_t LaunchSeed() const { return seed_; }
     const std::string& RecordedContentHash() const { return contentHash_; }
     long long FrameCount() const { return frames_; }
     // False for a recording cut short (no end line): it plays to its last frame, with no hash.
@@ -144,6 +149,7 @@ private:
     size_t nextClock_ = 0;
     int hintResults_ = 0;  // hint searches to take up in this frame
     long long frames_ = 0, frame_ = 0;
+    std::uint32_t seed_ = 0;
     bool inFrame_ = false;
     bool render_ = false;
     bool complete_ = false;

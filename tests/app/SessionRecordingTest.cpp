@@ -3,6 +3,7 @@
 // same state hash; a recording whose steps were changed is reported as a mismatch.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -210,6 +211,38 @@ TEST_F(SessionRecordingTest, AFileThatCannotBeWrittenIsRefusedBeforeTheRun) {
         EXPECT_FALSE(recorder.Open(c.path, error));
         EXPECT_EQ(error, c.message);
     }
+}
+
+// Each launch draws its own random numbers, and its recording keeps the seed, so each one replays
+// to its own hash.
+TEST_F(SessionRecordingTest, EachLaunchHasItsOwnSeedWhichItsRecordingKeeps) {
+    std::vector<std::uint32_t> seeds;
+    for (int run = 0; run < 2; ++run) {
+        const std::string file = (dir / ("launch" + std::to_string(run) + ".json")).string();
+        HostOptions options;
+        options.dataDir = (dir / ("launch" + std::to_string(run))).string();
+        options.headless = true;
+        options.record = file;
+        options.frames = 30;
+        testing::internal::CaptureStdout();
+        {
+            DesktopHost host(options);
+            EXPECT_EQ(host.Run(), 0);
+        }
+        testing::internal::GetCapturedStdout();
+        const std::vector<nlohmann::json> lines = Lines(file);
+        ASSERT_GE(lines.size(), 2u);
+        const nlohmann::json& start = lines.front();
+        const nlohmann::json& end = lines.back();
+        ASSERT_TRUE(start.contains("seed"));
+        ASSERT_EQ(end[0], "end");
+        seeds.push_back(start["seed"].get<std::uint32_t>());
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Replay(file), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("state hash: " + end[2].get<std::string>()), std::string::npos) << out;
+    }
+    EXPECT_NE(seeds[0], seeds[1]);
 }
 
 }  // namespace
