@@ -243,6 +243,8 @@ void DesktopHost::HandleEvent(const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) input.FeedKey(kKeyF1);
+            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
+                input.FeedKey(kKeyBack);
             break;
         default:
             break;
@@ -362,6 +364,7 @@ int DesktopHost::Run() {
             Log::Debug("host: first frame done {:.1f} ms after start",
                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - runStart).count());
         if (recorder_) recorder_->AfterFrame();
+        if (engine_->quitRequested) quit_ = true;  // the player left the game
         if (autoPlayer_) {
             autoPlayer_->AfterFrame(dt);
             if (autoPlayer_->Finished()) quit_ = true;

@@ -52,7 +52,8 @@ TEST(UIGameOverTest, WatchedReviveRestartsTheCountdownAtThirtySecondsOnTheSameBo
         ASSERT_TRUE(h.RunOutCountdown());
         EXPECT_EQ(h.gameOver->additionalTimeText->text(), c.extraTime);
         h.Step(kPoppedIn);
-        EXPECT_EQ(h.BridgeCalls("showInterstitialAd") - interstitials, 1);
+        EXPECT_EQ(h.BridgeCalls("showInterstitialAd") - interstitials, 0)
+            << "adverts wait for a level's start or the way to the menu";
 
         h.Tap(h.gameOver->reviveButton);
         h.Step(0.1f);
