@@ -169,6 +169,7 @@ void GameController::ReplayStage() {
 void GameController::Revive() {
     isGameActive_ = true;
     LevelController::SetIsRaycastEnabled(true);
+    LevelController::EndStageIfCleared();
 }
 
 void GameController::ReturnToMenu() {

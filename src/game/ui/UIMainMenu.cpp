@@ -68,7 +68,6 @@ void UIMainMenu::Teardown() {
 }
 
 void UIMainMenu::Init() {
-    if (!startLevel) startLevel = [](int levelId) { GameController::LoadLevel(levelId, nullptr); };
     if (coinsPanel) {
         coinsLabelScalable_ = UIScaleAnimation(coinsPanel->transform());
         coinsPanel->SetAmount(CurrencyStore::Get(CurrencyType::Coins));
@@ -207,7 +206,7 @@ void UIMainMenu::StartLevelBehindOverlay(int levelId) {
             tapToPlayPush_.Kill();
             isPageDisplayed_ = false;
             UIController::DisablePage(this);
-            if (startLevel) startLevel(levelId);
+            GameController::LoadLevel(levelId, nullptr);
             UIOverlay::Hide(0.3f);
         },
         true);

@@ -547,6 +547,22 @@ TEST(StageLoaderTest, AScrewTakesThePlankHolesWithinTheAlignmentDistanceOnEither
     }
 }
 
+TEST(TapGateTest, TapsWhileTheStageSettlesDoNothing) {
+    // The plank covers the hole at (1, 0) without a hole there; in the first fifth of a second its
+    // body is not in the physics' queries yet.
+    StageData stage;
+    stage.holePositions = {Hole(0, 0, true), Hole(1, 0), Hole(2, 0, true), Hole(0, 3, true)};
+    stage.planksData = {StraightPlank(2, 1, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Tap({0, 3});
+    h.Tap({1, 0});
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr);
+    EXPECT_FALSE(h.Holes()[1]->IsActive()) << "no screw went into the covered hole";
+    h.Settle();
+    h.Tap({0, 3});
+    EXPECT_NE(ScrewBehavior::SelectedScrew(), nullptr) << "once settled, taps count";
+}
+
 TEST(TapGateTest, TapsDuringAPopupOrAFlightDoNothing) {
     StageData stage;
     stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true), Hole(0, 3, true), Hole(2, 3)};

@@ -222,7 +222,7 @@ TEST(UISettingsTest, SoundMusicAndVibrationSwitchSeparatelyAndPersistAcrossARest
     OpenSettings(h);
     EXPECT_TRUE(OnButton<SettingsSoundToggleButton>("Music Button")->slash->activeSelf());
     EXPECT_TRUE(OnButton<SettingsHapticToggleButton>("Haptics Button")->slash->activeSelf());
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(dir.parent_path());  // the first harness's folder, made again for "kept"
 }
 
 TEST(UISettingsTest, PublisherPagesOpenTheirAddressAndDoNothingWithoutOne) {
