@@ -24,6 +24,7 @@ class AutoPlayer;
 class SessionRecorder;
 class SessionReplay;
 class HostTaps;
+class DataFolderLock;
 
 class DesktopHost {
 public:
@@ -54,6 +55,8 @@ private:
     bool WriteStateDump(const std::string& path);
 
     HostOptions options_;
+    // Held from the start until the engine (and with it the last save) is gone.
+    std::unique_ptr<DataFolderLock> dataLock_;
     std::unique_ptr<SdlRenderBackend> render_;
     std::unique_ptr<SdlAudioBackend> audio_;
     std::unique_ptr<UrlOpener> urlOpener_;

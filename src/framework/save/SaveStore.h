@@ -19,7 +19,7 @@
 // turned into a JSON document on the main loop, and the store's writer thread (SaveWriter) makes
 // the text and puts it on disk, so the frame that saves does not wait for the disk. Save() and
 // the quit wait for the writer; requested, periodic, focus-loss and pause saves do not.
-//   - the new text goes to "<path>.tmp", is flushed to disk and renamed over "<path>";
+//   - the new text goes to "<path>.tmp-<pid>", is flushed to disk and renamed over "<path>";
 //   - before that, the previous good file is kept as "<path>.bak" (a second name for the same file,
 //     or a copy written the same way where the file system has no hard links);
 //   - a "<path>" that does not parse (or comes from a newer version of the game, which the warning
@@ -27,7 +27,10 @@
 //     backup, or from defaults when the backup is bad too;
 //   - a record whose stored JSON has the wrong shape starts from its defaults, with a warning, and
 //     a copy of the file as read is set aside the same way;
-//   - a left-over "<path>.tmp" (a write cut short) is never read;
+//   - a left-over temporary file (a write cut short) is never read;
+//   - a file of more than MAX_FILE_BYTES or MAX_RECORDS records is no save of this game: it is
+//     moved aside like one that does not parse; records nobody asked for are dropped before a save
+//     would pass those caps;
 //   - if a bad file cannot be moved aside, this store writes nothing for the rest of the run.
 //
 // The store is a component of the module initializer's object (created first of all modules); it
@@ -85,6 +88,9 @@ public:
 
 class SaveStore : public Component {
 public:
+    static constexpr std::size_t MAX_RECORDS = 4096;
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 8u << 20;
+
     // Where the records came from at start-up.
     enum class Source { Defaults, File, Backup };
 
@@ -187,6 +193,7 @@ private:
     bool saveRequired_ = false;
     bool writesAllowed_ = true;
     bool deleted_ = false;
+    bool rawTooLarge_ = false;  // the file read was large: unasked records go at the first save
     bool copiedAside_ = false;
     float sinceAutoSave_ = 0;
     float sinceWrite_ = 1e9f;

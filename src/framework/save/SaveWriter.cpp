@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -91,7 +93,9 @@ void SaveWriter::Run() {
 bool SaveWriter::Write(const std::string& text) {
     KeepBackup();
     if (!WriteFileAtomically(path_, text)) {
-        if (!writeFailing_) Note(LogLevel::Warning, fmt::format("[Save]: could not write {}", path_));
+        if (!writeFailing_)
+            Note(LogLevel::Warning,
+                 fmt::format("[Save]: could not write {}: {}", path_, std::strerror(errno)));
         writeFailing_ = true;
         return false;
     }
@@ -107,7 +111,7 @@ void SaveWriter::KeepBackup() {
     // The main file holds lastGood_ (when it exists); keep it before it is replaced.
     if (lastGood_.empty() || lastGood_ == backupText_) return;
     const std::string bak = path_ + ".bak";
-    const std::string linkTmp = bak + ".tmp";
+    const std::string linkTmp = TemporaryPath(bak);
     // A hard link keeps the old file under the backup name without copying it; the rename that
     // follows only moves the main name to the new file.
     ::unlink(linkTmp.c_str());

@@ -16,6 +16,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "game/data/LevelSave.h"
+#include "game/data/PUPrice.h"
+
 namespace pinfall {
 
 using nlohmann::json;
@@ -212,6 +215,7 @@ PUPrice ReadPUPrice(const Node& node) {
     const Node amount = node.Required("amount");
     const int n = amount.Int();
     if (n < 0) amount.Fail("an amount cannot be negative");
+    if (n > MAX_BOOSTER_AMOUNT) amount.Fail(fmt::format("an amount lies in 0 .. {}", MAX_BOOSTER_AMOUNT));
     return {*type, n};
 }
 
@@ -390,6 +394,8 @@ LevelData ReadLevel(const Node& node) {
         const Node reward = node.Child("overrideLevelReward");
         level.overrideLevelReward = reward.OptInt();
         if (level.overrideLevelReward.value < 0) reward.Child("value").Fail("a reward cannot be negative");
+        if (level.overrideLevelReward.value > content_limits::MAX_COINS)
+            reward.Child("value").Fail(fmt::format("a reward lies in 0 .. {}", content_limits::MAX_COINS));
     }
     if (node.Has("powerUpsReward") && !node.Child("powerUpsReward").Raw().is_null()) {
         level.powerUpsReward = node.Child("powerUpsReward").List(ReadPUPrice);
@@ -425,7 +431,9 @@ GameData ReadGameDataNode(const Node& node) {
             node.Child("gameplayTimer").Child("value").Fail("a countdown needs a length above 0 seconds");
     }
     readInt("coinsRewardPerLevel", data.coinsRewardPerLevel);
-    if (data.coinsRewardPerLevel < 0) node.Child("coinsRewardPerLevel").Fail("a reward cannot be negative");
+    if (data.coinsRewardPerLevel < 0 || data.coinsRewardPerLevel > content_limits::MAX_COINS)
+        node.Child("coinsRewardPerLevel")
+            .Fail(fmt::format("a reward lies in 0 .. {}", content_limits::MAX_COINS));
     if (node.Has("replayingLevelRewardPercent")) {
         const Node percent = node.Child("replayingLevelRewardPercent");
         data.replayingLevelRewardPercent = percent.OptInt();
@@ -433,7 +441,8 @@ GameData ReadGameDataNode(const Node& node) {
             percent.Child("value").Fail("a percentage lies in 0 .. 100");
     }
     readInt("replayStageCost", data.replayStageCost);
-    if (data.replayStageCost < 0) node.Child("replayStageCost").Fail("a price cannot be negative");
+    if (data.replayStageCost < 0 || data.replayStageCost > content_limits::MAX_COINS)
+        node.Child("replayStageCost").Fail(fmt::format("a price lies in 0 .. {}", content_limits::MAX_COINS));
     readColor("screwShadowColor", data.screwShadowColor);
     readColor("screwHighlightColor", data.screwHighlightColor);
     readFloat("highlightSizeMultiplier", data.highlightSizeMultiplier);
@@ -539,16 +548,17 @@ PUSettingsData ReadPUSettings(const Node& node) {
         pu.customAudioClipEnabled = clip.Required("enabled").Bool();
         pu.customAudioClip = clip.Required("clip").String();
     }
-    auto count = [&](std::string_view key, int& field, int least) {
+    auto count = [&](std::string_view key, int& field, int least, int most) {
         if (!node.Has(key)) return;
         const Node n = node.Child(key);
         field = n.Int();
-        if (field < least) n.Fail(fmt::format("expected at least {}, got {}", least, field));
+        if (field < least || field > most)
+            n.Fail(fmt::format("expected {} .. {}, got {}", least, most, field));
     };
-    count("defaultAmount", pu.defaultAmount, 0);
-    count("requiredLevel", pu.requiredLevel, 0);
-    count("price", pu.price, 0);
-    count("purchaseAmount", pu.purchaseAmount, 1);
+    count("defaultAmount", pu.defaultAmount, 0, MAX_BOOSTER_AMOUNT);
+    count("requiredLevel", pu.requiredLevel, 0, MAX_SAVED_LEVEL_INDEX);
+    count("price", pu.price, 0, content_limits::MAX_COINS);
+    count("purchaseAmount", pu.purchaseAmount, 1, MAX_BOOSTER_AMOUNT);
     pu.description = node.Required("description").String();
     if (node.Has("floatingMessage")) pu.floatingMessage = node.Child("floatingMessage").String();
     if (node.Has("visualiseActiveState")) pu.visualiseActiveState = node.Child("visualiseActiveState").Bool();
