@@ -178,6 +178,9 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
     ResultPagesHarnessOptions options;
     options.device = device;
     options.countdown = 3;  // seconds: a failed level comes quickly
+    // More levels than a script can complete (a completion takes 120 of its 3000 frames): past the
+    // last one the complete page leads home, to a menu the harness does not have.
+    options.levels = 30;
     if (boosters) {
         PUSettingsData freeze;
         freeze.type = PUType::Timer;
