@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -242,6 +243,8 @@ void DesktopHost::HandleEvent(const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) input.FeedKey(kKeyF1);
+            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
+                input.FeedKey(kKeyBack);
             break;
         default:
             break;
@@ -318,12 +321,13 @@ int DesktopHost::FinishSession() {
 }
 
 int DesktopHost::Run() {
+    const auto runStart = std::chrono::steady_clock::now();
     if (!options_.replay.empty() && !PrepareReplay()) return 1;
     if (!Start()) return 1;
     const bool headless = options_.headless;
     // Nobody watches a headless bot: its frames skip drawing (a screenshot gets one drawn frame).
     if (autoPlayer_ && headless) engine_->renderEnabled = false;
-    if (replay_) engine_->renderEnabled = replay_->RenderEnabled();
+    if (replay_) engine_->renderEnabled = replay_->RenderEnabled() || drawReplay;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     long long frames = 0;
@@ -353,8 +357,14 @@ int DesktopHost::Run() {
         if (replay_) dt = replay_->BeforeFrame(frames);
         if (recorder_) recorder_->BeforeFrame(static_cast<float>(dt));
         if (taps_) taps_->BeforeFrame(*engine_, gameSeconds);
+        if (beforeFrame) beforeFrame();
         engine_->Frame(static_cast<float>(dt));
+        if (afterFrame) afterFrame();
+        if (frames == 0)
+            Log::Debug("host: first frame done {:.1f} ms after start",
+                       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - runStart).count());
         if (recorder_) recorder_->AfterFrame();
+        if (engine_->quitRequested) quit_ = true;  // the player left the game
         if (autoPlayer_) {
             autoPlayer_->AfterFrame(dt);
             if (autoPlayer_->Finished()) quit_ = true;

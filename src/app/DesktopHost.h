@@ -3,6 +3,7 @@
 // backends, feeds mouse and touch into the engine's input actions, keeps the screen size in step
 // with the window, and runs frames (real vsync'd frames in a window, fixed 1/60 s frames when
 // headless) until the player quits or the --frames / --seconds budget is spent.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,11 @@ public:
 
     // Runs the game to the end; returns the process exit code.
     int Run();
+
+    // For benchmarks: called around each frame's engine work, and whether a replay draws its frames
+    // whatever its recording did.
+    std::function<void()> beforeFrame, afterFrame;
+    bool drawReplay = false;
 
 private:
     bool Start();

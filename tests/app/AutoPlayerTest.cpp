@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/DesktopHost.h"
 #include "app/HostOptions.h"
 #include "engine/Log.h"
@@ -25,7 +27,8 @@ struct BotRun {
 BotRun RunBot(HostOptions options) {
     const fs::path data =
         fs::temp_directory_path() /
-        ("pinfall-bot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("pinfall-bot-" + std::to_string(::getpid()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(data);
     options.dataDir = data.string();
     options.headless = true;

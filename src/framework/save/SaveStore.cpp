@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -55,6 +57,9 @@ SaveStore::SaveStore(SaveStoreSettings settings) : settings_(std::move(settings)
     instance_ = this;
     ++serial_;
     Load();
+    // The writer's thread starts with the store, not in the frame of its first save.
+    if (!settings_.path.empty() && writesAllowed_)
+        writer_ = std::make_unique<SaveWriter>(settings_.path, lastGood_, backupText_);
 }
 
 SaveStore::~SaveStore() {
@@ -205,15 +210,27 @@ bool SaveStore::SaveInBackground(bool force) {
         raw_ = nlohmann::json::object();
         rawTooLarge_ = false;
     }
-    nlohmann::json document{{"format", kFormat}, {"records", Records()}};
+    const auto start = std::chrono::steady_clock::now();
+    struct Timed {
+        SaveStore& store;
+        std::chrono::steady_clock::time_point start;
+        ~Timed() {
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            store.mainLoopSaveSeconds_ += s;
+            store.worstMainLoopSaveSeconds_ = std::max(store.worstMainLoopSaveSeconds_, s);
+        }
+    } timed{*this, start};
+    auto document =
+        std::make_shared<const nlohmann::json>(nlohmann::json{{"format", kFormat}, {"records", Records()}});
     if (settings_.path.empty()) {
-        std::string text = Dump(document);
+        std::string text = Dump(*document);
         if (force || text != lastWritten_) lastWritten_ = std::move(text);
         return true;
     }
     if (!writesAllowed_) return false;
     // Records as they were last handed over touch nothing (and do not hold back a requested save).
-    if (!force && document == lastSubmitted_ && !(writer_ && writer_->failing())) return true;
+    if (!force && lastSubmitted_ && *document == *lastSubmitted_ && !(writer_ && writer_->failing()))
+        return true;
     lastSubmitted_ = document;
     sinceWrite_ = 0;
     if (!writer_) writer_ = std::make_unique<SaveWriter>(settings_.path, lastGood_, backupText_);

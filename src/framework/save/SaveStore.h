@@ -154,6 +154,10 @@ public:
     int writeCount() const;
     // Saves made (the records turned into text), whether or not a file was written.
     int saveCount() const { return saveCount_; }
+    // Seconds the calling thread (the main loop) spent in saves handed to the writer, in all and
+    // in the dearest one.
+    double mainLoopSaveSeconds() const { return mainLoopSaveSeconds_; }
+    double worstMainLoopSaveSeconds() const { return worstMainLoopSaveSeconds_; }
 
 protected:
     void Update() override;
@@ -178,13 +182,13 @@ private:
     static inline std::uint64_t serial_ = 0;
     SaveStoreSettings settings_;
     std::map<std::string, std::unique_ptr<save_detail::RecordBase>> records_;
-    nlohmann::json raw_ = nlohmann::json::object();  // stored records not asked for yet
-    std::string loadedText_;                         // the text the records were read from
-    std::string lastGood_;                           // what the main file held at start-up
-    std::string backupText_;                         // what the backup held at start-up
-    std::string lastWritten_;                        // last saved text of a memory-only store
-    std::unique_ptr<SaveWriter> writer_;             // made with the first save to a file
-    nlohmann::json lastSubmitted_;                   // the document last handed to the writer
+    nlohmann::json raw_ = nlohmann::json::object();        // stored records not asked for yet
+    std::string loadedText_;                               // the text the records were read from
+    std::string lastGood_;                                 // what the main file held at start-up
+    std::string backupText_;                               // what the backup held at start-up
+    std::string lastWritten_;                              // last saved text of a memory-only store
+    std::unique_ptr<SaveWriter> writer_;                   // made with the first save to a file
+    std::shared_ptr<const nlohmann::json> lastSubmitted_;  // the document last handed to the writer
     Source source_ = Source::Defaults;
     bool saveRequired_ = false;
     bool writesAllowed_ = true;
@@ -194,6 +198,7 @@ private:
     float sinceAutoSave_ = 0;
     float sinceWrite_ = 1e9f;
     int saveCount_ = 0;
+    double mainLoopSaveSeconds_ = 0, worstMainLoopSaveSeconds_ = 0;
 };
 
 void LogSaveError(const std::string& key, const char* why);

@@ -13,7 +13,10 @@
 namespace pinfall {
 
 SaveWriter::SaveWriter(std::string path, std::string lastGood, std::string backupText)
-    : path_(std::move(path)), lastGood_(std::move(lastGood)), backupText_(std::move(backupText)) {}
+    : path_(std::move(path)), lastGood_(std::move(lastGood)), backupText_(std::move(backupText)) {
+    // Started now, at boot, rather than in the frame of the first save.
+    thread_ = std::thread([this] { Run(); });
+}
 
 SaveWriter::~SaveWriter() {
     {
@@ -25,13 +28,12 @@ SaveWriter::~SaveWriter() {
     if (thread_.joinable()) thread_.join();
 }
 
-void SaveWriter::Submit(nlohmann::json document, bool force) {
+void SaveWriter::Submit(std::shared_ptr<const nlohmann::json> document, bool force) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_ = std::move(document);
         pendingForce_ = pendingForce_ || force;
         hasPending_ = true;
-        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
     wake_.notify_one();
 }
@@ -45,7 +47,7 @@ bool SaveWriter::Wait() {
 void SaveWriter::Discard() {
     std::unique_lock<std::mutex> lock(mutex_);
     hasPending_ = false;
-    pending_ = nullptr;
+    pending_.reset();
     pendingForce_ = false;
     done_.wait(lock, [this] { return !writing_; });
 }
@@ -70,14 +72,15 @@ void SaveWriter::Run() {
     for (;;) {
         wake_.wait(lock, [this] { return hasPending_ || stopping_; });
         if (!hasPending_) return;  // stopping, nothing left
-        nlohmann::json document = std::move(pending_);
-        pending_ = nullptr;
+        std::shared_ptr<const nlohmann::json> document = std::move(pending_);
+        pending_.reset();
         const bool force = pendingForce_;
         hasPending_ = pendingForce_ = false;
         writing_ = true;
         lock.unlock();
         // Replace rather than throw on a string that is not valid UTF-8.
-        const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        const std::string text = document->dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        document.reset();
         const bool ok = (!force && text == lastWritten_) || Write(text);
         failing_ = !ok;
         lock.lock();

@@ -13,6 +13,7 @@
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/StageLoader.h"
 #include "game/powerups/PUController.h"
 
 namespace pinfall {
@@ -69,6 +70,9 @@ void RaycastController::Update() {
     Input* click = InputController::ClickAction();
     if (!isActive || !LevelController::IsRaycastEnabled() || !LevelController::IsLevelLoaded()) return;
     if (UIController::IsPopupOpened()) return;
+    // While a stage settles its planks are out of the physics' queries: a tap then would see every
+    // hole bare.
+    if (StageLoader* loader = LevelController::GetStageLoader(); loader && loader->Settling()) return;
     if (!click || !click->ClickPressedThisFrame()) return;
     HandleTap(InputController::MousePosition());
 }

@@ -94,10 +94,10 @@ void UIMainMenu::PlayShowAnimation() {
     ShowTapToPlay(false);
     coinsLabelScalable_.Show(1.1f, 0.5f, 0);
     livesIndicatorScalable.Show(1.1f, 0.5f, 0);
-    // The shared label names the level the play button starts.
+    // The play button names the level it starts; the shared level label, over the map, would sit on
+    // its slots, so it waits for the level.
     UILevelNumberText::UpdateLevelNumber(MapLinker::MaxLevelReached() + 1);
-    UILevelNumberText::Place(UILevelNumberText::MENU_POSITION);
-    UILevelNumberText::Show(false);
+    UILevelNumberText::Hide(true);
     if (playButtonText)
         playButtonText->SetLocalized(PLAY_BUTTON_TEXT, {std::to_string(MapLinker::MaxLevelReached() + 1)});
     showHideStoreAdButtonDelayTweenCase = Tween::DelayedCall(

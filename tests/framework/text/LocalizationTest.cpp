@@ -173,6 +173,17 @@ TEST(LocalizationTest, ShippedTablesHaveTheSameKeys) {
     EXPECT_TRUE(diff.empty()) << ::testing::PrintToString(diff);
 }
 
+// The plank has one name in Chinese, apart from the board it lies on: 木条 (木板 and 底板 are boards).
+TEST(LocalizationTest, ThePlankHasOneChineseName) {
+    StringTables tables = LoadStringTables((std::filesystem::path(PINFALL_CONTENT_DIR) / "texts").string());
+    int planks = 0;
+    for (const auto& [key, text] : tables[Language::ZhHans]) {
+        EXPECT_EQ(text.find("木板"), std::string::npos) << key << ": " << text;
+        planks += text.find("木条") != std::string::npos;
+    }
+    EXPECT_GE(planks, 3);
+}
+
 // Every Chinese text lives in the tables: a Han character or a full-width sign anywhere in the
 // sources (comments included) is a text that escaped them.
 TEST(LocalizationTest, NoChineseTextIsLeftInTheSources) {
