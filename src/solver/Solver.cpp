@@ -19,6 +19,8 @@ using Key = std::vector<std::uint64_t>;
 // Moves the depth-first search tries, and states the narrowed best-first search keeps, before the full
 // search takes over.
 constexpr long QUICK_TRIES = 2000;
+// Moves the quick look for an answer with one move per screw may try.
+constexpr long ONE_MOVE_TRIES = 200000;
 // Rank of a loose screw among the depth-first search's candidates: after every screw that holds a plank.
 constexpr int LOOSE_RANK = 10000;
 
@@ -310,6 +312,85 @@ SolveResult DepthFirst(StageModel& model, const StageModel::State& start, long c
     return result;
 }
 
+// What the search for an answer with one move per screw found: one, or that there is none (it went
+// through every such line of play), or neither within its budget.
+struct OneMoveOutcome {
+    std::optional<std::vector<Move>> moves;
+    bool exhausted = false;
+};
+
+// Depth-first search for an answer with one move per screw that holds a plank: each move takes one such
+// screw off its planks for good (the count of screws holding planks falls by one), so no answer is
+// shorter. It tries the moves the model offers (as Successors does), screws of the plank with the fewest
+// screws left first (lower ones first), into holes out of every plank's way first (one out-of-play hole
+// stands for all), then high ones. Every line of play of that kind reaches a board in the same number of
+// moves, so a board once seen is not entered again; gives up after `cap` tried moves.
+OneMoveOutcome OneMovePerScrew(StageModel& model, const StageModel::State& start, long cap) {
+    struct Frame {
+        StageModel::State state;
+        std::vector<Move> moves;
+        std::size_t next = 0;
+        Move taken;
+    };
+    auto candidates = [&](const StageModel::State& state) {
+        std::vector<std::pair<int, int>> screws, holes;  // (rank, hole)
+        std::vector<bool> pins(model.HoleCount(), false);
+        bool outOfPlayTaken = false;
+        for (int b = 0; b < model.HoleCount(); ++b) {
+            if (model.IsOccupied(state, b)) {
+                const int fewest = model.FewestPins(state, b);
+                if (fewest > 0) screws.push_back({fewest * 100 - static_cast<int>(model.HoleY(b) * 4), b});
+            } else if (model.TargetOpen(state, b)) {
+                const bool parked = model.OutOfPlay(state, b);
+                if (parked && outOfPlayTaken) continue;
+                outOfPlayTaken = outOfPlayTaken || parked;
+                pins[b] = model.LinedUpWithPlank(state, b);
+                holes.push_back({(pins[b] ? 2000 : 0) + (model.InWayOf(state, b) > 0 ? 1000 : 0) +
+                                     (parked ? 0 : 100) - static_cast<int>(model.HoleY(b) * 4),
+                                 b});
+            }
+        }
+        std::sort(screws.begin(), screws.end());
+        std::sort(holes.begin(), holes.end());
+        std::vector<Move> moves;
+        for (auto [rank, from] : screws) {
+            // As in Successors: a screw whose lift alone is unsafe may only go where a plank lines up.
+            const bool liftable = model.CanLift(state, from);
+            for (auto [order, to] : holes) {
+                if (liftable || pins[to]) moves.push_back({from, to});
+            }
+        }
+        return moves;
+    };
+    std::unordered_map<Key, int, KeyHash> seen;
+    seen.emplace(model.Key(start), 0);
+    std::vector<Frame> stack;
+    stack.push_back({start, candidates(start), 0, {}});
+    long tried = 0;
+    while (!stack.empty() && tried < cap) {
+        Frame& top = stack.back();
+        if (top.next >= top.moves.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Move move = top.moves[top.next++];
+        ++tried;
+        auto next = model.Apply(top.state, move);
+        if (!next || model.PinningScrews(*next) != model.PinningScrews(top.state) - 1 ||
+            !seen.emplace(model.Key(*next), 0).second)
+            continue;
+        top.taken = move;
+        if (model.IsCleared(*next)) {
+            std::vector<Move> moves;
+            for (const Frame& frame : stack) moves.push_back(frame.taken);
+            return {std::move(moves), false};
+        }
+        auto moves = candidates(*next);
+        stack.push_back({std::move(*next), std::move(moves), 0, {}});
+    }
+    return {std::nullopt, stack.empty()};
+}
+
 }  // namespace
 
 SolveResult SolveStage(const StageData& stage, const PlankShapeDatabase& shapes,
@@ -415,6 +496,22 @@ MinimumProof ProveMinimum(const StageData& stage, const PlankShapeDatabase& shap
     auto model = StageModel::Build(stage, shapes, settings, error);
     auto start = model ? model->InitialState(error) : std::nullopt;
     if (!start) return proof;
+    // An answer with one move per screw is a shortest one; a quick look for it first. When there is
+    // none, every answer has a move more.
+    OneMoveOutcome direct = OneMovePerScrew(*model, *start, std::min(stateBudget, ONE_MOVE_TRIES));
+    if (direct.moves) {
+        proof.moves = std::move(*direct.moves);
+        proof.proven = true;
+        proof.lowerBound = static_cast<int>(proof.moves.size());
+        return proof;
+    }
+    if (direct.exhausted) {
+        proof.lowerBound = found.lowerBound + 1;
+        if (known == proof.lowerBound) {
+            proof.proven = true;
+            return proof;
+        }
+    }
     const ExactOutcome exact = Exact(*model, *start, known, stateBudget);
     proof.statesExplored = exact.states;
     if (exact.found) proof.moves = exact.moves;

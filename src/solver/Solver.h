@@ -50,7 +50,10 @@ struct MinimumProof {
     long statesExplored = 0;
 };
 
-// A* over the board model from the starting board, with the screws still holding planks as the
+// First a depth-first look (within the budget, at most 200,000 tried moves) for an answer with one move
+// per screw that holds a plank, which no answer beats; when that look goes through every such line of
+// play without one, every answer has at least one move more. Then A* over the board model from the
+// starting board, with the screws still holding planks as the
 // bound on the moves left (admissible: each of them must move; consistent: a move takes at most one of
 // them out). `found` is a known solution, so only shorter ones are searched for. Gives up after
 // `stateBudget` distinct states; the bound is then the smallest g + h left on the open list.

@@ -338,6 +338,21 @@ TEST_F(SolverTest, DifficultyMeasuresOfSmallStages) {
     EXPECT_GE(s.deadEndShare, 0);
     EXPECT_LE(s.deadEndShare, 1);
 
+    // Loose screws below the plank: whichever end goes first, the plank would swing into one, so the one
+    // under its left end must be parked first. Two screws hold the plank, three moves clear it, and a
+    // player must look two moves ahead (the parking move frees no screw by itself).
+    StageData parked;
+    parked.holePositions = {HoleData({0, 3, 0}, false),    HoleData({-1, 0, 0}, true),
+                            HoleData({1, 0, 0}, true),     HoleData({-1, -2, 0}, true),
+                            HoleData({2.5f, -2, 0}, true), HoleData({-3, 3, 0}, false)};
+    parked.planksData = {Straight(2, 0, {0, 0, 0})};
+    const StageDifficulty p = MeasureStage(parked, shapes);
+    EXPECT_TRUE(p.minimumProven);
+    EXPECT_EQ(p.screws, 2);
+    EXPECT_EQ(p.minMoves, 3);
+    EXPECT_EQ(p.parkingMoves, 1);
+    EXPECT_EQ(p.planningDepth, 2);
+
     // An unsolvable stage measures nothing.
     stage.holePositions.erase(stage.holePositions.begin());
     const StageDifficulty none = MeasureStage(stage, shapes);
