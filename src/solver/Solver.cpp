@@ -19,7 +19,7 @@ using Key = std::vector<std::uint64_t>;
 // Moves the depth-first search tries, and states the narrowed best-first search keeps, before the full
 // search takes over.
 constexpr long QUICK_TRIES = 2000;
-// Moves the quick look for an answer with one move per screw may try.
+// Moves the quick look for an answer as short as the bound may try.
 constexpr long ONE_MOVE_TRIES = 200000;
 // Rank of a loose screw among the depth-first search's candidates: after every screw that holds a plank.
 constexpr int LOOSE_RANK = 10000;
@@ -73,6 +73,12 @@ SolveResult Finish(StageModel& model, const StageModel::State& start, const Sear
 int PlanksLeft(const StageModel::State& state) {
     return static_cast<int>(std::count_if(state.poses.begin(), state.poses.end(),
                                           [](std::uint8_t p) { return p != StageModel::GONE; }));
+}
+
+// A lower bound on the moves still needed: every screw that holds a plank moves, and so does every loose
+// screw trapped in the drop of a plank that can leave no other way.
+int MovesLeft(StageModel& model, const StageModel::State& state) {
+    return model.PinningScrews(state) + model.TrappedScrews(state);
 }
 
 // Greedy best-first search from `start` (the exact search is Exact, below). Priority g + weight x h,
@@ -137,10 +143,11 @@ struct ExactOutcome {
     long states = 0;
 };
 
-// A* with the screws still holding planks as h. That bound is consistent (a move takes at most one screw
-// off its planks), so a state's first expansion is along a shortest path and the first goal taken off
-// the queue is a shortest answer. A state reached again by a shorter path before its expansion is
-// queued again with the shorter path. Paths of `upper` moves or more are never queued.
+// A* with MovesLeft as h. That bound is consistent (a move takes at most one off it: the screw that
+// moves leaves its planks or gets out of a drop, and no other screw's part changes without a plank
+// falling, which a trapped screw forbids), so a state's first expansion is along a shortest path and the
+// first goal taken off the queue is a shortest answer. A state reached again by a shorter path before its
+// expansion is queued again with the shorter path. Paths of `upper` moves or more are never queued.
 ExactOutcome Exact(StageModel& model, const StageModel::State& start, int upper, long cap) {
     struct ExactNode {
         int parent = -1;
@@ -156,7 +163,7 @@ ExactOutcome Exact(StageModel& model, const StageModel::State& start, int upper,
     std::priority_queue<QueueEntry, std::vector<QueueEntry>, std::greater<>> open;
     const MoveFilter all{.oneOutOfPlay = true};
     ExactOutcome out;
-    out.bound = model.PinningScrews(start);
+    out.bound = MovesLeft(model, start);
     open.push({out.bound, model.BlockingScrews(start), 0, 0, 0});
     while (!open.empty()) {
         const auto [f, blocking, negDepth, node, depth] = open.top();
@@ -176,7 +183,7 @@ ExactOutcome Exact(StageModel& model, const StageModel::State& start, int upper,
         states[node] = {};
         for (auto& [move, next] : model.Successors(state, all)) {
             const int g = depth + 1;
-            const int h = model.PinningScrews(next);
+            const int h = MovesLeft(model, next);
             if (g + h >= upper) continue;
             Key key = model.Key(next);
             int id = -1;
@@ -312,20 +319,20 @@ SolveResult DepthFirst(StageModel& model, const StageModel::State& start, long c
     return result;
 }
 
-// What the search for an answer with one move per screw found: one, or that there is none (it went
+// What the search for an answer as short as the bound found: one, or that there is none (it went
 // through every such line of play), or neither within its budget.
 struct OneMoveOutcome {
     std::optional<std::vector<Move>> moves;
     bool exhausted = false;
 };
 
-// Depth-first search for an answer with one move per screw that holds a plank: each move takes one such
-// screw off its planks for good (the count of screws holding planks falls by one), so no answer is
+// Depth-first search for an answer as short as MovesLeft at the start: every move takes one off the
+// bound (a screw leaves its planks for good, or a trapped screw gets out of the way), so no answer is
 // shorter. It tries the moves the model offers (as Successors does), screws of the plank with the fewest
 // screws left first (lower ones first), into holes out of every plank's way first (one out-of-play hole
 // stands for all), then high ones. Every line of play of that kind reaches a board in the same number of
 // moves, so a board once seen is not entered again; gives up after `cap` tried moves.
-OneMoveOutcome OneMovePerScrew(StageModel& model, const StageModel::State& start, long cap) {
+OneMoveOutcome AsShortAsTheBound(StageModel& model, const StageModel::State& start, long cap) {
     struct Frame {
         StageModel::State state;
         std::vector<Move> moves;
@@ -335,11 +342,17 @@ OneMoveOutcome OneMovePerScrew(StageModel& model, const StageModel::State& start
     auto candidates = [&](const StageModel::State& state) {
         std::vector<std::pair<int, int>> screws, holes;  // (rank, hole)
         std::vector<bool> pins(model.HoleCount(), false);
+        const bool trapped = model.TrappedScrews(state) > 0;
         bool outOfPlayTaken = false;
         for (int b = 0; b < model.HoleCount(); ++b) {
             if (model.IsOccupied(state, b)) {
                 const int fewest = model.FewestPins(state, b);
-                if (fewest > 0) screws.push_back({fewest * 100 - static_cast<int>(model.HoleY(b) * 4), b});
+                if (fewest > 0) {
+                    screws.push_back({fewest * 100 - static_cast<int>(model.HoleY(b) * 4), b});
+                } else if (trapped) {
+                    // A trapped screw's move is one of the moves counted too (whichever loose one it is).
+                    screws.push_back({LOOSE_RANK - static_cast<int>(model.HoleY(b) * 4), b});
+                }
             } else if (model.TargetOpen(state, b)) {
                 const bool parked = model.OutOfPlay(state, b);
                 if (parked && outOfPlayTaken) continue;
@@ -376,7 +389,7 @@ OneMoveOutcome OneMovePerScrew(StageModel& model, const StageModel::State& start
         const Move move = top.moves[top.next++];
         ++tried;
         auto next = model.Apply(top.state, move);
-        if (!next || model.PinningScrews(*next) != model.PinningScrews(top.state) - 1 ||
+        if (!next || MovesLeft(model, *next) != MovesLeft(model, top.state) - 1 ||
             !seen.emplace(model.Key(*next), 0).second)
             continue;
         top.taken = move;
@@ -496,9 +509,16 @@ MinimumProof ProveMinimum(const StageData& stage, const PlankShapeDatabase& shap
     auto model = StageModel::Build(stage, shapes, settings, error);
     auto start = model ? model->InitialState(error) : std::nullopt;
     if (!start) return proof;
-    // An answer with one move per screw is a shortest one; a quick look for it first. When there is
+    // An answer as short as the bound is a shortest one; a quick look for it first. When there is
     // none, every answer has a move more.
-    OneMoveOutcome direct = OneMovePerScrew(*model, *start, std::min(stateBudget, ONE_MOVE_TRIES));
+    // Trapped loose screws count from the start too.
+    const int atStart = MovesLeft(*model, *start);
+    proof.lowerBound = std::max(proof.lowerBound, atStart);
+    if (known <= proof.lowerBound) {
+        proof.proven = true;
+        return proof;
+    }
+    OneMoveOutcome direct = AsShortAsTheBound(*model, *start, std::min(stateBudget, ONE_MOVE_TRIES));
     if (direct.moves) {
         proof.moves = std::move(*direct.moves);
         proof.proven = true;
@@ -506,7 +526,7 @@ MinimumProof ProveMinimum(const StageData& stage, const PlankShapeDatabase& shap
         return proof;
     }
     if (direct.exhausted) {
-        proof.lowerBound = found.lowerBound + 1;
+        proof.lowerBound = atStart + 1;
         if (known == proof.lowerBound) {
             proof.proven = true;
             return proof;

@@ -50,13 +50,14 @@ struct MinimumProof {
     long statesExplored = 0;
 };
 
-// First a depth-first look (within the budget, at most 200,000 tried moves) for an answer with one move
-// per screw that holds a plank, which no answer beats; when that look goes through every such line of
-// play without one, every answer has at least one move more. Then A* over the board model from the
-// starting board, with the screws still holding planks as the
-// bound on the moves left (admissible: each of them must move; consistent: a move takes at most one of
-// them out). `found` is a known solution, so only shorter ones are searched for. Gives up after
-// `stateBudget` distinct states; the bound is then the smallest g + h left on the open list.
+// The bound on the moves left is the screws still holding planks plus the loose screws trapped in the
+// drop of a plank that can leave no other way (StageModel::TrappedScrews): admissible, as each of them
+// must move, and consistent, as a move takes at most one off it. First a depth-first look (within the
+// budget, at most 200,000 tried moves) for an answer as short as the bound at the start, which no
+// answer beats; when that look goes through every such line of play without one, every answer has at
+// least one move more. Then A* over the board model with that bound, for an answer shorter than
+// `found` (a known solution). Gives up after `stateBudget` distinct states; the lower bound is then the
+// smallest g + h left on the open list.
 MinimumProof ProveMinimum(const StageData& stage, const PlankShapeDatabase& shapes, const SolveResult& found,
                           const SolverSettings& settings = {}, long stateBudget = 400000);
 

@@ -271,6 +271,30 @@ TEST_F(SolverTest, SuccessorsAreEverySafeMoveOnADenseBoard) {
     EXPECT_TRUE(model->IsCleared(*state));
 }
 
+TEST_F(SolverTest, ALooseScrewUnderAPlankThatCanOnlyDropMustMove) {
+    // A dot hangs from its one screw with no other hole, so it leaves only by dropping: the loose screw
+    // below it is trapped and must move, the one beside it is not.
+    StageData stage;
+    stage.holePositions = {HoleData({0, 2, 0}, true), HoleData({0, -1, 0}, true), HoleData({3, 2, 0}, true),
+                           HoleData({-3, 4, 0}, false), HoleData({3, 4, 0}, false)};
+    stage.planksData = {Dot(0, {0, 2, 0})};
+    auto model = Model(stage);
+    std::string why;
+    auto start = model->InitialState(why);
+    ASSERT_TRUE(start) << why;
+    EXPECT_EQ(model->PinningScrews(*start), 1);
+    EXPECT_EQ(model->TrappedScrews(*start), 1);
+    auto aside = model->Apply(*start, {1, 3}, &why);
+    ASSERT_TRUE(aside) << why;
+    EXPECT_EQ(model->TrappedScrews(*aside), 0);
+    // So the proof starts from two moves: one screw, one parking move.
+    const StageDifficulty d = MeasureStage(stage, shapes);
+    EXPECT_TRUE(d.minimumProven);
+    EXPECT_EQ(d.minMoves, 2);
+    EXPECT_EQ(d.screws, 1);
+    EXPECT_EQ(d.parkingMoves, 1);
+}
+
 TEST_F(SolverTest, ProofOfTheMinimumBeatsALongAnswerOrBoundsIt) {
     // The flat plank with two spare holes: two moves clear it. Handed a four-move answer that shifts a
     // screw about first, the proof finds a two-move one and calls it the minimum.

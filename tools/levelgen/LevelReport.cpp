@@ -266,9 +266,9 @@ int Report(const fs::path& dir, const fs::path& svg, std::ostream& out, const fs
                        Spearman(blockIndex, blockScore));
     const std::vector<int> steep = SteepSteps(levels);
     std::string list;
-    for (int level : steep) list += fmt::format(" {}", level);
+    for (int level : steep) list += fmt::format("{}{}", list.empty() ? "" : ", ", level);
     out << fmt::format("Levels more than twice as hard as the one before, not after a breather: {}{}\n",
-                       steep.size(), list);
+                       steep.size(), steep.empty() ? "" : " (levels " + list + ")");
     if (!svg.empty()) {
         WriteSvg(svg, blocks);
         out << "curve drawn into " << svg.string() << '\n';
