@@ -1,0 +1,43 @@
+package com.nuvix.ovrel.probe;
+
+import com.nuvix.ovrel.GameMessenger;
+import com.nuvix.ovrel.store.Json;
+import java.util.Map;
+
+/**
+ * What the bridge tests ask of the Java side beyond the game's own classes: an Android-side thread
+ * that sends messages, and a call that throws. Called through the bridge like any class of the app.
+ */
+public final class BridgeProbe {
+    public BridgeProbe() {}
+
+    /**
+     * {"object", "method", "text", "count", "delayMs"}: after delayMs, a new thread sends the message
+     * count times.
+     */
+    public static void sendFromThread(String requestJson) {
+        Map<String, Object> request = Json.parseObject(requestJson);
+        final String object = (String) request.get("object");
+        final String method = (String) request.get("method");
+        final String text = (String) request.get("text");
+        final int count = ((Double) request.get("count")).intValue();
+        final long delayMs = ((Double) request.get("delayMs")).longValue();
+        Thread sender =
+                new Thread(
+                        () -> {
+                            try {
+                                Thread.sleep(delayMs);
+                            } catch (InterruptedException e) {
+                                return;
+                            }
+                            for (int i = 0; i < count; ++i) GameMessenger.send(object, method, text);
+                        },
+                        "probe-sender");
+        sender.setDaemon(true);
+        sender.start();
+    }
+
+    public static void raise(String message) {
+        throw new IllegalStateException(message);
+    }
+}
