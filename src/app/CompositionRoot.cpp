@@ -38,8 +38,8 @@ GameBoot ComposeGame(Engine& engine, const BootContext& context) {
     }
     if (o.bridge == "jvm") {
         // The Java side keeps the wall clock, which a headless run outpaces many times over: there
-        // its answers come at once rather than after seconds that would be minutes of game time.
-        if (context.headless) device.loginDelaySeconds = device.videoSeconds = 0;
+        // the login answers at once rather than after seconds that would be minutes of game time.
+        if (context.headless) device.loginDelaySeconds = 0;
         boot.keepAlive = StartJvmDevice(engine, device);
         if (!boot.keepAlive) return boot;
     } else {

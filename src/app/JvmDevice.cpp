@@ -4,6 +4,7 @@
 
 #include "android/DesktopJvm.h"
 #include "android/JniBridge.h"
+#include "app/DesktopAdPanel.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "publisher/AndroidAdSDK.h"
@@ -37,6 +38,8 @@ std::shared_ptr<JniBridge> StartJvmDevice(Engine& engine, const SimulatedDeviceO
     const double installedAt =
         DeviceInstalledAt(engine.preferences, SimulatedAndroidBridge::INSTALLED_AT_KEY, now);
     bridge->CallStatic(DESKTOP_STORE_CLASS, "install", DesktopStoreOptionsJson(device, installedAt));
+    // Where the store plays its adverts; it goes with the engine's objects.
+    if (!GameObject::Find(DesktopAdPanel::OBJECT_NAME)) DesktopAdPanel::Create(device.videoSeconds);
     return bridge;
 }
 

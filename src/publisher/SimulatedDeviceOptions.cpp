@@ -41,7 +41,6 @@ std::string DesktopStoreOptionsJson(const SimulatedDeviceOptions& options, doubl
     j["ads"] = ToString(options.ads);
     j["paced"] = options.pacedInterstitials;
     j["loginDelaySeconds"] = options.loginDelaySeconds;
-    j["videoSeconds"] = options.videoSeconds;
     j["installedAt"] = installedAt;
     j["quietSeconds"] = SimulatedDeviceOptions::INSTALL_QUIET_SECONDS;
     j["gapSeconds"] = SimulatedDeviceOptions::INTERSTITIAL_GAP_SECONDS;

@@ -60,8 +60,8 @@ std::string SetSimulatedDeviceOption(SimulatedDeviceOptions& options, std::strin
 double DeviceInstalledAt(Preferences& preferences, const char* key, double now);
 
 // The options as the desktop store of the JVM side reads them (com.nuvix.ovrel.desktop.DesktopStore):
-// a JSON object of login, ads, paced, loginDelaySeconds, videoSeconds, installedAt, quietSeconds and
-// gapSeconds.
+// a JSON object of login, ads, paced, loginDelaySeconds, installedAt, quietSeconds and gapSeconds.
+// (The length of its adverts is the host panel's; see DesktopAdPanel.)
 std::string DesktopStoreOptionsJson(const SimulatedDeviceOptions& options, double installedAt);
 
 std::string_view ToString(SimulatedLogin login);

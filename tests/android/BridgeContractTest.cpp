@@ -18,10 +18,14 @@
 #include "app/JvmDevice.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/Canvas.h"
+#include "framework/ui/RectTransform.h"
 #include "publisher/AdSDK.h"
 #include "publisher/AndroidAdSDK.h"
 #include "publisher/AndroidChannelSDK.h"
 #include "publisher/ChannelSDK.h"
+#include "publisher/SimulatedAdScreen.h"
 #include "publisher/SimulatedAndroidBridge.h"
 
 namespace pinfall {
@@ -193,6 +197,23 @@ protected:
     bool Heard(Recorder* r, size_t n) {
         return RunUntil([r, n] { return r->heard.size() >= n; });
     }
+    // The close button of the advert panel on screen, in the screen pixels taps are fed in.
+    static std::optional<Vec2> PanelCloseButton() {
+        GameObject* panel = GameObject::Find(SimulatedAdScreen::OBJECT_NAME);
+        if (!panel) return std::nullopt;
+        auto* screen = panel->GetComponent<SimulatedAdScreen>();
+        auto* canvas = panel->GetComponent<Canvas>();
+        if (!screen || !canvas || !screen->closeButton()) return std::nullopt;
+        return canvas->WorldToScreen(
+            screen->closeButton()->gameObject()->GetComponent<RectTransform>()->WorldCenter());
+    }
+    void Tap(Vec2 point) {
+        engine.input.FeedPoint(point);
+        engine.input.FeedPress();
+        engine.Frame(1.0f / 60.0f);
+        engine.input.FeedRelease();
+        engine.Frame(1.0f / 60.0f);
+    }
 
     Engine engine;
     LogCapture log;
@@ -237,6 +258,7 @@ TEST_P(BridgeContract, EveryRewardedVideoEndsWithExactlyOneCloseReport) {
         SimulatedAds mode;
         std::string request;
         std::vector<Report> reports;
+        bool closeEarly = false;
     } cases[] = {
         {SimulatedAds::Watch,
          placement,
@@ -253,12 +275,18 @@ TEST_P(BridgeContract, EveryRewardedVideoEndsWithExactlyOneCloseReport) {
          {{"OnRewardAdLoading", "", {}},
           {"OnRewardAdLoadFailure", "no fill", {}},
           {"OnRewardAdClose", R"({"isEnded":false,"tag":"no-fill"})", {}}}},
-        // The video plays out: on the simulated side a panel counts down, on the JVM its SDK's timer.
+        // The panel's countdown runs out, or its close button is tapped first.
         {SimulatedAds::Ask,
          placement,
          {{"OnRewardAdLoading", "", {}},
           {"OnRewardAdLoadSuccess", "", {}},
           {"OnRewardAdClose", R"({"isEnded":true,"tag":"simulated"})", {}}}},
+        {SimulatedAds::Ask,
+         placement,
+         {{"OnRewardAdLoading", "", {}},
+          {"OnRewardAdLoadSuccess", "", {}},
+          {"OnRewardAdClose", R"({"isEnded":false,"tag":"simulated"})", {}}},
+         true},
         // A build of no store asks with a null placement; it still gets its video.
         {SimulatedAds::Watch,
          R"({"posId":null})",
@@ -278,6 +306,10 @@ TEST_P(BridgeContract, EveryRewardedVideoEndsWithExactlyOneCloseReport) {
         Call(ADS, AndroidAdSDK::INIT, R"({"mediaId":"m"})");
         Call(ADS, AndroidAdSDK::PRELOAD_REWARD_AD, c.request);
         Call(ADS, AndroidAdSDK::SHOW_REWARD_AD, c.request);
+        if (c.closeEarly) {
+            ASSERT_TRUE(RunUntil([] { return PanelCloseButton().has_value(); }));
+            Tap(*PanelCloseButton());
+        }
         ASSERT_TRUE(Heard(ads, c.reports.size()));
         Settle();
         EXPECT_EQ(ads->heard, c.reports);
@@ -285,12 +317,7 @@ TEST_P(BridgeContract, EveryRewardedVideoEndsWithExactlyOneCloseReport) {
         Call(ADS, AndroidAdSDK::PRELOAD_INTERSTITIAL_AD, R"({"posId":"mi-inter"})");
         Call(ADS, AndroidAdSDK::SHOW_INTERSTITIAL_AD, R"({"posId":"mi-inter"})");
         Settle();
-        if (c.mode == SimulatedAds::Ask && GetParam() == SideKind::Simulated) {
-            RunUntil([this] {
-                return static_cast<SimulatedAndroidBridge&>(side->bridge()).showing() ==
-                       SimulatedAndroidBridge::Showing::None;
-            });
-        }
+        EXPECT_TRUE(RunUntil([] { return !GameObject::Find(SimulatedAdScreen::OBJECT_NAME); }));
         EXPECT_EQ(ads->heard.size(), c.reports.size());
         side.reset();
     }

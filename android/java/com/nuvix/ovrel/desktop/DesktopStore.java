@@ -12,28 +12,36 @@ import java.util.concurrent.TimeUnit;
 
 /**
  * The store SDKs of the desktop host's JVM (--bridge jvm): it answers as the host's simulated Android
- * side does, from a thread of its own as a store SDK does. The host's options choose the outcomes:
+ * side does. A login is answered from a thread of its own after loginDelaySeconds of wall time, as a
+ * store SDK answers; with no delay (a headless host, whose frames outrun the wall clock) and for
+ * adverts it answers within the call, so a headless run goes as the simulated side's does. The
+ * host's options choose the outcomes:
  *
  * <ul>
  *   <li>login "ok" (every login succeeds), "fail-once" (the first fails), "fail" (every one fails);
- *       answered loginDelaySeconds after the call; parameters that are not a JSON object fail;
- *   <li>ads "watch" (watched to the end) and "skip" (closed early), answered at once; "no-fill" (the
- *       store has no video); "ask": the video runs videoSeconds and counts as watched (this JVM has no
- *       panel to close it early), and interstitials are shown, paced as the stores pace them when
- *       "paced": none in the first quietSeconds after installedAt, then at most one every gapSeconds.
+ *       parameters that are not a JSON object fail;
+ *   <li>ads "watch" (watched to the end) and "skip" (closed early); "no-fill" (the
+ *       store has no video); "ask": the advert plays on the host's panel (the game's object
+ *       "DesktopAdPanel", told by a message as a store SDK opens its own screen), whose close button
+ *       or countdown ends it and calls {@link #panelClosed}; interstitials are shown only then, paced
+ *       as the stores pace them when "paced": none in the first quietSeconds after installedAt, then
+ *       at most one every gapSeconds.
  * </ul>
  */
 public final class DesktopStore implements StoreLogin, StoreAds {
+    static final String PANEL_OBJECT = "DesktopAdPanel";
+
+    private static DesktopStore current;
     private final String loginMode;
     private final String adsMode;
     private final boolean paced;
     private final long loginDelayMillis;
-    private final long videoMillis;
     private final double installedAt;
     private final double quietSeconds;
     private final double gapSeconds;
     private int logins;
     private double lastInterstitial = -1;
+    private RewardListener onPanel;
     private final ScheduledExecutorService sdkThread =
             Executors.newSingleThreadScheduledExecutor(
                     r -> {
@@ -47,7 +55,6 @@ public final class DesktopStore implements StoreLogin, StoreAds {
         adsMode = text(options, "ads", "ask");
         paced = Boolean.TRUE.equals(options.get("paced"));
         loginDelayMillis = Math.round(number(options, "loginDelaySeconds", 0.5) * 1000);
-        videoMillis = Math.round(number(options, "videoSeconds", 5) * 1000);
         installedAt = number(options, "installedAt", 0);
         quietSeconds = number(options, "quietSeconds", 180);
         gapSeconds = number(options, "gapSeconds", 60);
@@ -57,6 +64,9 @@ public final class DesktopStore implements StoreLogin, StoreAds {
     public static void install(String optionsJson) {
         DesktopStore store = new DesktopStore(Json.parseObject(optionsJson));
         StoreServices.install(store, store);
+        synchronized (DesktopStore.class) {
+            current = store;
+        }
         GameMessenger.info("DesktopStore: login " + store.loginMode + ", ads " + store.adsMode);
     }
 
@@ -89,16 +99,19 @@ public final class DesktopStore implements StoreLogin, StoreAds {
         final boolean succeeds = ok;
         final String why = reason;
         GameMessenger.info("DesktopStore: login " + attempt + (succeeds ? " will succeed" : " will fail"));
-        sdkThread.schedule(
+        Runnable answer =
                 () -> {
                     if (succeeds) {
                         listener.onSuccess();
                     } else {
                         listener.onFailure(why);
                     }
-                },
-                loginDelayMillis,
-                TimeUnit.MILLISECONDS);
+                };
+        if (loginDelayMillis <= 0) {
+            answer.run();
+        } else {
+            sdkThread.schedule(answer, loginDelayMillis, TimeUnit.MILLISECONDS);
+        }
     }
 
     @Override
@@ -124,28 +137,39 @@ public final class DesktopStore implements StoreLogin, StoreAds {
     public void showRewardVideo(String posId, RewardListener listener) {
         switch (adsMode) {
             case "watch":
-                sdkThread.execute(
-                        () -> {
-                            listener.onLoaded();
-                            listener.onClosed(true, "simulated");
-                        });
+                listener.onLoaded();
+                listener.onClosed(true, "simulated");
                 break;
             case "skip":
-                sdkThread.execute(
-                        () -> {
-                            listener.onLoaded();
-                            listener.onClosed(false, "simulated");
-                        });
+                listener.onLoaded();
+                listener.onClosed(false, "simulated");
                 break;
             case "no-fill":
-                sdkThread.execute(() -> listener.onLoadFailed("no fill"));
+                listener.onLoadFailed("no fill");
                 break;
             default:
-                sdkThread.execute(listener::onLoaded);
-                GameMessenger.info("DesktopStore: video " + posId + " runs " + videoMillis / 1000.0 + " s");
-                sdkThread.schedule(() -> listener.onClosed(true, "simulated"), videoMillis, TimeUnit.MILLISECONDS);
+                synchronized (this) {
+                    onPanel = listener;
+                }
+                listener.onLoaded();
+                GameMessenger.send(PANEL_OBJECT, "ShowRewardedVideo", posId);
                 break;
         }
+    }
+
+    /** The host's panel has closed the rewarded video: "true" when it ran to its end. */
+    public static void panelClosed(String watchedToEnd) {
+        DesktopStore store;
+        synchronized (DesktopStore.class) {
+            store = current;
+        }
+        if (store == null) return;
+        RewardListener listener;
+        synchronized (store) {
+            listener = store.onPanel;
+            store.onPanel = null;
+        }
+        if (listener != null) listener.onClosed("true".equals(watchedToEnd), "simulated");
     }
 
     @Override
@@ -155,7 +179,7 @@ public final class DesktopStore implements StoreLogin, StoreAds {
             GameMessenger.info("DesktopStore: interstitial held back by the pacing rule");
             return;
         }
-        GameMessenger.info("DesktopStore: interstitial " + posId + " shown");
+        GameMessenger.send(PANEL_OBJECT, "ShowInterstitial", posId);
     }
 
     private synchronized boolean interstitialAllowed() {
