@@ -32,9 +32,12 @@ jobject MakeLoader(JNIEnv* env, const std::vector<std::string>& jars) {
     if (!urls) return nullptr;
     for (size_t i = 0; i < jars.size(); ++i) {
         jstring path = NewJavaString(env, jars[i]);
-        jobject file = path ? env->NewObject(fileClass, fileInit, path) : nullptr;
-        jobject uri = file ? env->CallObjectMethod(file, toUri) : nullptr;
-        jobject url = uri ? env->CallObjectMethod(uri, toUrl) : nullptr;
+        if (!path || env->ExceptionCheck()) return nullptr;
+        jobject file = env->NewObject(fileClass, fileInit, path);
+        if (!file || env->ExceptionCheck()) return nullptr;
+        jobject uri = env->CallObjectMethod(file, toUri);
+        if (!uri || env->ExceptionCheck()) return nullptr;
+        jobject url = env->CallObjectMethod(uri, toUrl);
         if (!url || env->ExceptionCheck()) return nullptr;
         env->SetObjectArrayElement(urls, static_cast<jsize>(i), url);
         env->DeleteLocalRef(url);

@@ -125,6 +125,8 @@ public:
     JvmSide(Engine& engine, const SimulatedDeviceOptions& options) {
         JvmDeviceSetup setup;
         setup.extraJars = {PINFALL_PROBE_JAR};
+        // The JVM checks every JNI call on the way (and prints what it finds to stdout).
+        setup.jvmOptions = {"-Xcheck:jni"};
         bridge_ = StartJvmDevice(engine, options, setup);
     }
     bool started() const { return bridge_ != nullptr; }
