@@ -347,6 +347,8 @@ TEST_P(BridgeContract, ReportsRepeatedOrLateArriveEachOnceInOrder) {
     side->SendFromAndroidThread(AD_SDK_OBJECT_NAME, "OnRewardAdLoading", "", 2000, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     side.reset();
+    // Long enough for the sender to finish (and for a sanitizer to finish its report on that thread).
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Settle();
 }
 
