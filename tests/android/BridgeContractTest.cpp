@@ -332,6 +332,8 @@ TEST_P(BridgeContract, ReportsRepeatedOrLateArriveEachOnceInOrder) {
     Start(SimulatedLogin::Ok);
     const std::string ended = R"({"isEnded":true,"tag":"late"})";
     side->SendFromAndroidThread(AD_SDK_OBJECT_NAME, "OnRewardAdClose", ended, 2, 0);
+    ASSERT_TRUE(Heard(ads, 2));
+    // Many frames after the call that caused it.
     side->SendFromAndroidThread(AD_SDK_OBJECT_NAME, "OnRewardAdLoadFailure", "late", 1, 300);
     ASSERT_TRUE(Heard(ads, 3));
     Settle();
