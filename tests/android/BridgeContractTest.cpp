@@ -325,6 +325,25 @@ TEST_P(BridgeContract, EveryRewardedVideoEndsWithExactlyOneCloseReport) {
     }
 }
 
+// The game's facade never asks twice at once; the Android side still answers a second request while
+// a video plays with a failure and a close of its own, and the first video keeps its close.
+TEST_P(BridgeContract, ASecondVideoWhileOneShowsGetsItsOwnFailureAndClose) {
+    Start(SimulatedLogin::Ok, SimulatedAds::Ask);
+    const std::string placement = R"({"posId":"mi-reward"})";
+    Call(ADS, AndroidAdSDK::SHOW_REWARD_AD, placement);
+    ASSERT_TRUE(RunUntil([] { return PanelCloseButton().has_value(); }));
+    Call(ADS, AndroidAdSDK::SHOW_REWARD_AD, placement);
+    ASSERT_TRUE(Heard(ads, 6));
+    Settle();
+    EXPECT_EQ(ads->heard,
+              (std::vector<Report>{{"OnRewardAdLoading", "", {}},
+                                   {"OnRewardAdLoadSuccess", "", {}},
+                                   {"OnRewardAdLoading", "", {}},
+                                   {"OnRewardAdLoadFailure", "an advert is already showing", {}},
+                                   {"OnRewardAdClose", R"({"isEnded":false,"tag":"busy"})", {}},
+                                   {"OnRewardAdClose", R"({"isEnded":true,"tag":"simulated"})", {}}}));
+}
+
 // Reports come when the Android side sends them: twice, long after the call, or after the game has
 // stopped listening. Each arrives once, in order; one for an object that is gone is dropped with a
 // warning, and one after the bridge is gone reaches nothing.
