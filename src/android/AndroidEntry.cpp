@@ -6,6 +6,11 @@
 
 #include "android/JniBridge.h"
 
+pinfall::JavaRuntime& pinfall::CurrentJavaRuntime() {
+    static JavaRuntime runtime;
+    return runtime;
+}
+
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     JNIEnv* env = nullptr;
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;

@@ -83,11 +83,6 @@ void JNICALL NativeLog(JNIEnv* env, jclass, jint level, jstring line) {
 
 }  // namespace
 
-JavaRuntime& CurrentJavaRuntime() {
-    static JavaRuntime runtime;
-    return runtime;
-}
-
 JniBridge::JniBridge(Engine& engine, JavaVM* vm, jobject classLoader,
                      const std::vector<std::string>& classNames)
     : engine_(engine), vm_(vm), mainThread_(std::this_thread::get_id()) {

@@ -2,6 +2,7 @@
 // the desktop host (C++) and the real one (the game's Java classes in a JVM, over the JNI bridge).
 // Each case calls the bridge as the publisher facades do and reads what comes back to the scene
 // objects "ChannelSDK" and "AdSDK".
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jvmti.h>
 
@@ -461,14 +462,41 @@ TEST_P(BridgeContract, AClassIsFoundByNameOrReportedMissing) {
     ASSERT_TRUE(Heard(channel, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, BridgeContract,
-                         ::testing::Values(SideKind::Simulated
-#ifndef PINFALL_NO_JVM_TESTS
-                                           ,
-                                           SideKind::Jvm
-#endif
-                                           ),
-                         Name);
+INSTANTIATE_TEST_SUITE_P(Sides, BridgeContract, ::testing::Values(SideKind::Simulated, SideKind::Jvm), Name);
+
+// The phone's way in: Java loads the game's library from a class of the app and the JVM calls
+// JNI_OnLoad there, which keeps the JVM and the app's class loader (not the system one, which cannot
+// see the game's classes); a bridge made from them reaches the Java side.
+TEST(AndroidEntry, JniOnLoadKeepsTheJvmAndTheApplicationsClassLoader) {
+    Engine engine;
+    auto* channel = GameObject::Create(CHANNEL_SDK_OBJECT_NAME)->AddComponent<Recorder>();
+    SimulatedDeviceOptions options;
+    options.loginDelaySeconds = 0;
+    JvmSide jvm(engine, options);
+    ASSERT_TRUE(jvm.started());
+    ASSERT_TRUE(jvm.bridge().CreateClass(PROBE));
+    jvm.bridge().CallStatic(PROBE, "load", std::string(PINFALL_ONLOAD_LIBRARY));
+    void* library = dlopen(PINFALL_ONLOAD_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr) << "Java did not load the library";
+    auto loaded = reinterpret_cast<JavaRuntime* (*)()>(dlsym(library, "PinfallLoadedRuntime"));
+    ASSERT_NE(loaded, nullptr);
+    JavaRuntime* runtime = loaded();
+    ASSERT_NE(runtime, &CurrentJavaRuntime()) << "the library should keep a runtime of its own";
+    EXPECT_EQ(runtime->vm, CurrentJavaRuntime().vm);
+    ASSERT_NE(runtime->classLoader, nullptr);
+    JNIEnv* env = nullptr;
+    ASSERT_EQ(runtime->vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6), JNI_OK);
+    EXPECT_TRUE(env->IsSameObject(runtime->classLoader, CurrentJavaRuntime().classLoader));
+
+    // The phone's bridge, as the game's main makes it there (it takes over from the desktop's).
+    JniBridge bridge(engine, runtime->vm, runtime->classLoader, {CHANNEL});
+    ASSERT_TRUE(bridge.CreateClass(CHANNEL));
+    bridge.CallStatic(CHANNEL, AndroidChannelSDK::INIT, std::nullopt);
+    for (int i = 0; i < 3 && channel->heard.empty(); ++i) engine.Frame(1.0f / 60.0f);
+    ASSERT_EQ(channel->heard.size(), 1u);
+    EXPECT_EQ(channel->heard[0].method, "OnLoginSuccess");
+    dlclose(library);
+}
 
 }  // namespace
 }  // namespace pinfall

@@ -6,7 +6,7 @@ import java.util.Map;
 
 /**
  * What the bridge tests ask of the Java side beyond the game's own classes: an Android-side thread
- * that sends messages, and a call that throws. Called through the bridge like any class of the app.
+ * that sends messages, a call that throws, and a native library loaded from an app's class. Called through the bridge like any class of the app.
  */
 public final class BridgeProbe {
     public BridgeProbe() {}
@@ -35,6 +35,11 @@ public final class BridgeProbe {
                         "probe-sender");
         sender.setDaemon(true);
         sender.start();
+    }
+
+    /** Loads a native library from this class, as an app's activity loads the game's. */
+    public static void load(String path) {
+        System.load(path);
     }
 
     public static void raise(String message) {
