@@ -36,6 +36,9 @@
 #include "game/flow/LiveBoard.h"
 #include "game/flow/StageLoader.h"
 #include "game/lives/LivesSystem.h"
+#include "game/map/MapBehavior.h"
+#include "game/map/MapChunkBehavior.h"
+#include "game/map/MapLevelBehavior.h"
 #include "game/powerups/PUBehavior.h"
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUSettings.h"
@@ -48,6 +51,7 @@
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIPause.h"
+#include "publisher/AdSDK.h"
 
 namespace pinfall {
 
@@ -149,6 +153,13 @@ void AutoPlayer::Tap(Vec3 world) {
 }
 
 void AutoPlayer::BeforeFrame() {
+    if (dragStep_ < drag_.size()) {
+        engine_.input.FeedPoint(drag_[dragStep_]);
+        if (dragStep_ == 0) engine_.input.FeedPress();
+        if (dragStep_ + 1 == drag_.size()) engine_.input.FeedRelease();
+        ++dragStep_;
+        return;
+    }
     if (tapScreen_) {
         tapScreen_ = false;
         engine_.input.FeedTap(tapScreenAt_);
@@ -159,38 +170,131 @@ void AutoPlayer::BeforeFrame() {
     if (Camera* cam = Camera::main()) engine_.input.FeedTap(cam->WorldToScreen(tapAt_.xy()));
 }
 
-namespace {
-// The bot starts levels itself, so it closes whatever page a result left up (a failed page is a
-// popup and would hold the board's taps).
-void LeaveResultPages() {
-    HostAction("LeaveResultPages");
-}
-}  // namespace
-
 void AutoPlayer::StartLevel(int index) {
+    // Reached as a player reaches it: through the result page's buttons, or the main menu's play
+    // button or the map's slot for it (Navigate, frame by frame).
     levelIndex_ = index;
     lastProgress_ = -1;
     inactiveSince_ = -1;
-    LeaveResultPages();
+    navigatedAt_ = now_;
+    navigateTapAt_ = -1;
+    phase_ = Phase::WaitLevel;
+}
+
+void AutoPlayer::BeginLevel() {
     // Each level plays from the same random state however the bot got there, so a run of one
     // level repeats the same level inside a longer run.
-    Random::Seed(static_cast<std::uint32_t>(7919 * (index + 1)));
-    if (LivesSystem::IsInitialised() && !LivesSystem::InfiniteMode() && LivesSystem::Lives() < 1)
-        HostAction("AddLife", {1, 1});
-    // A fresh player's game opens on level 1 by itself, with its tutorial teaching on the board: the
-    // bot plays that level as it stands instead of starting it again.
-    const bool taughtOnBoard = TutorialCanvasController::IsPointerShown() &&
-                               LevelController::IsLevelLoaded() && GameController::IsGameActive() &&
-                               LevelController::DisplayedLevelIndex() == index;
-    if (!taughtOnBoard) HostAction("LoadLevel", {index});
-    levelStart_ = now_;
+    Random::Seed(static_cast<std::uint32_t>(7919 * (levelIndex_ + 1)));
+    // A level started over keeps its clock: the time limit is for the level, not the attempt.
+    if (!restarting_) {
+        levelStart_ = now_;
+        moves_ = 0;
+    }
+    restarting_ = false;
     phaseStart_ = now_;
-    moves_ = 0;
     settledFrames_ = 0;
     ClearPlan();
     retries_ = 0;
     lastLoads_ = loads_;
     phase_ = Phase::Play;
+}
+
+namespace {
+// A page gets this long to come in before the bot taps on it, and a tap this long to take effect.
+constexpr double kPageReadTime = 0.5;
+// Past this without the level up, the bot loads it directly and says so.
+constexpr double kNavigateWait = 20.0;
+}  // namespace
+
+MapLevelBehavior* AutoPlayer::MapSlotOnScreen(int index, float& dragBy) const {
+    dragBy = 0;
+    MapBehavior* map = MapBehavior::Instance();
+    Camera* cam = Camera::main();
+    if (!map || !cam) return nullptr;
+    // Clear of the menu's bars: the play button at the bottom, the lives and coins at the top (screen
+    // pixels, y up from the bottom as the camera counts them).
+    const float h = static_cast<float>(engine_.screenHeight);
+    const float low = 0.25f * h, high = 0.78f * h;
+    int lowest = -1, highest = -1;
+    for (MapChunkBehavior* chunk : map->LoadedChunks())
+        for (MapLevelBehavior* slot : chunk->levels) {
+            if (!slot || !slot->button) continue;
+            const int id = slot->LevelId();
+            lowest = lowest < 0 ? id : std::min(lowest, id);
+            highest = std::max(highest, id);
+            if (id != index) continue;
+            const Vec2 screen = cam->WorldToScreen(slot->transform()->position().xy());
+            if (screen.y >= low && screen.y <= high) return slot;
+            dragBy = 0.5f * (low + high) - screen.y;
+            return nullptr;
+        }
+    // Not on the loaded part of the map: a screen's height towards it (later levels lie higher up).
+    if (lowest >= 0) dragBy = index < lowest ? 0.5f * h : index > highest ? -0.5f * h : 0;
+    return nullptr;
+}
+
+void AutoPlayer::Drag(Vec2 from, Vec2 to) {
+    drag_.clear();
+    constexpr int kSteps = 12;
+    for (int i = 0; i <= kSteps; ++i) drag_.push_back(from + (to - from) * (static_cast<float>(i) / kSteps));
+    dragStep_ = 0;
+}
+
+void AutoPlayer::Navigate() {
+    const int shown = LevelController::DisplayedLevelIndex();
+    if (LevelController::IsLevelLoaded() && GameController::IsGameActive() && shown == levelIndex_ &&
+        !UIController::IsDisplayed<UIMainMenu>() && !UIController::IsDisplayed<UIComplete>() &&
+        !UIController::IsDisplayed<UIGameOver>()) {
+        BeginLevel();
+        return;
+    }
+    // A player cannot open a level past the furthest one reached, nor leave a level in play for
+    // another without giving it up: such a level is loaded directly, and the run says so.
+    const bool otherLevelInPlay = LevelController::IsLevelLoaded() && GameController::IsGameActive() &&
+                                  UIController::IsDisplayed<UIGame>() && shown != levelIndex_;
+    if (levelIndex_ > LevelController::MaxReachedLevelIndex() || otherLevelInPlay ||
+        now_ - navigatedAt_ > kNavigateWait) {
+        std::printf("autoplay: level %d cannot be reached through the pages now; loading it directly\n",
+                    levelIndex_ + 1);
+        HostAction("LeaveResultPages");
+        HostAction("LoadLevel", {levelIndex_});
+        navigatedAt_ = now_;
+        return;
+    }
+    if (navigateTapAt_ >= 0 && now_ - navigateTapAt_ < kPageReadTime) return;
+    // Every way into a level asks for a life first; the bot has one when it needs one.
+    if (LivesSystem::IsInitialised() && !LivesSystem::InfiniteMode() && LivesSystem::Lives() < 1)
+        HostAction("AddLife", {1, 1});
+    auto tap = [this](Component* target) {
+        if (!target) return;
+        TapUI(target);
+        navigateTapAt_ = now_;
+    };
+    if (UIController::IsDisplayed<UIComplete>()) {
+        // The level just completed moved the displayed level on: "next" leads there.
+        if (auto* page = UIController::GetPage<UIComplete>())
+            tap(levelIndex_ == shown ? static_cast<Component*>(page->nextLevelButton) : page->homeButton);
+    } else if (UIController::IsDisplayed<UIGameOver>()) {
+        if (auto* page = UIController::GetPage<UIGameOver>())
+            tap(levelIndex_ == shown ? static_cast<Component*>(page->replayButton) : page->menuButton);
+    } else if (UIController::IsDisplayed<UIMainMenu>()) {
+        UIMainMenu* menu = UIController::GetPage<UIMainMenu>();
+        if (menu && levelIndex_ == LevelController::MaxReachedLevelIndex()) {
+            tap(menu->playButton);
+        } else {
+            float dragBy = 0;
+            if (MapLevelBehavior* slot = MapSlotOnScreen(levelIndex_, dragBy)) {
+                Tap(slot->transform()->position());
+            } else if (dragBy != 0) {
+                // Scrolls the map the way a finger does, a clamped stretch at a time.
+                const float h = static_cast<float>(engine_.screenHeight);
+                dragBy = std::clamp(dragBy, -0.4f * h, 0.4f * h);
+                const Vec2 from{0.5f * static_cast<float>(engine_.screenWidth), 0.5f * h - 0.5f * dragBy};
+                Drag(from, from + Vec2{0, dragBy});
+            }
+            navigateTapAt_ = now_;
+        }
+    }
 }
 
 double AutoPlayer::RunTimeLimit() const {
@@ -203,8 +307,7 @@ std::string AutoPlayer::WaitingFor() const {
             return loginRetries_ > 0 ? fmt::format("waiting for the store login ({} retries)", loginRetries_)
                                      : std::string("waiting for the game scene");
         case Phase::WaitLevel:
-        case Phase::LevelDone:
-            return fmt::format("waiting for level {} to load", levelIndex_ + 2);
+            return fmt::format("waiting for level {} to load", levelIndex_ + 1);
         default:
             return fmt::format("playing level {}", levelIndex_ + 1);
     }
@@ -250,9 +353,7 @@ void AutoPlayer::FinishLevel(bool completed) {
         finished_ = true;
         return;
     }
-    phase_ = Phase::LevelDone;
-    doneAt_ = now_;
-    lastLoads_ = loads_;
+    StartLevel(levelIndex_ + 1);
 }
 
 float AutoPlayer::Chance() {
@@ -283,7 +384,7 @@ bool AutoPlayer::Chaos() {
         case Restless::Revive:
             if (now_ < restlessAt_) return true;
             if (UIController::IsDisplayed<UIGameOver>()) {
-                HostAction("Revive");
+                TapUI(UIController::GetPage<UIGameOver>()->reviveButton);
                 restless_ = Restless::None;
                 settledFrames_ = 0;
                 return true;
@@ -574,26 +675,8 @@ void AutoPlayer::AfterFrame(double dt) {
         return;
     }
 
-    if (phase_ == Phase::LevelDone) {
-        const int next = levelIndex_ + 1;
-        if (loads_ != lastLoads_ && LevelController::IsLevelLoaded()) {
-            // The game moved on by itself; play what it loaded if it is the next level.
-            if (LevelController::DisplayedLevelIndex() == next && GameController::IsGameActive()) {
-                levelIndex_ = next;
-                lastProgress_ = -1;
-                levelStart_ = doneAt_;
-                phaseStart_ = now_;
-                moves_ = 0;
-                settledFrames_ = 0;
-                ClearPlan();
-                retries_ = 0;
-                phase_ = Phase::Play;
-            } else {
-                StartLevel(next);
-            }
-        } else if (now_ - doneAt_ >= NEXT_LEVEL_WAIT) {
-            StartLevel(next);
-        }
+    if (phase_ == Phase::WaitLevel) {
+        Navigate();
         return;
     }
 
@@ -623,6 +706,13 @@ void AutoPlayer::AfterFrame(double dt) {
         FinishLevel(true);
         return;
     }
+    if (AdSDK* ads = AdSDK::Instance(); ads && ads->IsRewardAdPending()) {
+        // A video the bot asked for (a revive) is watched to its end, as a player watches it: no
+        // taps on it, and no giving up on the level meanwhile.
+        if (inactiveSince_ >= 0) inactiveSince_ = now_;
+        settledFrames_ = 0;
+        return;
+    }
     if (!GameController::IsGameActive() && restless_ == Restless::Revive) {
         Chaos();  // the countdown was let run out on purpose: revive from the failed page
         return;
@@ -644,7 +734,7 @@ void AutoPlayer::AfterFrame(double dt) {
         if (!revived_ && UIController::IsDisplayed<UIGameOver>()) {
             if (UIController::GetPage<UIGameOver>()) {
                 revived_ = true;
-                HostAction("Revive");
+                TapUI(UIController::GetPage<UIGameOver>()->reviveButton);
                 Log::Debug("autoplay: level {} stage {}: the countdown ran out; reviving", levelIndex_ + 1,
                            LevelController::StageId() + 1);
                 return;
@@ -654,10 +744,8 @@ void AutoPlayer::AfterFrame(double dt) {
         if (now_ - inactiveSince_ > NEXT_LEVEL_WAIT + 1.0) {
             Log::Debug("autoplay: level {} stage {}: starting the level over", levelIndex_ + 1,
                        LevelController::StageId() + 1);
-            LeaveResultPages();
-            HostAction("LoadLevel", {levelIndex_});
-            inactiveSince_ = -1;
-            phaseStart_ = now_;
+            restarting_ = true;
+            StartLevel(levelIndex_);
         }
         return;
     }
@@ -678,6 +766,7 @@ void AutoPlayer::AfterFrame(double dt) {
     if (LevelController::StageId() != stageSeen_ || LevelController::Stage() != stageData_) {
         stageSeen_ = LevelController::StageId();
         stageData_ = LevelController::Stage();
+        boostedSinceMove_ = false;
         ClearPlan();
         rejected_.clear();
         visits_.clear();
@@ -778,6 +867,7 @@ void AutoPlayer::AfterFrame(double dt) {
                 return;
             }
             ++moves_;
+            boostedSinceMove_ = false;
             settledFrames_ = 0;
             phase_ = Phase::Play;
             phaseStart_ = now_;
@@ -865,7 +955,7 @@ bool AutoPlayer::FollowTutorialHand() {
 
 bool AutoPlayer::Boost() {
     PUUIController* bar = PUController::PowerUpsUIController();
-    if (boosters <= 0 || !bar || Chance() >= boosters) return false;
+    if (boosters <= 0 || !bar || boostedSinceMove_ || Chance() >= boosters) return false;
     std::vector<PUUIBehavior*> usable;
     for (PUUIBehavior* button : bar->UIBehaviors()) {
         PUSettings* settings = button->Settings();
@@ -882,6 +972,7 @@ bool AutoPlayer::Boost() {
     if (usable.empty()) return false;
     PUUIBehavior* button =
         usable[static_cast<size_t>(Chance() * static_cast<float>(usable.size())) % usable.size()];
+    boostedSinceMove_ = true;
     PressBooster(button);
     return true;
 }

@@ -7,9 +7,12 @@
 // board after every move absorbs whatever the physics did differently from the model. While a plank
 // is still swinging, the plan's next move goes ahead only when nothing in motion can reach its
 // holes; targets the game turns down and arrangements that keep coming back are planned around.
-// When the countdown runs out the bot revives from the failed page, as a player with a video to
-// watch would, and starts the level over only when no revive comes of it. A failed store login is
-// retried with the boot scene's retry button.
+// It reaches each level as a player does, by taps: the result page's next or replay button, the main
+// menu's play button, or the level's slot on the map (dragged into view). A level no player could
+// open now (past the furthest reached, or with another level in play) is loaded directly, and the
+// run prints a line saying so. When the countdown runs out the bot taps revive on the failed page, as
+// a player with a video to watch would, and starts the level over with its replay button only when
+// no revive comes of it. A failed store login is retried with the boot scene's retry button.
 //
 // The host calls BeforeFrame before each engine frame (it may feed a tap) and AfterFrame after it.
 #include <memory>
@@ -26,6 +29,7 @@
 namespace pinfall {
 
 class PUUIBehavior;
+class MapLevelBehavior;
 
 class Engine;
 
@@ -38,7 +42,7 @@ class AutoPlayer {
 public:
     // Game time a level may take before the run counts it as not completed.
     static constexpr double LEVEL_TIME_LIMIT = 300.0;
-    // Without a new level this long after a completion, the bot loads the next one itself.
+    // A failed level whose revive brought nothing is started over after this long.
     static constexpr double NEXT_LEVEL_WAIT = 2.0;
     // Game time the game may take to come up (the store login, retried on failure), and the whole
     // run's limit: that plus this much per level. Past it the run gives up, says what it was waiting
@@ -76,11 +80,24 @@ public:
     static StageData LiveStage();
 
 private:
-    enum class Phase { WaitGame, WaitLevel, Play, Lifted, Landing, LevelDone };
+    enum class Phase { WaitGame, WaitLevel, Play, Lifted, Landing };
 
     bool BoardSettled() const;
     bool ScrewReady() const;
+    // Goes to level `index` through the pages (phase WaitLevel), then BeginLevel plays it.
     void StartLevel(int index);
+    void Navigate();
+    void BeginLevel();
+    // The map's slot for level `index` when it is on screen, clear of the menu's bars; otherwise
+    // null, with how far (screen pixels, up) the map should be dragged to bring it there.
+    MapLevelBehavior* MapSlotOnScreen(int index, float& dragBy) const;
+    // A finger dragged from one screen point to another over a few frames.
+    void Drag(Vec2 from, Vec2 to);
+    std::vector<Vec2> drag_;
+    size_t dragStep_ = 0;
+    double navigatedAt_ = 0;
+    double navigateTapAt_ = -1;
+    bool restarting_ = false;  // the level is being started over after a failure
     double RunTimeLimit() const;
     std::string WaitingFor() const;
     // Ends the run, not completed, with one line saying why.
@@ -108,6 +125,9 @@ private:
     Vec3 handTarget_{};
     int boostType_ = 0;
     double boostAt_ = 0;
+    // One booster try per move: a booster with nothing to aim at, or one not bought, would otherwise
+    // be tried again before every move, and with --boosters 1 no move would ever come.
+    bool boostedSinceMove_ = false;
     double panelOpenedAt_ = -1;
     int boostersUsed_[4] = {0, 0, 0, 0};
     int usedSubscription_ = 0;
@@ -146,7 +166,6 @@ private:
     double phaseStart_ = 0;
     double stuckSince_ = -1;  // game time since no move fits the board, or -1
     static constexpr double kStuckBeforeReplay = 8.0;
-    double doneAt_ = 0;
     int moves_ = 0;
     int settledFrames_ = 0;
     int stageSeen_ = -1;

@@ -11,10 +11,11 @@
 #include <system_error>
 
 #include "app/AutoPlayer.h"
-#include "app/SessionRecording.h"
 #include "app/HostTaps.h"
+#include "app/SessionRecording.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "game/GameStateDump.h"
 #include "game/GameStateHash.h"
 #include "game/data/ContentLoader.h"
@@ -113,6 +114,11 @@ bool DesktopHost::Start() {
     urlOpener_ = std::make_unique<SdlUrlOpener>();
     engine_->urlOpener = urlOpener_.get();
     UpdateScreenSize();
+    // Every launch draws its own random numbers (the random levels past the last one, among others);
+    // a recording keeps the seed and its replay starts from it again.
+    const std::uint32_t seed = replay_ ? replay_->LaunchSeed() : Random::FreshSeed();
+    Random::Seed(seed);
+    if (recorder_) recorder_->SetLaunchSeed(seed);
     if (replay_) replay_->Attach(*engine_);
     if (recorder_) {
         SessionReplay* replay = replay_.get();
@@ -176,6 +182,10 @@ void DesktopHost::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+            // The window system may have lost the pixels of a still picture.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                engine_->RequestRedraw();
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) OnFocusLost();
             if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) pacer_.SetRate(DisplayRate());
             break;
@@ -339,6 +349,8 @@ int DesktopHost::Run() {
         Log::Debug(
             "host: {} frames, {:.2f} s of game time; frame work {:.2f} ms on average, {:.2f} ms at worst",
             frames, gameSeconds, workSeconds / static_cast<double>(frames) * 1000.0, worstWork * 1000.0);
+    Log::Debug("host: frames drawn: {}, skipped as unchanged: {}", engine_->framesDrawn(),
+               engine_->framesSkipped());
 
     int code = FinishSession();
     if (!engine_->renderEnabled && !options_.screenshot.empty()) {

@@ -1,6 +1,8 @@
 #include "app/SessionRecording.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -211,6 +213,12 @@ std::unique_ptr<SessionReplay> SessionReplay::Load(const std::string& path, std:
             TimeSpan::FromTicks(in.value("utcOffsetTicks", std::int64_t{0})));
         r.stateHash_ = in.at("stateHash").get<std::string>();
         r.contentHash_ = in.value("contentHash", "");
+        r.seed_ = Random::DEFAULT_SEED;
+        if (auto seed = in.find("seed"); seed != in.end()) {
+            if (!seed->is_number_unsigned() || seed->get<std::uint64_t>() > UINT32_MAX)
+                throw std::runtime_error("the seed is not a 32-bit unsigned number");
+            r.seed_ = seed->get<std::uint32_t>();
+        }
         r.frames_ = in.at("frames").get<long long>();
         for (const Json& run : in.at("steps")) {
             const auto count = run.at(1).get<long long>();

@@ -6,8 +6,8 @@
 // A recording holds the game options of the command line, the save and preference files the run
 // started from, the content's hash, each frame's time step, every input event, Random seed and host
 // action (the bot's direct calls) with the frame it came before, and every reading of the lives
-// clock in order. Frames are counted from 0: an event of frame F is applied after F frames have
-// run, before frame F + 1 does. The host owns the recorder or the player for the run.
+// clock in order, and the launch's Random seed. Frames are counted from 0: an event of frame F is applied
+// after F frames have run, before frame F + 1 does. The host owns the recorder or the player for the run.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +41,8 @@ public:
     // (whose readings come from `clock`, the system's when empty). The recorder must go before
     // the engine does.
     void Attach(Engine& engine, std::function<LocalDateTime()> clock = {});
+    // The seed the launch drew its random numbers from (set before the game boots).
+    void SetLaunchSeed(std::uint32_t seed) { header_["seed"] = seed; }
     // Around each engine frame: its step, and whether a Seed call comes from inside the frame.
     void BeforeFrame(float dt);
     void AfterFrame();
@@ -74,6 +76,8 @@ public:
     bool WriteStartFiles(const std::string& dataDir, std::string& error) const;
     bool RenderEnabled() const { return render_; }
     const std::string& RecordedHash() const { return stateHash_; }
+    // The recorded launch's seed; Random's default for recordings made before launches had their own.
+    std::uint32_t LaunchSeed() const { return seed_; }
     const std::string& RecordedContentHash() const { return contentHash_; }
     long long FrameCount() const { return frames_; }
 
@@ -106,6 +110,7 @@ private:
     size_t nextClock_ = 0;
     int hintResults_ = 0;  // hint searches to take up in this frame
     long long frames_ = 0, frame_ = 0;
+    std::uint32_t seed_ = 0;
     bool inFrame_ = false;
     bool render_ = false;
     std::shared_ptr<const TimeZone> zone_;

@@ -80,7 +80,18 @@ void Engine::Frame(float dt) {
     }
     if (renderEnabled) {
         BuildRenderList();
-        renderBackend_->Draw(renderList_);
+        const std::uint64_t digest = renderList_.Digest();
+        if (redrawRequested_ || !skipUnchangedFrames || digest != drawnDigest_) {
+            renderBackend_->Draw(renderList_);
+            drawnDigest_ = digest;
+            redrawRequested_ = false;
+            ++framesDrawn_;
+        } else {
+            ++framesSkipped_;
+        }
+    } else {
+        // Whatever the backend shows now is older than the game's state.
+        redrawRequested_ = true;
     }
     input.EndFrame();
     inFrame_ = false;

@@ -56,7 +56,10 @@ public:
     JavaBridge* bridge = nullptr;    // not owned; null when there is no Android side
     UrlOpener* urlOpener = nullptr;  // not owned; null when the device cannot open web addresses
 
-    void SetRenderBackend(RenderBackend* backend) { renderBackend_ = backend ? backend : &nullRender_; }
+    void SetRenderBackend(RenderBackend* backend) {
+        renderBackend_ = backend ? backend : &nullRender_;
+        redrawRequested_ = true;
+    }
     RenderBackend& renderBackend() { return *renderBackend_; }
     void SetAudioBackend(AudioBackend* backend) { audio_ = backend ? backend : &nullAudio_; }
     AudioBackend& audio() { return *audio_; }
@@ -65,6 +68,16 @@ public:
     // Screen size in pixels.
     int screenWidth = 1080, screenHeight = 1920;
     bool renderEnabled = true;
+    // A frame whose render list sums up to the picture drawn last is not handed to the backend:
+    // nothing is drawn or presented while the screen stays the same (the frame still runs its
+    // updates and physics). Off, every frame is drawn.
+    bool skipUnchangedFrames = true;
+    // The next frame is drawn even when its picture is the one drawn last (the window was uncovered
+    // or resized, the backend lost its pixels).
+    void RequestRedraw() { redrawRequested_ = true; }
+    // Frames handed to the backend, and frames whose drawing was skipped as unchanged.
+    long long framesDrawn() const { return framesDrawn_; }
+    long long framesSkipped() const { return framesSkipped_; }
     const RenderList& renderList() const { return renderList_; }
     // Sprites waiting to have their slot written at the next build.
     size_t pendingSlotWrites() const { return dirty_.size(); }
@@ -154,6 +167,9 @@ private:
     AudioBackend* audio_ = &nullAudio_;
     bool inFrame_ = false;
     bool updatesDirty_ = false;
+    bool redrawRequested_ = true;
+    std::uint64_t drawnDigest_ = 0;
+    long long framesDrawn_ = 0, framesSkipped_ = 0;
 };
 
 }  // namespace pinfall

@@ -1,7 +1,9 @@
 #include "engine/RenderList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 namespace pinfall {
@@ -191,6 +193,77 @@ const std::vector<const RenderItem*>& RenderList::ordered() const {
     }
     for (; j < addedOrder_.size(); ++j) drawn_.push_back(addedOrder_[j].item);
     return drawn_;
+}
+
+void LookHash::Add(float f) {
+    Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f)));
+}
+
+void LookHash::Add(Color c) {
+    auto to8 = [](float v) { return static_cast<std::uint64_t>(std::lround(Clamp01(v) * 255.0f)); };
+    Add(to8(c.r) | to8(c.g) << 8 | to8(c.b) << 16 | to8(c.a) << 24);
+}
+
+void LookHash::Add(const Rect& r) {
+    Add(r.x);
+    Add(r.y);
+    Add(r.w);
+    Add(r.h);
+}
+
+void LookHash::Add(std::string_view text) {
+    Add(static_cast<std::uint64_t>(std::hash<std::string_view>{}(text)));
+    Add(static_cast<std::uint64_t>(text.size()));
+}
+
+std::uint64_t HashRenderItem(const RenderItem& item) {
+    LookHash h;
+    h.Add(static_cast<std::uint64_t>(item.kind) | static_cast<std::uint64_t>(item.mask) << 8 |
+          static_cast<std::uint64_t>(item.maskInteraction) << 16 |
+          static_cast<std::uint64_t>(item.clip) << 24 | static_cast<std::uint64_t>(item.shadow) << 32 |
+          static_cast<std::uint64_t>(item.hAlign) << 40 | static_cast<std::uint64_t>(item.vAlign) << 48);
+    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.layer)) << 32 |
+          static_cast<std::uint32_t>(item.order));
+    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.maskFront)) << 32 |
+          static_cast<std::uint32_t>(item.maskBack));
+    h.Add(item.color);
+    if (item.clip) h.Add(item.clipRect);
+    switch (item.kind) {
+        case RenderItem::Kind::Mesh:
+            h.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item.mesh)));
+            h.Add(item.mesh ? item.mesh->revision() : 0);
+            for (float f : {item.toPixels.a, item.toPixels.b, item.toPixels.tx, item.toPixels.c,
+                            item.toPixels.d, item.toPixels.ty})
+                h.Add(f);
+            break;
+        case RenderItem::Kind::Text:
+            h.Add(item.fontPixels);
+            h.Add(item.box);
+            if (item.runs)
+                for (const TextRun& run : *item.runs) {
+                    h.Add(run.text);
+                    h.Add(run.color);
+                    h.Add(static_cast<std::uint64_t>(run.lineBreakBefore));
+                }
+            break;
+        case RenderItem::Kind::Texture:
+            h.Add(item.texture);
+            h.Add(item.box);
+            break;
+    }
+    return h.value();
+}
+
+std::uint64_t RenderList::Digest() const {
+    LookHash h;
+    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(width)) << 32 |
+          static_cast<std::uint32_t>(height));
+    h.Add(clearTop);
+    h.Add(clearBottom);
+    const std::vector<const RenderItem*>& items = ordered();
+    h.Add(static_cast<std::uint64_t>(items.size()));
+    for (const RenderItem* item : items) h.Add(HashRenderItem(*item));
+    return h.value();
 }
 
 size_t Utf8Length(std::string_view s) {

@@ -68,6 +68,29 @@ struct RenderItem {
     Rect clipRect{};
 };
 
+// Sums up values that decide what is drawn (splitmix64's finaliser over the running value: every
+// bit of each value reaches every bit of the sum). Colours count as the 8-bit channels they draw as.
+class LookHash {
+public:
+    void Add(std::uint64_t v) {
+        std::uint64_t z = h_ ^ (v + 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        h_ = z ^ (z >> 31);
+    }
+    void Add(float f);
+    void Add(Color c);
+    void Add(const Rect& r);
+    void Add(std::string_view text);
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 0;
+};
+
+// What an item draws, summed up: equal for two items that draw the same pixels in the same place.
+std::uint64_t HashRenderItem(const RenderItem& item);
+
 class RenderList {
 public:
     using SlotId = std::uint32_t;
@@ -133,6 +156,9 @@ public:
     // sort or which are drawn; the items themselves are not copied.
     const std::vector<const RenderItem*>& ordered() const;
     size_t size() const { return items_.size() + runItems_ + visibleSlots_; }
+    // The whole picture the list draws, summed up (size, clear colours and every item in order):
+    // two frames with the same digest look the same, so the second need not be drawn.
+    std::uint64_t Digest() const;
 
     Color clearTop = Color::FromHex("#3B6FB6");
     Color clearBottom = Color::FromHex("#6FA8DC");

@@ -22,11 +22,18 @@ std::optional<nlohmann::json> ParseObject(std::string_view text) {
     return j;
 }
 
+std::optional<long long> ReadRequestId(const nlohmann::json& j) {
+    auto id = j.find("requestId");
+    if (id == j.end() || !id->is_number_integer()) return std::nullopt;
+    return id->get<long long>();
+}
+
 }  // namespace
 
 nlohmann::ordered_json ToJson(const RewardAdData& data) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     j["posId"] = data.posId;
+    if (data.requestId) j["requestId"] = *data.requestId;
     return j;
 }
 
@@ -40,6 +47,7 @@ nlohmann::ordered_json ToJson(const RewardAdCloseData& data) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     j["isEnded"] = data.isEnded;
     j["tag"] = data.tag;
+    if (data.requestId) j["requestId"] = *data.requestId;
     return j;
 }
 
@@ -51,6 +59,7 @@ std::optional<RewardAdCloseData> ParseRewardAdCloseData(std::string_view text) {
     RewardAdCloseData data;
     data.isEnded = ended->get<bool>();
     if (auto tag = j->find("tag"); tag != j->end() && tag->is_string()) data.tag = tag->get<std::string>();
+    data.requestId = ReadRequestId(*j);
     return data;
 }
 
@@ -59,7 +68,7 @@ std::optional<RewardAdData> ParseRewardAdData(std::string_view text) {
     if (!j) return std::nullopt;
     auto pos = j->find("posId");
     if (pos == j->end() || !pos->is_string()) return std::nullopt;
-    return RewardAdData{pos->get<std::string>()};
+    return RewardAdData{pos->get<std::string>(), ReadRequestId(*j)};
 }
 
 }  // namespace pinfall

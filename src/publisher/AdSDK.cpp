@@ -26,24 +26,27 @@ AdSDK::RewardAdAsker AdSDK::WhileDisplayed(const UIPage* page) {
     return [page, lifetime = page->Lifetime()] { return !lifetime.expired() && page->IsPageDisplayed(); };
 }
 
-void AdSDK::ShowRewardAd(RewardAdLoadingCallback onRewardLoading,
+bool AdSDK::ShowRewardAd(RewardAdLoadingCallback onRewardLoading,
                          RewardAdLoadSuccessCallback onRewardAdLoadSuccess,
                          RewardAdLoadFailureCallback onRewardAdLoadFailure,
                          RewardAdCloseCallback onRewardAdClose, RewardAdAsker asker) {
     if (IsRewardAdPending()) {
-        Log::Info("AdSDK: {}; the new request is refused", BUSY_MESSAGE);
-        if (onRewardAdLoadFailure) onRewardAdLoadFailure(BUSY_MESSAGE);
-        return;
+        Log::Info("AdSDK: a rewarded video is already on its way; the new request is refused");
+        return false;
     }
     request_ = Request{std::move(onRewardLoading), std::move(onRewardAdLoadSuccess),
                        std::move(onRewardAdLoadFailure), std::move(onRewardAdClose), std::move(asker)};
+    request_->id = ++lastRequestId_;
     // Set before the call goes out: the Android side may answer within it.
     request_->awaitingClose = true;
     request_->sentAt = Time::realtimeSinceStartup();
-    if (!RequestRewardAd() && request_) request_->awaitingClose = false;
+    if (!RequestRewardAd(request_->id) && request_) request_->awaitingClose = false;
+    return true;
 }
 
 void AdSDK::Update() {
+    // A page that has gone, even for a frame, no longer hears its request.
+    Listening();
     if (!IsRewardAdPending() ||
         Time::realtimeSinceStartup() - request_->sentAt < CLOSE_REPORT_TIMEOUT_SECONDS)
         return;
@@ -53,7 +56,7 @@ void AdSDK::Update() {
         CLOSE_REPORT_TIMEOUT_SECONDS);
     // A handful is plenty: each one only keeps the next request from hearing a stale report.
     lateCloses_ = std::min(lateCloses_ + 1, 8);
-    Finish(RewardAdCloseData{false, TIMEOUT_TAG});
+    Finish(RewardAdCloseData{false, TIMEOUT_TAG, request_->id});
 }
 
 AdSDK::Request* AdSDK::Listening() {
@@ -68,19 +71,16 @@ AdSDK::Request* AdSDK::Listening() {
 // Handlers are copied before they run: a handler may start the next ShowRewardAd.
 
 void AdSDK::ReportLoading() {
-    if (request_) request_->answered = true;
     if (Request* r = Listening())
         if (auto callback = r->onLoading) callback();
 }
 
 void AdSDK::ReportLoadSuccess() {
-    if (request_) request_->answered = true;
     if (Request* r = Listening())
         if (auto callback = r->onLoadSuccess) callback();
 }
 
 void AdSDK::ReportLoadFailure(const std::string& msg) {
-    if (request_) request_->answered = true;
     Request* r = Listening();
     if (!r) return;
     r->heard = false;
@@ -89,9 +89,14 @@ void AdSDK::ReportLoadFailure(const std::string& msg) {
 }
 
 void AdSDK::ReportClose(const RewardAdCloseData& data) {
-    // The report of a video given up on: it comes before the Android side has said anything about
-    // the next request.
-    if (lateCloses_ > 0 && (!IsRewardAdPending() || !request_->answered)) {
+    if (data.requestId) {
+        if (!IsRewardAdPending() || *data.requestId != request_->id) {
+            Log::Info("AdSDK: the close report of rewarded video {} which nothing waits for; nothing granted",
+                      *data.requestId);
+            return;
+        }
+    } else if (lateCloses_ > 0) {
+        // Unnumbered reports come in order: this one is the video given up on.
         --lateCloses_;
         Log::Info("AdSDK: the close report of a rewarded video given up on came late; ignored");
         return;

@@ -5,22 +5,24 @@
 // side and passes its reports to the Report* calls below.
 //
 // Every rewarded video of the game goes through ShowRewardAd, and the facade alone decides which
-// report reaches which handler, so a reward is paid at most once per video:
-//   - one request is tracked at a time, from ShowRewardAd until the Android side's close report;
-//   - a request made while another one waits for its close report is answered at once through its
-//     load-failure handler ("a rewarded video is already showing"); the first request keeps its
-//     handlers and still hears its own close;
+// report reaches which handler, so a video pays at most once and only the press that asked for it:
+//   - one request is tracked at a time, from ShowRewardAd until its close report; each has a number
+//     of its own, sent with the show call, which the Android side sends back with the close report;
+//   - a request made while another one waits for its close report is refused (ShowRewardAd returns
+//     false and calls nothing): the first request keeps its handlers and still hears its own close;
+//   - a request's asker says whether whoever asked still wants the answer (the page that asked is
+//     still open). It is asked every frame and before each report; once it has said no the request
+//     hears nothing more, so a report that comes after its page has gone pays nothing, even when a
+//     page of the same kind has opened since;
 //   - after a load failure the request's handlers are cleared: the close report the Android side
 //     sends after a failed load reaches nobody, so "no video" never reads as a skipped video;
-//   - after the close report the handlers are cleared: a repeated close report, or one with no
-//     request waiting, grants nothing and logs one warning;
-//   - a request's asker (optional) is asked before each report is passed on; once it is no longer
-//     asking (the page that asked has closed) the request hears nothing more, and a watched close
-//     report for it logs one warning;
+//   - after the close report the handlers are cleared: a repeated close report, one with no request
+//     waiting or one numbered for another request grants nothing;
 //   - a request whose close report has not come CLOSE_REPORT_TIMEOUT_SECONDS (unscaled game time)
 //     after it went out counts as a video not watched to the end, with one warning, so a report lost
-//     on the Android side cannot block every later video; its close report, should it still come
-//     (before the next request has heard from the Android side), is ignored.
+//     on the Android side cannot block every later video. Its close report, should it still come,
+//     carries its own number and pays nothing; an Android side that sends no numbers answers in
+//     order, so the next unnumbered close report is taken as that late one.
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,7 +45,6 @@ public:
     // True while whoever asked for a video still wants its answer.
     using RewardAdAsker = std::function<bool()>;
 
-    static constexpr const char* BUSY_MESSAGE = "a rewarded video is already showing";
     static constexpr double CLOSE_REPORT_TIMEOUT_SECONDS = 120;
     static constexpr const char* TIMEOUT_TAG = "timeout";
 
@@ -56,7 +57,8 @@ public:
     virtual void Init() {}
     virtual void PreloadRewardAd() {}
     virtual void PreloadInterstitialAd() {}
-    void ShowRewardAd(RewardAdLoadingCallback onRewardLoading,
+    // False when the request is refused because another one is waiting for its close report.
+    bool ShowRewardAd(RewardAdLoadingCallback onRewardLoading,
                       RewardAdLoadSuccessCallback onRewardAdLoadSuccess,
                       RewardAdLoadFailureCallback onRewardAdLoadFailure,
                       RewardAdCloseCallback onRewardAdClose, RewardAdAsker asker = {});
@@ -74,13 +76,18 @@ public:
 
     // A request is waiting for its close report.
     bool IsRewardAdPending() const { return request_ && request_->awaitingClose; }
+    // The number of the latest request (0 before the first).
+    long long LastRequestId() const { return lastRequestId_; }
 
 protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
     // Sends the request on; true when the platform will answer it with a close report.
-    virtual bool RequestRewardAd() { return false; }
+    virtual bool RequestRewardAd(long long requestId) {
+        (void)requestId;
+        return false;
+    }
 
 private:
     struct Request {
@@ -89,11 +96,11 @@ private:
         RewardAdLoadFailureCallback onLoadFailure;
         RewardAdCloseCallback onClose;
         RewardAdAsker asker;
+        long long id = 0;
         bool awaitingClose = false;
-        bool heard = true;      // the handlers still hear reports
-        bool failed = false;    // a load failure was reported
-        bool answered = false;  // the Android side has reported on it
-        double sentAt = 0;      // unscaled game time
+        bool heard = true;    // the handlers still hear reports
+        bool failed = false;  // a load failure was reported
+        double sentAt = 0;    // unscaled game time
     };
     // The request's handlers when it may still hear a report; clears them when its asker has gone.
     Request* Listening();
@@ -101,7 +108,8 @@ private:
     void Finish(const RewardAdCloseData& data);
 
     std::optional<Request> request_;
-    // Requests given up on whose close report may still come.
+    long long lastRequestId_ = 0;
+    // Requests given up on whose unnumbered close report may still come.
     int lateCloses_ = 0;
     static AdSDK* instance_;
 };

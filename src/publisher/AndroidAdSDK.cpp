@@ -36,10 +36,12 @@ std::optional<std::string> AndroidAdSDK::InterstitialPosId() const {
     return p ? std::optional<std::string>(p->interstialPosId) : std::nullopt;
 }
 
-std::string AndroidAdSDK::PlacementArgument(const std::optional<std::string>& posId) {
-    if (posId) return ToJson(RewardAdData{*posId}).dump();
+std::string AndroidAdSDK::PlacementArgument(const std::optional<std::string>& posId,
+                                            std::optional<long long> requestId) {
+    if (posId) return ToJson(RewardAdData{*posId, requestId}).dump();
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     j["posId"] = nullptr;
+    if (requestId) j["requestId"] = *requestId;
     return j.dump();
 }
 
@@ -64,8 +66,8 @@ void AndroidAdSDK::PreloadInterstitialAd() {
     CallBridge(CLASS_NAME, PRELOAD_INTERSTITIAL_AD, argument);
 }
 
-bool AndroidAdSDK::RequestRewardAd() {
-    const std::string argument = PlacementArgument(RewardPosId());
+bool AndroidAdSDK::RequestRewardAd(long long requestId) {
+    const std::string argument = PlacementArgument(RewardPosId(), requestId);
     Log::Info("AdBridge showRewardAd: {}", argument);
     CallBridge(CLASS_NAME, SHOW_REWARD_AD, argument);
     return true;  // the Android side sends a close report for every request
@@ -109,7 +111,7 @@ void AndroidAdSDK::OnRewardAdClose(const std::string& json) {
         Log::Warning(
             "AdBridge OnRewardAdClose: the report is not a valid close record; counted as not watched to the "
             "end");
-        data = RewardAdCloseData{false, ""};
+        data = RewardAdCloseData{false, "", {}};
     }
     ReportClose(*data);
 }

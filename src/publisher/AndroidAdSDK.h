@@ -54,12 +54,13 @@ public:
     std::optional<nlohmann::ordered_json> InitParams() const;
 
 protected:
-    bool RequestRewardAd() override;
+    bool RequestRewardAd(long long requestId) override;
 
 private:
     bool initialised_ = false;
     // RewardAdData for a placement, with a null posId when the store has none.
-    static std::string PlacementArgument(const std::optional<std::string>& posId);
+    static std::string PlacementArgument(const std::optional<std::string>& posId,
+                                         std::optional<long long> requestId = std::nullopt);
     std::optional<std::string> RewardPosId() const;
     std::optional<std::string> InterstitialPosId() const;
 };

@@ -39,6 +39,15 @@ std::optional<std::string> ReadPlacement(const std::optional<std::string>& argum
     return std::nullopt;
 }
 
+// The number the game gave a show request, sent back with its close report.
+std::optional<long long> ReadRequestId(const std::optional<std::string>& argument) {
+    if (!argument) return std::nullopt;
+    auto j = nlohmann::json::parse(*argument, nullptr, /*allow_exceptions=*/false);
+    auto id = j.is_object() ? j.find("requestId") : j.end();
+    if (id == j.end() || !id->is_number_integer()) return std::nullopt;
+    return id->get<long long>();
+}
+
 }  // namespace
 
 SimulatedAndroidBridge::SimulatedAndroidBridge(Engine& engine, SimulatedDeviceOptions options)
@@ -164,40 +173,43 @@ void SimulatedAndroidBridge::ReportToAdSDK(const char* method, const std::string
     engine_.SendMessage(AD_SDK_OBJECT_NAME, method, text);
 }
 
-void SimulatedAndroidBridge::ReportClose(bool isEnded, const char* tag) {
-    ReportToAdSDK("OnRewardAdClose", ToJson(RewardAdCloseData{isEnded, tag}).dump());
+void SimulatedAndroidBridge::ReportClose(bool isEnded, const char* tag, std::optional<long long> requestId) {
+    lastCloseReport_ = ToJson(RewardAdCloseData{isEnded, tag, requestId}).dump();
+    ReportToAdSDK("OnRewardAdClose", lastCloseReport_);
 }
 
 void SimulatedAndroidBridge::ShowRewardAd(const std::optional<std::string>& argument) {
-    // Every request gets its close report, whatever else happens.
+    // Every request gets its close report, whatever else happens, with the request's number.
     ReportToAdSDK("OnRewardAdLoading", "");
+    const auto requestId = ReadRequestId(argument);
     auto posId = ReadPlacement(argument);
     if (!posId) {
         ReportToAdSDK("OnRewardAdLoadFailure", "the request is not a placement record");
-        ReportClose(false, "bad-request");
+        ReportClose(false, "bad-request", requestId);
         return;
     }
     if (showing_ != Showing::None) {
         ReportToAdSDK("OnRewardAdLoadFailure", "an advert is already showing");
-        ReportClose(false, "busy");
+        ReportClose(false, "busy", requestId);
         return;
     }
     switch (options_.ads) {
         case SimulatedAds::Ask:
             ReportToAdSDK("OnRewardAdLoadSuccess", "");
+            showingRequestId_ = requestId;
             OpenScreen(Showing::RewardedVideo, *posId);
             break;
         case SimulatedAds::Watch:
             ReportToAdSDK("OnRewardAdLoadSuccess", "");
-            ReportClose(true, "simulated");
+            ReportClose(true, "simulated", requestId);
             break;
         case SimulatedAds::Skip:
             ReportToAdSDK("OnRewardAdLoadSuccess", "");
-            ReportClose(false, "simulated");
+            ReportClose(false, "simulated", requestId);
             break;
         case SimulatedAds::NoFill:
             ReportToAdSDK("OnRewardAdLoadFailure", "no fill");
-            ReportClose(false, "no-fill");
+            ReportClose(false, "no-fill", requestId);
             break;
     }
 }
@@ -229,7 +241,7 @@ void SimulatedAndroidBridge::OpenScreen(Showing kind, const std::string& posId) 
         if (showing_ == Showing::None) return;
         const bool rewarded = showing_ == Showing::RewardedVideo;
         showing_ = Showing::None;
-        if (rewarded && EngineAlive()) ReportClose(false, "simulated");
+        if (rewarded && EngineAlive()) ReportClose(false, "simulated", showingRequestId_);
     };
 }
 
@@ -255,7 +267,7 @@ void SimulatedAndroidBridge::FinishAd(bool watchedToEnd) {
     const Showing kind = showing_;
     showing_ = Showing::None;
     RemoveScreen();
-    if (kind == Showing::RewardedVideo) ReportClose(watchedToEnd, "simulated");
+    if (kind == Showing::RewardedVideo) ReportClose(watchedToEnd, "simulated", showingRequestId_);
 }
 
 void SimulatedAndroidBridge::RemoveScreen() {

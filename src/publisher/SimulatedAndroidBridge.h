@@ -61,6 +61,8 @@ public:
     std::optional<Vec2> CloseButtonScreenPoint() const;
     // What the close button does.
     void CloseAd();
+    // The latest close report sent for a rewarded video, as sent (empty before the first).
+    const std::string& lastCloseReport() const { return lastCloseReport_; }
 
     // The preference where the device keeps its install time (wall-clock seconds).
     static constexpr const char* INSTALLED_AT_KEY = "SimulatedAndroid.InstalledAt";
@@ -80,7 +82,7 @@ private:
     void Tick();
     void After(float seconds, std::function<void()> action);
     void ReportToAdSDK(const char* method, const std::string& text);
-    void ReportClose(bool isEnded, const char* tag);
+    void ReportClose(bool isEnded, const char* tag, std::optional<long long> requestId);
     double Now() const;
     double WallNow() const;
     // The pacing rule of the store SDKs (see SimulatedDeviceOptions); notes a shown one.
@@ -106,6 +108,8 @@ private:
     Showing showing_ = Showing::None;
     double adEnds_ = 0;
     SimulatedAdScreen* screen_ = nullptr;
+    std::optional<long long> showingRequestId_;
+    std::string lastCloseReport_;
 };
 
 }  // namespace pinfall

@@ -44,7 +44,9 @@ SdlAudioBackend::SdlAudioBackend() {
     for (auto& clip : synth::MakeGameClips(rate_)) {
         Source src;
         src.sound = MakeSound(clip.samples);
-        src.samples = std::move(clip.samples);
+        // Pitched copies are made from the samples; the music plays at its own pitch only, and its
+        // 80 s of samples would hold 14 MB for nothing.
+        if (!clip.loop) src.samples = std::move(clip.samples);
         if (!src.sound) continue;
         sources_[clip.name] = std::move(src);
     }
@@ -80,6 +82,8 @@ std::unique_ptr<SdlAudioBackend::Sound> SdlAudioBackend::MakeSound(const std::ve
         return nullptr;
     }
     s->data.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
+    // The conversion needed room for several times the result (80 s of music: tens of megabytes).
+    s->data.shrink_to_fit();
     s->chunk = Mix_QuickLoad_RAW(s->data.data(), static_cast<Uint32>(s->data.size()));
     if (!s->chunk) return nullptr;
     return s;
@@ -100,7 +104,7 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const std::string& name, Source& src, float
     if (!std::isfinite(pitch)) pitch = 1;
     pitch = std::clamp(pitch, 0.25f, 4.0f);
     const int key = static_cast<int>(std::lround(pitch * 100));
-    if (key == 100) return src.sound->chunk;
+    if (key == 100 || src.samples.empty()) return src.sound->chunk;
     auto id = std::make_pair(name, key);
     if (auto it = pitched_.find(id); it != pitched_.end()) {
         it->second->lastUsed = plays_;

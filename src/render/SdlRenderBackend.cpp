@@ -42,74 +42,37 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     return u;
 }
 
-// Sums up the values that decide what an item draws.
-class LookHash {
-public:
-    void Add(std::uint64_t v) {
-        // splitmix64's finaliser over the running value: every bit of v reaches every bit.
-        std::uint64_t z = h_ ^ (v + 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        h_ = z ^ (z >> 31);
-    }
-    void Add(float f) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f))); }
-    void Add(Color c) {
-        SDL_Color s = ToSdlColor(c);
-        Add(static_cast<std::uint64_t>(s.r) | static_cast<std::uint64_t>(s.g) << 8 |
-            static_cast<std::uint64_t>(s.b) << 16 | static_cast<std::uint64_t>(s.a) << 24);
-    }
-    void Add(const Rect& r) {
-        Add(r.x);
-        Add(r.y);
-        Add(r.w);
-        Add(r.h);
-    }
-    void Add(std::string_view text) {
-        Add(static_cast<std::uint64_t>(std::hash<std::string_view>{}(text)));
-        Add(static_cast<std::uint64_t>(text.size()));
-    }
-    std::uint64_t value() const { return h_; }
+// The GL_RENDERER string of a GL renderer's context ("" for other renderers).
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+    const std::string_view name = info.name;
+    if (name != "opengl" && name != "opengles2" && name != "opengles") return {};
+    constexpr unsigned kGlRenderer = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
 
-private:
-    std::uint64_t h_ = 0;
-};
+// Whether the machine has a device a GL driver could draw with: Linux's DRM render nodes, or
+// NVIDIA's own device. Elsewhere there is no telling without asking GL.
+bool HasGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+#else
+    return true;
+#endif
+}
 
-std::uint64_t HashItem(const RenderItem& item) {
-    LookHash h;
-    h.Add(static_cast<std::uint64_t>(item.kind) | static_cast<std::uint64_t>(item.mask) << 8 |
-          static_cast<std::uint64_t>(item.maskInteraction) << 16 |
-          static_cast<std::uint64_t>(item.clip) << 24 | static_cast<std::uint64_t>(item.shadow) << 32 |
-          static_cast<std::uint64_t>(item.hAlign) << 40 | static_cast<std::uint64_t>(item.vAlign) << 48);
-    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.layer)) << 32 |
-          static_cast<std::uint32_t>(item.order));
-    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.maskFront)) << 32 |
-          static_cast<std::uint32_t>(item.maskBack));
-    h.Add(item.color);
-    if (item.clip) h.Add(item.clipRect);
-    switch (item.kind) {
-        case RenderItem::Kind::Mesh:
-            h.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item.mesh)));
-            h.Add(item.mesh ? item.mesh->revision() : 0);
-            for (float f : {item.toPixels.a, item.toPixels.b, item.toPixels.tx, item.toPixels.c,
-                            item.toPixels.d, item.toPixels.ty})
-                h.Add(f);
-            break;
-        case RenderItem::Kind::Text:
-            h.Add(item.fontPixels);
-            h.Add(item.box);
-            if (item.runs)
-                for (const TextRun& run : *item.runs) {
-                    h.Add(run.text);
-                    h.Add(run.color);
-                    h.Add(static_cast<std::uint64_t>(run.lineBreakBefore));
-                }
-            break;
-        case RenderItem::Kind::Texture:
-            h.Add(item.texture);
-            h.Add(item.box);
-            break;
-    }
-    return h.value();
+bool IsSoftwareGl(const std::string& glRenderer) {
+    for (const char* word : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+        if (glRenderer.find(word) != std::string::npos) return true;
+    return false;
 }
 
 }  // namespace
@@ -128,19 +91,112 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateWindowed(const RenderS
         Log::Error("render: cannot open a {}x{} window: {}", s.width, s.height, SDL_GetError());
         return nullptr;
     }
+    // A GPU draws a frame with little of the processor; a GL that rasterises in software (Mesa's
+    // llvmpipe on a machine without one) spends several cores on what SDL's software renderer,
+    // which repairs only what changed, does with a fraction of one. A machine with no GPU device
+    // is not even asked for GL (loading Mesa's rasteriser alone costs some 50 MB); elsewhere the GL
+    // renderer is made and given up when it names a software rasteriser. A driver named by the user
+    // (SDL_RENDER_DRIVER) is kept whatever it is.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool choose = !(asked && *asked);
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (s.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    b->renderer_ = SDL_CreateRenderer(b->window_, -1, flags);
-    if (!b->renderer_) {
-        Log::Warning("render: no accelerated renderer ({}); using the software one", SDL_GetError());
-        b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    const bool gpu = !choose || HasGpuDevice();
+    if (gpu) b->renderer_ = SDL_CreateRenderer(b->window_, -1, flags);
+    if (!gpu) Log::Debug("render: no GPU device; using SDL's software renderer");
+    const bool accelerated = b->renderer_ != nullptr || !gpu;
+    if (b->renderer_ && choose) {
+        const std::string gl = GlRendererName(b->renderer_);
+        if (IsSoftwareGl(gl)) {
+            Log::Debug("render: GL draws in software ({}); using SDL's software renderer", gl);
+            SDL_DestroyRenderer(b->renderer_);
+            b->renderer_ = nullptr;
+            // The GL renderer made the window a GL one; a new plain window lets GL and its
+            // rasteriser (tens of megabytes) be unloaded.
+            SDL_DestroyWindow(b->window_);
+            b->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          s.width, s.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            if (!b->window_) {
+                Log::Error("render: cannot open a {}x{} window: {}", s.width, s.height, SDL_GetError());
+                return nullptr;
+            }
+        }
     }
     if (!b->renderer_) {
-        Log::Error("render: cannot create a renderer: {}", SDL_GetError());
-        return nullptr;
+        if (!accelerated)
+            Log::Warning("render: no accelerated renderer ({}); using the software one", SDL_GetError());
+        // Drawn in memory as offscreen, straight into the pixels, and only the rectangles that
+        // changed are handed to the window, through the window system's own buffer (not through a
+        // GL texture, which SDL would otherwise make for it).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(b->window_, &w, &h);
+        if (!b->MakeMemoryTarget(w, h)) return nullptr;
     }
+    b->fontPath_ = s.fontPath;
     if (!b->Init(s)) return nullptr;
     return b;
+}
+
+bool SdlRenderBackend::MakeMemoryTarget(int w, int h) {
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) {
+        // Copied to the window as it is, not blended over what the window held.
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    }
+    if (!renderer_) {
+        Log::Error("render: cannot create a {}x{} software renderer: {}", w, h, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlRenderBackend::ResizeMemoryTarget(int w, int h) {
+    // Everything made with the renderer goes with it.
+    text_.reset();
+    DropBaked(true);
+    for (auto& [path, t] : textures_)
+        if (t) SDL_DestroyTexture(t);
+    textures_.clear();
+    for (SDL_Texture** t : {&frame_, &before_, &after_, &background_}) {
+        if (*t) SDL_DestroyTexture(*t);
+        *t = nullptr;
+    }
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    frameW_ = frameH_ = 0;
+    targetsMade_ = false;
+    if (!MakeMemoryTarget(w, h)) return;
+    text_ = std::make_unique<TextRenderer>(renderer_, fontPath_, direct_);
+}
+
+void SdlRenderBackend::PresentMemoryTarget() {
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* to = SDL_GetWindowSurface(window_);
+    if (!to) {
+        if (!presentFailing_) Log::Error("render: the window has no surface to draw on: {}", SDL_GetError());
+        presentFailing_ = true;
+        return;
+    }
+    presentFailing_ = false;
+    presentRects_.clear();
+    const SDL_Rect all{0, 0, std::min(to->w, surface_->w), std::min(to->h, surface_->h)};
+    // A new window surface (after a resize) holds nothing yet.
+    const bool whole = to != presentedTo_;
+    presentedTo_ = to;
+    for (const SDL_Rect& d : whole ? std::vector<SDL_Rect>{all} : damage_) {
+        SDL_Rect r;
+        if (!IntersectRects(d, all, r)) continue;
+        SDL_Rect at = r;
+        SDL_BlitSurface(surface_, &r, to, &at);
+        presentRects_.push_back(r);
+    }
+    if (!presentRects_.empty())
+        SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(), static_cast<int>(presentRects_.size()));
 }
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateOffscreen(const RenderSettings& s) {
@@ -184,7 +240,7 @@ bool SdlRenderBackend::Init(const RenderSettings& s) {
     // The software renderer repairs frames, so its window draws into a frame texture, which keeps its
     // pixels (a window's back buffer may not after it is presented).
     repairs_ = software;
-    keepFrame_ = (s.keepFrame || software) && window_ != nullptr;
+    keepFrame_ = (s.keepFrame || software) && window_ != nullptr && surface_ == nullptr;
     text_ = std::make_unique<TextRenderer>(renderer_, s.fontPath, direct_);
     Log::Debug("render: {} renderer{}", info.name ? info.name : "?", vsync_ ? ", vsync" : "");
     return true;
@@ -214,7 +270,9 @@ bool SdlRenderBackend::fontAvailable() {
 }
 
 void SdlRenderBackend::OutputSize(int& w, int& h) const {
-    if (surface_) {
+    if (window_ && surface_) {
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+    } else if (surface_) {
         w = surface_->w;
         h = surface_->h;
     } else if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
@@ -223,13 +281,15 @@ void SdlRenderBackend::OutputSize(int& w, int& h) const {
 }
 
 bool SdlRenderBackend::EnsureTargets(int w, int h) {
-    if (before_ && frameW_ == w && frameH_ == h) return true;
+    if (targetsMade_ && frameW_ == w && frameH_ == h) return true;
+    targetsMade_ = false;
     for (SDL_Texture** t : {&frame_, &before_, &after_, &background_}) {
         if (*t) SDL_DestroyTexture(*t);
         *t = nullptr;
     }
     hasFrame_ = false;
     wholeNext_ = true;
+    previous_.clear();  // its bounds were clipped to the old size
     DropBaked(true);
     backgroundValid_ = false;
     frameW_ = w;
@@ -246,7 +306,12 @@ bool SdlRenderBackend::EnsureTargets(int w, int h) {
         return true;
     };
     if (keepFrame_ && !make(frame_, SDL_TEXTUREACCESS_TARGET)) return false;
-    return make(before_, SDL_TEXTUREACCESS_STREAMING) && make(after_, SDL_TEXTUREACCESS_STREAMING);
+    // Drawing straight into pixels keeps what masks read back in memory (savedBefore_, savedAfter_).
+    if (!direct_ &&
+        !(make(before_, SDL_TEXTUREACCESS_STREAMING) && make(after_, SDL_TEXTUREACCESS_STREAMING)))
+        return false;
+    targetsMade_ = true;
+    return true;
 }
 
 void SdlRenderBackend::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count,
@@ -372,9 +437,9 @@ void SdlRenderBackend::AppendItemMesh(const RenderItem& item, const SDL_Rect& bo
 
 namespace {
 // Frames a baked picture may go undrawn before it is dropped (five seconds at 60 a second), and the
-// most pixels the pictures may hold together (a few screens).
+// most pixels the pictures may hold together (8 MB, about one 1080×1920 screen).
 constexpr long long kKeepBakedFrames = 300;
-constexpr long long kMaxBakedPixels = 12'000'000;
+constexpr long long kMaxBakedPixels = 2'000'000;
 // Larger items are drawn as triangles: a picture of them would cost more to copy than it saves.
 constexpr long long kMaxBakedItemPixels = 512 * 512;
 // Rectangles of a later large shape smaller than this are not taken out of the earlier ones.
@@ -486,6 +551,11 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
                 if (std::all_of(row, row + frameW_, [&](std::uint32_t p) { return p == row[0]; }))
                     backgroundRows_[static_cast<size_t>(y)] = row[0];
             }
+            // Every row one colour (a vertical gradient always is): the rows say it all, and the
+            // screen-sized picture (8 MB at 1080×1920) is not kept.
+            if (std::none_of(backgroundRows_.begin(), backgroundRows_.end(),
+                             [](std::uint32_t c) { return c == 0; }))
+                std::vector<std::uint32_t>().swap(backgroundPixels_);
             backgroundValid_ = true;
             backgroundTop_ = top;
             backgroundBottom_ = bottom;
@@ -540,6 +610,9 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
 
 void SdlRenderBackend::Draw(const RenderList& list) {
     if (list.width <= 0 || list.height <= 0) return;
+    if (window_ && surface_ && (surface_->w != list.width || surface_->h != list.height))
+        ResizeMemoryTarget(list.width, list.height);
+    if (!renderer_) return;
     if (!EnsureTargets(list.width, list.height)) return;
     stats_ = {};
     target_ = keepFrame_ ? frame_ : nullptr;
@@ -566,7 +639,9 @@ void SdlRenderBackend::Draw(const RenderList& list) {
     }
     previous_.swap(current_);
 
-    if (window_) {
+    if (window_ && surface_) {
+        PresentMemoryTarget();
+    } else if (window_) {
         if (frame_) {
             Target(nullptr);
             SDL_RenderSetClipRect(renderer_, nullptr);
@@ -618,10 +693,24 @@ void SdlRenderBackend::DrawPass(const std::vector<const RenderItem*>& items) {
 void SdlRenderBackend::Look(const std::vector<const RenderItem*>& items, std::vector<ItemLook>& out) const {
     out.clear();
     const SDL_Rect screen{0, 0, frameW_, frameH_};
+    size_t kept = 0;  // where this frame's items stand in the last frame's
     for (const RenderItem* item : items) {
         // What draws nothing anywhere changes nothing when it comes or goes.
         if (item->kind == RenderItem::Kind::Mesh && (!item->mesh || item->mesh->positions.empty())) continue;
         if (item->mask != MaskMode::IsMask && item->color.a <= 0) continue;
+        const std::uint64_t hash = HashRenderItem(*item);
+        // An item that looks as the one in the same place of the last frame's order did lies where
+        // that one lay (its hash covers all it draws and where): measuring it again, a text laid
+        // out again, is spared. The place follows the last frame's list as long as the two agree.
+        if (kept < previous_.size() && previous_[kept].hash == hash) {
+            out.push_back(previous_[kept++]);
+            continue;
+        }
+        if (kept + 1 < previous_.size() && previous_[kept + 1].hash == hash) {
+            kept += 2;
+            out.push_back(previous_[kept - 1]);
+            continue;
+        }
         SDL_Rect b;
         if (!ItemPixelBounds(*item, b)) continue;
         if (item->clip) {
@@ -629,7 +718,8 @@ void SdlRenderBackend::Look(const std::vector<const RenderItem*>& items, std::ve
             if (!IntersectRects(b, clip, b)) continue;
         }
         if (!IntersectRects(b, screen, b)) continue;
-        out.push_back({HashItem(*item), b});
+        out.push_back({hash, b});
+        ++kept;
     }
 }
 
@@ -898,10 +988,9 @@ void SdlRenderBackend::DropBaked(bool all) {
     }
 }
 
-void SdlRenderBackend::ReadBack(SDL_Texture* to, const SDL_Rect& region) {
+void SdlRenderBackend::ReadBack(SDL_Texture* to, const SDL_Rect& region, std::vector<std::uint32_t>& saved) {
     stats_.pixelsCopied += static_cast<long long>(region.w) * region.h;
     if (direct_) {
-        std::vector<std::uint32_t>& saved = to == after_ ? savedAfter_ : savedBefore_;
         saved.resize(static_cast<size_t>(frameW_) * static_cast<size_t>(frameH_));
         CopyPixels(SurfacePixels(), Picture(saved), region);
         return;
@@ -952,7 +1041,7 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items
     // What lies under the masks must be on the target before it is read, and a paste waiting
     // there still needs the pixels it was read with.
     if (TouchesPending(region, true)) Flush();
-    ReadBack(before_, region);
+    ReadBack(before_, region, savedBefore_);
     if (outside) {
         for (size_t i = begin; i < end; ++i) DrawItem(*items[i], nullptr);
         // Later items over the region wait for this paste (AppendItemMesh, DrawItem).
@@ -962,7 +1051,7 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items
     }
     for (size_t i = begin; i < end; ++i) DrawItem(*items[i], &region);
     Flush();
-    ReadBack(after_, region);
+    ReadBack(after_, region, savedAfter_);
     SetClip(nullptr);
     pasteNow_.Clear();
     AppendPaste(pasteNow_, masks);
@@ -1014,7 +1103,7 @@ Vec2 SdlRenderBackend::MeasureText(std::string_view utf8, float fontPixels) {
 
 bool SdlRenderBackend::ReadFrame(FrameImage& out) {
     // A window's back buffer is gone once presented: only its frame texture can be read.
-    if (!hasFrame_ || (window_ && !frame_)) return false;
+    if (!hasFrame_ || (window_ && !frame_ && !surface_)) return false;
     Flush();
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     Target(frame_);  // null offscreen: the surface

@@ -42,7 +42,8 @@
 // bounding box; the same pixels are covered and SDL's blending arithmetic is kept. Pictures baked
 // and read back are kept in memory there instead of in textures. The clear is copied only around
 // the opaque interiors of the large one-coloured shapes a pass starts with (the board, the map's
-// ground). A software window still draws through SDL into its frame texture.
+// ground). A software window draws the same way into a surface in memory and hands the window only
+// the rectangles that changed.
 #include <SDL.h>
 
 #include <cstdint>
@@ -119,6 +120,11 @@ public:
 private:
     SdlRenderBackend() = default;
     bool Init(const RenderSettings& settings);
+    // A window drawn by the software renderer draws into a surface in memory (surface_, as
+    // offscreen) and hands the window only the rectangles that changed.
+    bool MakeMemoryTarget(int width, int height);
+    void ResizeMemoryTarget(int width, int height);
+    void PresentMemoryTarget();
     bool EnsureTargets(int width, int height);
     // One item's look: what it draws summed up in a hash, and where (pixels, on screen).
     struct ItemLook {
@@ -148,7 +154,7 @@ private:
     // Appends the mask shapes, textured from `source` where they lie, to `into`.
     void AppendPaste(GeometryBatch& into, const std::vector<const RenderItem*>& masks);
     // Reads the target's pixels inside region into the same place of `to` (a streaming texture).
-    void ReadBack(SDL_Texture* to, const SDL_Rect& region);
+    void ReadBack(SDL_Texture* to, const SDL_Rect& region, std::vector<std::uint32_t>& saved);
     // True when region meets a mesh waiting in the batch, or a paste waiting.
     bool TouchesPending(const SDL_Rect& region, bool meshes) const;
     void SetClip(const SDL_Rect* clip);
@@ -180,7 +186,11 @@ private:
     Affine2 Biased(const Affine2& m) const { return Affine2::Translation({bias_, bias_}) * m; }
 
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // offscreen only
+    SDL_Surface* surface_ = nullptr;      // offscreen, or a software window's picture in memory
+    SDL_Surface* presentedTo_ = nullptr;  // the window surface the last frame went to
+    bool presentFailing_ = false;
+    std::vector<SDL_Rect> presentRects_;
+    std::string fontPath_;
     SDL_Renderer* renderer_ = nullptr;
     bool videoStarted_ = false;
     bool vsync_ = false;
@@ -197,6 +207,7 @@ private:
     SDL_Color backgroundTop_{}, backgroundBottom_{};
     bool backgroundValid_ = false;
     int frameW_ = 0, frameH_ = 0;
+    bool targetsMade_ = false;  // the textures a frame of frameW_ × frameH_ needs
     bool hasFrame_ = false;
 
     GeometryBatch batch_;

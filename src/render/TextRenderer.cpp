@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Log.h"
@@ -13,6 +14,9 @@ namespace {
 // Frames a string may go undrawn before its texture is freed (the countdown makes a new one a second).
 constexpr long long kKeepFrames = 180;
 constexpr int kMaxPixels = 512;
+constexpr size_t kMaxMeasured = 4096;
+// The most pixels the glyph images may hold together (6 MB); past it the least recently drawn go.
+constexpr long long kMaxTextPixels = 1'500'000;
 
 int OutlineFor(int pixels) {
     return std::clamp(static_cast<int>(std::lround(pixels / 14.0)), 1, 6);
@@ -24,9 +28,8 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontPath, bool st
     : renderer_(renderer), straight_(straight), fontPath_(std::move(fontPath)) {}
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, c] : textures_)
-        if (c.texture) SDL_DestroyTexture(c.texture);
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [key, c] : textures_) Forget(c);
+    if (font_) TTF_CloseFont(font_);
     if (ttfStarted_) TTF_Quit();
 }
 
@@ -37,53 +40,72 @@ bool TextRenderer::fontAvailable() {
 TTF_Font* TextRenderer::Font(int pixels, int outline) {
     if (fontFailed_) return nullptr;
     pixels = std::clamp(pixels, 1, kMaxPixels);
-    auto key = std::make_pair(pixels, outline);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    if (!ttfStarted_) {
-        if (TTF_Init() != 0) {
-            Log::Error("text: SDL_ttf failed to start ({}); text will not be drawn", TTF_GetError());
+    if (!font_) {
+        if (!ttfStarted_) {
+            if (TTF_Init() != 0) {
+                Log::Error("text: SDL_ttf failed to start ({}); text will not be drawn", TTF_GetError());
+                fontFailed_ = true;
+                return nullptr;
+            }
+            ttfStarted_ = true;
+        }
+        font_ = TTF_OpenFontIndex(fontPath_.c_str(), pixels, 0);
+        if (!font_) {
+            Log::Error("text: cannot open font \"{}\" ({}); text will not be drawn", fontPath_,
+                       TTF_GetError());
             fontFailed_ = true;
             return nullptr;
         }
-        ttfStarted_ = true;
+        TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
+        fontPixels_ = pixels;
+        fontOutline_ = 0;
     }
-    TTF_Font* font = TTF_OpenFontIndex(fontPath_.c_str(), pixels, 0);
-    if (!font) {
-        Log::Error("text: cannot open font \"{}\" ({}); text will not be drawn", fontPath_, TTF_GetError());
-        fontFailed_ = true;
-        return nullptr;
+    // Each change empties the face's glyph cache, so it is made only when the size or outline differs.
+    if (pixels != fontPixels_) {
+        TTF_SetFontSize(font_, pixels);
+        fontPixels_ = pixels;
     }
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    if (outline > 0) TTF_SetFontOutline(font, outline);
-    fonts_[key] = font;
-    return font;
+    if (outline != fontOutline_) {
+        TTF_SetFontOutline(font_, outline);
+        fontOutline_ = outline;
+    }
+    return font_;
 }
 
+namespace {
+std::uint64_t KeyOf(std::string_view text, int pixels, int outline) {
+    LookHash h;
+    h.Add(text);
+    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(pixels)) << 32 |
+          static_cast<std::uint32_t>(outline));
+    return h.value();
+}
+}  // namespace
+
 const TextRenderer::Cached* TextRenderer::Texture(const std::string& text, int pixels, int outline) {
-    std::string key = text;
-    key += '\x1f';
-    key += std::to_string(pixels);
-    key += '/';
-    key += std::to_string(outline);
-    if (auto it = textures_.find(key); it != textures_.end()) {
+    const std::uint64_t key = KeyOf(text, pixels, outline);
+    if (auto it = textures_.find(key); it != textures_.end() && it->second.text == text) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
     TTF_Font* font = Font(pixels, outline);
     if (!font) return nullptr;
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    Cached c;
+    c.text = text;
+    c.lastUsed = frame_;
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        // Another text with the same key: this one takes its place.
+        Forget(it->second);
+        textures_.erase(it);
+    }
     if (!surface) {
         Log::Warning("text: cannot render \"{}\" ({})", text, TTF_GetError());
         // Remember the failure so a bad string is not retried and logged every frame.
-        Cached failed;
-        failed.lastUsed = frame_;
-        textures_[key] = std::move(failed);
-        return nullptr;
+        return &(textures_[key] = std::move(c));
     }
-    Cached c;
     c.w = surface->w;
     c.h = surface->h;
-    c.lastUsed = frame_;
     if (straight_) {
         if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
             std::vector<std::uint32_t> pixels(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
@@ -101,32 +123,61 @@ const TextRenderer::Cached* TextRenderer::Texture(const std::string& text, int p
         if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
     }
     SDL_FreeSurface(surface);
+    textPixels_ += static_cast<long long>(c.w) * c.h;
     return &(textures_[key] = std::move(c));
+}
+
+void TextRenderer::Forget(Cached& c) {
+    if (c.texture) SDL_DestroyTexture(c.texture);
+    c.texture = nullptr;
+    textPixels_ -= static_cast<long long>(c.w) * c.h;
+    c.w = c.h = 0;
 }
 
 void TextRenderer::EndFrame() {
     ++frame_;
+    if (textPixels_ > kMaxTextPixels) {
+        // The least recently drawn go first; what this frame drew stays.
+        std::vector<std::pair<long long, std::uint64_t>> byAge;
+        for (const auto& [key, c] : textures_) byAge.emplace_back(c.lastUsed, key);
+        std::sort(byAge.begin(), byAge.end());
+        for (const auto& [used, key] : byAge) {
+            if (textPixels_ <= kMaxTextPixels || used >= frame_ - 1) break;
+            auto it = textures_.find(key);
+            Forget(it->second);
+            textures_.erase(it);
+        }
+    }
     if (frame_ % 60 != 0) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            Forget(it->second);
             it = textures_.erase(it);
         } else {
             ++it;
         }
     }
+    std::erase_if(layouts_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kKeepFrames; });
+    // Measurements are small; they are kept until there are many.
+    if (measured_.size() > kMaxMeasured) measured_.clear();
 }
 
 Vec2 TextRenderer::Measure(std::string_view utf8, float fontPixels) {
     int pixels = std::max(1, static_cast<int>(std::lround(fontPixels)));
+    const std::uint64_t key = KeyOf(utf8, pixels, -1);
+    if (auto it = measured_.find(key); it != measured_.end() && it->second.text == utf8)
+        return it->second.size;
     TTF_Font* font = Font(pixels, 0);
     if (!font) {
         NullRenderBackend estimate;
         return estimate.MeasureText(utf8, fontPixels);
     }
     int w = 0, h = 0;
-    if (!utf8.empty()) TTF_SizeUTF8(font, std::string(utf8).c_str(), &w, &h);
-    return {static_cast<float>(w), static_cast<float>(TTF_FontHeight(font))};
+    scratch_.assign(utf8);
+    if (!utf8.empty()) TTF_SizeUTF8(font, scratch_.c_str(), &w, &h);
+    const Vec2 size{static_cast<float>(w), static_cast<float>(TTF_FontHeight(font))};
+    measured_[key] = {std::string(utf8), size};
+    return size;
 }
 
 void TextRenderer::DrawImage(const Cached& image, float x, float y, SDL_Color color) {
@@ -141,13 +192,31 @@ void TextRenderer::DrawImage(const Cached& image, float x, float y, SDL_Color co
     SDL_RenderCopy(renderer_, image.texture, nullptr, &dst);
 }
 
-int TextRenderer::Layout(const RenderItem& item) {
-    placed_.clear();
-    if (!item.runs || item.runs->empty() || !(item.fontPixels > 0)) return 0;
+const TextRenderer::Laid& TextRenderer::Layout(const RenderItem& item) {
+    if (!item.runs || item.runs->empty() || !(item.fontPixels > 0)) return empty_;
+    LookHash h;
+    h.Add(item.fontPixels);
+    h.Add(item.box);
+    h.Add(static_cast<std::uint64_t>(item.hAlign) | static_cast<std::uint64_t>(item.vAlign) << 8);
+    for (const TextRun& run : *item.runs) {
+        h.Add(run.text);
+        h.Add(run.color);
+        h.Add(static_cast<std::uint64_t>(run.lineBreakBefore));
+    }
+    Laid& laid = layouts_[h.value()];
+    if (laid.lastUsed == 0) LayOut(item, laid);
+    laid.lastUsed = frame_ + 1;
+    return laid;
+}
+
+void TextRenderer::LayOut(const RenderItem& item, Laid& into) {
+    std::vector<Placed>& placed = into.placed;
+    placed.clear();
+    into.pixels = 0;
     // The box and the font size are in screen pixels already (a scaled canvas scales both).
     const int pixels = std::clamp(static_cast<int>(std::lround(item.fontPixels)), 1, kMaxPixels);
     TTF_Font* font = Font(pixels, 0);
-    if (!font) return 0;
+    if (!font) return;
 
     // Runs into lines: a run may start a new line, and '\n' inside a run breaks too. Pieces are
     // placed on their line first, and the line is moved into its place once its width is known.
@@ -155,8 +224,8 @@ int TextRenderer::Layout(const RenderItem& item) {
     thread_local std::vector<std::pair<size_t, float>> lines;  // first piece, width
     lines.assign(1, {0, 0.0f});
     for (const auto& run : *item.runs) {
-        if (run.lineBreakBefore && !(lines.size() == 1 && placed_.empty()))
-            lines.push_back({placed_.size(), 0});
+        if (run.lineBreakBefore && !(lines.size() == 1 && placed.empty()))
+            lines.push_back({placed.size(), 0});
         size_t start = 0;
         while (start <= run.text.size()) {
             size_t nl = run.text.find('\n', start);
@@ -166,12 +235,12 @@ int TextRenderer::Layout(const RenderItem& item) {
                 int w = 0, h = 0;
                 TTF_SizeUTF8(font, piece.c_str(), &w, &h);
                 float x = lines.back().second;
-                placed_.push_back({std::move(piece), run.color, x,
-                                   static_cast<float>(lines.size() - 1) * lineSkip, static_cast<float>(w)});
+                placed.push_back({std::move(piece), run.color, x,
+                                  static_cast<float>(lines.size() - 1) * lineSkip, static_cast<float>(w)});
                 lines.back().second += static_cast<float>(w);
             }
             if (nl == std::string::npos) break;
-            lines.push_back({placed_.size(), 0});
+            lines.push_back({placed.size(), 0});
             start = nl + 1;
         }
     }
@@ -183,20 +252,21 @@ int TextRenderer::Layout(const RenderItem& item) {
     if (item.vAlign == VAlign::Middle) y += (box.h - blockHeight) * 0.5f;
     if (item.vAlign == VAlign::Bottom) y += box.h - blockHeight;
     for (size_t l = 0; l < lines.size(); ++l) {
-        const size_t end = l + 1 < lines.size() ? lines[l + 1].first : placed_.size();
+        const size_t end = l + 1 < lines.size() ? lines[l + 1].first : placed.size();
         float x = box.x;
         if (item.hAlign == HAlign::Center) x += (box.w - lines[l].second) * 0.5f;
         if (item.hAlign == HAlign::Right) x += box.w - lines[l].second;
         for (size_t i = lines[l].first; i < end; ++i) {
-            placed_[i].x += x;
-            placed_[i].y += y;
+            placed[i].x += x;
+            placed[i].y += y;
         }
     }
-    return placed_.empty() ? 0 : pixels;
+    into.pixels = placed.empty() ? 0 : pixels;
 }
 
 bool TextRenderer::Bounds(const RenderItem& item, SDL_Rect& out) {
-    const int pixels = Layout(item);
+    const Laid& laid = Layout(item);
+    const int pixels = laid.pixels;
     if (pixels == 0) return false;
     TTF_Font* font = Font(pixels, 0);
     const int height = TTF_FontHeight(font);
@@ -206,7 +276,7 @@ bool TextRenderer::Bounds(const RenderItem& item, SDL_Rect& out) {
     const int drop =
         item.shadow ? static_cast<int>(std::ceil(std::max(1.0f, std::round(outline * 0.6f)))) : 0;
     bool any = false;
-    for (const Placed& p : placed_) {
+    for (const Placed& p : laid.placed) {
         SDL_Rect r{static_cast<int>(std::floor(p.x)) - pad, static_cast<int>(std::floor(p.y)) - pad,
                    static_cast<int>(std::ceil(p.width)) + 2 * pad + 1, height + 2 * pad + drop + 1};
         if (any) {
@@ -220,14 +290,15 @@ bool TextRenderer::Bounds(const RenderItem& item, SDL_Rect& out) {
 }
 
 void TextRenderer::Draw(const RenderItem& item, const PixelTarget* into, const SDL_Rect* clip) {
-    const int pixels = Layout(item);
+    const Laid& laid = Layout(item);
+    const int pixels = laid.pixels;
     if (pixels == 0) return;
     into_ = into && straight_ ? into : nullptr;
     if (into_) clip_ = clip ? *clip : SDL_Rect{0, 0, into->width, into->height};
     const int outline = OutlineFor(pixels);
     const float drop = std::max(1.0f, std::round(static_cast<float>(outline) * 0.6f));
     for (int pass = item.shadow ? 0 : 1; pass < 2; ++pass) {
-        for (const Placed& p : placed_) {
+        for (const Placed& p : laid.placed) {
             Color c = p.color * item.color;
             if (pass == 0) {
                 // The outline of the glyphs, darkened and dropped a little, as a soft shadow.

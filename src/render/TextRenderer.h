@@ -1,9 +1,13 @@
 #pragma once
 // Draws the text items of the render list with SDL2_ttf: runs of UTF-8 with their own colours,
-// broken into lines, aligned in their box, with an optional soft dark outline. Glyph images are
-// rendered white once per string, pixel size and outline, kept as textures and tinted when drawn;
-// textures unused for a few seconds are dropped. A font that cannot be opened is reported once and
-// text is then skipped (measurements fall back to an estimate). Owned by SdlRenderBackend.
+// broken into lines, aligned in their box, with an optional soft dark outline. The font file is
+// opened once and set to each pixel size and outline as needed (a face per size would hold the
+// whole CJK font's tables again for each). Glyph images are rendered white once per string, pixel
+// size and outline, kept as textures and tinted when drawn; a text's layout is kept by its runs, size
+// and box, and single-line measurements by string and size; what goes unused for a few seconds is
+// dropped, and the images are held to a few megabytes (the least recently drawn go first). A font that cannot
+// be opened is reported once and text is then skipped (measurements fall back to an estimate). Owned by
+// SdlRenderBackend.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -41,6 +45,9 @@ public:
     // False once the font failed to open.
     bool fontAvailable();
     size_t cachedTextures() const { return textures_.size(); }
+    size_t cachedLayouts() const { return layouts_.size(); }
+    // Font faces open (one per file, whatever the sizes drawn).
+    size_t openFonts() const { return font_ ? 1 : 0; }
 
 private:
     struct Cached {
@@ -48,6 +55,7 @@ private:
         int w = 0, h = 0;
         long long lastUsed = 0;
         SoftPicture picture;  // instead of the texture, straight
+        std::string text;     // what it shows (the key is a hash of it)
         bool ready() const { return texture || !picture.empty(); }
     };
     // A piece of a line, placed: its top-left corner in pixels.
@@ -56,12 +64,21 @@ private:
         Color color;
         float x = 0, y = 0, width = 0;
     };
-    // Lays the item's runs out into placed_: broken into lines, aligned in the box. Returns the pixel
-    // size of the font, 0 when nothing is drawn.
-    int Layout(const RenderItem& item);
+    // A text item laid out: its pieces, and the pixel size of the font (0 when nothing is drawn).
+    struct Laid {
+        std::vector<Placed> placed;
+        int pixels = 0;
+        long long lastUsed = 0;
+    };
+    // The item's runs laid out: broken into lines, aligned in the box; kept while it is drawn.
+    const Laid& Layout(const RenderItem& item);
+    void LayOut(const RenderItem& item, Laid& into);
+    // The one face, set to this size and outline; null when the font cannot be opened.
     TTF_Font* Font(int pixels, int outline);
     const Cached* Texture(const std::string& text, int pixels, int outline);
     void DrawImage(const Cached& image, float x, float y, SDL_Color color);
+    // Frees an image's texture and takes its pixels off the count.
+    void Forget(Cached& c);
 
     SDL_Renderer* renderer_;
     bool straight_ = false;
@@ -70,10 +87,19 @@ private:
     std::string fontPath_;
     bool ttfStarted_ = false;
     bool fontFailed_ = false;
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;
-    std::unordered_map<std::string, Cached> textures_;
+    TTF_Font* font_ = nullptr;
+    int fontPixels_ = 0, fontOutline_ = 0;                // what font_ is set to
+    std::unordered_map<std::uint64_t, Cached> textures_;  // by text, size and outline
+    std::unordered_map<std::uint64_t, Laid> layouts_;     // by runs, size, box and alignment
+    struct Measured {
+        std::string text;
+        Vec2 size;
+    };
+    std::unordered_map<std::uint64_t, Measured> measured_;  // by text and size
     long long frame_ = 0;
-    std::vector<Placed> placed_;
+    long long textPixels_ = 0;  // of the images kept
+    Laid empty_;
+    std::string scratch_;
 };
 
 }  // namespace pinfall

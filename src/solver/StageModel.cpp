@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "game/data/MoveRule.h"
+
 namespace pinfall::solver {
 
 namespace {
@@ -16,6 +18,11 @@ constexpr std::int8_t COVER_UNKNOWN = -2;
 constexpr std::int8_t COVER_CLEAR = -1;
 constexpr std::int8_t COVER_BLOCKED = -3;
 constexpr double FAR_AWAY = 1e6;
+constexpr std::int8_t OVER_MANY_HOLES = -3;
+constexpr std::int8_t OVER_NO_HOLE = -4;
+// The physics grows every polygon collider by this skin (circles keep their radius), and its overlap
+// queries count a touch inside the skin.
+constexpr double POLYGON_SKIN = 0.01;
 
 double WrapAngle(double a) {
     a = std::fmod(a, 2 * std::numbers::pi);
@@ -117,6 +124,15 @@ std::unique_ptr<StageModel> StageModel::Build(const StageData& stage, const Plan
             plank.mass += std::abs(area);
             plank.inertiaAtOrigin += std::abs(inertia);
         }
+        const double holeRadius = settings.plankHoleRadius;
+        const double holeMass = settings.holeDensityRatio * std::numbers::pi * holeRadius * holeRadius;
+        V2 moment = plank.localCom * plank.mass;
+        for (V2 h : plank.localHoles) {
+            moment = moment + h * holeMass;
+            plank.mass += holeMass;
+            plank.inertiaAtOrigin += holeMass * (holeRadius * holeRadius / 2 + h.x * h.x + h.y * h.y);
+        }
+        if (plank.mass > 0) plank.localCom = moment * (1 / plank.mass);
         for (const Piece& piece : plank.localSolid.pieces) {
             for (V2 p : piece.points) {
                 for (V2 h : plank.localHoles)
@@ -138,6 +154,7 @@ StageModel::Pose StageModel::MakePose(const Plank& plank, double angle, V2 posit
     pose.solid = Transform(plank.localSolid, angle, position);
     for (V2 h : plank.localHoles) pose.holes.push_back(position + Rotate(h, angle));
     pose.cover.assign(holes.size(), COVER_UNKNOWN);
+    pose.over.assign(holes.size(), COVER_UNKNOWN);
     return pose;
 }
 
@@ -192,6 +209,81 @@ int StageModel::Cover(int plankIndex, int poseIndex, int hole) {
         cached = COVER_BLOCKED;
     }
     return cached;
+}
+
+int StageModel::OverWith(const Pose& pose, int hole, double slack) const {
+    const V2 q = holes[hole];
+    const double radius = settings.PhysicsRadius() + slack;
+    bool over = false;
+    if (pose.solid.bounds.DistanceTo(q) < radius + POLYGON_SKIN) {
+        for (const Piece& piece : pose.solid.pieces) {
+            const double skin = piece.points.size() >= 3 ? POLYGON_SKIN : 0;
+            if (Distance(piece, q) < radius + skin) {
+                over = true;
+                break;
+            }
+        }
+    }
+    // Its angle is unknown: it may lie over the hole or not, so the game's answer cannot be told.
+    if (pose.spinning) return over ? OVER_NO_HOLE : COVER_CLEAR;
+    int found = -1, count = 0;
+    for (std::size_t j = 0; j < pose.holes.size(); ++j) {
+        if (Length(pose.holes[j] - q) < settings.plankHoleRadius + radius) {
+            if (count++ == 0) found = static_cast<int>(j);
+        }
+    }
+    if (count == 0) return over ? OVER_NO_HOLE : COVER_CLEAR;
+    return count == 1 ? found : OVER_MANY_HOLES;
+}
+
+int StageModel::Over(int plankIndex, int poseIndex, int hole) {
+    Pose& pose = planks[plankIndex].poses[poseIndex];
+    std::int8_t& cached = pose.over[hole];
+    if (cached == COVER_UNKNOWN) cached = static_cast<std::int8_t>(OverWith(pose, hole, 0));
+    return cached;
+}
+
+bool StageModel::TargetLegalWith(const State& state, int hole, double slack) {
+    if (IsOccupied(state, hole)) return false;
+    // Nearest first, as a tap stacks them: planks of higher layers lie in front.
+    thread_local std::vector<std::pair<int, PlankOverHole>> over;
+    over.clear();
+    bool moved = false;
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] == GONE) continue;
+        // Only a plank that has swung rests where the physics leaves it; an authored pose is exact.
+        const bool swung = state.poses[k] != 0;
+        const int o = slack != 0 && swung ? OverWith(planks[k].poses[state.poses[k]], hole, slack)
+                                          : Over(k, state.poses[k], hole);
+        if (o == COVER_CLEAR) continue;
+        moved = moved || swung;
+        PlankOverHole entry;
+        entry.holesThere = o >= 0 ? 1 : o == OVER_MANY_HOLES ? 2 : 0;
+        if (o >= 0) {
+            const V2 h = planks[k].poses[state.poses[k]].holes[o];
+            entry.hole = {static_cast<float>(h.x), static_cast<float>(h.y)};
+        }
+        over.push_back({planks[k].layer, entry});
+    }
+    std::stable_sort(over.begin(), over.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    thread_local std::vector<PlankOverHole> planksOver;
+    planksOver.clear();
+    for (const auto& [layer, entry] : over) planksOver.push_back(entry);
+    const V2 q = holes[hole];
+    const float alignment = ALIGNMENT_DISTANCE - static_cast<float>(moved ? slack : 0);
+    return MoveRuleAllows({static_cast<float>(q.x), static_cast<float>(q.y)}, planksOver, alignment);
+}
+
+bool StageModel::TargetLegal(const State& state, int hole) {
+    return TargetLegalWith(state, hole, 0);
+}
+
+std::optional<bool> StageModel::TargetLegalIfCertain(const State& state, int hole) {
+    const bool strict = TargetLegalWith(state, hole, settings.restSlack);
+    const bool lenient = TargetLegalWith(state, hole, -settings.restSlack);
+    if (strict != lenient) return std::nullopt;
+    return TargetLegal(state, hole);
 }
 
 std::vector<std::pair<int, int>> StageModel::Pins(int plank, int pose,
@@ -257,6 +349,7 @@ std::pair<int, int> StageModel::Swing(int plankIndex, int poseIndex, int hole, b
                 spinning.holes.push_back(static_cast<int>(j) == hole ? pivot : V2{FAR_AWAY, FAR_AWAY});
             }
             spinning.cover.assign(holes.size(), COVER_UNKNOWN);
+            spinning.over.assign(holes.size(), COVER_UNKNOWN);
             result = {AddPose(plank, std::move(spinning)), discSweep(reach)};
         }
     } else {
@@ -488,6 +581,10 @@ std::optional<StageModel::State> StageModel::Apply(const State& state, Move move
         if (why) *why = "a move goes from a screw to a free hole";
         return std::nullopt;
     }
+    if (!TargetLegal(state, move.to)) {
+        if (why) *why = fmt::format("a plank covers hole {} without a hole lined up there", move.to);
+        return std::nullopt;
+    }
     Touched touched{};
     for (int k = 0; k < PlankCount(); ++k) {
         if (state.poses[k] == GONE) continue;
@@ -520,7 +617,7 @@ std::vector<std::pair<Move, StageModel::State>> StageModel::Successors(const Sta
             open = cover != COVER_BLOCKED;
             pins = pins || cover >= 0;
         }
-        if (!open) continue;
+        if (!open || !TargetLegal(state, t)) continue;
         if (filter.clearOfDrops && !pins && InDrop(state, t)) continue;
         if (filter.oneOutOfPlay && OutOfPlay(state, t)) {
             if (outOfPlayTaken) continue;
@@ -544,6 +641,26 @@ std::vector<std::pair<Move, StageModel::State>> StageModel::Successors(const Sta
 
 bool StageModel::IsCleared(const State& state) const {
     return std::all_of(state.poses.begin(), state.poses.end(), [](std::uint8_t p) { return p == GONE; });
+}
+
+StageModel::PlankPlace StageModel::PlaceOf(const State& state, int plank) const {
+    PlankPlace place;
+    if (state.poses[plank] == GONE) {
+        place.gone = true;
+        return place;
+    }
+    const Pose& pose = planks[plank].poses[state.poses[plank]];
+    place.spinning = pose.spinning;
+    place.x = pose.position.x;
+    place.y = pose.position.y;
+    place.degrees = pose.angle * 180 / std::numbers::pi;
+    return place;
+}
+
+bool StageModel::HasSpinningPlank(const State& state) const {
+    for (int k = 0; k < PlankCount(); ++k)
+        if (state.poses[k] != GONE && planks[k].poses[state.poses[k]].spinning) return true;
+    return false;
 }
 
 bool StageModel::IsOccupied(const State& state, int hole) const {
@@ -632,7 +749,7 @@ bool StageModel::CanLift(const State& state, int hole) {
 }
 
 bool StageModel::TargetOpen(const State& state, int hole) {
-    if (IsOccupied(state, hole)) return false;
+    if (!TargetLegal(state, hole)) return false;
     for (int k = 0; k < PlankCount(); ++k) {
         if (state.poses[k] != GONE && Cover(k, state.poses[k], hole) == COVER_BLOCKED) return false;
     }

@@ -39,6 +39,12 @@ struct SolverSettings {
     double physicsStep = 0.02;
     double gravity = 9.81;
     double swingMarginDegrees = 10;
+    // How far from its predicted pose a plank that has swung may come to rest in the game (it stops a
+    // fraction of a degree off hanging straight down).
+    double restSlack = 0.03;
+    // Each plank hole's trigger disc (plankHoleRadius) weighs in with its plank in the game's physics, at
+    // this density relative to the plank's own: planks with holes off centre hang a little crooked.
+    double holeDensityRatio = 1.0 / 0.6;
     // Centre of mass on the pivot: the plank spins and stops at any angle.
     double balancedDistance = 0.05;
     // How far a falling plank is followed down (the catcher is about 12 units below the board centre).
@@ -102,6 +108,15 @@ public:
     bool SweepHitsScrew(int sweep, int hole);
 
     bool IsCleared(const State& state) const;
+    // Where plank `plank` is in `state`: its centre and turn (degrees), or gone, or spinning.
+    struct PlankPlace {
+        bool gone = false;
+        bool spinning = false;
+        double x = 0, y = 0, degrees = 0;
+    };
+    PlankPlace PlaceOf(const State& state, int plank) const;
+    // A plank held at its centre of mass spins to an angle the model does not know.
+    bool HasSpinningPlank(const State& state) const;
     bool IsOccupied(const State& state, int hole) const;
     int HoleCount() const { return static_cast<int>(holes.size()); }
     int PlankCount() const { return static_cast<int>(planks.size()); }
@@ -125,8 +140,15 @@ public:
     // Taking the screw out of `hole` leaves every plank it frees to swing and fall safely. When it does not,
     // no move of that screw is safe but one into a hole lined up with a plank.
     bool CanLift(const State& state, int hole);
-    // A free hole a screw may move into: no plank covers it without a hole of its own lined up there.
+    // A free hole a screw may move into with room to spare: no plank covers it, even a little past the
+    // hole's test circle, without a hole of its own closely lined up there.
     bool TargetOpen(const State& state, int hole);
+    // A free hole the game takes a screw into: the move rule over the planks whose outlines or holes
+    // meet the hole's test circle as the board's overlap queries see them (no margins).
+    bool TargetLegal(const State& state, int hole);
+    // The same, when the answer holds wherever within restSlack of its predicted pose a plank that has
+    // swung comes to rest; nothing when it does not.
+    std::optional<bool> TargetLegalIfCertain(const State& state, int hole);
     // Base holes no plank still on the board can cover, swing or fall onto, whatever happens next (as
     // far as planks hang from their own holes): a screw there is out of play for good.
     bool OutOfPlay(const State& state, int hole);
@@ -143,6 +165,8 @@ private:
         std::vector<V2> holes;
         std::vector<std::pair<int, int>> attached;  // (base hole, plank hole) pairs that line up
         std::vector<std::int8_t> cover;             // per base hole: -2 unknown, -1 clear, -3 blocked, j hole
+        std::vector<std::int8_t> over;              // per base hole, exactly: -2 unknown, -1 clear, -3
+                                                    // more than one hole there, -4 none, j the one hole
         int fallSweep = -1;
         std::vector<std::uint64_t> reach;  // per base hole, one bit: within the plank's reach from here
     };
@@ -169,6 +193,10 @@ private:
     const std::vector<std::uint64_t>& Reach(int plank, int pose);
     Pose MakePose(const Plank& plank, double angle, V2 position) const;
     int Cover(int plank, int pose, int hole);
+    int Over(int plank, int pose, int hole);
+    // Over with the test circle grown by `slack` (shrunk when negative), uncached.
+    int OverWith(const Pose& pose, int hole, double slack) const;
+    bool TargetLegalWith(const State& state, int hole, double slack);
     std::vector<std::pair<int, int>> Pins(int plank, int pose,
                                           const std::vector<std::uint64_t>& occupied) const;
     int FallSweep(int plank, int pose);

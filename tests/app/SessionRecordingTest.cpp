@@ -3,8 +3,11 @@
 // same state hash; a recording whose steps were changed is reported as a mismatch.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -95,6 +98,35 @@ TEST_F(SessionRecordingTest, AWindowedRunWithUnevenFramesReplaysToItsHash) {
     EXPECT_EQ(Replay(changed), 2);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("replay: mismatch"), std::string::npos) << out;
+}
+
+// Each launch draws its own random numbers, and its recording keeps the seed, so each one replays
+// to its own hash.
+TEST_F(SessionRecordingTest, EachLaunchHasItsOwnSeedWhichItsRecordingKeeps) {
+    std::vector<std::uint32_t> seeds;
+    for (int run = 0; run < 2; ++run) {
+        const std::string file = (dir / ("launch" + std::to_string(run) + ".json")).string();
+        HostOptions options;
+        options.dataDir = (dir / ("launch" + std::to_string(run))).string();
+        options.headless = true;
+        options.record = file;
+        options.frames = 30;
+        testing::internal::CaptureStdout();
+        {
+            DesktopHost host(options);
+            EXPECT_EQ(host.Run(), 0);
+        }
+        testing::internal::GetCapturedStdout();
+        nlohmann::json recording = nlohmann::json::parse(std::ifstream(file));
+        ASSERT_TRUE(recording.contains("seed"));
+        seeds.push_back(recording["seed"].get<std::uint32_t>());
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Replay(file), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("state hash: " + recording["stateHash"].get<std::string>()), std::string::npos)
+            << out;
+    }
+    EXPECT_NE(seeds[0], seeds[1]);
 }
 
 }  // namespace

@@ -397,3 +397,53 @@ TEST_F(RetainedListTest, ManyChangesOverManyFramesGiveTheOrderOfAFreshSort) {
         }
     }
 }
+
+// A still picture is drawn once: frames that change nothing on screen reach no backend, while the
+// game's updates go on; anything that changes what is drawn (a sprite moving, a label's text, the
+// clear colour, the screen size), or a redraw asked for, draws again.
+TEST_F(RetainedListTest, OnlyFramesThatChangeThePictureAreDrawn) {
+    NullRenderBackend backend;
+    engine.SetRenderBackend(&backend);
+    SpriteRenderer* sprite = Sprite(Tag(1));
+    auto* marks = GameObject::Create("marks")->AddComponent<PerFrameMarks>();
+    marks->marks = {Tag(2)};
+    struct Counter : Component {
+        int updates = 0;
+        void Update() override { ++updates; }
+    };
+    auto* counter = GameObject::Create("counter")->AddComponent<Counter>();
+
+    auto drawnAfter = [&](const std::function<void()>& change) {
+        const long long before = backend.framesDrawn;
+        change();
+        engine.Frame(1.0f / 60);
+        return backend.framesDrawn - before;
+    };
+    EXPECT_EQ(drawnAfter([] {}), 1);  // the first frame
+    const int updatesBefore = counter->updates;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(drawnAfter([] {}), 0);
+    EXPECT_EQ(counter->updates, updatesBefore + 5);
+    EXPECT_EQ(engine.framesSkipped(), 5);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"sprite moved",
+         [&] {
+             sprite->transform()->SetLocalPosition({0.25f, 0, 0});
+         }},
+        {"sprite colour", [&] { sprite->SetColor(Tag(3)); }},
+        {"per-frame item", [&] { marks->marks = {Tag(4)}; }},
+        {"item added", [&] { marks->marks.push_back(Tag(5)); }},
+        {"clear colour", [&] { camera->backgroundTop = Color::FromHex("#102030"); }},
+        {"screen size", [&] { engine.screenWidth = 600; }},
+        {"redraw asked", [&] { engine.RequestRedraw(); }},
+        {"backend set again", [&] { engine.SetRenderBackend(&backend); }},
+    };
+    for (const auto& [name, change] : changes) {
+        EXPECT_EQ(drawnAfter(change), 1) << name;
+        EXPECT_EQ(drawnAfter([] {}), 0) << name << ": the frame after";
+    }
+    // Drawing every frame, as before.
+    engine.skipUnchangedFrames = false;
+    EXPECT_EQ(drawnAfter([] {}), 1);
+    engine.SetRenderBackend(nullptr);
+}

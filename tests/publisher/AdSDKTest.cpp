@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "PublisherFixture.h"
 
 namespace pinfall {
@@ -16,13 +18,13 @@ using testing::PublisherWorld;
 // Records what one caller's handlers hear.
 struct Caller {
     std::vector<std::string> heard;
-    void Show() {
-        AdSDK::Instance()->ShowRewardAd([this] { heard.push_back("loading"); },
-                                        [this] { heard.push_back("loaded"); },
-                                        [this](const std::string& m) { heard.push_back("failed " + m); },
-                                        [this](const RewardAdCloseData& d) {
-                                            heard.push_back(d.isEnded ? "closed ended" : "closed early");
-                                        });
+    bool Show() {
+        return AdSDK::Instance()->ShowRewardAd(
+            [this] { heard.push_back("loading"); }, [this] { heard.push_back("loaded"); },
+            [this](const std::string& m) { heard.push_back("failed " + m); },
+            [this](const RewardAdCloseData& d) {
+                heard.push_back(d.isEnded ? "closed ended" : "closed early");
+            });
     }
 };
 
@@ -65,7 +67,11 @@ TEST(AdSDK, EachStoreSendsItsPlacementsAndItsInitRecord) {
         EXPECT_EQ(world.Calls(ADS, "init"), 1);
         EXPECT_EQ(world.Arg(ADS, "init"), c.init);
         EXPECT_EQ(world.Arg(ADS, "preloadRewardAd"), c.reward);
-        EXPECT_EQ(world.Arg(ADS, "showRewardAd"), c.reward);
+        // The show call numbers its request; the placement is the same.
+        auto shown = nlohmann::json::parse(world.Arg(ADS, "showRewardAd").value_or("{}"));
+        EXPECT_EQ(shown["requestId"], 1);
+        shown.erase("requestId");
+        EXPECT_EQ(shown, nlohmann::json::parse(c.reward));
         EXPECT_EQ(world.Arg(ADS, "preloadInterstitialAd"), c.interstitial);
         EXPECT_EQ(world.Arg(ADS, "showInterstitialAd"), c.interstitial);
     }
@@ -122,12 +128,12 @@ TEST(AdSDK, ASecondRequestWhileAVideoShowsIsRefusedAndTheFirstHearsItsOwnClose) 
     Caller first, second;
     first.Show();
     world.Frames(2);
-    second.Show();
-    EXPECT_EQ(second.heard, (std::vector<std::string>{"failed a rewarded video is already showing"}));
+    EXPECT_FALSE(second.Show());
+    EXPECT_TRUE(second.heard.empty());
     EXPECT_EQ(world.Calls(ADS, "showRewardAd"), 1);
     world.Run(6.0f);  // the countdown runs out
     EXPECT_EQ(first.heard, (std::vector<std::string>{"loading", "loaded", "closed ended"}));
-    EXPECT_EQ(second.heard.size(), 1u);
+    EXPECT_TRUE(second.heard.empty());
     // Once closed, the next request goes out.
     second.Show();
     world.Frames(2);

@@ -32,8 +32,8 @@ TEST(PublisherRecords, ParameterRecordsKeepFieldOrderBaseFirst) {
         {ToJson(BaseAdParams{"r", "i"}).dump(), R"({"rewardPosId":"r","interstialPosId":"i"})"},
         {ToJson(mi).dump(), R"({"rewardPosId":"r","interstialPosId":"i","mediaId":"m","mediaName":"n"})"},
         {ToJson(honor).dump(), R"({"rewardPosId":"r","interstialPosId":"i","appId":"a","appKey":"k"})"},
-        {ToJson(RewardAdData{"p"}).dump(), R"({"posId":"p"})"},
-        {ToJson(RewardAdCloseData{true, "t"}).dump(), R"({"isEnded":true,"tag":"t"})"},
+        {ToJson(RewardAdData{"p", {}}).dump(), R"({"posId":"p"})"},
+        {ToJson(RewardAdCloseData{true, "t", {}}).dump(), R"({"isEnded":true,"tag":"t"})"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.json, c.expected);
 }
@@ -43,9 +43,9 @@ TEST(PublisherRecords, CloseReportParsesOnlyWithABooleanIsEnded) {
         const char* text;
         std::optional<RewardAdCloseData> expected;
     } cases[] = {
-        {R"({"isEnded":true,"tag":"x"})", RewardAdCloseData{true, "x"}},
-        {R"({"isEnded":false})", RewardAdCloseData{false, ""}},
-        {R"({"tag":5,"isEnded":true,"extra":[1]})", RewardAdCloseData{true, ""}},
+        {R"({"isEnded":true,"tag":"x"})", RewardAdCloseData{true, "x", {}}},
+        {R"({"isEnded":false})", RewardAdCloseData{false, "", {}}},
+        {R"({"tag":5,"isEnded":true,"extra":[1]})", RewardAdCloseData{true, "", {}}},
         {R"({"isEnded":"true"})", std::nullopt},
         {R"({"isEnded":1})", std::nullopt},
         {R"({"tag":"x"})", std::nullopt},

@@ -3,6 +3,7 @@
 //   levelgen generate --count 500 --seed 7 --out content/levels
 //   levelgen check content/levels            (with the shapes of content/skins, or --shapes FILE)
 //   levelgen report content/levels --svg curve.svg
+//   levelgen agree content/levels            (the game and the stage model accept the same moves)
 //
 // "check" solves every stage in the cautious board model, measures how hard it is, writes the authoring
 // fields back into each level file, prints one line per level and fails when any level has a stage
@@ -24,6 +25,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "Agree.h"
 #include "LevelGenerator.h"
 #include "LevelReport.h"
 #include "game/data/ContentLoader.h"
@@ -218,6 +220,16 @@ int main(int argc, char** argv) {
     report->add_option("dir", reportDir, "Folder of level files")->required()->check(CLI::ExistingDirectory);
     report->add_option("--svg", svg, "Also draw the curve into this SVG file");
 
+    fs::path agreeDir;
+    levelgen::AgreeOptions agreeOptions;
+    CLI::App* agree = app.add_subcommand(
+        "agree", "Build every stage in the game and in the model and compare the moves they accept");
+    agree->add_option("dir", agreeDir, "Folder of level files")->required()->check(CLI::ExistingDirectory);
+    agree->add_option("--moves", agreeOptions.movesPerStage, "Moves played into each stage")
+        ->check(CLI::Range(0, 100));
+    agree->add_option("--every", agreeOptions.every, "Check every n-th stage only")
+        ->check(CLI::Range(1, 100000));
+
     CLI11_PARSE(app, argc, argv);
     try {
         if (*generate)
@@ -225,6 +237,7 @@ int main(int argc, char** argv) {
                 std::min(first, count), count, seed, out,
                 shapesFile.empty() ? DefaultContentDir() / "skins" / "plank_shapes.json" : shapesFile, jobs);
         if (*report) return levelgen::Report(reportDir, svg, std::cout);
+        if (*agree) return levelgen::Agree(agreeDir, shapesFile, agreeOptions, std::cout);
         return Check(dir, shapesFile, !dryRun, jobs);
     } catch (const ContentError& error) {
         std::cerr << error.what() << '\n';

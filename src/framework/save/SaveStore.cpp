@@ -44,6 +44,9 @@ SaveStore::SaveStore(SaveStoreSettings settings) : settings_(std::move(settings)
 }
 
 SaveStore::~SaveStore() {
+    // A save in flight is finished before the store goes.
+    WaitForWrites();
+    writer_.reset();
     if (instance_ == this) instance_ = nullptr;
 }
 
@@ -163,91 +166,86 @@ nlohmann::json SaveStore::Records() {
 }
 
 bool SaveStore::Save(bool force) {
+    if (!SaveInBackground(force)) return false;
+    return WaitForWrites();
+}
+
+bool SaveStore::SaveInBackground(bool force) {
     saveRequired_ = false;
     if (deleted_) return false;
     ++saveCount_;
-    std::string text = Dump(nlohmann::json{{"format", kFormat}, {"records", Records()}});
-    if (!force && text == lastWritten_) return true;
+    nlohmann::json document{{"format", kFormat}, {"records", Records()}};
     if (settings_.path.empty()) {
-        lastWritten_ = std::move(text);
+        std::string text = Dump(document);
+        if (force || text != lastWritten_) lastWritten_ = std::move(text);
         return true;
     }
     if (!writesAllowed_) return false;
-
+    // Records as they were last handed over touch nothing (and do not hold back a requested save).
+    if (!force && document == lastSubmitted_ && !(writer_ && writer_->failing())) return true;
+    lastSubmitted_ = document;
     sinceWrite_ = 0;
-    KeepBackup();
-    if (!WriteFileAtomically(settings_.path, text)) {
-        if (!writeFailing_) Log::Warning("[Save]: could not write {}", settings_.path);
-        writeFailing_ = true;
-        return false;
-    }
-    if (writeFailing_) Log::Info("[Save]: {} is written again", settings_.path);
-    writeFailing_ = false;
-    lastGood_ = text;
-    lastWritten_ = std::move(text);
-    ++writeCount_;
+    if (!writer_) writer_ = std::make_unique<SaveWriter>(settings_.path, lastGood_, backupText_);
+    writer_->Submit(std::move(document), force);
     return true;
 }
 
-void SaveStore::KeepBackup() {
-    // The main file holds lastGood_ (when it exists); keep it before it is replaced.
-    if (lastGood_.empty() || lastGood_ == backupText_) return;
-    const std::string bak = backupPath();
-    const std::string linkTmp = bak + ".tmp";
-    // A hard link keeps the old file under the backup name without copying it; the rename that
-    // follows only moves the main name to the new file.
-    ::unlink(linkTmp.c_str());
-    if (::link(settings_.path.c_str(), linkTmp.c_str()) == 0) {
-        if (std::rename(linkTmp.c_str(), bak.c_str()) == 0) {
-            backupText_ = lastGood_;
-            return;
-        }
-        ::unlink(linkTmp.c_str());
-    }
-    if (WriteFileAtomically(bak, lastGood_)) {
-        backupText_ = lastGood_;
-        backupFailing_ = false;
-    } else {
-        // Once per run of failures: a read-only folder would otherwise warn at every save.
-        if (!backupFailing_) Log::Warning("[Save]: could not write the backup {}", bak);
-        backupFailing_ = true;
-    }
+bool SaveStore::WaitForWrites() {
+    const bool ok = !writer_ || writer_->Wait();
+    TakeWriterNotes();
+    return ok;
+}
+
+int SaveStore::writeCount() const {
+    return writer_ ? writer_->writeCount() : 0;
+}
+
+void SaveStore::TakeWriterNotes() {
+    if (!writer_) return;
+    for (auto& [level, line] : writer_->TakeNotes()) Log::Write(level, line);
 }
 
 void SaveStore::Update() {
+    TakeWriterNotes();
     sinceWrite_ += Time::unscaledDeltaTime();
     if (settings_.autoSaveInterval <= 0) return;
     sinceAutoSave_ += Time::unscaledDeltaTime();
     if (sinceAutoSave_ >= settings_.autoSaveInterval) {
         sinceAutoSave_ = 0;
-        Save();
+        SaveInBackground();
     }
 }
 
 void SaveStore::LateUpdate() {
-    if (saveRequired_ && sinceWrite_ >= settings_.minSaveSpacing) Save();
+    if (saveRequired_ && sinceWrite_ >= settings_.minSaveSpacing) SaveInBackground();
 }
 
 void SaveStore::OnDestroy() {
     // Changes someone asked to keep are not dropped when the store goes away before its next frame.
-    if (saveRequired_) Save();
+    if (saveRequired_) SaveInBackground();
+    WaitForWrites();
 }
 
 void SaveStore::OnApplicationFocus(bool hasFocus) {
-    if (!hasFocus) Save();
+    if (!hasFocus) SaveInBackground();
 }
 
 void SaveStore::OnApplicationPause(bool paused) {
-    if (paused) Save();
+    if (paused) SaveInBackground();
 }
 
 void SaveStore::OnApplicationQuit() {
+    // The process may end right after: this save, and any before it still in flight, are on disk
+    // when the call returns.
     Save();
 }
 
 void SaveStore::DeleteSaveFile() {
     deleted_ = true;
     saveRequired_ = false;
+    // A write waiting or under way would bring the file back.
+    if (writer_) writer_->Discard();
+    TakeWriterNotes();
     const std::string& path = settings_.path;
     if (path.empty()) return;
     std::error_code ec;

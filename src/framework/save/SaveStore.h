@@ -15,7 +15,10 @@
 // wear the flash), every autoSaveInterval seconds of unscaled time, when the application loses focus
 // or is paused, and on quit. A save whose text equals the last one written touches no file.
 //
-// How it writes (nothing is ever lost to a crash, nothing is silently overwritten):
+// How it writes (nothing is ever lost to a crash, nothing is silently overwritten): the records are
+// turned into a JSON document on the main loop, and the store's writer thread (SaveWriter) makes
+// the text and puts it on disk, so the frame that saves does not wait for the disk. Save() and
+// the quit wait for the writer; requested, periodic, focus-loss and pause saves do not.
 //   - the new text goes to "<path>.tmp", is flushed to disk and renamed over "<path>";
 //   - before that, the previous good file is kept as "<path>.bak" (a second name for the same file,
 //     or a copy written the same way where the file system has no hard links);
@@ -39,6 +42,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "framework/save/SaveWriter.h"
 
 namespace pinfall {
 
@@ -109,9 +113,14 @@ public:
     }
     bool saveRequired() const { return saveRequired_; }
 
-    // Flushes every record and writes the file now. Returns true when the file holds the records
-    // afterwards (also when nothing had changed).
+    // Flushes every record and writes the file, waiting for the writer. Returns true when the file
+    // holds the records afterwards (also when nothing had changed).
     bool Save(bool force = false);
+    // Flushes every record and hands them to the writer thread; returns at once. False when this
+    // store writes nothing.
+    bool SaveInBackground(bool force = false);
+    // Waits for the writer to put on disk what it was given; the result of the last write.
+    bool WaitForWrites();
     // Every record as a save would write it now (the records are flushed first).
     nlohmann::json Records();
 
@@ -135,7 +144,8 @@ public:
     std::string backupPath() const { return settings_.path + ".bak"; }
     Source source() const { return source_; }
     bool writesAllowed() const { return writesAllowed_ && !deleted_; }
-    int writeCount() const { return writeCount_; }
+    // Files written so far (by the writer thread).
+    int writeCount() const;
     // Saves made (the records turned into text), whether or not a file was written.
     int saveCount() const { return saveCount_; }
 
@@ -153,7 +163,8 @@ private:
     void CopyAside(const std::string& text);
     std::string AsidePath() const;
     void LoadRecord(save_detail::RecordBase& record, const std::string& key);
-    void KeepBackup();
+    // The writer's notes, into the log (on the main loop).
+    void TakeWriterNotes();
     template <typename T>
     static T& Orphan(const std::string& key, const char* why);
 
@@ -163,19 +174,18 @@ private:
     std::map<std::string, std::unique_ptr<save_detail::RecordBase>> records_;
     nlohmann::json raw_ = nlohmann::json::object();  // stored records not asked for yet
     std::string loadedText_;                         // the text the records were read from
-    std::string lastGood_;                           // what the main file holds
-    std::string backupText_;                         // what the backup holds
-    std::string lastWritten_;                        // last saved text (also for memory-only stores)
+    std::string lastGood_;                           // what the main file held at start-up
+    std::string backupText_;                         // what the backup held at start-up
+    std::string lastWritten_;                        // last saved text of a memory-only store
+    std::unique_ptr<SaveWriter> writer_;             // made with the first save to a file
+    nlohmann::json lastSubmitted_;                   // the document last handed to the writer
     Source source_ = Source::Defaults;
     bool saveRequired_ = false;
     bool writesAllowed_ = true;
     bool deleted_ = false;
     bool copiedAside_ = false;
-    bool writeFailing_ = false;
-    bool backupFailing_ = false;
     float sinceAutoSave_ = 0;
     float sinceWrite_ = 1e9f;
-    int writeCount_ = 0;
     int saveCount_ = 0;
 };
 

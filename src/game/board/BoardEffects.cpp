@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/services/Particles.h"
-#include "game/skins/BoardSkins.h"
+#include "game/board/BoardGeometry.h"
 
 namespace pinfall::board_effects {
 

@@ -2,10 +2,10 @@
 
 #include "engine/Renderer.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "game/board/BoardHost.h"
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewJointBehavior.h"
 #include "game/data/HoleData.h"
-#include "game/flow/GameController.h"
 
 namespace pinfall {
 
@@ -15,10 +15,12 @@ void BaseHoleBehavior::Awake() {
     if (!circleCollider) circleCollider = GetComponent<CircleCollider2D>();
 }
 
-float BaseHoleBehavior::ColliderRadius() const { return circleCollider ? circleCollider->radius() : 0.0f; }
+float BaseHoleBehavior::ColliderRadius() const {
+    return circleCollider ? circleCollider->radius() : 0.0f;
+}
 
 float BaseHoleBehavior::PhysicsRadius() const {
-    return ColliderRadius() * GameController::Data().HoleVisibleAmountToEnableScrew();
+    return ColliderRadius() * board::Settings().HoleVisibleAmountToEnableScrew();
 }
 
 void BaseHoleBehavior::Init(const HoleData& data) {
@@ -69,6 +71,7 @@ void PlankHoleBehavior::ActivateJoint(Collider2D* collider, Vec3 screwPos) {
     }
     if (jointBehavior) jointBehavior->EnableSimulation();
     isActive_ = true;
+    if (plank) plank->OnHoleScrewed();
 }
 
 void PlankHoleBehavior::DisableJoint(Collider2D* collider, bool tellPlank) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "game/data/MoveRule.h"
 
 namespace pinfall {
 
@@ -17,7 +18,7 @@ class PlankHoleBehavior;
 class HoleLookup {
 public:
     // How far a hole's centre may lie from a screw and still take it (board units).
-    static constexpr float ALIGNMENT = 0.1f;
+    static constexpr float ALIGNMENT = ALIGNMENT_DISTANCE;
 
     // Filling: Clear, then Add each hole at its current world position as it is placed (so the
     // stage is not walked again for it), then Sort before the first look-up.

@@ -11,9 +11,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "framework/services/AudioService.h"
 #include "game/board/BoardEffects.h"
+#include "game/board/BoardHost.h"
 #include "game/board/HoleBehavior.h"
-#include "game/flow/LevelController.h"
-#include "game/skins/SkinsManager.h"
 
 namespace pinfall {
 
@@ -82,11 +81,11 @@ void PlankBehavior::Init(const PlankLevelData& data, Color color, int id) {
     ResetBody();
 }
 
-void PlankBehavior::SetHoles(const std::vector<Float3>& holePositions, SkinsManager& skinsManager) {
+void PlankBehavior::SetHoles(const std::vector<Float3>& holePositions, IPlankHoleSource& holeSource) {
     holes_.clear();  // reused between stages: no allocation once it has grown
     Vec3 s = transform()->localScale();
     for (const Float3& offset : holePositions) {
-        PlankHoleBehavior* hole = skinsManager.GetPlankHole();
+        PlankHoleBehavior* hole = holeSource.GetPlankHole();
         if (!hole) continue;
         hole->gameObject()->SetParent(gameObject());
         hole->transform()->SetLocalEulerAngles({0, 0, 0});
@@ -152,17 +151,29 @@ void PlankBehavior::OnHoleAboutToBeSnapped(PlankHoleBehavior* hole, Vec3 desired
     }
 }
 
+void PlankBehavior::SetSwingDrag(int occupiedHoles) {
+    auto* body = Rigidbody();
+    if (!body) return;
+    if (freeAngularDrag_ < 0) {
+        freeDrag_ = body->drag();
+        freeAngularDrag_ = body->angularDrag();
+    }
+    // Damping only calms the swing: which planks fall depends on the screws alone.
+    body->SetDrag(occupiedHoles == 1 ? SWING_DRAG : freeDrag_);
+    body->SetAngularDrag(occupiedHoles == 1 ? SWING_DRAG : freeAngularDrag_);
+}
+
+void PlankBehavior::OnHoleScrewed() {
+    // A screw moved from one hole of this plank into another leaves it hanging on one screw: it
+    // swings damped like any plank on one screw, not freely as it was for the moment in between.
+    if (OccupiedHoles() == 1) SetSwingDrag(1);
+}
+
 void PlankBehavior::OnHoleUnscrewed() {
     int n = OccupiedHoles();
     if (auto* body = Rigidbody()) {
         body->SetBodyType(n > 1 ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
-        if (freeAngularDrag_ < 0) {
-            freeDrag_ = body->drag();
-            freeAngularDrag_ = body->angularDrag();
-        }
-        // Damping only calms the swing: which planks fall depends on the screws alone.
-        body->SetDrag(n == 1 ? SWING_DRAG : freeDrag_);
-        body->SetAngularDrag(n == 1 ? SWING_DRAG : freeAngularDrag_);
+        SetSwingDrag(n);
     }
     torqueCase_.Kill();
     torqueCase_ = Tween::NextFrame(
@@ -176,7 +187,7 @@ void PlankBehavior::OnHoleUnscrewed() {
 
 void PlankBehavior::Disable() {
     isBeingDisabled_ = true;
-    LevelController::UpdateDestroyedPlanks();
+    board::PlankCleared();
     disableCase_.Kill();
     disableCase_ = Tween::DelayedCall(
         DISABLE_DELAY,
@@ -188,7 +199,7 @@ void PlankBehavior::Disable() {
 }
 
 void PlankBehavior::DestroyPlank() {
-    LevelController::UpdateDestroyedPlanks();
+    board::PlankCleared();
     Discard(false);
 }
 

@@ -19,7 +19,7 @@ class Rigidbody2D;
 class Collider2D;
 class PolygonCollider2D;
 class PlankHoleBehavior;
-class SkinsManager;
+class IPlankHoleSource;
 
 class PlankBehavior : public Component, public IClickableObject {
 public:
@@ -47,7 +47,7 @@ public:
     const PlankLevelData* Data() const { return hasData_ ? &data_ : nullptr; }
 
     void Init(const PlankLevelData& data, Color color, int id);
-    void SetHoles(const std::vector<Float3>& holePositions, SkinsManager& skinsManager);
+    void SetHoles(const std::vector<Float3>& holePositions, IPlankHoleSource& holeSource);
     void EnableColliders();
     void DisableColliders();
     void StartSimulation();
@@ -56,6 +56,7 @@ public:
     void StopIgnoringCollider(Collider2D* collider);
     void OnHoleAboutToBeSnapped(PlankHoleBehavior* hole, Vec3 desiredHolePosition);
     void OnHoleUnscrewed();
+    void OnHoleScrewed();
     void Disable();
     void DestroyPlank();
     void Discard(bool withParticle);
@@ -83,6 +84,7 @@ private:
     void ForEachCollider(F&& f) const;
     void ResetBody();
     int OccupiedHoles() const;
+    void SetSwingDrag(int occupiedHoles);
 
     Rigidbody2D* rb_ = nullptr;
     std::vector<PlankHoleBehavior*> holes_;

@@ -24,7 +24,6 @@ public:
     void SaveState();
     // What the authoring tool runs after every edit of the values above.
     void OnValidate();
-
 };
 
 }  // namespace pinfall

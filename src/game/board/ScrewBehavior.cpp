@@ -8,10 +8,10 @@
 #include "engine/physics/Collider2D.h"
 #include "framework/services/AudioService.h"
 #include "framework/services/HapticsService.h"
+#include "game/board/BoardHost.h"
 #include "game/board/HoleBehavior.h"
 #include "game/board/HoleLookup.h"
 #include "game/board/PlankBehavior.h"
-#include "game/flow/GameController.h"
 
 namespace pinfall {
 
@@ -49,8 +49,7 @@ void ScrewBehavior::Init(const HoleLookup& holes) {
     Selected.Clear();
     Deselected.Clear();
     Unscrewed.Clear();
-    if (shadowSpriteRenderer)
-        shadowSpriteRenderer->SetColor(ToColor(GameController::Data().ScrewShadowColor()));
+    if (shadowSpriteRenderer) shadowSpriteRenderer->SetColor(ToColor(board::Settings().ScrewShadowColor()));
     ApplyShadowScale(1);
     highlightBreathingState_ = 0;
 
@@ -72,7 +71,8 @@ void ScrewBehavior::EnableCollider() {
 }
 
 void ScrewBehavior::OnObjectClicked(Vec3) {
-    if (moveTweenCase_.IsActive()) return;
+    // A screw on its way out (the remove-screw booster) is no longer the player's to lift.
+    if (moveTweenCase_.IsActive() || isBeingRemoved_) return;
     if (selectedScrew_ == this) {
         Deselect();
     } else {
@@ -85,7 +85,7 @@ void ScrewBehavior::Select() {
     selectedScrew_ = this;
     if (animator) {
         animator->SetFloat(UNSCREW_SPEED_MULTIPLIER_FLOAT,
-                           GameController::Data().UnscrewAnimationSpeedMultiplier());
+                           board::Settings().UnscrewAnimationSpeedMultiplier());
         animator->SetTrigger(UNSCREW_TRIGGER);
     }
     AudioService::PlaySound(AudioService::Clips().screwPick, 1, 1);
@@ -96,7 +96,7 @@ void ScrewBehavior::Select() {
 void ScrewBehavior::Deselect() {
     if (animator) {
         animator->SetFloat(SCREW_IN_SPEED_MULTIPLIER_FLOAT,
-                           GameController::Data().ScrewInAnimationSpeedMultiplier());
+                           board::Settings().ScrewInAnimationSpeedMultiplier());
         animator->SetTrigger(SCREW_IN_TRIGGER);
     }
     AudioService::PlaySound(AudioService::Clips().screwPlace, 1, 1);
@@ -140,10 +140,10 @@ void ScrewBehavior::ChangeHoles(std::vector<HoleBehavior*> newHoles) {
     moveTweenCase_.Kill();
     denyCase_.Kill();
     if (visuals) {
-        moveTweenCase_ = Tween::DoLocalPosition(visuals, cachedVisualsLocalPos_,
-                                                GameController::Data().ScrewMovementDuration())
-                             .SetEasing(Ease::SineInOut)
-                             .OnComplete([this] { Land(); });
+        moveTweenCase_ =
+            Tween::DoLocalPosition(visuals, cachedVisualsLocalPos_, board::Settings().ScrewMovementDuration())
+                .SetEasing(Ease::SineInOut)
+                .OnComplete([this] { Land(); });
     } else {
         Land();
     }
@@ -176,7 +176,7 @@ void ScrewBehavior::UnscrewAndDiscard() {
     isBeingRemoved_ = true;
     if (animator) {
         animator->SetFloat(UNSCREW_PU_SPEED_MULTIPLIER_FLOAT,
-                           GameController::Data().UnscrewPUAnimationSpeedMultiplier());
+                           board::Settings().UnscrewPUAnimationSpeedMultiplier());
         animator->SetTrigger(UNSCREW_PU_TRIGGER);
     } else {
         OnUnscrewPUAnimEnded();
@@ -206,29 +206,28 @@ void ScrewBehavior::Highlight() {
     if (isHighlighted_) return;
     isHighlighted_ = true;
     if (shadowSpriteRenderer)
-        shadowSpriteRenderer->SetColor(ToColor(GameController::Data().ScrewHighlightColor()));
-    ApplyShadowScale(GameController::Data().HighlightSizeMultiplier());
+        shadowSpriteRenderer->SetColor(ToColor(board::Settings().ScrewHighlightColor()));
+    ApplyShadowScale(board::Settings().HighlightSizeMultiplier());
     ResumeUpdates();  // the breathing glow
 }
 
 void ScrewBehavior::Unhighlight() {
     if (!isHighlighted_) return;
     isHighlighted_ = false;
-    if (shadowSpriteRenderer)
-        shadowSpriteRenderer->SetColor(ToColor(GameController::Data().ScrewShadowColor()));
+    if (shadowSpriteRenderer) shadowSpriteRenderer->SetColor(ToColor(board::Settings().ScrewShadowColor()));
     ApplyShadowScale(1);
     highlightBreathingState_ = 0;
 }
 
 void ScrewBehavior::Update() {
-    if (!isHighlighted_ || !GameController::Data().HighlightBreathingEffect()) {
+    if (!isHighlighted_ || !board::Settings().HighlightBreathingEffect()) {
         PauseUpdates();  // until the next highlight: a board of resting screws costs nothing a frame
         return;
     }
     float t = Time::time() * HIGHLIGHT_BREATHING_SPEED;
     float r = std::clamp(t - 2.0f * std::floor(t / 2.0f), 0.0f, 2.0f);
     highlightBreathingState_ = 1.0f - std::fabs(r - 1.0f);
-    Color c = ToColor(GameController::Data().ScrewHighlightColor());
+    Color c = ToColor(board::Settings().ScrewHighlightColor());
     if (shadowSpriteRenderer)
         shadowSpriteRenderer->SetColor(Color::Lerp(c, c.WithAlpha(0.5f), Clamp01(highlightBreathingState_)));
 }

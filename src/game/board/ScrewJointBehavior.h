@@ -18,7 +18,6 @@ public:
     void EnableSimulation();
     void DisableSimulation();
     void SetConnectedBody(Rigidbody2D* body);
-
 };
 
 }  // namespace pinfall

@@ -7,12 +7,13 @@
 #include "framework/services/AudioService.h"
 #include "framework/services/ModuleInitializer.h"
 #include "framework/services/SkinController.h"
+#include "game/board/BoardHost.h"
 #include "game/flow/LevelController.h"
 #include "game/lives/LivesSystem.h"
 #include "game/map/MapBehavior.h"
-#include "game/skins/SkinStoreController.h"
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUUIController.h"
+#include "game/skins/SkinStoreController.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIComplete.h"
 #include "game/ui/UIGame.h"
@@ -25,6 +26,14 @@ GameController* GameController::gameController_ = nullptr;
 bool GameController::isGameActive_ = false;
 
 namespace {
+// The board objects' way to the game: its settings, and planks that leave the board counted by the
+// level controller.
+struct GameBoardHost final : IBoardHost {
+    const GameData& Settings() const override { return GameController::Data(); }
+    void PlankCleared() override { LevelController::UpdateDestroyedPlanks(); }
+};
+GameBoardHost gameBoardHost;
+
 void TellBarLevelFinished() {
     if (PUUIController* bar = PUController::PowerUpsUIController()) bar->OnLevelFinished();
 }
@@ -42,12 +51,14 @@ void GameController::OnDestroy() {
     if (gameController_ == this) Clear();
 }
 void GameController::Clear() {
+    if (board::Host() == &gameBoardHost) board::SetHost(nullptr);
     gameController_ = nullptr;
     isGameActive_ = false;
 }
 
 void GameController::Awake() {
     gameController_ = this;
+    board::SetHost(&gameBoardHost);
     // The interstitial rules count from the player's level: the furthest one reached.
     AdsManager::SetLevelProvider([] { return LevelController::MaxReachedLevelIndex() + 1; });
     levelController_ = GetComponent<LevelController>();

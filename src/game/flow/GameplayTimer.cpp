@@ -5,23 +5,24 @@
 namespace pinfall {
 
 TimeSpan SpanOfSeconds(double seconds) {
-    return TimeSpan::FromTicks(static_cast<std::int64_t>(std::llround(seconds * 1000.0)) * (TICKS_PER_SECOND / 1000));
+    return TimeSpan::FromTicks(static_cast<std::int64_t>(std::llround(seconds * 1000.0)) *
+                               (TICKS_PER_SECOND / 1000));
 }
 
 void GameplayTimer::Start() {
-    isActive_ = true;
+    started_ = true;
     currentTime_ = maxTime_;
     currentTimeSpan_ = SpanOfSeconds(currentTime_);
 }
 
 void GameplayTimer::Reset() {
-    isActive_ = false;
+    started_ = false;
     currentTime_ = maxTime_;
     currentTimeSpan_ = SpanOfSeconds(currentTime_);
 }
 
 void GameplayTimer::Update(float deltaTime) {
-    if (!isActive_) return;
+    if (!IsActive()) return;
     currentTime_ -= deltaTime;
     if (currentTime_ > 0) {
         int oldSeconds = currentTimeSpan_.Seconds();
@@ -29,7 +30,7 @@ void GameplayTimer::Update(float deltaTime) {
         if (currentTimeSpan_.Seconds() != oldSeconds) OnTimeSpanChanged.Invoke(currentTimeSpan_);
         return;
     }
-    isActive_ = false;
+    started_ = false;
     currentTime_ = 0;
     currentTimeSpan_ = {};
     OnTimerFinished.Invoke();

@@ -9,11 +9,14 @@
 #include "engine/Random.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "framework/pages/UIController.h"
 #include "framework/save/SaveStore.h"
 #include "framework/services/AudioService.h"
+#include "framework/services/CurrencyStore.h"
 #include "framework/services/SkinController.h"
 #include "game/board/BoardLayers.h"
 #include "game/board/HoleBehavior.h"
+#include "game/board/HoleCover.h"
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/data/LevelProgress.h"
@@ -104,6 +107,9 @@ void LevelController::LoadLevel(int levelIndex, std::function<void()> onLevelLoa
     stage_ = &level_->Stages()[0];
     stageLoader_->LoadStage(*stage_);
     destroyedPlanksCounter_ = 0;
+    // A new level: whatever held the last one's countdown is over.
+    gameplayTimer_->ReleaseAll();
+    gameplayTimer_->SetHeld(CountdownHold::Cover, UIController::IsPopupOpened());
     InitTimer();
     if (PUUIController* bar = PUController::PowerUpsUIController()) bar->OnLevelStarted(levelIndex + 1);
     if (view) {
@@ -125,6 +131,8 @@ void LevelController::LoadLevel(int levelIndex, std::function<void()> onLevelLoa
 void LevelController::UnloadLevel() {
     if (!instance_) return;
     stageLoader_->UnloadStage(false);
+    // Leaving disarms the booster as well, uncharged: it is not waiting on the next level's first tap.
+    PUController::UnselectPowerUp();
     PUController::ResetBehaviors();
     if (instance_->obstructedHolesChecker_) instance_->StopRoutine(instance_->obstructedHolesChecker_);
     levelLeft_.Invoke();
@@ -153,6 +161,8 @@ void LevelController::UpdateDestroyedPlanks() {
     if (!instance_) return;
     ++destroyedPlanksCounter_;
     if (destroyedPlanksCounter_ != stageLoader_->AmountOfPlanks()) return;
+    // The board is about to go: an armed booster goes back unused.
+    PUController::UnselectPowerUp();
     ++stageId_;
     gameplayTimer_->Reset();
     if (stageId_ < static_cast<int>(level_->Stages().size())) {
@@ -172,6 +182,10 @@ void LevelController::UpdateDestroyedPlanks() {
         return;
     }
     firstTimeCompletedLevel_ = CompleteLevel(*levelSave_);
+    // The coins go with the progress, in the same save: the complete page's flying coins only show
+    // them arrive, so a quit or a kill before they land keeps them.
+    if (const int reward = GetCurrentLevelReward(); reward > 0)
+        CurrencyStore::Add(CurrencyType::Coins, reward);
     SaveStore::MarkAsSaveIsRequired();
     if (const std::vector<PUPrice>* rewards = GetPUReward())
         for (const PUPrice& reward : *rewards) PUController::AddPowerUp(reward.powerUpType, reward.amount);
@@ -228,60 +242,42 @@ void LevelController::SkinSelected(SkinData* skinData) {
 }
 
 void LevelController::Update() {
-    if (gameplayTimer_) gameplayTimer_->Update(Time::deltaTime());
+    if (!gameplayTimer_) return;
+    // Anything that covers the board holds the countdown while it is open.
+    gameplayTimer_->SetHeld(CountdownHold::Cover, UIController::IsPopupOpened());
+    gameplayTimer_->Update(Time::deltaTime());
 }
 
 // ---------------------------------------------------------------- the move rule
 
 void LevelController::ProcessClick(const std::vector<IClickableObject*>& stack) {
-    std::vector<HoleBehavior*> holes;
-    int planks = 0;
-    for (IClickableObject* o : stack) {
-        if (auto* h = dynamic_cast<HoleBehavior*>(o)) {
-            holes.push_back(h);
-        } else if (dynamic_cast<PlankBehavior*>(o)) {
-            ++planks;
-        }
-    }
+    static HoleCover cover;
+    cover.Read(stack);
     ScrewBehavior* screw = ScrewBehavior::SelectedScrew();
-    auto refuse = [screw] {
+    if (!cover.Allows()) {
         if (screw) screw->Deny();
-    };
-    if (static_cast<int>(holes.size()) != planks + 1) return refuse();
-    if (holes.size() >= 2) {
-        Vec2 first = holes[0]->Position().xy();
-        for (size_t i = 1; i < holes.size(); ++i)
-            if (Vec2::Distance(first, holes[i]->Position().xy()) > ALIGNMENT_DISTANCE) return refuse();
+        return;
     }
-    if (screw) screw->ChangeHoles(std::move(holes));
+    if (screw) screw->ChangeHoles(cover.Holes());
 }
 
 // ---------------------------------------------------------------- the obstruction checker
 
-bool LevelController::IsBaseHoleFree(const BaseHoleBehavior& hole) {
-    // The checker asks this for every hole twice a second, so the colliders go into a list that is
-    // kept, and they are only counted: the answer does not depend on their depth order.
-    static std::vector<Collider2D*> colliders = [] {
-        std::vector<Collider2D*> room;
-        room.reserve(64);  // more than ever cover one hole
-        return room;
-    }();
+bool LevelController::IsBaseHoleFree(BaseHoleBehavior& hole) {
+    // The checker asks this for every hole twice a second, so its lists are kept, not made anew.
+    static std::vector<Collider2D*> colliders;
+    static std::vector<IClickableObject*> stack;
+    static HoleCover cover;
     Vec2 at = hole.Position().xy();
     colliders.clear();
     if (auto* world = PhysicsWorld::Current())
         world->OverlapCircle(at, hole.PhysicsRadius(), colliders, board_layers::OBSTRUCTION_MASK);
-    int planks = 0, plankHoles = 0;
-    for (Collider2D* c : colliders) {
-        auto* o = c->gameObject()->GetComponent<IClickableObject>();
-        if (!o) continue;
-        if (dynamic_cast<PlankBehavior*>(o)) {
-            ++planks;
-        } else if (dynamic_cast<PlankHoleBehavior*>(o)) {
-            if (Vec2::Distance(o->Position().xy(), at) > ALIGNMENT_DISTANCE) return false;
-            ++plankHoles;
-        }
-    }
-    return plankHoles == planks;
+    stack.clear();
+    for (Collider2D* c : colliders)
+        if (auto* o = c->gameObject()->GetComponent<IClickableObject>()) stack.push_back(o);
+    RaycastController::SortByDepth(stack);
+    cover.Read(stack, &hole);
+    return cover.Allows();
 }
 
 Routine LevelController::ObstructedHolesChecker() {

@@ -12,6 +12,7 @@
 #include "framework/services/CallbackList.h"
 #include "game/data/LevelDatabase.h"
 #include "game/data/LevelSave.h"
+#include "game/data/MoveRule.h"
 #include "game/data/PUPrice.h"
 #include "game/flow/GameplayTimer.h"
 
@@ -27,7 +28,7 @@ struct StageData;
 
 class LevelController : public Component {
 public:
-    static constexpr float ALIGNMENT_DISTANCE = 0.1f;
+    static constexpr float ALIGNMENT_DISTANCE = pinfall::ALIGNMENT_DISTANCE;
     static constexpr float OBSTRUCTION_CHECK_INTERVAL = 0.5f;
     static constexpr const char* AUTO_RUN_LEVEL_SAVE_NAME = "autoRunLevel";
     static constexpr const char* AUTO_RUN_LEVEL_INDEX_SAVE_NAME = "autoRunLevelIndex";
@@ -77,14 +78,15 @@ public:
     static void OnGameplayTimerFinished();
     void SkinSelected(SkinData* skinData);
 
-    // The move rule: the stack of objects around a tapped base hole, nearest first.
+    // A tap on a base hole with a screw lifted: the stack of objects around the hole, nearest first,
+    // goes to the move rule, and the screw moves in or is refused.
     static void ProcessClick(const std::vector<IClickableObject*>& clickableObjects2D);
     // The routine that watches for a board with no free base hole.
     static Routine ObstructedHolesChecker();
     static void PlaceAdditionalBaseHole(Vec3 position);
 
     // Whether the base hole could take a screw now (nothing over it, or only lined-up plank holes).
-    static bool IsBaseHoleFree(const class BaseHoleBehavior& hole);
+    static bool IsBaseHoleFree(class BaseHoleBehavior& hole);
 
     static bool CheckIfNeedToAutoRunLevel() { return false; }
     static int GetAutoRunLevelIndex() { return 0; }

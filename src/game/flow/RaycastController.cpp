@@ -9,9 +9,11 @@
 #include "engine/physics/TapTarget.h"
 #include "framework/pages/UIController.h"
 #include "game/board/HoleBehavior.h"
+#include "game/board/HoleCover.h"
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/StageLoader.h"
 #include "game/powerups/PUController.h"
 
 namespace pinfall {
@@ -28,7 +30,9 @@ void InputController::Awake() {
 void InputController::Update() {
     if (clickAction_) mousePosition_ = clickAction_->Point();
 }
-void InputController::OnDestroy() { clickAction_ = nullptr; }
+void InputController::OnDestroy() {
+    clickAction_ = nullptr;
+}
 
 void RaycastController::Enable() {
     isActive = true;
@@ -47,18 +51,14 @@ IClickableObject* ClickableOf(Collider2D* c) {
 }  // namespace
 
 void RaycastController::SortByDepth(std::vector<IClickableObject*>& objects) {
-    // The ranking compares the truncated hundredths of the depth difference, so a plank hole 0.005
-    // in front of its plank ranks equal to it. Equal ranks are left in exact depth order, which puts
-    // each plank hole ahead of its plank as the move rule expects.
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](IClickableObject* a, IClickableObject* b) { return a->Position().z < b->Position().z; });
+    // Nearest first by depth; a plank hole lies 0.005 in front of its plank, so it comes first.
     std::stable_sort(objects.begin(), objects.end(), [](IClickableObject* a, IClickableObject* b) {
-        float d = (a->Position().z - b->Position().z) * 100.0f;
-        return static_cast<int>(d) < 0;
+        return a->Position().z < b->Position().z;
     });
 }
 
-std::vector<IClickableObject*> RaycastController::HasOverlapCircle2D(Vec2 point, float radius, std::uint32_t mask) {
+std::vector<IClickableObject*> RaycastController::HasOverlapCircle2D(Vec2 point, float radius,
+                                                                     std::uint32_t mask) {
     std::vector<IClickableObject*> out;
     for (Collider2D* c : Physics2D::OverlapCircle(point, radius, mask))
         if (auto* o = ClickableOf(c)) out.push_back(o);
@@ -70,48 +70,74 @@ void RaycastController::Update() {
     Input* click = InputController::ClickAction();
     if (!isActive || !LevelController::IsRaycastEnabled() || !LevelController::IsLevelLoaded()) return;
     if (UIController::IsPopupOpened()) return;
+    // While a stage settles its planks are out of the physics' queries: a tap then would see every
+    // hole bare.
+    if (StageLoader* loader = LevelController::GetStageLoader(); loader && loader->Settling()) return;
     if (!click || !click->ClickPressedThisFrame()) return;
     HandleTap(InputController::MousePosition());
 }
 
-void RaycastController::HandleTap(Vec2 screenPoint) {
+RaycastController::TapOutcome RaycastController::ResolveTap(Vec2 screenPoint) {
+    TapOutcome outcome;
     Camera* cam = Camera::main();
-    if (!cam) return;
+    if (!cam) return outcome;
     Vec3 origin = cam->RayOrigin(screenPoint);
+    outcome.point = origin;
 
     // Screws carry a tap target in the screen plane and are found ahead of the planks over them.
     TapHit hit;
     if (Physics2D::RaycastTapTarget(origin, {0, 0, 1}, hit)) {
-        auto* clickable = hit.target->gameObject()->GetComponent<IClickableObject>();
-        if (clickable) ApplyPUOrClick(clickable, hit.point);
-        return;
+        outcome.clicked = hit.target->gameObject()->GetComponent<IClickableObject>();
+        outcome.point = hit.point;
+        return outcome;
     }
 
-    std::vector<IClickableObject*> list;
+    static std::vector<IClickableObject*> list;
+    list.clear();
     for (Collider2D* c : Physics2D::OverlapPoint(origin.xy()))
         if (auto* o = ClickableOf(c)) list.push_back(o);
     SortByDepth(list);
-    if (list.empty()) return;
-    if (list.size() == 1) {
-        ApplyPUOrClick(list[0], origin);
-        return;
+    if (list.empty()) return outcome;
+    // The base hole under the tap, whatever lies over it (and whether or not the board is behind it).
+    BaseHoleBehavior* baseHole = nullptr;
+    for (IClickableObject* o : list)
+        if ((baseHole = dynamic_cast<BaseHoleBehavior*>(o))) break;
+    if (list.size() == 1 || !baseHole) {
+        outcome.clicked = list[0];
+        return outcome;
     }
-    auto* baseHole = dynamic_cast<BaseHoleBehavior*>(list[list.size() - 2]);
-    if (!baseHole) {
-        ApplyPUOrClick(list[0], origin);
-        return;
-    }
-    std::vector<IClickableObject*> stack =
-        HasOverlapCircle2D(baseHole->Position().xy(), baseHole->PhysicsRadius(), kDefaultRaycastLayers);
-    if (stack.empty()) return;
+    static std::vector<IClickableObject*> stack;
+    stack = HasOverlapCircle2D(baseHole->Position().xy(), baseHole->PhysicsRadius(), kDefaultRaycastLayers);
+    if (stack.empty()) return outcome;
     if (!ScrewBehavior::SelectedScrew()) {
-        ApplyPUOrClick(stack[0], origin);
+        outcome.clicked = stack[0];
     } else if (dynamic_cast<HoleBehavior*>(stack[0])) {
-        LevelController::ProcessClick(stack);
+        outcome.moveStack = &stack;
     } else if (dynamic_cast<PlankBehavior*>(stack[0])) {
         // A plank covers the hole: the lifted screw cannot go there.
+        outcome.denied = true;
+    }
+    return outcome;
+}
+
+void RaycastController::HandleTap(Vec2 screenPoint) {
+    const TapOutcome outcome = ResolveTap(screenPoint);
+    if (outcome.clicked) {
+        ApplyPUOrClick(outcome.clicked, outcome.point);
+    } else if (outcome.moveStack) {
+        LevelController::ProcessClick(*outcome.moveStack);
+    } else if (outcome.denied) {
         ScrewBehavior::SelectedScrew()->Deny();
     }
+}
+
+bool RaycastController::TapMovesLiftedScrew(Vec2 screenPoint) {
+    if (!ScrewBehavior::SelectedScrew()) return false;
+    const TapOutcome outcome = ResolveTap(screenPoint);
+    if (!outcome.moveStack) return false;
+    static HoleCover cover;
+    cover.Read(*outcome.moveStack);
+    return cover.Allows();
 }
 
 void RaycastController::ApplyPUOrClick(IClickableObject* object, Vec3 clickPosition) {

@@ -43,7 +43,11 @@ public:
     static std::vector<IClickableObject*> HasOverlapCircle2D(Vec2 point, float radius, std::uint32_t mask);
     void ApplyPUOrClick(IClickableObject* object, Vec3 clickPosition);
 
-    // Orders by depth as picking does: the truncated hundredths of the z difference.
+    // Whether a tap at the screen point now would move the lifted screw: the same picking and move
+    // rule as a real tap, without the move. False with no screw lifted.
+    static bool TapMovesLiftedScrew(Vec2 screenPoint);
+
+    // Orders nearest first by depth, as picking does.
     static void SortByDepth(std::vector<IClickableObject*>& objects);
 
 protected:
@@ -51,6 +55,15 @@ protected:
     void OnDestroy() override;
 
 private:
+    // What a tap comes to: an object clicked (or handed to the armed booster) at `point`, a stack
+    // around a base hole for the move rule, or a lifted screw refused by a plank over the hole.
+    struct TapOutcome {
+        IClickableObject* clicked = nullptr;
+        Vec3 point{};
+        const std::vector<IClickableObject*>* moveStack = nullptr;
+        bool denied = false;
+    };
+    static TapOutcome ResolveTap(Vec2 screenPoint);
     void HandleTap(Vec2 screenPoint);
     static CallbackList<> onInputActivated_;
 };

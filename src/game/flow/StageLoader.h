@@ -36,6 +36,9 @@ public:
     std::vector<ScrewBehavior*>& Screws() { return screws_; }
     BaseBehavior* baseBoard() const { return baseBoard_; }
     bool StageLoaded() const { return stageLoaded_; }
+    // The first SETTLE_DELAY of a stage: the planks are not simulated yet, so the physics' queries do
+    // not see them.
+    bool Settling() const { return settleCase_.IsActive(); }
     int AmountOfPlanks() const { return static_cast<int>(planks_.size()); }
 
     void LoadStage(StageData& levelData);

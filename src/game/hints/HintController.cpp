@@ -153,6 +153,9 @@ bool HintController::BuyWithCoins() {
 void HintController::BuyWithVideo() {
     AdSDK* ads = AdSDK::Instance();
     if (!ads) return;
+    // The hint is for the stage in play: once the player has left it the video pays nothing.
+    const void* stage = LevelController::Stage();
+    const int stageId = LevelController::StageId();
     ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
                       [](const RewardAdCloseData& data) {
                           HintSave* save = Save();
@@ -161,6 +164,11 @@ void HintController::BuyWithVideo() {
                           SaveStore::MarkAsSaveIsRequired();
                           if (instance_ && instance_->changed) instance_->changed();
                           Request();
+                      },
+                      [stage, stageId] {
+                          return instance_ && GameController::IsGameActive() &&
+                                 LevelController::IsLevelLoaded() && LevelController::Stage() == stage &&
+                                 LevelController::StageId() == stageId;
                       });
 }
 
@@ -192,11 +200,13 @@ void HintController::Cancel() {
 }
 
 void HintController::StartSearch() {
-    auto task = std::make_shared<std::packaged_task<solver::SolveResult()>>(
-        [stage = LiveStageData(), shapes = shapes] {
+    auto task = std::make_shared<std::packaged_task<solver::HintPlan()>>(
+        [stage = LiveStageData(), shapes = shapes,
+         visible = GameController::Data().HoleVisibleAmountToEnableScrew()] {
             solver::SolverSettings settings;
             settings.stateCap = STATE_LIMIT;
-            return solver::SolveStage(stage, *shapes, settings);
+            settings.holeVisibleAmount = visible;
+            return solver::PlanHint(stage, *shapes, settings);
         });
     search_ = task->get_future();
     JoinWorker();
@@ -236,17 +246,18 @@ void HintController::Update() {
         } else if (search_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             return;
         }
-        solver::SolveResult result = search_.get();
+        solver::HintPlan result = search_.get();
         if (const auto& observer = ResultTakenObserver()) observer();
         TakeResult(result);
     }
 }
 
-void HintController::TakeResult(const solver::SolveResult& result) {
+void HintController::TakeResult(const solver::HintPlan& plan) {
+    using Kind = solver::HintPlan::Kind;
     SetPhase(Phase::Idle);
-    if (result.solvable && !result.moves.empty() && Hole(result.moves.front().from) &&
-        Hole(result.moves.front().to)) {
-        move_ = result.moves.front();
+    if ((plan.kind == Kind::Certain || plan.kind == Kind::Uncertain) && Hole(plan.move.from) &&
+        Hole(plan.move.to)) {
+        move_ = plan.move;
         const std::string board = BoardSignature();
         if (HintSave* save = Save(); save && board != LastShownBoard()) {
             // The level's free hint first, then a paid one.
@@ -255,12 +266,13 @@ void HintController::TakeResult(const solver::SolveResult& result) {
             SaveStore::MarkAsSaveIsRequired();
         }
         LastShownBoard() = board;
-        outcome_ = Outcome::Shown;
+        outcome_ = plan.kind == Kind::Certain ? Outcome::Shown : Outcome::ShownUncertain;
+        if (plan.kind == Kind::Uncertain) Say("hint.uncertain");
         ShowScrew();
         return;
     }
-    if (result.solvable) return;  // nothing left to move
-    if (result.reason.rfind("gave up", 0) == 0) {
+    if (plan.kind == Kind::Cleared) return;  // nothing left to move
+    if (plan.kind != Kind::NoSolution) {
         outcome_ = Outcome::TooHard;
         Say("hint.toohard");
         return;

@@ -5,21 +5,23 @@
 // moves or taps elsewhere. While the board still moves the hint waits for it to come to rest.
 //
 // One hint per level is free; after that each hint is bought with coins (PRICE) or a rewarded video
-// (the hint panel offers both) and kept as a paid hint until one is shown. A board with no safe
-// solution left gets a message and the stage replay offer; a search past STATE_LIMIT states says
-// there is no hint. Neither uses up the hint.
+// (the hint panel offers both) and kept as a paid hint until one is shown. Where no safe way is left
+// but the game still takes a move whose outcome the model cannot tell, the hand shows the best of
+// those and a message says the outcome is not certain. Only a board the model proves has no way out
+// gets the "no solution" message and the stage replay offer; a search past STATE_LIMIT states says
+// there is no hint. Neither of those uses up the hint.
 //
 // The search runs on a worker thread, so a frame only copies the board and later picks the answer
 // up. A component of the game scene's root; its state is static and cleared when it is destroyed.
 #include <functional>
 #include <future>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/Object.h"
 #include "game/data/PlankShapeData.h"
-#include "solver/Solver.h"
+#include "solver/HintPlan.h"
 
 namespace pinfall {
 
@@ -36,7 +38,7 @@ public:
 
     enum class Phase { Idle, WaitingForRest, Solving, ShowingScrew, ShowingHole };
     // How the last request ended.
-    enum class Outcome { None, Shown, NoSolution, TooHard };
+    enum class Outcome { None, Shown, ShownUncertain, NoSolution, TooHard };
 
     std::shared_ptr<const PlankShapeDatabase> shapes;
     // Opens the hint panel (coins or a video); set by whoever builds it.
@@ -82,7 +84,7 @@ protected:
 
 private:
     void StartSearch();
-    void TakeResult(const solver::SolveResult& result);
+    void TakeResult(const solver::HintPlan& plan);
     void ShowScrew();
     void ShowHole();
     void SetPhase(Phase phase);
@@ -97,7 +99,7 @@ private:
     float waited_ = 0;
     int requestStage_ = -1;
     const void* requestStageData_ = nullptr;
-    std::future<solver::SolveResult> search_;
+    std::future<solver::HintPlan> search_;
     // The search runs here; its work is capped, so waiting for it when the next one starts or the
     // controller goes is short, and no search outlives the game.
     std::thread worker_;

@@ -13,6 +13,8 @@
 #include "framework/ui/Text.h"
 #include "framework/ui/UIStyle.h"
 #include "game/hints/HintController.h"
+#include "game/tutorial/FirstLevelTutorial.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/ui/ResultPagesArt.h"
 
 namespace pinfall {
@@ -159,6 +161,7 @@ public:
     Image* badge = nullptr;
     Text* badgeText = nullptr;
     GameObject* busy = nullptr;
+    GameObject* face = nullptr;  // the round button itself
 
     void Redraw() {
         const bool free = HintController::FreeHintLeft();
@@ -183,6 +186,11 @@ protected:
         Transform* t = transform();
         if (t->parent() && t->GetSiblingIndex() != static_cast<int>(t->parent()->childCount()) - 1)
             t->SetAsLastSibling();
+        // The first level's tutorial shows the one move itself: no bulb beside it.
+        auto* first =
+            dynamic_cast<FirstLevelTutorial*>(TutorialController::GetTutorial(TutorialID::FirstLevel));
+        const bool hidden = first && first->IsRunning();
+        if (face->activeSelf() == hidden) face->SetActive(!hidden);
         // The level, the coins and the free hint change under it.
         Redraw();
     }
@@ -211,6 +219,7 @@ void BuildHintUI(HintController* controller, GameObject* barContainer, GameObjec
     busy->Stretch();
     Disc(busy->gameObject(), "Shade", kButton, Color{0.05f, 0.1f, 0.2f, 0.35f});
     button->busy = busy->gameObject();
+    button->face = b.rect->gameObject();
     busy->gameObject()->SetActive(false);
     const Vec2 badgeAt{kButton * 0.36f, kButton * 0.36f};
     Image* ring = Disc(face, "Amount", kBadge, Color::White(), badgeAt);

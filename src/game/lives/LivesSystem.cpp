@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "framework/save/SaveStore.h"
 #include "game/lives/LivesSystemHost.h"
@@ -61,6 +62,17 @@ LivesSystemHost* EnsureHost() {
     return s.host;
 }
 
+// A next life due further ahead than one whole regeneration can only come from a clock that was
+// set ahead and then put right: it is brought back to one regeneration from now.
+LocalDateTime WithinOneSpan(LocalDateTime due, LocalDateTime now, TimeSpan span) {
+    if (span.ticks <= 0 || (due - now).ticks <= span.ticks) return due;
+    Log::Warning(
+        "[Lives]: the next life was due {:.0f} s from now, more than one regeneration of {:.0f} s; it is "
+        "due in {:.0f} s",
+        (due - now).TotalSeconds(), span.TotalSeconds(), span.TotalSeconds());
+    return now + span;
+}
+
 }  // namespace
 
 void LivesSystem::Init(const LivesData& livesData) {
@@ -105,7 +117,7 @@ void LivesSystem::Init(const LivesData& livesData) {
         const TimeSpan elapsed = now - due;
         bool full = false;
         if (elapsed.ticks < 0) {
-            s.status.SetNewLifeDate(due);
+            s.status.SetNewLifeDate(WithinOneSpan(due, now, s.oneLifeSpan));
         } else {
             SetLives(std::clamp(Lives() + 1, 0, s.maxLivesCount));
             full = Lives() >= s.maxLivesCount;
@@ -312,6 +324,10 @@ LivesSystem::Pass LivesSystem::RegenerationPass(std::uint64_t token) {
     State& s = S();
     auto current = [&] { return s.regenerationToken == token; };
     while (Lives() < s.maxLivesCount) {
+        // The clock may have been put back since the date was set.
+        if (const LocalDateTime due = WithinOneSpan(s.status.NewLifeDate(), Now(), s.oneLifeSpan);
+            due != s.status.NewLifeDate())
+            s.status.SetNewLifeDate(due);
         s.status.SetNewLifeTime(Now() - s.status.NewLifeDate());
         if (s.status.NewLifeTime().ticks <= 0) {
             UpdateStatus();

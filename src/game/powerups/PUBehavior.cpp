@@ -12,27 +12,29 @@
 namespace pinfall {
 
 PUTimer::PUTimer(float duration, std::function<void()> onCompleted)
-    : duration(duration), startTime(Time::time()), isActive(true) {
-    delayTweenCase = Tween::DelayedCall(duration, std::move(onCompleted));
-}
+    : duration(duration), isActive(true), onCompleted_(std::move(onCompleted)) {}
 
-PUTimer::~PUTimer() {
-    delayTweenCase.Kill();
+void PUTimer::Advance(float seconds) {
+    if (!isActive) return;
+    elapsed += seconds;
+    if (elapsed < duration) return;
+    isActive = false;
+    if (auto done = std::move(onCompleted_)) done();
 }
 
 float PUTimer::State() const {
-    return duration > 0 ? (Time::time() - startTime) / duration : 1.0f;
+    return duration > 0 ? elapsed / duration : 1.0f;
 }
 
 std::string PUTimer::Seconds() const {
-    const float left = duration - (Time::time() - startTime);
+    const float left = duration - elapsed;
     // "F0" rounds half away from zero; a remaining -0.2 reads "0", not "-0".
     return fmt::format("{}", static_cast<long>(std::lround(std::max(0.0f, left))));
 }
 
 void PUTimer::Disable() {
     isActive = false;
-    delayTweenCase.Kill();
+    onCompleted_ = nullptr;
 }
 
 void PUBehavior::OnSelected() {

@@ -3,7 +3,7 @@
 // whole game. The manager (PUController) decides when it is armed, applied or activated and charges
 // the unit; the subclass says what it does to the board. isDirty asks the bar to redraw the
 // booster's button. PUTimer is a running countdown of a booster (the freeze), in seconds of scaled
-// game time.
+// game time; its owner moves it on, so it can stand still while the game is paused.
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,16 +20,17 @@ class IClickableObject;
 
 class PUTimer {
 public:
-    // Starts now; onCompleted runs after duration seconds unless the timer is disabled first.
+    // Starts now; onCompleted runs once Advance has moved it on by duration seconds, unless the
+    // timer is disabled first.
     PUTimer(float duration, std::function<void()> onCompleted);
-    ~PUTimer();
     PUTimer(const PUTimer&) = delete;
     PUTimer& operator=(const PUTimer&) = delete;
 
     float duration = 0;
-    float startTime = 0;
-    TweenCase delayTweenCase;
+    float elapsed = 0;
     bool isActive = false;
+
+    void Advance(float seconds);
 
     // Share of the duration gone by.
     float State() const;
@@ -38,6 +39,9 @@ public:
     bool IsActive() const { return isActive; }
     // Stops it; onCompleted never runs.
     void Disable();
+
+private:
+    std::function<void()> onCompleted_;
 };
 
 class PUBehavior : public Component {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "engine/Time.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -147,7 +148,8 @@ bool PUTimerBehavior::IsActive() const {
 
 bool PUTimerBehavior::Activate() {
     SetIsBusy(true);
-    if (GameplayTimer* countdown = LevelController::GetGameplayTimer()) countdown->Pause();
+    if (GameplayTimer* countdown = LevelController::GetGameplayTimer())
+        countdown->Hold(CountdownHold::Freeze);
     const float duration = timerSettings ? timerSettings->timeFreezeDuration : 10.0f;
     timer = std::make_shared<PUTimer>(duration, [this] { OnFreezeEnded(); });
     return true;
@@ -157,13 +159,25 @@ void PUTimerBehavior::OnFreezeEnded() {
     if (timer) timer->isActive = false;
     timer.reset();
     SetIsBusy(false);
-    if (GameplayTimer* countdown = LevelController::GetGameplayTimer()) countdown->Resume();
+    if (GameplayTimer* countdown = LevelController::GetGameplayTimer())
+        countdown->Release(CountdownHold::Freeze);
+}
+
+void PUTimerBehavior::Update() {
+    if (!timer || !timer->IsActive()) return;
+    GameplayTimer* countdown = LevelController::GetGameplayTimer();
+    if (countdown && countdown->IsHeldBesides(CountdownHold::Freeze)) return;
+    // Advance may end the freeze, which lets go of the timer.
+    std::shared_ptr<PUTimer> running = timer;
+    running->Advance(Time::deltaTime());
 }
 
 void PUTimerBehavior::ResetBehavior() {
     if (timer) {
         timer->Disable();
         timer.reset();
+        if (GameplayTimer* countdown = LevelController::GetGameplayTimer())
+            countdown->Release(CountdownHold::Freeze);
     }
     SetIsBusy(false);
 }

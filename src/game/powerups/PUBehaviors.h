@@ -63,6 +63,10 @@ public:
     std::shared_ptr<PUTimer> timer;
     PUTimerSettings* timerSettings = nullptr;
 
+protected:
+    // The freeze runs down only while nothing else holds the countdown: paused, it keeps its time.
+    void Update() override;
+
 private:
     void OnFreezeEnded();
 };

@@ -95,7 +95,7 @@ Routine PUUIBehavior::TimerRoutine(std::shared_ptr<PUTimer> timer) {
     while (timer->IsActive()) {
         co_await NextFrame{};
         co_await NextFrame{};
-        const float f = 1 - (Time::time() - timer->startTime) / timer->duration;
+        const float f = 1 - timer->State();
         if (timerBackground) timerBackground->SetFillAmount(f);
         SetFreezeFill(f);
         if (timerText) timerText->SetText(timer->Seconds());

@@ -124,17 +124,19 @@ void PUUIPurchasePanel::PurchaseRVButton() {
     if (!ads || !settings_) return;  // no advert service: nothing happens, the panel stays open
     std::weak_ptr<bool> alive = alive_;
     PUSettings* offered = settings_;
+    // The video pays while the panel still offers that booster; closed, it pays nothing.
     ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
-                      [this, alive, offered](const RewardAdCloseData& data) {
-                          if (auto a = alive.lock(); a && *a) OnRewardAdClosed(offered, data);
+                      [this](const RewardAdCloseData& data) { OnRewardAdClosed(data); },
+                      [this, alive, offered] {
+                          auto a = alive.lock();
+                          return a && *a && IsOpened() && settings_ == offered;
                       });
 }
 
-void PUUIPurchasePanel::OnRewardAdClosed(PUSettings* settings, const RewardAdCloseData& data) {
-    if (!data.isEnded) return;
-    // The booster that was on offer when the video started, whatever the panel shows now.
-    PUController::AddPowerUp(settings->type, settings->purchaseAmount);
-    if (IsOpened() && settings_ == settings) ClosePurchasePUPanel();
+void PUUIPurchasePanel::OnRewardAdClosed(const RewardAdCloseData& data) {
+    if (!data.isEnded || !settings_) return;
+    PUController::AddPowerUp(settings_->type, settings_->purchaseAmount);
+    ClosePurchasePUPanel();
 }
 
 void PUUIPurchasePanel::ClosePurchasePUPanel() {

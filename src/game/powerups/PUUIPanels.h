@@ -54,7 +54,7 @@ protected:
     void Awake() override;
 
 private:
-    void OnRewardAdClosed(PUSettings* settings, const RewardAdCloseData& data);
+    void OnRewardAdClosed(const RewardAdCloseData& data);
     PUSettings* settings_ = nullptr;
     TweenCase showCase_;
     int coinsSubscription_ = 0;

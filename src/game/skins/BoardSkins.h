@@ -10,6 +10,7 @@
 
 #include "engine/Math.h"
 #include "engine/Mesh.h"
+#include "game/board/BoardGeometry.h"
 #include "game/data/PlankShapeData.h"
 #include "game/skins/PlankPatterns.h"
 #include "game/skins/PlanksSkinData.h"
@@ -44,16 +45,6 @@ struct BoardStyle {
     ScrewHead screwShape = ScrewHead::Slot;
     // Opacity of the plank fill; a little below 1 lets holes behind a plank show through faintly.
     float plankAlpha = 0.94f;
-};
-
-// Board geometry shared by every skin (board units).
-struct BoardGeometry {
-    static constexpr float HOLE_RADIUS = 0.36f;
-    static constexpr float SCREW_RADIUS = 0.34f;
-    static constexpr float PLANK_RIM = 0.07f;
-    static constexpr Vec2 BOARD_SIZE{8.4f, 10.0f};
-    static constexpr Vec2 BOARD_CENTER{0.0f, 0.6f};
-    static constexpr float CATCHER_Y = -12.0f;
 };
 
 // The pictures every board object of a skin is drawn from (board units, white-based where the

@@ -115,14 +115,16 @@ bool SkinStoreController::BuyProduct(SkinStoreProductContainer* container, bool 
     }
     AdSDK* ads = AdSDK::Instance();
     if (!ads) return false;
-    // One count per video: a second close report for the same video changes nothing.
-    auto answered = std::make_shared<bool>(false);
+    // One count per video, and only while the store page that asked is open.
     std::weak_ptr<bool> alive = alive_;
+    AdSDK::RewardAdAsker whileOpen = AdSDK::WhileDisplayed(storeUI);
     ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
-                      [this, alive, answered, container, select](const RewardAdCloseData& data) {
-                          if (*answered) return;
-                          *answered = true;
-                          if (auto a = alive.lock(); a && *a) OnVideoClosed(container, select, data.isEnded);
+                      [this, container, select](const RewardAdCloseData& data) {
+                          OnVideoClosed(container, select, data.isEnded);
+                      },
+                      [alive, whileOpen] {
+                          auto a = alive.lock();
+                          return a && *a && (!whileOpen || whileOpen());
                       });
     return false;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/pool/Pool.h"
+#include "game/board/BoardHost.h"
 #include "game/data/PlankType.h"
 #include "game/skins/PlanksSkinData.h"
 
@@ -17,7 +18,7 @@ class BaseHoleBehavior;
 class PlankHoleBehavior;
 class BaseBehavior;
 
-class SkinsManager {
+class SkinsManager : public IPlankHoleSource {
 public:
     explicit SkinsManager(GameObject* container = nullptr) : container_(container) {}
     ~SkinsManager() { UnloadSkin(); }
@@ -31,7 +32,7 @@ public:
     PlankBehavior* GetPlank(PlankType type);
     ScrewBehavior* GetScrew();
     BaseHoleBehavior* GetBaseHole();
-    PlankHoleBehavior* GetPlankHole();
+    PlankHoleBehavior* GetPlankHole() override;
     BaseBehavior* GetBase();
     Color GetLayerPlankColor(int layerId) const {
         return Data ? Data->GetLayerColor(layerId) : Color::White();

@@ -495,30 +495,30 @@ void UISkinStore::GetCoinsForAdsButton() {
         return;
     }
     std::weak_ptr<bool> alive = alive_;
-    auto answered = std::make_shared<bool>(false);
-    ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
-                      [this, alive, answered](const RewardAdCloseData& data) {
-                          if (*answered) return;
-                          *answered = true;
-                          if (auto a = alive.lock(); !a || !*a) return;
-                          if (!data.isEnded) {
-                              coinsForAdsButton->SetInteractable(true);
-                              return;
-                          }
-                          SkinStoreController* controller = Controller();
-                          const int amount = controller ? controller->CoinsForAdsAmount() : 0;
-                          const CurrencyType currency =
-                              controller ? controller->CoinsForAdsCurrency() : CurrencyType::Coins;
-                          RectTransform* from = coinsForAdsText ? coinsForAdsText->rectTransform() : nullptr;
-                          RectTransform* to = currencyPanel ? currencyPanel->iconRect() : nullptr;
-                          UICurrencyFly::Spawn(coinsCase_, from, to, FLYING_COINS, "",
-                                               [this, alive, amount, currency] {
-                                                   CurrencyStore::Add(currency, amount);
-                                                   if (auto b = alive.lock(); !b || !*b) return;
-                                                   UpdateCurrentPage(true);
-                                                   coinsForAdsButton->SetInteractable(true);
-                                               });
-                      });
+    // The video pays while this page is open; a report after it has closed pays nothing.
+    const bool asked = ads->ShowRewardAd(
+        [] {}, [] {}, [](const std::string&) {},
+        [this, alive](const RewardAdCloseData& data) {
+            if (auto a = alive.lock(); !a || !*a) return;
+            if (!data.isEnded) {
+                coinsForAdsButton->SetInteractable(true);
+                return;
+            }
+            SkinStoreController* controller = Controller();
+            const int amount = controller ? controller->CoinsForAdsAmount() : 0;
+            const CurrencyType currency =
+                controller ? controller->CoinsForAdsCurrency() : CurrencyType::Coins;
+            RectTransform* from = coinsForAdsText ? coinsForAdsText->rectTransform() : nullptr;
+            RectTransform* to = currencyPanel ? currencyPanel->iconRect() : nullptr;
+            UICurrencyFly::Spawn(coinsCase_, from, to, FLYING_COINS, "", [this, alive, amount, currency] {
+                CurrencyStore::Add(currency, amount);
+                if (auto b = alive.lock(); !b || !*b) return;
+                UpdateCurrentPage(true);
+                coinsForAdsButton->SetInteractable(true);
+            });
+        },
+        AdSDK::WhileDisplayed(this));
+    if (!asked) coinsForAdsButton->SetInteractable(true);
 }
 
 // ---------------------------------------------------------------- building

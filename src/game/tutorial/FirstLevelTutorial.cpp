@@ -46,12 +46,17 @@ void FirstLevelTutorial::OnLevelLoaded() {
     screw = loader->Screws()[0];
     topHole = loader->BaseHoles()[0];
     bottomHole = loader->BaseHoles()[1];
-    if (GameplayTimer* timer = LevelController::GetGameplayTimer()) timer->Pause();
+    // Held for the rest of the level: the first level is learnt without a clock.
+    if (GameplayTimer* timer = LevelController::GetGameplayTimer()) timer->Hold(CountdownHold::Tutorial);
     if (gameUI) gameUI->ActivateTutorial();
     HighlightFirstHole();
     stateId_ = bottomHole->StateChanged.Add([this](bool value) { OnScrewRemoved(value); });
     selectedId_ = screw->Selected.Add([this] { OnScrewSelected(); });
     deselectedId_ = screw->Deselected.Add([this] { OnScrewDeselected(); });
+}
+
+bool FirstLevelTutorial::IsRunning() const {
+    return stateId_ && !IsFinished() && bottomHole && bottomHole->gameObject()->activeInHierarchy();
 }
 
 void FirstLevelTutorial::HighlightFirstHole() {

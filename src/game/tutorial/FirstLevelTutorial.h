@@ -34,6 +34,9 @@ public:
     void HighlightFirstHole();
     void HighlightSecondsHole();
 
+    // Showing its steps on the board now (its stage still stands and the move is not made).
+    bool IsRunning() const;
+
     ScrewBehavior* Screw() const { return screw; }
     BaseHoleBehavior* BottomHole() const { return bottomHole; }
     BaseHoleBehavior* TopHole() const { return topHole; }

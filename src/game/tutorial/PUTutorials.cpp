@@ -39,6 +39,14 @@ void HideCountdown(UIGame* page) {
     if (page && page->GameplayTimer()) page->GameplayTimer()->Hide();
 }
 
+// The countdown goes on, and its clock shows again.
+void GiveBackCountdown(UIGame* page) {
+    GameplayTimer* timer = LevelController::CountdownInUse();
+    if (!timer) return;
+    timer->Release(CountdownHold::Tutorial);
+    if (page && page->GameplayTimer()) page->GameplayTimer()->Show(timer);
+}
+
 }  // namespace
 
 PUTutorial::PUTutorial(TutorialID id, PUType type, bool selectable, std::string first, std::string second)
@@ -86,7 +94,7 @@ void PUTutorial::StartTutorial() {
     isPUUsed = false;
     if (!levelLeftId_) levelLeftId_ = LevelController::LevelLeft().Add([this] { OnLevelLeft(); });
     if (selectable_) {
-        if (GameplayTimer* timer = LevelController::GetGameplayTimer()) timer->Pause();
+        if (GameplayTimer* timer = LevelController::GetGameplayTimer()) timer->Hold(CountdownHold::Tutorial);
         HideCountdown(gameUI);
     }
     PUUIController* bar = PUController::PowerUpsUIController();
@@ -140,6 +148,7 @@ void PUTutorial::OnPUUsed(PUType powerUpType) {
         PUController::SetPowerUpAmount(POWER_UP_TYPE, behavior->Settings()->defaultAmount);
     TutorialCanvasController::ResetPointer();
     TutorialCanvasController::ResetTutorialCanvas();
+    if (selectable_) GiveBackCountdown(gameUI);
     PlayCompleteEffects();
     FinishTutorial();
 }
@@ -152,6 +161,7 @@ void PUTutorial::OnLevelLeft() {
     TutorialCanvasController::ResetPointer();
     if (gameUI) gameUI->GetMessageBox().Disable();
     HideCountdown(gameUI);
+    if (GameplayTimer* timer = LevelController::GetGameplayTimer()) timer->Release(CountdownHold::Tutorial);
 }
 
 void PUTutorial::UnsubscribeUsed() {

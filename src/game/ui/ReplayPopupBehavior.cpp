@@ -46,7 +46,7 @@ bool ReplayPopupBehavior::IsOpened() const {
 
 void ReplayPopupBehavior::Show() {
     if (IsAcceptingChoices()) return;
-    // Reopening during the slide-out cancels it, and with it the resume at its end.
+    // Reopening during the slide-out cancels it.
     closing_ = false;
     if (canvas) canvas->SetEnabled(true);
     slide_.Show(ANIMATION_DURATION);
@@ -54,7 +54,7 @@ void ReplayPopupBehavior::Show() {
     if (adButton)
         if (auto* video = adButton->GetComponent<VideoButton>())
             video->SetAvailable(AdSDK::VideosAvailable());
-    if (GameplayTimer* timer = LevelController::CountdownInUse()) timer->Pause();
+    if (GameplayTimer* timer = LevelController::GetGameplayTimer()) timer->Hold(CountdownHold::ReplayOffer);
     UIController::OnPopupWindowOpened(this);
 }
 
@@ -66,7 +66,8 @@ void ReplayPopupBehavior::Hide() {
         if (auto a = alive.lock(); !a || !*a) return;
         closing_ = false;
         if (canvas) canvas->SetEnabled(false);
-        if (GameplayTimer* timer = LevelController::CountdownInUse()) timer->Resume();
+        if (GameplayTimer* timer = LevelController::GetGameplayTimer())
+            timer->Release(CountdownHold::ReplayOffer);
     });
     UIController::OnPopupWindowClosed(this);
 }
@@ -90,14 +91,11 @@ void ReplayPopupBehavior::OnAdsButtonClicked() {
     AudioService::PlayButtonClick();
     AdSDK* ads = AdSDK::Instance();
     if (!ads) return;
-    const int request = ++adRequest_;
     std::weak_ptr<bool> alive = alive_;
     // Any close report restarts the stage, watched to the end or not; a video that failed to load
     // brings no close report, and one for an offer the player has already closed restarts nothing.
     ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
-                      [this, request](const RewardAdCloseData&) {
-                          if (request == adRequest_) RestartStage();
-                      },
+                      [this](const RewardAdCloseData&) { RestartStage(); },
                       [this, alive] {
                           auto a = alive.lock();
                           return a && *a && IsAcceptingChoices();

@@ -52,7 +52,6 @@ private:
     void RestartStage();
     UISlideAnimation slide_;
     bool closing_ = false;
-    int adRequest_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

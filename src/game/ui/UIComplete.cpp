@@ -1,5 +1,6 @@
 #include "game/ui/UIComplete.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -54,8 +55,9 @@ void UIComplete::Init() {
     if (coinsPanelUI) {
         coinsPanelUI->SetAmount(CurrencyStore::Get(CurrencyType::Coins));
         if (CurrencyStore::Instance()) {
+            // The panel leaves out the coins still flying to it.
             coinsSubscription_ = CurrencyStore::Changed().Add([this](CurrencyType, int amount, int diff) {
-                coinsPanelUI->OnCurrencyChanged(amount, diff);
+                if (!creditingAhead_) coinsPanelUI->OnCurrencyChanged(amount - coinsInFlight_, diff);
             });
         }
     }
@@ -109,7 +111,9 @@ void UIComplete::PlayShowAnimation() {
     coinsPanelScalable.Hide(1.1f, 0.5f, 0, true);
 
     currentReward_ = LevelController::GetCurrentLevelReward();
-    if (coinsPanelUI) coinsPanelUI->SetAmount(CurrencyStore::Get(CurrencyType::Coins));
+    // The level controller credited the reward with the win; the panel shows it when the coins land.
+    coinsInFlight_ = std::max(currentReward_, 0);
+    if (coinsPanelUI) coinsPanelUI->SetAmount(CurrencyStore::Get(CurrencyType::Coins) - coinsInFlight_);
 
     backgroundFade.Hide(0.3f, 0, true);
     backgroundFade.Show(0.3f, 0, false, [this, opening] {
@@ -172,11 +176,13 @@ void UIComplete::SettleReward(int opening) {
             multiplyRewardButtonFade.Show(0.4f);
             SetInteractable(multiplyRewardButton, true);
         }
-        // The coins are the player's once they land, whatever the page does meanwhile.
+        // The coins are already the player's; the flight only shows them arrive.
         UICurrencyFly::Spawn(coinsHash_, RewardLabelRect(), CoinsPanelRect(), FLYING_COINS, "",
                              [this, alive, opening, reward] {
-                                 CurrencyStore::Add(CurrencyType::Coins, reward);
-                                 if (auto a = alive.lock(); a && *a) OnCoinsLanded(opening);
+                                 if (auto a = alive.lock(); a && *a) {
+                                     ShowLanded(opening, reward);
+                                     OnCoinsLanded(opening);
+                                 }
                              });
     };
     Transform* label = rewardLabel.target();
@@ -191,6 +197,13 @@ void UIComplete::SettleReward(int opening) {
                     .OnComplete(flyCoins);
 }
 
+void UIComplete::ShowLanded(int opening, int coins) {
+    if (opening != opening_) return;
+    coinsInFlight_ = std::max(coinsInFlight_ - coins, 0);
+    if (coinsPanelUI)
+        coinsPanelUI->OnCurrencyChanged(CurrencyStore::Get(CurrencyType::Coins) - coinsInFlight_, coins);
+}
+
 void UIComplete::OnCoinsLanded(int opening) {
     if (opening != opening_) return;
     baseLanded_ = true;
@@ -201,36 +214,32 @@ void UIComplete::OnCoinsLanded(int opening) {
 }
 
 void UIComplete::MultiplyRewardButton() {
-    if (leaving_ || !IsPageDisplayed()) return;
+    // A second press while the video is on its way changes nothing: the first one still pays.
+    if (leaving_ || adPending_ || !IsPageDisplayed()) return;
     AudioService::PlayButtonClick();
     SetWayOnButtonsInteractable(false);
     const int opening = opening_;
-    const int request = ++adRequest_;
     adPending_ = true;
     AdSDK* ads = AdSDK::Instance();
     // Off Android the advert service never answers: no video will come, as after a failed load.
-    if (!ads || !Engine::Get().platform.isAndroid()) {
-        OnRewardAdLoadFailed(opening, request);
-        return;
-    }
-    ads->ShowRewardAd(
-        [] {}, [] {},
-        [this, opening, request](const std::string&) { OnRewardAdLoadFailed(opening, request); },
-        [this, opening, request](const RewardAdCloseData& data) { OnRewardAdClosed(opening, request, data); },
-        AdSDK::WhileDisplayed(this));
+    if (!ads || !Engine::Get().platform.isAndroid() ||
+        !ads->ShowRewardAd(
+            [] {}, [] {}, [this, opening](const std::string&) { OnRewardAdLoadFailed(opening); },
+            [this, opening](const RewardAdCloseData& data) { OnRewardAdClosed(opening, data); },
+            AdSDK::WhileDisplayed(this)))
+        OnRewardAdLoadFailed(opening);
 }
 
-void UIComplete::OnRewardAdLoadFailed(int opening, int request) {
-    if (!IsCurrent(opening) || request != adRequest_ || !adPending_) return;
+void UIComplete::OnRewardAdLoadFailed(int opening) {
+    if (!IsCurrent(opening) || !adPending_) return;
     adPending_ = false;
     // Nobody is left waiting on a video that will not come. The buttons come back as they were; if
     // the base coins are still flying they pop in when those land.
     if (baseLanded_ && !tripledInFlight_) SetWayOnButtonsInteractable(true);
 }
 
-void UIComplete::OnRewardAdClosed(int opening, int request, const RewardAdCloseData& data) {
-    // One answer per request; a second report (a double press answered twice) pays nothing more.
-    if (!IsCurrent(opening) || request != adRequest_ || !adPending_) return;
+void UIComplete::OnRewardAdClosed(int opening, const RewardAdCloseData& data) {
+    if (!IsCurrent(opening) || !adPending_) return;
     adPending_ = false;
     if (!data.isEnded) {
         NextLevelButton();
@@ -241,12 +250,19 @@ void UIComplete::OnRewardAdClosed(int opening, int request, const RewardAdCloseD
     SetWayOnButtonsInteractable(false);
     tripledInFlight_ = true;
     const int tripled = currentReward_ * REWARD_MULTIPLIER;
+    // Credited now that the video is watched; the flight only shows the coins arrive.
+    coinsInFlight_ += tripled;
+    creditingAhead_ = true;
+    CurrencyStore::Add(CurrencyType::Coins, tripled);
+    creditingAhead_ = false;
     std::weak_ptr<bool> alive = alive_;
     ShowRewardLabel(static_cast<float>(tripled), false, 0.3f, [this, alive, opening, tripled] {
         UICurrencyFly::Spawn(coinsHash_, RewardLabelRect(), CoinsPanelRect(), FLYING_COINS, "",
                              [this, alive, opening, tripled] {
-                                 CurrencyStore::Add(CurrencyType::Coins, tripled);
-                                 if (auto a = alive.lock(); a && *a) OnTripledCoinsLanded(opening);
+                                 if (auto a = alive.lock(); a && *a) {
+                                     ShowLanded(opening, tripled);
+                                     OnTripledCoinsLanded(opening);
+                                 }
                              });
     });
 }

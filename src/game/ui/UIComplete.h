@@ -1,15 +1,16 @@
 #pragma once
 // The level-complete page: the heading, the coin reward counted up in a label, coins flying from the
-// label into the coins panel (credited to the currency store when they land), an offer to triple the
-// reward for a rewarded video, and the ways on: the next level or the main menu. On Android it asks
-// the advert bridge for an interstitial every time it opens. The booster rewards of a first
-// completion pop in as a row of badges under the coin reward (powerUpsRewardPanel).
+// label into the coins panel (credited to the currency store with the win, by the level controller;
+// the panel counts them in as they land), an offer to triple the reward for a rewarded video (the
+// tripled coins credited as soon as the video is watched), and the ways on: the next level or the main menu.
+// On Android it asks the advert bridge for an interstitial every time it opens. The booster rewards of a
+// first completion pop in as a row of badges under the coin reward (powerUpsRewardPanel).
 //
 // Owned by the page controller's object; the references are set by BuildUIComplete. Durations are
 // seconds of scaled game time; sizes are canvas units of the 1080×1920 reference.
 //
 // Everything that arrives later than the page's own frame (video reports, landing coins, counts)
-// belongs to one opening: coins are always credited, but a report from an earlier opening, or one that
+// belongs to one opening: a report from an earlier opening, or one that
 // arrives after the player has left, never touches the buttons or moves the game on.
 #include <functional>
 #include <memory>
@@ -75,10 +76,12 @@ public:
 
 private:
     void SettleReward(int opening);
+    // Coins credited earlier have landed on the panel: it shows them now.
+    void ShowLanded(int opening, int coins);
     void OnCoinsLanded(int opening);
     void OnTripledCoinsLanded(int opening);
-    void OnRewardAdClosed(int opening, int request, const RewardAdCloseData& data);
-    void OnRewardAdLoadFailed(int opening, int request);
+    void OnRewardAdClosed(int opening, const RewardAdCloseData& data);
+    void OnRewardAdLoadFailed(int opening);
     // Still the opening that started the work, and the player has not left the page.
     bool IsCurrent(int opening) const;
     void PopInWayOnButtons();
@@ -89,11 +92,13 @@ private:
     int coinsHash_ = 0;
     int currentReward_ = 0;
     int opening_ = 0;
-    int adRequest_ = 0;
     bool adPending_ = false;
     bool baseLanded_ = false;
     bool tripledInFlight_ = false;
     bool leaving_ = false;
+    // Coins credited but still on their way to the panel, which leaves them out until they land.
+    int coinsInFlight_ = 0;
+    bool creditingAhead_ = false;
     TweenCase countCase_;
     TweenCase pushCase_;
     int coinsSubscription_ = 0;

@@ -106,11 +106,9 @@ void UIGameOver::ReviveButton() {
     AudioService::PlayButtonClick();
     AdSDK* ads = AdSDK::Instance();
     if (!ads) return;
-    const int request = ++reviveRequest_;
+    // A press while a video is on its way is refused by the facade; the first one still revives.
     ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
-                      [this, request](const RewardAdCloseData& data) {
-                          if (request == reviveRequest_) ReviveCallback(data.isEnded);
-                      },
+                      [this](const RewardAdCloseData& data) { ReviveCallback(data.isEnded); },
                       AdSDK::WhileDisplayed(this));
 }
 

@@ -56,7 +56,6 @@ public:
 private:
     TweenCase continuePingPongCase;
     TweenCase showCase_, hideCase_;
-    int reviveRequest_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

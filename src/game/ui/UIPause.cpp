@@ -52,7 +52,6 @@ void UIPause::PlayShowAnimation() {
     quitting_ = false;
     ShowPanel(true);
     slide_.Show(ANIMATION_DURATION);
-    if (GameplayTimer* timer = LevelController::CountdownInUse()) timer->Pause();
     ReportOpened();
     UIController::OnPopupWindowOpened(this);
 }
@@ -66,9 +65,7 @@ void UIPause::PlayHideAnimation() {
 void UIPause::OnContinueButtonClicked() {
     if (!IsPageDisplayed() || quitting_) return;
     AudioService::PlayButtonClick();
-    UIController::HidePage(this, [] {
-        if (GameplayTimer* timer = LevelController::CountdownInUse()) timer->Resume();
-    });
+    UIController::HidePage(this);
 }
 
 void UIPause::OnQuitButtonClicked() {

@@ -74,7 +74,8 @@ SaveStore* Boot(const std::string& path) {
 }
 
 // The child: never returns. Saves alternate between a direct Save() and a request handled at the end
-// of an engine frame, as the game makes them.
+// of an engine frame, as the game makes them; both are written by the store's writer thread, which
+// the kill catches at any point of a write.
 [[noreturn]] void SaveForever(const std::string& path, int reportFd) {
     try {
         Engine engine;
@@ -93,8 +94,8 @@ SaveStore* Boot(const std::string& path) {
                 if (!store->Save()) ::_exit(3);
             } else {
                 SaveStore::MarkAsSaveIsRequired();
-                engine.Frame(1.0f / 60.0f);
-                if (store->writeCount() != before + 1) ::_exit(4);
+                engine.Frame(1.0f / 60.0f);  // handed to the writer thread
+                if (!store->WaitForWrites() || store->writeCount() != before + 1) ::_exit(4);
             }
             if (::write(reportFd, &seq, sizeof seq) != sizeof seq) ::_exit(5);
         }

@@ -128,6 +128,7 @@ TEST_F(SaveStoreFixture, FlushRunsBeforeEveryWrite) {
     p.liveCoins = 55;
     SaveStore::MarkAsSaveIsRequired();
     engine.Frame(1.0f);
+    store->WaitForWrites();
     EXPECT_EQ(Records(path)["progress"]["coins"], 55);
     EXPECT_EQ(p.flushes, 2);
 }
@@ -147,6 +148,7 @@ TEST_F(SaveStoreFixture, RecordsNobodyAsksForThisRunAreWrittenBackUnchanged) {
     EXPECT_EQ(records["powerUp_Timer"], (nlohmann::json{{"on", true}}));
 }
 
+// Saves made in a frame go to the writer thread: the test waits for it before it reads the file.
 TEST_F(SaveStoreFixture, SavesWhenAskedPeriodicallyOnFocusLossAndOnQuit) {
     SaveStore* store = Boot(/*interval=*/10);
     Progress& p = store->Get<Progress>("progress");
@@ -154,12 +156,15 @@ TEST_F(SaveStoreFixture, SavesWhenAskedPeriodicallyOnFocusLossAndOnQuit) {
 
     p.level = 1;  // changed in place, nobody asks for a save
     engine.Frame(0.1f);
+    store->WaitForWrites();
     EXPECT_FALSE(fs::exists(path));
     for (int i = 0; i < 100; ++i) engine.Frame(0.1f);
+    store->WaitForWrites();
     EXPECT_EQ(Records(path)["progress"]["level"], 1);
     EXPECT_EQ(store->writeCount(), 1);
 
     for (int i = 0; i < 100; ++i) engine.Frame(0.1f);
+    store->WaitForWrites();
     EXPECT_EQ(store->writeCount(), 1) << "an unchanged save touches no file";
 
     p.level = 2;
@@ -167,6 +172,7 @@ TEST_F(SaveStoreFixture, SavesWhenAskedPeriodicallyOnFocusLossAndOnQuit) {
     EXPECT_TRUE(store->saveRequired());
     engine.Frame(0.1f);
     EXPECT_FALSE(store->saveRequired());
+    store->WaitForWrites();
     EXPECT_EQ(Records(path)["progress"]["level"], 2);
 
     // Requests right after a write wait for the spacing, then go out together; none is lost.
@@ -176,21 +182,27 @@ TEST_F(SaveStoreFixture, SavesWhenAskedPeriodicallyOnFocusLossAndOnQuit) {
     p.level = 21;
     SaveStore::MarkAsSaveIsRequired();
     engine.Frame(0.1f);
+    store->WaitForWrites();
     EXPECT_EQ(Records(path)["progress"]["level"], 2);
     for (int i = 0; i < 9; ++i) engine.Frame(0.1f);
+    store->WaitForWrites();
     EXPECT_EQ(Records(path)["progress"]["level"], 21);
     EXPECT_EQ(store->writeCount(), 3);
 
     p.level = 3;
     store->OnApplicationFocus(true);
+    store->WaitForWrites();
     EXPECT_EQ(Records(path)["progress"]["level"], 21) << "gaining focus is no reason to save";
     store->OnApplicationFocus(false);
+    store->WaitForWrites();
     EXPECT_EQ(Records(path)["progress"]["level"], 3);
     p.level = 4;
     store->OnApplicationPause(true);
+    store->WaitForWrites();
     EXPECT_EQ(Records(path)["progress"]["level"], 4);
     p.level = 5;
     store->OnApplicationQuit();
+    store->WaitForWrites();
     EXPECT_EQ(Records(path)["progress"]["level"], 5);
 }
 
@@ -315,6 +327,36 @@ TEST_F(SaveStoreFixture, DeletingRemovesFileAndBackupAndNothingIsWrittenAfterwar
     store = Boot();
     EXPECT_EQ(store->source(), SaveStore::Source::Defaults);
     EXPECT_EQ(store->Get<Progress>("progress").level, 0);
+}
+
+// The writer thread never leaves a save behind: one handed over is on disk before the store goes,
+// and a deleted save file is not brought back by a write still waiting.
+TEST_F(SaveStoreFixture, ASaveInFlightIsFinishedAtQuitAndDroppedByADeletion) {
+    SaveStore* store = Boot();
+    for (int level = 1; level <= 20; ++level) {
+        store->Get<Progress>("progress").level = level;
+        ASSERT_TRUE(store->SaveInBackground());
+    }
+    Shutdown(store);
+    EXPECT_EQ(Records(path)["progress"]["level"], 20);
+
+    store = Boot();
+    EXPECT_EQ(store->Get<Progress>("progress").level, 20);
+    store->Get<Progress>("progress").level = 21;
+    SaveStore::MarkAsSaveIsRequired();
+    engine.Frame(0.1f);  // handed to the writer at the end of the frame
+    store->OnApplicationQuit();
+    EXPECT_EQ(Records(path)["progress"]["level"], 21);
+
+    for (int level = 30; level < 40; ++level) {
+        store->Get<Progress>("progress").level = level;
+        ASSERT_TRUE(store->SaveInBackground());
+    }
+    store->DeleteSaveFile();
+    store->WaitForWrites();
+    EXPECT_TRUE(fs::is_empty(dir));
+    Shutdown(store);
+    EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST_F(SaveStoreFixture, MisuseIsLoggedAndNeverCrashes) {

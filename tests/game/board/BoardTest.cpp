@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Renderer.h"
+#include "engine/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -13,6 +14,7 @@
 #include "game/board/HoleBehavior.h"
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
+#include "game/data/ContentLoader.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StageLoader.h"
 #include "game/skins/PlanksSkinData.h"
@@ -147,6 +149,98 @@ TEST(MoveRuleTest, APlankOverTheHoleWithoutAHoleThereBlocksTheMove) {
     EXPECT_NEAR(mover->Position().y, 3, 1e-6f);
 }
 
+TEST(MoveRuleTest, EveryShippedShapeTakesAScrewInEachOfItsHolesAndTheStuckCheckSeesItFree) {
+    // Planks of several colliders (the C, the ring, the L, ...) meet a hole's test circle with two of
+    // them where a seam runs through the hole: they are still one plank over the hole.
+    const PlankShapeDatabase shapes = LoadPlankShapes(DefaultContentDir() / "skins" / "plank_shapes.json");
+    for (const PlankShapeData& shape : shapes.shapes) {
+        if (shape.holeSlots.size() < 3) continue;  // two screws hold it, a third hole stays free
+        for (size_t free = 0; free < shape.holeSlots.size(); ++free) {
+            SCOPED_TRACE(testing::Message() << PlankTypeName(shape.type) << " hole " << free);
+            StageData stage;
+            std::vector<Float3> offsets;
+            for (size_t k = 0; k < shape.holeSlots.size(); ++k) {
+                const Float2 p = shape.holeSlots[k];
+                offsets.push_back({p.x, p.y, 0});
+                stage.holePositions.push_back(Hole(p.x, p.y, k != free));
+            }
+            stage.holePositions.push_back(Hole(0, -4.5f, true));  // the screw that moves
+            stage.planksData = {PlankLevelData(shape.type, 0, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, offsets)};
+            BoardHarness h({BoardHarness::OneStage(stage)});
+            h.Settle();
+            BaseHoleBehavior* target = h.Holes()[free];
+            EXPECT_TRUE(LevelController::IsBaseHoleFree(*target)) << "the stuck check";
+            ScrewBehavior* mover = ScrewAt(h, {0, -4.5f});
+            h.Tap({0, -4.5f});
+            const Float2 at = shape.holeSlots[free];
+            h.Tap({at.x, at.y});
+            EXPECT_TRUE(target->IsActive()) << "the tap";
+            ASSERT_EQ(mover->ConnectedHoles().size(), 2u);
+            EXPECT_EQ(mover->ConnectedHoles()[0], h.Planks()[0]->Holes()[free]);
+        }
+    }
+}
+
+TEST(MoveRuleTest, ACPlankWithItsOnlyFreeHoleOpenShowsNoStuckIndicator) {
+    StageData stage;
+    // Screws in two of the C's three holes; its third hole, over a seam of its colliders, is the only
+    // free base hole of the board.
+    stage.holePositions = {Hole(-1, 0, true), Hole(0, 1, true), Hole(0, -1), Hole(3, 3, true)};
+    stage.planksData = {PlankLevelData(PlankType::Custom_size_C, 0, {0, 0, 0}, {0, 0, 0}, {1, 1, 1},
+                                       {{-1, 0, 0}, {0, 1, 0}, {0, -1, 0}})};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Step(4.0f);
+    EXPECT_EQ(h.view.indicatorShown, 0);
+    EXPECT_GT(h.view.indicatorHidden, 0);
+}
+
+TEST(MoveRuleTest, TwoPlanksOverAHoleTakeTheScrewOnlyWhenBothHaveAHoleLinedUpThere) {
+    // A lower plank along y = 0 and an upper one along x = 1 cross over the base hole at (1, 0).
+    struct Case {
+        bool lowerHole, upperHole;
+        bool moves;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lower " << c.lowerHole << " upper " << c.upperHole);
+        StageData stage;
+        stage.holePositions = {Hole(0, 0, true), Hole(2, 0, true), Hole(1, -1, true),
+                               Hole(1, 1, true), Hole(1, 0),       Hole(-3, 3, true)};
+        std::vector<Float3> lower = {{-1, 0, 0}, {1, 0, 0}}, upper = {{-1, 0, 0}, {1, 0, 0}};
+        if (c.lowerHole) lower.push_back({0, 0, 0});
+        if (c.upperHole) upper.push_back({0, 0, 0});
+        stage.planksData = {
+            PlankLevelData(PlankType::Normal_size_2, 0, {1, 0, 0}, {0, 0, 0}, {1, 1, 1}, lower),
+            PlankLevelData(PlankType::Normal_size_2, 1, {1, 0, 0}, {0, 0, 90}, {1, 1, 1}, upper)};
+        BoardHarness h({BoardHarness::OneStage(stage)});
+        h.Settle();
+        ScrewBehavior* mover = ScrewAt(h, {-3, 3});
+        h.Tap({-3, 3});
+        h.Tap({1, 0});
+        EXPECT_EQ(h.Holes()[4]->IsActive(), c.moves);
+        EXPECT_EQ(LevelController::IsBaseHoleFree(*h.Holes()[4]) || c.moves, c.moves)
+            << "the stuck check agrees";
+        if (!c.moves) continue;
+        ASSERT_EQ(mover->ConnectedHoles().size(), 3u) << "both plank holes and the base hole";
+        EXPECT_EQ(mover->ConnectedHoles()[0], h.Planks()[1]->Holes()[2]) << "the upper plank's first";
+        EXPECT_EQ(mover->ConnectedHoles()[1], h.Planks()[0]->Holes()[2]);
+        EXPECT_EQ(mover->ConnectedHoles()[2], h.Holes()[4]);
+    }
+}
+
+TEST(MoveRuleTest, ATapOnACoveredHoleOffTheBaseBoardIsRefused) {
+    // Beyond the board's edge nothing lies under the hole: the tap finds the plank and the hole only.
+    StageData stage;
+    stage.holePositions = {Hole(4.5f, -1, true), Hole(4.5f, 1, true), Hole(4.5f, 0), Hole(0, 3, true)};
+    stage.planksData = {StraightPlank(2, 4.5f, 0, 90)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Settle();
+    h.Tap({0, 3});
+    ASSERT_NE(ScrewBehavior::SelectedScrew(), nullptr);
+    h.Tap({4.5f, 0});
+    EXPECT_EQ(Played(h, AudioService::Clips().denied), 1);
+    EXPECT_FALSE(h.Holes()[2]->IsActive());
+}
+
 TEST(PlankStateTest, ThreeScrewsOutOneByOneHoldSwingThenFallAndTheCatchCountsOnce) {
     StageData stage;
     stage.holePositions = {Hole(0, 0, true), Hole(1, 0, true), Hole(2, 0, true),
@@ -200,6 +294,63 @@ TEST(PlankStateTest, ThreeScrewsOutOneByOneHoldSwingThenFallAndTheCatchCountsOnc
     h.Frame();
     EXPECT_EQ(h.Planks().size(), 1u);
     EXPECT_EQ(h.view.activeStages.back(), 1);
+}
+
+TEST(PlankStateTest, APlankOfManyCollidersFallingIntoTheCatcherCountsOnce) {
+    // A ring of sixteen colliders falls on its own; a plank held fast keeps the stage going.
+    StageData stage;
+    stage.holePositions = {Hole(1, 2, true), Hole(3.5f, -3, true), Hole(3.5f, -1, true), Hole(3, 4)};
+    stage.planksData = {PlankLevelData(PlankType::Custom_size_Donut, 0, {0, 2, 0}, {0, 0, 0}, {1, 1, 1},
+                                       {{1, 0, 0}, {-1, 0, 0}}),
+                        StraightPlank(2, 3.5f, -2, 90)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Settle();
+    h.Tap({1, 2});
+    h.Tap({3, 4});
+    PlankBehavior* ring =
+        h.Planks()[0]->Data()->plankType == PlankType::Custom_size_Donut ? h.Planks()[0] : h.Planks()[1];
+    for (int i = 0; i < 400 && !ring->IsBeingDisabled(); ++i) h.Frame();
+    ASSERT_TRUE(ring->IsBeingDisabled()) << "caught";
+    h.Step(0.5f);
+    EXPECT_EQ(LevelController::DestroyedPlanksCounter(), 1);
+    EXPECT_EQ(LevelController::StageId(), 0) << "the other plank is still on the board";
+}
+
+TEST(PlankStateTest, APlankHangingOnOneScrewTurnsSoItsHoleMeetsAScrewMovingIn) {
+    // Held at its middle (its centre of mass) and turned 4 degrees: its right hole lies 0.07 off the
+    // base hole at (1, 0), within the alignment distance.
+    StageData stage;
+    stage.holePositions = {Hole(0, 0, true), Hole(1, 0), Hole(0, 3, true)};
+    stage.planksData = {PlankLevelData(PlankType::Normal_size_2, 0, {0, 0, 0}, {0, 0, 4}, {1, 1, 1},
+                                       {{-1, 0, 0}, {0, 0, 0}, {1, 0, 0}})};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Settle();
+    PlankBehavior* plank = h.Planks()[0];
+    ASSERT_NEAR(plank->transform()->rotationZ(), 4, 0.5f);
+    h.Tap({0, 3});
+    h.Tap({1, 0});
+    ASSERT_TRUE(h.Holes()[1]->IsActive());
+    // At once, before any physics step pulls on the joint.
+    EXPECT_NEAR(plank->transform()->rotationZ(), 0, 1.5f);
+    EXPECT_LT(Vec2::Distance(plank->Holes()[2]->Position().xy(), {1, 0}), 0.03f);
+}
+
+TEST(StageLoaderTest, TheBoardHoldsStillForItsFirstFifthOfASecond) {
+    // A plank with no screw at all: it falls once the physics is let go.
+    StageData stage;
+    stage.holePositions = {Hole(3, 3, true)};
+    stage.planksData = {StraightPlank(2, 0, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    PlankBehavior* plank = h.Planks()[0];
+    h.Step(0.15f);
+    EXPECT_EQ(Time::fixedDeltaTime(), StageLoader::FREEZE_STEP);
+    EXPECT_NEAR(plank->Position().y, 0, 1e-4f) << "held";
+    EXPECT_FALSE(plank->Rigidbody()->simulated());
+    h.Step(0.1f);
+    EXPECT_TRUE(plank->Rigidbody()->simulated());
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f) << "the physics step is given back";
+    h.Step(0.3f);
+    EXPECT_LT(plank->Position().y, -0.1f) << "and then it falls";
 }
 
 TEST(PlankStateTest, ASwingOnOneScrewSettlesInAboutASecondAndAHalf) {
@@ -276,8 +427,8 @@ TEST(ObstructionTest, IndicatorShowsOnTheSixthBlockedTestAndHidesWhenAHoleFrees)
 
 TEST(StageLoaderTest, UnloadReturnsEverythingAndARebuildKeepsTheLayerOrder) {
     StageData stage;
-    stage.holePositions = {Hole(-2, 0, true), Hole(0, 0, true), Hole(2, 0, true), Hole(-2, 3, true),
-                           Hole(2, 3, true)};
+    stage.holePositions = {Hole(-2, 0, true), Hole(0, 0, true), Hole(2, 0, true),
+                           Hole(-2, 3, true), Hole(2, 3, true), Hole(0, 4)};
     stage.planksData = {StraightPlank(2, -1, 0, 0, 2), StraightPlank(2, 1, 0, 0, 0),
                         StraightPlank(4, 0, 3, 0, 1), StraightPlank(2, 1, 0, 0, 0)};
     BoardHarness h({BoardHarness::OneStage(stage)});
@@ -289,10 +440,14 @@ TEST(StageLoaderTest, UnloadReturnsEverythingAndARebuildKeepsTheLayerOrder) {
     };
     std::vector<int> first = layers();
     EXPECT_EQ(first, (std::vector<int>{0, 0, 1, 2}));
-    // Half played: one screw lifted and moved away.
+    // Half played: the screw at (-2, 3) moved into the free hole at (0, 4) and lifted again.
+    ScrewBehavior* moved = ScrewAt(h, {-2, 3});
     h.Tap({-2, 3});
-    h.Tap({0, 0});  // occupied: nothing happens, the screw stays selected
-    ASSERT_NE(ScrewBehavior::SelectedScrew(), nullptr);
+    h.Tap({0, 4});
+    h.Step(0.4f);
+    ASSERT_NEAR(moved->Position().y, 4, 1e-4f) << "the screw really moved";
+    h.Tap({0, 4});
+    ASSERT_EQ(ScrewBehavior::SelectedScrew(), moved);
 
     std::vector<ScrewBehavior*> screws = h.Screws();
     std::vector<PlankBehavior*> planks = h.Planks();
@@ -315,6 +470,11 @@ TEST(StageLoaderTest, UnloadReturnsEverythingAndARebuildKeepsTheLayerOrder) {
     h.Loader().LoadStage(*LevelController::Stage());
     EXPECT_EQ(layers(), first);
     EXPECT_EQ(Pool::Find("Screw")->size(), screwsBefore) << "the rebuild reuses pooled screws";
+    h.Settle();
+    ASSERT_NE(ScrewAt(h, {-2, 3}), nullptr) << "the rebuilt board starts as authored";
+    EXPECT_EQ(ScrewAt(h, {0, 4}), nullptr);
+    EXPECT_FALSE(h.Holes()[5]->IsActive());
+    EXPECT_EQ(ScrewAt(h, {-2, 3})->ConnectedHoles().size(), 2u) << "in its hole of the long plank again";
 }
 
 TEST(StageLoaderTest, AScrewTakesThePlankHolesWithinTheAlignmentDistanceOnEitherSideOfTheCentreLines) {
@@ -345,6 +505,22 @@ TEST(StageLoaderTest, AScrewTakesThePlankHolesWithinTheAlignmentDistanceOnEither
             EXPECT_EQ(screw->ConnectedHoles()[1], h.Planks()[0]->Holes()[0]);
         }
     }
+}
+
+TEST(TapGateTest, TapsWhileTheStageSettlesDoNothing) {
+    // The plank covers the hole at (1, 0) without a hole there; in the first fifth of a second its
+    // body is not in the physics' queries yet.
+    StageData stage;
+    stage.holePositions = {Hole(0, 0, true), Hole(1, 0), Hole(2, 0, true), Hole(0, 3, true)};
+    stage.planksData = {StraightPlank(2, 1, 0)};
+    BoardHarness h({BoardHarness::OneStage(stage)});
+    h.Tap({0, 3});
+    h.Tap({1, 0});
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr);
+    EXPECT_FALSE(h.Holes()[1]->IsActive()) << "no screw went into the covered hole";
+    h.Settle();
+    h.Tap({0, 3});
+    EXPECT_NE(ScrewBehavior::SelectedScrew(), nullptr) << "once settled, taps count";
 }
 
 TEST(TapGateTest, TapsDuringAPopupOrAFlightDoNothing) {

@@ -36,7 +36,7 @@ TEST(GameplayTimerTest, TenSecondsInHalfSecondTicks) {
     EXPECT_EQ(timer.CurrentTimeSpan(), TimeSpan{});
 }
 
-TEST(GameplayTimerTest, PauseKeepsTimeAndResetStopsSilently) {
+TEST(GameplayTimerTest, HoldsKeepTimeUntilAllAreReleasedAndResetStopsSilently) {
     GameplayTimer timer;
     int events = 0;
     timer.OnTimeSpanChanged.Add([&](TimeSpan) { ++events; });
@@ -44,10 +44,16 @@ TEST(GameplayTimerTest, PauseKeepsTimeAndResetStopsSilently) {
     timer.SetMaxTime(30);
     timer.Start();
     timer.Update(1.25f);
-    timer.Pause();
+    // Two holds: letting one go leaves it held by the other.
+    timer.Hold(CountdownHold::Freeze);
+    timer.Hold(CountdownHold::Cover);
+    timer.Update(5.0f);
+    timer.Release(CountdownHold::Freeze);
+    EXPECT_FALSE(timer.IsActive());
     timer.Update(5.0f);
     EXPECT_FLOAT_EQ(timer.CurrentTime(), 28.75f);
-    timer.Resume();
+    timer.Release(CountdownHold::Cover);
+    EXPECT_TRUE(timer.IsActive());
     timer.Update(0.25f);
     EXPECT_FLOAT_EQ(timer.CurrentTime(), 28.5f);
     int before = events;
@@ -63,7 +69,8 @@ TEST(GameplayTimerTest, SpanRoundsToTheNearestMillisecond) {
         double seconds;
         int minutes, secs;
         std::int64_t ms;
-    } cases[] = {{75.4, 1, 15, 75'400}, {3725.0, 2, 5, 3'725'000}, {59.9996, 1, 0, 60'000}, {0.0004, 0, 0, 0}};
+    } cases[] = {
+        {75.4, 1, 15, 75'400}, {3725.0, 2, 5, 3'725'000}, {59.9996, 1, 0, 60'000}, {0.0004, 0, 0, 0}};
     for (auto& c : cases) {
         TimeSpan s = SpanOfSeconds(c.seconds);
         EXPECT_EQ(s.ticks, c.ms * 10000) << c.seconds;

@@ -60,10 +60,40 @@ protected:
     }
 };
 
-// The harness's stage (two planks, four screws, one free hole under the board's edge) has no safe
-// solution in the solver's model: the hint says so and offers the stage replay, and costs nothing.
-TEST_F(HintTest, NoSafeSolutionOffersTheStageReplay) {
+// The harness's stage (two planks 2 apart, four screws, one free hole under the board's edge) has no
+// safe solution in the model, yet a player clears it (the lower plank first): the hand shows the best
+// move of uncertain outcome and says so, and no replay is offered.
+TEST_F(HintTest, WithNoSafeWayLeftTheHandShowsTheBestUncertainMoveAndSaysSo) {
     ASSERT_FALSE(solver::SolveStage(LiveStageData(), *shapes).solvable);
+    ASSERT_TRUE(HintController::Request());
+    WaitForAnswer();
+    EXPECT_EQ(HintController::LastOutcome(), HintController::Outcome::ShownUncertain);
+    EXPECT_TRUE(TutorialCanvasController::IsPointerShown());
+    EXPECT_FALSE(h.replayOffer->IsOpened());
+    const solver::Move shown = HintController::ShownMove();
+    const auto& holes = LevelController::GetStageLoader()->BaseHoles();
+    EXPECT_LT(holes[static_cast<size_t>(shown.from)]->Position().y, 0) << "a screw of the lower plank";
+    EXPECT_EQ(shown.to, 4) << "into the free hole";
+    EXPECT_EQ(HintController::HintsUsed(LevelController::DisplayedLevelIndex()), 1);
+}
+
+// The only free hole lies under a plank's middle: no move at all, proven, so the replay is offered.
+ResultPagesHarnessOptions NoMoveStage() {
+    ResultPagesHarnessOptions o;
+    StageData stage;
+    stage.holePositions = {Hole(-1, 1, true), Hole(1, 1, true), Hole(0, 1)};
+    stage.planksData = {StraightPlank(2, 0, 1)};
+    o.stage = stage;
+    o.countdown = 0;
+    return o;
+}
+
+class StuckHintTest : public HintTest {
+protected:
+    StuckHintTest() : HintTest(NoMoveStage()) {}
+};
+
+TEST_F(StuckHintTest, ABoardWithNoMoveLeftOffersTheStageReplay) {
     ASSERT_FALSE(h.replayOffer->IsOpened());
     ASSERT_TRUE(HintController::Request());
     WaitForAnswer();

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "framework/save/SaveStore.h"
 
 namespace pinfall {
@@ -95,7 +96,12 @@ TEST_F(LivesSystemTest, StartUpCatchesUpOnTheRecord) {
         {"above the maximum", Record(7, false, kStart - TimeSpan::FromHours(5)), 7, false, none, false},
         // A stored date of 0 is long past: refilled, and the count of spans does not overflow.
         {"date 0", Record(2, false, LocalDateTime{}), 5, false, none, false},
-        {"due date at the end of time", Record(2, false, endOfTime), 2, true, endOfTime, false},
+        // Further ahead than one regeneration (a clock set ahead, then put right): one span from now.
+        {"due date at the end of time", Record(2, false, endOfTime), 2, true, kStart + Minutes(20), false},
+        {"due a day ahead", Record(2, false, kStart + TimeSpan::FromHours(24)), 2, true, kStart + Minutes(20),
+         false},
+        {"due exactly one span ahead", Record(2, false, kStart + Minutes(20)), 2, true, kStart + Minutes(20),
+         false},
         {"infinite still on", Record(2, false, kStart - Minutes(1), true, kStart + Minutes(30)), 2, false,
          none, true},
         {"infinite ran out while closed", Record(2, false, kStart - Seconds(3), true, kStart - Minutes(1)), 3,
@@ -120,6 +126,21 @@ TEST_F(LivesSystemTest, StartUpCatchesUpOnTheRecord) {
         LivesSystem::SetClock([this] { return now; });
         LivesSystem::SetTimeZone(kZone);
     }
+}
+
+// The phone's clock put back while the game runs: the next life is at most one regeneration away,
+// and the warning says so once.
+TEST_F(LivesSystemTest, ANextLifeDatePushedFarAheadComesBackToOneRegenerationWithAWarning) {
+    Boot(Record(3, false, kStart + Minutes(7)));
+    LogCapture log;
+    now = now - TimeSpan::FromHours(30);
+    Advance(Seconds(1));
+    EXPECT_EQ(Status().NewLifeDate(), now + Minutes(20));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("[Lives]: the next life was due", LogLevel::Warning));
+    Advance(Minutes(20) + Seconds(1));
+    EXPECT_EQ(LivesSystem::Lives(), 4);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
 TEST_F(LivesSystemTest, InfiniteModeResumedAtStartUpEndsOnItsStoredDate) {

@@ -26,17 +26,17 @@ namespace pinfall::lives_test {
 // report, and a failed load is followed by a close report, as the real bridge sends.
 class FakeAdSDK : public AdSDK {
 public:
-    void Close(bool isEnded) { ReportClose(RewardAdCloseData{isEnded, ""}); }
+    void Close(bool isEnded) { ReportClose(RewardAdCloseData{isEnded, "", {}}); }
     // A started SDK that has videos to offer.
     bool CanShowVideos() const override { return true; }
     void FailToLoad() {
         ReportLoadFailure("no fill");
-        ReportClose(RewardAdCloseData{false, ""});
+        ReportClose(RewardAdCloseData{false, "", {}});
     }
     int requests = 0;
 
 protected:
-    bool RequestRewardAd() override {
+    bool RequestRewardAd(long long) override {
         ++requests;
         return true;
     }

@@ -132,6 +132,51 @@ TEST(PUControllerTest, ArmingRules) {
     EXPECT_EQ(LevelController::DestroyedPlanksCounter(), 0);
 }
 
+// A screw the remove-screw booster is taking away is gone for the player: a second tap within its
+// animation neither lifts it nor costs anything.
+TEST(PUBehaviorsTest, AScrewBeingRemovedTakesNoTaps) {
+    ResultPagesHarness h(WithBoosters());
+    ScrewBehavior* screw = nullptr;
+    for (ScrewBehavior* s : LevelController::GetStageLoader()->Screws())
+        if ((s->transform()->position().xy() - kScrew).Length() < 0.01f) screw = s;
+    ASSERT_NE(screw, nullptr);
+    Press(h, PUType::RemoveScrew);
+    h.TapBoard(kScrew);
+    ASSERT_TRUE(screw->IsBeingRemoved());
+    ASSERT_TRUE(screw->gameObject()->activeSelf()) << "still animating";
+    h.TapBoard(kScrew);
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr);
+    h.Step(1);
+    EXPECT_FALSE(screw->gameObject()->activeSelf()) << "the screw is gone";
+    EXPECT_EQ(Amount(PUType::RemoveScrew), kDefault - 1);
+}
+
+// An armed booster goes back unused, its outline with it, when the board goes under the
+// stage-complete cover or the level is left; the next tap is an ordinary one.
+TEST(PUControllerTest, ACoverOrALeftLevelDisarmsWithoutCharging) {
+    for (bool leaveTheLevel : {false, true}) {
+        SCOPED_TRACE(leaveTheLevel ? "level left" : "stage complete");
+        ResultPagesHarnessOptions o = WithBoosters();
+        o.stages = 2;
+        ResultPagesHarness h(o);
+        Press(h, PUType::DestroyPlank);
+        ASSERT_EQ(PUController::SelectedPU(), BehaviorOf(PUType::DestroyPlank));
+        if (leaveTheLevel) {
+            GameController::LoadLevel(1);
+            h.Step(0.5f);
+        } else {
+            for (int i = 0; i < 2; ++i) LevelController::UpdateDestroyedPlanks();
+        }
+        EXPECT_EQ(PUController::SelectedPU(), nullptr);
+        h.Step(2);
+        EXPECT_FALSE(Shown(ButtonOf(PUType::DestroyPlank)->selectedOutlineObject));
+        h.TapBoard(kUpperPlank);
+        h.Step(0.5f);
+        EXPECT_EQ(Amount(PUType::DestroyPlank), kDefault) << "nothing charged";
+        EXPECT_EQ(LevelController::DestroyedPlanksCounter(), 0) << "no plank taken";
+    }
+}
+
 TEST(PUControllerTest, BusyBoosterRefusesSelectionAndUse) {
     ResultPagesHarness h(WithBoosters());
     ASSERT_TRUE(PUController::UsePowerUp(PUType::Timer));
@@ -314,7 +359,7 @@ TEST(PUBehaviorsTest, ReloadingTheStageEndsTheFreezeWithoutItsEndStep) {
     EXPECT_FLOAT_EQ(UIGame::Instance()->gameplayTimer->fillImage->fillAmount(), 0);
     // The old freeze's end would resume the countdown: held by hand, it stays held.
     GameplayTimer* countdown = LevelController::GetGameplayTimer();
-    countdown->Pause();
+    countdown->Hold(CountdownHold::Tutorial);
     h.Step(10);
     EXPECT_FALSE(countdown->IsActive());
 }

@@ -90,6 +90,26 @@ TEST_F(FirstLevelTutorialTest, StepsFollowTheScrewUntilItLeavesItsHole) {
     }
 }
 
+// The tutorial shows the one move itself: the hint bulb is not there to press until it is done.
+TEST_F(FirstLevelTutorialTest, TheHintBulbIsHiddenWhileTheTutorialRuns) {
+    Boot();
+    FirstLevelTutorial* t = Tutorial();
+    ASSERT_NE(t, nullptr);
+    GameObject* bulb = GameObject::Find("Hint Button");
+    ASSERT_NE(bulb, nullptr);
+    auto pressable = [bulb] {
+        Button* b = bulb->GetComponentInChildren<Button>();
+        return b && b->gameObject()->activeInHierarchy();
+    };
+    Step(0.5f);
+    EXPECT_FALSE(pressable());
+    Tap(t->BottomHole()->transform()->position());
+    Tap(t->TopHole()->transform()->position());
+    ASSERT_TRUE(t->IsFinished());
+    Step(0.5f);
+    EXPECT_TRUE(pressable()) << "back once the move is made";
+}
+
 TEST_F(FirstLevelTutorialTest, FinishedTutorialStaysFinishedAndTheNextStartOpensTheMenu) {
     Boot();
     FirstLevelTutorial* t = Tutorial();

@@ -21,6 +21,7 @@
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UIPause.h"
 
 namespace pinfall {
 namespace {
@@ -29,7 +30,7 @@ namespace {
 // press play, close the new-booster panel and meet its tutorial.
 class PUTutorialTest : public GameBootFixture {
 protected:
-    void StartLevelThree(int ownedBefore = -1) {
+    void StartLevelThree(int ownedBefore = -1, bool closeTheNewBoosterPanel = true) {
         Boot(true, fmt::format(R"({{"format": 1, "records": {{
             "level": {{"MaxReachedLevelIndex": 2, "RealLevelIndex": 2, "DisplayLevelIndex": 2}},
             "TUTORIAL:FirstLevel": {{"isFinished": true}},
@@ -38,7 +39,7 @@ protected:
         TapUI(UIController::GetPage<UIMainMenu>()->playButton, 1.5f);
         PUUIUnlockPanel* unlock = Bar()->PowerUpUnlockPanel();
         ASSERT_TRUE(unlock->IsOpened());
-        TapUI(unlock->closeButton, 1.0f);
+        if (closeTheNewBoosterPanel) TapUI(unlock->closeButton, 1.0f);
     }
     PUUIController* Bar() { return PUController::PowerUpsUIController(); }
     PUUIBehavior* Button() { return Bar()->GetPanel(PUType::DestroyPlank); }
@@ -72,6 +73,39 @@ TEST_F(PUTutorialTest, UnlockingLiftsTheButtonWithOneFreeUnitAndUsingItFinishes)
     EXPECT_TRUE(Tutorial()->IsFinished());
     EXPECT_EQ(Owned(), Button()->Settings()->defaultAmount) << "the default amount, whatever was owned";
     EXPECT_FALSE(TutorialCanvasController::IsShowing());
+}
+
+// The new-booster panel and the tutorial each hold the countdown, a pause on top lets go of neither,
+// and once the tutorial is done the clock is back on screen and runs.
+TEST_F(PUTutorialTest, TheCountdownWaitsForThePanelAndTheTutorialAndRunsOnlyWithItsClockShown) {
+    StartLevelThree(0, false);
+    GameplayTimer* countdown = LevelController::GetGameplayTimer();
+    UIGame* page = UIController::GetPage<UIGame>();
+    auto clockShown = [&] { return page->gameplayTimer->gameObject()->activeInHierarchy(); };
+    const float start = countdown->CurrentTime();
+    Step(3);
+    EXPECT_EQ(countdown->CurrentTime(), start) << "the new-booster panel covers the board";
+    TapUI(Bar()->PowerUpUnlockPanel()->closeButton, 1.0f);
+    ASSERT_TRUE(Lifted());
+    EXPECT_EQ(countdown->CurrentTime(), start) << "the tutorial holds it";
+
+    TapUI(page->pauseButton, 1.0f);
+    TapUI(UIController::GetPage<UIPause>()->continueButton, 1.0f);
+    Step(2);
+    EXPECT_EQ(countdown->CurrentTime(), start) << "the tutorial still holds it after a pause";
+    EXPECT_FALSE(countdown->IsActive() && !clockShown());
+
+    TapUI(Button()->button);
+    Tap(APlank());
+    Step(1);
+    ASSERT_TRUE(Tutorial()->IsFinished());
+    Step(2);
+    EXPECT_LT(countdown->CurrentTime(), start - 1.5f) << "the countdown runs again";
+    EXPECT_TRUE(clockShown()) << "and its clock is on screen";
+    TapUI(page->pauseButton, 1.0f);
+    TapUI(UIController::GetPage<UIPause>()->continueButton, 1.0f);
+    EXPECT_TRUE(countdown->IsActive());
+    EXPECT_TRUE(clockShown());
 }
 
 TEST_F(PUTutorialTest, RefusedTapOrSecondPressBringsTheHighlightBack) {

@@ -9,6 +9,7 @@
 #include "framework/ui/CanvasGroup.h"
 #include "framework/ui/Text.h"
 #include "framework/ui/UICurrencyFly.h"
+#include "framework/ui/UICurrencyPanel.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
 #include "game/lives/LivesSystem.h"
@@ -66,25 +67,28 @@ TEST(UICompleteTest, ZeroRewardSkipsTheCountAndOffersHomeAndNextAfterASecond) {
     EXPECT_EQ(h.loadedLevels.back(), 1);
 }
 
-TEST(UICompleteTest, RewardCountsUpAndIsCreditedOnlyWhenTheCoinsLand) {
+TEST(UICompleteTest, RewardIsCreditedWithTheWinAndThePanelCountsItInWhenTheCoinsLand) {
     ResultPagesHarness h;
     ASSERT_TRUE(h.CompleteLevel());
     UIComplete* page = h.complete;
     EXPECT_EQ(page->currentReward(), 50);
     EXPECT_EQ(RewardText(h), "+0");
+    EXPECT_EQ(ResultPagesHarness::Coins(), 50) << "credited with the win";
+    EXPECT_EQ(page->coinsPanelUI->amount(), 0) << "shown when the coins land";
 
     // The count (0.3 s) has ended and the label's push (0.4 s) too: the offer fades in, coins fly.
     h.Step(0.8f);
     EXPECT_EQ(RewardText(h), "+50");
     EXPECT_TRUE(page->multiplyRewardButton->interactable());
     EXPECT_GT(UICurrencyFly::FlyingCount(), 0);
-    EXPECT_EQ(ResultPagesHarness::Coins(), 0) << "nothing is paid before the coins land";
+    EXPECT_EQ(page->coinsPanelUI->amount(), 0);
     EXPECT_FALSE(page->homeButton->interactable());
     EXPECT_FALSE(page->nextLevelButton->interactable());
 
     h.Step(kSettled - 0.8f);
     EXPECT_EQ(UICurrencyFly::FlyingCount(), 0);
     EXPECT_EQ(ResultPagesHarness::Coins(), 50);
+    EXPECT_EQ(page->coinsPanelUI->amount(), 50);
     EXPECT_TRUE(page->homeButton->interactable());
     EXPECT_TRUE(page->nextLevelButton->interactable());
     EXPECT_FLOAT_EQ(Scale(page->nextLevelButton), 1.0f);
@@ -123,11 +127,13 @@ TEST(UICompleteTest, WatchedVideoTriplesTheRewardForFourTimesInAll) {
     EXPECT_FALSE(page->homeButton->interactable());
     h.Step(0.3f);
     EXPECT_EQ(RewardText(h), "+150");
-    EXPECT_EQ(ResultPagesHarness::Coins(), 50) << "the tripled coins are still on their way";
+    EXPECT_EQ(ResultPagesHarness::Coins(), 200) << "credited once the video was watched";
+    EXPECT_EQ(page->coinsPanelUI->amount(), 50) << "the tripled coins are still on their way";
     EXPECT_FALSE(page->nextLevelButton->interactable());
 
     h.Step(kSettled);
     EXPECT_EQ(ResultPagesHarness::Coins(), 200);
+    EXPECT_EQ(page->coinsPanelUI->amount(), 200);
     EXPECT_TRUE(page->homeButton->interactable());
     EXPECT_TRUE(page->nextLevelButton->interactable());
     EXPECT_TRUE(UIController::IsDisplayed<UIComplete>());

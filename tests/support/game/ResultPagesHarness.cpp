@@ -91,7 +91,7 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
 
         // The module initializer's services, then the advert SDK of the boot scene.
         GameObject* modules = GameObject::Create("Initializer");
-        modules->AddComponent<SaveStore>(SaveStoreSettings{});
+        modules->AddComponent<SaveStore>(SaveStoreSettings{options.savePath});
         modules->AddComponent<AudioService>();
         modules->AddComponent<CurrencyStore>();
         InstallShippedTexts(modules, options.language);

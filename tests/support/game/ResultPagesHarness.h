@@ -8,6 +8,7 @@
 // as a player's would.
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -58,6 +59,8 @@ struct ResultPagesHarnessOptions {
     int firstLevel = 0;
     // Stages per level, each the same as the first.
     int stages = 1;
+    // The save store's file; empty keeps the saves in memory.
+    std::string savePath;
 };
 
 class ResultPagesHarness {

@@ -1,0 +1,129 @@
+#include "framework/save/SaveWriter.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "engine/Preferences.h"
+
+namespace pinfall {
+
+SaveWriter::SaveWriter(std::string path, std::string lastGood, std::string backupText)
+    : path_(std::move(path)), lastGood_(std::move(lastGood)), backupText_(std::move(backupText)) {}
+
+SaveWriter::~SaveWriter() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    // The thread writes what still waits before it ends.
+    if (thread_.joinable()) thread_.join();
+}
+
+void SaveWriter::Submit(nlohmann::json document, bool force) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_ = std::move(document);
+        pendingForce_ = pendingForce_ || force;
+        hasPending_ = true;
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_one();
+}
+
+bool SaveWriter::Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return !hasPending_ && !writing_; });
+    return lastOk_;
+}
+
+void SaveWriter::Discard() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    hasPending_ = false;
+    pending_ = nullptr;
+    pendingForce_ = false;
+    done_.wait(lock, [this] { return !writing_; });
+}
+
+bool SaveWriter::busy() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return hasPending_ || writing_;
+}
+
+std::vector<std::pair<LogLevel, std::string>> SaveWriter::TakeNotes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(notes_, {});
+}
+
+void SaveWriter::Note(LogLevel level, std::string text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    notes_.emplace_back(level, std::move(text));
+}
+
+void SaveWriter::Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return hasPending_ || stopping_; });
+        if (!hasPending_) return;  // stopping, nothing left
+        nlohmann::json document = std::move(pending_);
+        pending_ = nullptr;
+        const bool force = pendingForce_;
+        hasPending_ = pendingForce_ = false;
+        writing_ = true;
+        lock.unlock();
+        // Replace rather than throw on a string that is not valid UTF-8.
+        const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        const bool ok = (!force && text == lastWritten_) || Write(text);
+        failing_ = !ok;
+        lock.lock();
+        writing_ = false;
+        lastOk_ = ok;
+        done_.notify_all();
+    }
+}
+
+bool SaveWriter::Write(const std::string& text) {
+    KeepBackup();
+    if (!WriteFileAtomically(path_, text)) {
+        if (!writeFailing_) Note(LogLevel::Warning, fmt::format("[Save]: could not write {}", path_));
+        writeFailing_ = true;
+        return false;
+    }
+    if (writeFailing_) Note(LogLevel::Info, fmt::format("[Save]: {} is written again", path_));
+    writeFailing_ = false;
+    lastGood_ = text;
+    lastWritten_ = text;
+    ++writeCount_;
+    return true;
+}
+
+void SaveWriter::KeepBackup() {
+    // The main file holds lastGood_ (when it exists); keep it before it is replaced.
+    if (lastGood_.empty() || lastGood_ == backupText_) return;
+    const std::string bak = path_ + ".bak";
+    const std::string linkTmp = bak + ".tmp";
+    // A hard link keeps the old file under the backup name without copying it; the rename that
+    // follows only moves the main name to the new file.
+    ::unlink(linkTmp.c_str());
+    if (::link(path_.c_str(), linkTmp.c_str()) == 0) {
+        if (std::rename(linkTmp.c_str(), bak.c_str()) == 0) {
+            backupText_ = lastGood_;
+            return;
+        }
+        ::unlink(linkTmp.c_str());
+    }
+    if (WriteFileAtomically(bak, lastGood_)) {
+        backupText_ = lastGood_;
+        backupFailing_ = false;
+    } else {
+        // Once per run of failures: a read-only folder would otherwise warn at every save.
+        if (!backupFailing_)
+            Note(LogLevel::Warning, fmt::format("[Save]: could not write the backup {}", bak));
+        backupFailing_ = true;
+    }
+}
+
+}  // namespace pinfall
