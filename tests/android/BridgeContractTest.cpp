@@ -256,7 +256,8 @@ TEST_P(BridgeContract, EveryLoginIsAnsweredOnceWithSuccessOrItsFailure) {
 }
 
 TEST_P(BridgeContract, EveryRewardedVideoEndsWithExactlyOneCloseReport) {
-    const std::string placement = R"({"posId":"mi-reward"})";
+    // The game numbers its show calls; the number comes back with the close report.
+    const std::string placement = R"({"posId":"mi-reward","requestId":7})";
     struct Case {
         SimulatedAds mode;
         std::string request;
@@ -267,35 +268,45 @@ TEST_P(BridgeContract, EveryRewardedVideoEndsWithExactlyOneCloseReport) {
          placement,
          {{"OnRewardAdLoading", "", {}},
           {"OnRewardAdLoadSuccess", "", {}},
-          {"OnRewardAdClose", R"({"isEnded":true,"tag":"simulated"})", {}}}},
+          {"OnRewardAdClose", R"({"isEnded":true,"tag":"simulated","requestId":7})", {}}}},
         {SimulatedAds::Skip,
          placement,
          {{"OnRewardAdLoading", "", {}},
           {"OnRewardAdLoadSuccess", "", {}},
-          {"OnRewardAdClose", R"({"isEnded":false,"tag":"simulated"})", {}}}},
+          {"OnRewardAdClose", R"({"isEnded":false,"tag":"simulated","requestId":7})", {}}}},
         {SimulatedAds::NoFill,
          placement,
          {{"OnRewardAdLoading", "", {}},
           {"OnRewardAdLoadFailure", "no fill", {}},
-          {"OnRewardAdClose", R"({"isEnded":false,"tag":"no-fill"})", {}}}},
+          {"OnRewardAdClose", R"({"isEnded":false,"tag":"no-fill","requestId":7})", {}}}},
+        {SimulatedAds::Watch,
+         R"({"posId":"mi-reward"})",
+         {{"OnRewardAdLoading", "", {}},
+          {"OnRewardAdLoadSuccess", "", {}},
+          {"OnRewardAdClose", R"({"isEnded":true,"tag":"simulated"})", {}}}},
         // The panel's countdown runs out, or its close button is tapped first.
         {SimulatedAds::Ask,
          placement,
          {{"OnRewardAdLoading", "", {}},
           {"OnRewardAdLoadSuccess", "", {}},
-          {"OnRewardAdClose", R"({"isEnded":true,"tag":"simulated"})", {}}}},
+          {"OnRewardAdClose", R"({"isEnded":true,"tag":"simulated","requestId":7})", {}}}},
         {SimulatedAds::Ask,
          placement,
          {{"OnRewardAdLoading", "", {}},
           {"OnRewardAdLoadSuccess", "", {}},
-          {"OnRewardAdClose", R"({"isEnded":false,"tag":"simulated"})", {}}},
+          {"OnRewardAdClose", R"({"isEnded":false,"tag":"simulated","requestId":7})", {}}},
          true},
         // A build of no store asks with a null placement; it still gets its video.
         {SimulatedAds::Watch,
-         R"({"posId":null})",
+         R"({"posId":null,"requestId":8})",
          {{"OnRewardAdLoading", "", {}},
           {"OnRewardAdLoadSuccess", "", {}},
-          {"OnRewardAdClose", R"({"isEnded":true,"tag":"simulated"})", {}}}},
+          {"OnRewardAdClose", R"({"isEnded":true,"tag":"simulated","requestId":8})", {}}}},
+        {SimulatedAds::Watch,
+         R"({"requestId":9})",
+         {{"OnRewardAdLoading", "", {}},
+          {"OnRewardAdLoadFailure", "the request is not a placement record", {}},
+          {"OnRewardAdClose", R"({"isEnded":false,"tag":"bad-request","requestId":9})", {}}}},
         {SimulatedAds::Watch,
          "[1,2]",
          {{"OnRewardAdLoading", "", {}},
@@ -330,19 +341,19 @@ TEST_P(BridgeContract, EveryRewardedVideoEndsWithExactlyOneCloseReport) {
 // a video plays with a failure and a close of its own, and the first video keeps its close.
 TEST_P(BridgeContract, ASecondVideoWhileOneShowsGetsItsOwnFailureAndClose) {
     Start(SimulatedLogin::Ok, SimulatedAds::Ask);
-    const std::string placement = R"({"posId":"mi-reward"})";
-    Call(ADS, AndroidAdSDK::SHOW_REWARD_AD, placement);
+    Call(ADS, AndroidAdSDK::SHOW_REWARD_AD, R"({"posId":"mi-reward","requestId":1})");
     ASSERT_TRUE(RunUntil([] { return PanelCloseButton().has_value(); }));
-    Call(ADS, AndroidAdSDK::SHOW_REWARD_AD, placement);
+    Call(ADS, AndroidAdSDK::SHOW_REWARD_AD, R"({"posId":"mi-reward","requestId":2})");
     ASSERT_TRUE(Heard(ads, 6));
     Settle();
     EXPECT_EQ(ads->heard,
-              (std::vector<Report>{{"OnRewardAdLoading", "", {}},
-                                   {"OnRewardAdLoadSuccess", "", {}},
-                                   {"OnRewardAdLoading", "", {}},
-                                   {"OnRewardAdLoadFailure", "an advert is already showing", {}},
-                                   {"OnRewardAdClose", R"({"isEnded":false,"tag":"busy"})", {}},
-                                   {"OnRewardAdClose", R"({"isEnded":true,"tag":"simulated"})", {}}}));
+              (std::vector<Report>{
+                  {"OnRewardAdLoading", "", {}},
+                  {"OnRewardAdLoadSuccess", "", {}},
+                  {"OnRewardAdLoading", "", {}},
+                  {"OnRewardAdLoadFailure", "an advert is already showing", {}},
+                  {"OnRewardAdClose", R"({"isEnded":false,"tag":"busy","requestId":2})", {}},
+                  {"OnRewardAdClose", R"({"isEnded":true,"tag":"simulated","requestId":1})", {}}}));
 }
 
 // Reports come when the Android side sends them: twice, long after the call, or after the game has

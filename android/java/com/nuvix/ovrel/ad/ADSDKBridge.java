@@ -12,7 +12,8 @@ import com.nuvix.ovrel.store.StoreServices;
  *
  * <p>A rewarded video is reported to the game's object "AdSDK": "OnRewardAdLoading", then
  * "OnRewardAdLoadSuccess" or "OnRewardAdLoadFailure" with the reason, and always exactly one
- * "OnRewardAdClose" with {"isEnded": watched to the end, "tag": ...}. A failure is followed by a
+ * "OnRewardAdClose" with {"isEnded": watched to the end, "tag": ...}, and the request's "requestId"
+ * when the show call carried one (the game numbers its requests to match closes to them). A failure is followed by a
  * close not watched to the end; the store SDK's answers after the close are dropped. Interstitials
  * send nothing back.
  */
@@ -58,7 +59,7 @@ public class ADSDKBridge {
     public static void showRewardAd(String requestJson) {
         GameMessenger.info("ADSDKBridge.showRewardAd " + requestJson);
         report("OnRewardAdLoading", "");
-        Video video = new Video();
+        Video video = new Video(Json.requestId(requestJson));
         String posId;
         try {
             posId = Json.placement(requestJson);
@@ -106,8 +107,22 @@ public class ADSDKBridge {
 
     /** One rewarded video from request to close; the store SDK may call it from any thread. */
     private static final class Video implements StoreAds.RewardListener {
+        private final Long requestId;
         private boolean loaded;
         private boolean closed;
+
+        Video(Long requestId) {
+            this.requestId = requestId;
+        }
+
+        private String closeReport(boolean isEnded, String tag) {
+            return "{\"isEnded\":"
+                    + isEnded
+                    + ",\"tag\":"
+                    + Json.quote(tag == null ? "" : tag)
+                    + (requestId == null ? "" : ",\"requestId\":" + requestId)
+                    + "}";
+        }
 
         @Override
         public void onLoaded() {
@@ -126,7 +141,7 @@ public class ADSDKBridge {
         @Override
         public void onClosed(boolean watchedToEnd, String tag) {
             if (!close()) return;
-            String report = "{\"isEnded\":" + watchedToEnd + ",\"tag\":" + Json.quote(tag == null ? "" : tag) + "}";
+            String report = closeReport(watchedToEnd, tag);
             GameMessenger.info("ADSDKBridge: video closed " + report);
             report("OnRewardAdClose", report);
         }
@@ -135,7 +150,7 @@ public class ADSDKBridge {
             if (!close()) return;
             GameMessenger.info("ADSDKBridge: video failed: " + message);
             report("OnRewardAdLoadFailure", message);
-            report("OnRewardAdClose", "{\"isEnded\":false,\"tag\":" + Json.quote(tag) + "}");
+            report("OnRewardAdClose", closeReport(false, tag));
         }
 
         // True the first time: the close of this video is ours to send.

@@ -77,7 +77,7 @@ public final class DesktopStore implements StoreLogin, StoreAds {
 
     private static double number(Map<String, Object> o, String key, double fallback) {
         Object v = o.get(key);
-        return v instanceof Double ? (Double) v : fallback;
+        return v instanceof Number ? ((Number) v).doubleValue() : fallback;
     }
 
     @Override

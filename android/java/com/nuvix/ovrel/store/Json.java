@@ -10,7 +10,10 @@ import java.util.Map;
 public final class Json {
     private Json() {}
 
-    /** A flat JSON object: keys in order, values as String, Boolean, Double or null. */
+    /**
+     * A flat JSON object: keys in order, values as String, Boolean, null, Long (a number written
+     * without fraction or exponent that fits) or Double (any other number).
+     */
     public static Map<String, Object> parseObject(String text) {
         if (text == null) throw new IllegalArgumentException("no text");
         Reader r = new Reader(text);
@@ -28,6 +31,16 @@ public final class Json {
         if (posId == null) return "";
         if (!(posId instanceof String)) throw new IllegalArgumentException("posId is not text");
         return (String) posId;
+    }
+
+    /** The requestId of a show request, or null when it has none (or is not a JSON object). */
+    public static Long requestId(String requestJson) {
+        try {
+            Object id = parseObject(requestJson).get("requestId");
+            return id instanceof Long ? (Long) id : null;
+        } catch (IllegalArgumentException e) {
+            return null;
+        }
     }
 
     /** For the log: the keys of a parameter object, never its values (they hold secrets). */
@@ -135,8 +148,14 @@ public final class Json {
             }
             int start = i;
             while (i < s.length() && "+-.eE0123456789".indexOf(s.charAt(i)) >= 0) ++i;
+            String number = s.substring(start, i);
             try {
-                return Double.valueOf(s.substring(start, i));
+                if (number.matches("-?(0|[1-9][0-9]*)")) return Long.valueOf(number);
+            } catch (NumberFormatException e) {
+                // too large for a long: read as a double below
+            }
+            try {
+                return Double.valueOf(number);
             } catch (NumberFormatException e) {
                 throw error("expected a flat value");
             }

@@ -20,8 +20,8 @@ public final class BridgeProbe {
         final String object = (String) request.get("object");
         final String method = (String) request.get("method");
         final String text = (String) request.get("text");
-        final int count = ((Double) request.get("count")).intValue();
-        final long delayMs = ((Double) request.get("delayMs")).longValue();
+        final int count = ((Number) request.get("count")).intValue();
+        final long delayMs = ((Number) request.get("delayMs")).longValue();
         Thread sender =
                 new Thread(
                         () -> {
