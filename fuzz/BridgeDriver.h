@@ -29,6 +29,8 @@
 //                            button
 //   Z                        the player taps the way out of the page on top: the add-lives panel's
 //                            close button, the complete page's next level, the failed page's replay
+//   2<command>               the page command's button pressed twice within one frame (a double
+//                            press: "2V", "23", "2H", "2Z")
 //
 // Page commands do nothing while their page is not shown. Anything else on a line is ignored.
 #include <algorithm>
@@ -44,6 +46,8 @@
 #include "framework/pages/UIController.h"
 #include "framework/services/CurrencyStore.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/Canvas.h"
+#include "framework/ui/RectTransform.h"
 #include "game/flow/GameController.h"
 #include "game/lives/LivesSystem.h"
 #include "game/lives/UIAddLivesPanel.h"
@@ -217,14 +221,25 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
             if (log.Count(LogLevel::Warning) == warningsBefore) ++outcome.silentDrops;
         }
     };
+    bool twice = false;  // the next page command presses its button twice in one frame
     auto tap = [&](Button* button) {
         ++outcome.pageTaps;
-        h.Tap(button);
+        if (twice) {
+            auto* rt = button->gameObject()->GetComponent<RectTransform>();
+            const Vec2 at = rt->canvas()->drawingCanvas()->WorldToScreen(rt->WorldCenter());
+            engine.input.FeedTap(at);
+            engine.input.FeedTap(at);
+            h.Frame();
+        } else {
+            h.Tap(button);
+        }
     };
 
     int framesLeft = 3000;
     for (std::size_t i = first; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
+        std::string_view line = lines[i];
+        twice = line.size() > 1 && line[0] == '2';
+        if (twice) line.remove_prefix(1);
         if (line.empty()) continue;
         std::string_view rest = line.substr(1);
         ++outcome.commands;

@@ -5,9 +5,10 @@
 // time the whole game boots on the folder (GameBootHarness: the modules read their records — level
 // progress, lives, coins, boosters, board skins and the skin store, tutorials — the boot scene logs
 // in and the game scene opens the main menu or the first level), plays a moment and saves as it does
-// when it quits. A second boot on what it wrote must then read a good file with nothing to warn
-// about. (Its records may differ from the first boot's: a game left during a level costs the life at
-// the next start.)
+// when it quits. Every number it wrote must lie in its field's range (RangeProblems), and a second
+// boot on what it wrote must then read a good file with nothing to warn about (so nothing it wrote
+// is brought into range again). (Its records may differ from the first boot's: a game left during a level
+// costs the life at the next start.)
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,10 +20,17 @@
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "framework/save/SaveStore.h"
+#include "framework/services/CurrencyStore.h"
 #include "game/GameScene.h"
 #include "game/data/ContentLoader.h"
+#include "game/data/LevelSave.h"
+#include "game/data/PUPrice.h"
+#include "game/hints/HintSave.h"
+#include "game/lives/LivesSave.h"
 #include "game/lives/LivesSystem.h"
 #include "game/lives/LocalDateTime.h"
+#include "game/skins/SkinStoreDatabase.h"
+#include "game/tutorial/TutorialBaseSave.h"
 #include "support/game/GameBootHarness.h"
 
 namespace pinfall::fuzz {
@@ -33,9 +41,10 @@ struct SaveBootOutcome {
     SaveStore::Source source = SaveStore::Source::Defaults;  // where the store's records came from
     int warnings = 0;                                        // logged while it booted and played
     int errors = 0;
-    bool saved = false;     // it then wrote its records
-    bool reopened = false;  // a second boot read that file as a good file, with nothing logged
-    std::string log;        // the warning and error lines, for messages
+    bool saved = false;      // it then wrote its records
+    bool reopened = false;   // a second boot read that file as a good file, with nothing logged
+    std::string outOfRange;  // the numbers it wrote outside their fields' ranges
+    std::string log;         // the warning and error lines, for messages
 };
 
 struct SaveFileOutcome {
@@ -43,6 +52,49 @@ struct SaveFileOutcome {
     // As the preferences file it was read, or moved aside unchanged; a change then sticks.
     bool preferencesKept = false;
 };
+
+// The numbers of a written save's records that lie outside their fields' ranges, one a line.
+inline std::string RangeProblems(const nlohmann::json& records) {
+    std::string problems;
+    auto check = [&](const std::string& key, const char* field, const nlohmann::json& value, long long low,
+                     long long high) {
+        if (!value.is_number_integer() || value.get<long long>() < low || value.get<long long>() > high)
+            problems += key + "/" + field + " = " + value.dump() + "\n";
+    };
+    if (!records.is_object()) return "no records\n";
+    for (const auto& item : records.items()) {
+        const std::string key = item.key();
+        const nlohmann::json& record = item.value();
+        if (!record.is_object()) continue;
+        auto field = [&](const char* name, long long low, long long high) {
+            if (record.contains(name)) check(key, name, record[name], low, high);
+        };
+        if (key == "Currency:Coins") field("amount", 0, MAX_SAVED_AMOUNT);
+        if (key.rfind("powerUp_", 0) == 0) field("Amount", -1, MAX_BOOSTER_AMOUNT);
+        if (key.rfind(SKIN_PRODUCT_SAVE_PREFIX, 0) == 0)
+            field("rewardedVideoWatchedAmount", 0, MAX_SKIN_VIDEOS);
+        if (key.rfind("TUTORIAL:", 0) == 0) field("progress", 0, TutorialBaseSave::MAX_TUTORIAL_PROGRESS);
+        if (key == "Lives") field("LivesCount", -1, MAX_SAVED_LIVES);
+        if (key == LEVEL_SAVE_KEY) {
+            field("MaxReachedLevelIndex", 0, MAX_SAVED_LEVEL_INDEX);
+            field("DisplayLevelIndex", 0, MAX_SAVED_LEVEL_INDEX);
+            field("RealLevelIndex", -1, MAX_SAVED_LEVEL_INDEX);
+            field("LastPlayerLevelIndex", -1, MAX_SAVED_LEVEL_INDEX);
+        }
+        if (key == HINT_SAVE_KEY) {
+            field("paidCredits", 0, MAX_HINT_CREDITS);
+            if (record.contains("usedByLevel")) {
+                const nlohmann::json& used = record["usedByLevel"];
+                if (!used.is_object() || used.size() > MAX_HINT_LEVELS)
+                    problems += key + "/usedByLevel too many\n";
+                if (used.is_object())
+                    for (const auto& [level, count] : used.items())
+                        check(key, "usedByLevel", count, 0, MAX_HINTS_PER_LEVEL);
+            }
+        }
+    }
+    return problems;
+}
 
 namespace detail {
 
@@ -94,6 +146,10 @@ inline SaveBootOutcome BootTwice(const std::filesystem::path& dir, bool returnin
             if (line.level >= LogLevel::Warning) outcome.log += line.text + "\n";
     }
     if (!outcome.saved) return outcome;
+    const auto written = nlohmann::json::parse(ReadBytes(dir / "save.json"), nullptr, false);
+    outcome.outOfRange = written.is_object() && written.contains("records")
+                             ? RangeProblems(written["records"])
+                             : "the written save does not parse\n";
     LogCapture log;
     SaveBootOutcome again;
     const bool saved = BootPlayAndSave(dir, returningPlayer, &again);
@@ -158,7 +214,7 @@ inline SaveFileOutcome RunSaveFile(std::string_view text, const std::filesystem:
 // said what it did instead; and what it wrote reads back cleanly.
 inline bool BootedCleanly(const SaveBootOutcome& o, SaveStore::Source good) {
     const bool explained = o.source == good || o.warnings > 0;
-    return o.booted && explained && o.errors == 0 && o.saved && o.reopened;
+    return o.booted && explained && o.errors == 0 && o.saved && o.reopened && o.outOfRange.empty();
 }
 
 inline bool Clean(const SaveFileOutcome& o) {
@@ -170,7 +226,7 @@ inline bool Clean(const SaveFileOutcome& o) {
 inline std::string Describe(const SaveBootOutcome& o) {
     return "booted " + std::to_string(o.booted) + ", source " + std::to_string(static_cast<int>(o.source)) +
            ", warnings " + std::to_string(o.warnings) + ", errors " + std::to_string(o.errors) + ", saved " +
-           std::to_string(o.saved) + ", reopened " + std::to_string(o.reopened) + "\n" + o.log;
+           std::to_string(o.saved) + ", reopened " + std::to_string(o.reopened) + "\n" + o.outOfRange + o.log;
 }
 
 inline std::string Describe(const SaveFileOutcome& o) {

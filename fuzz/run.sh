@@ -35,8 +35,11 @@ run() {
   mkdir -p "build-fuzz/corpus/$t" "build-fuzz/crashes/$t"
   local dict=()
   [[ -f "fuzz/$t.dict" ]] && dict=(-dict="fuzz/$t.dict")
+  # Saves grow to many records at once instead of creeping up from the seeds' sizes.
+  local len=()
+  [[ $t == save_file ]] && len=(-len_control=0)
   "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -max_len="$(max_len "$t")" \
-    -artifact_prefix="build-fuzz/crashes/$t/" "${dict[@]}" \
+    -artifact_prefix="build-fuzz/crashes/$t/" "${dict[@]}" "${len[@]}" \
     "build-fuzz/corpus/$t" "tests/data/fuzz/$t" >"build-fuzz/$t.log" 2>&1
 }
 

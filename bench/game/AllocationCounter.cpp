@@ -10,6 +10,7 @@
 namespace pinfall::bench {
 std::atomic<bool> AllocationCounter::counting{false};
 std::atomic<std::int64_t> AllocationCounter::count{0};
+std::atomic<std::thread::id> AllocationCounter::thread{};
 }  // namespace pinfall::bench
 
 using pinfall::bench::AllocationCounter;
@@ -29,6 +30,7 @@ std::atomic<long> traced{0};
 
 void Counted(std::size_t n) {
     if (!AllocationCounter::counting.load(std::memory_order_relaxed)) return;
+    if (std::this_thread::get_id() != AllocationCounter::thread.load(std::memory_order_relaxed)) return;
     AllocationCounter::count.fetch_add(1, std::memory_order_relaxed);
     if (tracing || traced.load() >= TraceBudget()) return;
     tracing = true;  // backtrace may allocate on its first call

@@ -48,10 +48,9 @@ RealGame::RealGame(int levelIndex, std::optional<StageData> stage, int width, in
     engine.LoadSceneNow("Game");
     Frames(30);                  // the main menu opens
     if (levelIndex < 0) return;  // stays on the menu
-    // The play button, tapped as a player taps it, starts the level through the menu's own path
-    // (the overlay, the menu page put away); only which level it starts is ours.
+    // The play button, tapped as a player taps it, starts the reached level (the one asked for)
+    // through the menu's own path (the overlay, the menu page put away).
     if (UIMainMenu* menu = UIMainMenu::Instance(); menu && menu->playButton) {
-        menu->startLevel = [levelIndex](int) { GameController::LoadLevel(levelIndex); };
         auto* rt = menu->playButton->gameObject()->GetComponent<RectTransform>();
         engine.input.FeedTap(rt->canvas()->drawingCanvas()->WorldToScreen(rt->WorldCenter()));
     }

@@ -682,6 +682,21 @@ void AutoPlayer::AfterFrame(double dt) {
 
     // With restless actions on (which replay stages and let the countdown run out), a level fails
     // when no plank has left the board for the time limit: stuck, rather than slow.
+    if (AdSDK* ads = AdSDK::Instance(); ads && ads->IsRewardAdPending()) {
+        // A video the bot asked for (a revive) is watched to its end, as a player watches it: no
+        // taps on it, and no giving up on the level meanwhile.
+        if (videoSince_ < 0) videoSince_ = now_;
+        if (inactiveSince_ >= 0) inactiveSince_ = now_;
+        settledFrames_ = 0;
+        return;
+    }
+    if (videoSince_ >= 0) {
+        // Time spent watching is not time spent stuck.
+        const double watched = now_ - videoSince_;
+        levelStart_ += watched;
+        lastProgressAt_ += watched;
+        videoSince_ = -1;
+    }
     const int progress = ProgressMark();
     const double sinceProgress = now_ - std::max(levelStart_, lastProgressAt_);
     if (progress > lastProgress_ || lastProgressAt_ < levelStart_) {
@@ -704,13 +719,6 @@ void AutoPlayer::AfterFrame(double dt) {
     if (LevelController::Level() && LevelController::StageId() >= StageCount() &&
         !GameController::IsGameActive()) {
         FinishLevel(true);
-        return;
-    }
-    if (AdSDK* ads = AdSDK::Instance(); ads && ads->IsRewardAdPending()) {
-        // A video the bot asked for (a revive) is watched to its end, as a player watches it: no
-        // taps on it, and no giving up on the level meanwhile.
-        if (inactiveSince_ >= 0) inactiveSince_ = now_;
-        settledFrames_ = 0;
         return;
     }
     if (!GameController::IsGameActive() && restless_ == Restless::Revive) {

@@ -146,6 +146,7 @@ private:
     bool revived_ = false;          // the failed page's revive was pressed for this failure
     int lastProgress_ = -1;
     double lastProgressAt_ = 0;
+    double videoSince_ = -1;  // game time a video the bot asked for started, or -1
     double longestWait_ = 0;  // the longest a level went without a new plank, game seconds
     int longestWaitLevel_ = 0;
 

@@ -13,6 +13,7 @@
 #include "framework/save/SaveStore.h"
 #include "game/GameScene.h"
 #include "game/data/ContentError.h"
+#include "game/skins/PlanksSkinData.h"
 #include "publisher/PublisherConfig.h"
 #include "publisher/SimulatedAndroidBridge.h"
 
@@ -56,6 +57,11 @@ GameBoot ComposeGame(Engine& engine, const BootContext& context) {
     config.boardSkin = o.skin;
     try {
         GameContent content = LoadGameContent(config.contentDir);
+        if (!o.skin.empty() && !content.skins->GetSkin(o.skin)) {
+            Log::Error("host: --skin: no board skin \"{}\" in {}", o.skin,
+                       (config.contentDir / "skins/board_skins.json").string());
+            return boot;
+        }
         PublisherConfig publisher = LoadPublisherConfig(config.contentDir);
         config.webAddresses = publisher.webAddresses;
         RegisterShowcaseScenes(engine.scenes, publisher);

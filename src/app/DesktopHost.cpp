@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "framework/save/DataFolderLock.h"
 #include "game/GameStateDump.h"
 #include "game/GameStateHash.h"
 #include "game/data/ContentLoader.h"
@@ -79,9 +81,22 @@ bool DesktopHost::Start() {
         Log::Error("host: cannot create the data folder {}: {}", options_.dataDir, ec.message());
         return false;
     }
+    dataLock_ = std::make_unique<DataFolderLock>(options_.dataDir);
+    if (!dataLock_->held()) {
+        Log::Error("host: {}", dataLock_->problem());
+        return false;
+    }
     if (!std::filesystem::is_directory(options_.contentDir))
         Log::Warning("host: content folder {} does not exist", options_.contentDir);
-    if (!options_.record.empty()) recorder_ = std::make_unique<SessionRecorder>(options_);
+    if (!options_.record.empty()) {
+        // Refused before the run: a recording that cannot be written is not found out at its end.
+        recorder_ = std::make_unique<SessionRecorder>(options_);
+        std::string error;
+        if (!recorder_->Open(options_.record, error)) {
+            Log::Error("record: {}", error);
+            return false;
+        }
+    }
 
     // Ctrl+C ends the run through the normal quit path, so the save store gets its chance.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -104,7 +119,14 @@ bool DesktopHost::Start() {
     if (!render_) return false;
     // Headless runs stay silent (the engine's null audio); the window gets sound.
     if (!options_.headless) audio_ = std::make_unique<SdlAudioBackend>();
-    if (!render_->fontAvailable()) Log::Warning("host: running without text");
+    if (!render_->fontAvailable()) {
+        // A font asked for by name that cannot be used is a mistake to say, not a run without text.
+        if (options_.fontPath != PINFALL_DEFAULT_FONT) {
+            Log::Error("host: --font: \"{}\" is not a font this game can use", options_.fontPath);
+            return false;
+        }
+        Log::Warning("host: running without text");
+    }
 
     engine_ = std::make_unique<Engine>();
     engine_->preferences =
@@ -221,6 +243,8 @@ void DesktopHost::HandleEvent(const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) input.FeedKey(kKeyF1);
+            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
+                input.FeedKey(kKeyBack);
             break;
         default:
             break;
@@ -276,8 +300,14 @@ int DesktopHost::FinishSession() {
     std::printf("state hash: %s\n", hash.c_str());
     std::fflush(stdout);
     int code = 0;
-    if (recorder_ && !recorder_->Write(options_.record, hash)) code = 1;
-    if (replay_ && hash != replay_->RecordedHash()) {
+    if (recorder_ && !recorder_->Finish(hash)) code = 1;
+    if (replay_ && !replay_->Complete()) {
+        std::printf(
+            "replay: %s ended early, after frame %lld: the recording was cut short, so there is no "
+            "state hash to compare\n",
+            replay_->Path().c_str(), replay_->FrameCount());
+        std::fflush(stdout);
+    } else if (replay_ && hash != replay_->RecordedHash()) {
         std::string why = !replay_->Divergence().empty() ? replay_->Divergence()
                           : ContentHash(options_.contentDir) != replay_->RecordedContentHash()
                               ? "the content differs from the recording's"
@@ -291,12 +321,13 @@ int DesktopHost::FinishSession() {
 }
 
 int DesktopHost::Run() {
+    const auto runStart = std::chrono::steady_clock::now();
     if (!options_.replay.empty() && !PrepareReplay()) return 1;
     if (!Start()) return 1;
     const bool headless = options_.headless;
     // Nobody watches a headless bot: its frames skip drawing (a screenshot gets one drawn frame).
     if (autoPlayer_ && headless) engine_->renderEnabled = false;
-    if (replay_) engine_->renderEnabled = replay_->RenderEnabled();
+    if (replay_) engine_->renderEnabled = replay_->RenderEnabled() || drawReplay;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     long long frames = 0;
@@ -326,8 +357,14 @@ int DesktopHost::Run() {
         if (replay_) dt = replay_->BeforeFrame(frames);
         if (recorder_) recorder_->BeforeFrame(static_cast<float>(dt));
         if (taps_) taps_->BeforeFrame(*engine_, gameSeconds);
+        if (beforeFrame) beforeFrame();
         engine_->Frame(static_cast<float>(dt));
+        if (afterFrame) afterFrame();
+        if (frames == 0)
+            Log::Debug("host: first frame done {:.1f} ms after start",
+                       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - runStart).count());
         if (recorder_) recorder_->AfterFrame();
+        if (engine_->quitRequested) quit_ = true;  // the player left the game
         if (autoPlayer_) {
             autoPlayer_->AfterFrame(dt);
             if (autoPlayer_->Finished()) quit_ = true;

@@ -3,6 +3,7 @@
 // backends, feeds mouse and touch into the engine's input actions, keeps the screen size in step
 // with the window, and runs frames (real vsync'd frames in a window, fixed 1/60 s frames when
 // headless) until the player quits or the --frames / --seconds budget is spent.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@ class AutoPlayer;
 class SessionRecorder;
 class SessionReplay;
 class HostTaps;
+class DataFolderLock;
 
 class DesktopHost {
 public:
@@ -33,6 +35,11 @@ public:
 
     // Runs the game to the end; returns the process exit code.
     int Run();
+
+    // For benchmarks: called around each frame's engine work, and whether a replay draws its frames
+    // whatever its recording did.
+    std::function<void()> beforeFrame, afterFrame;
+    bool drawReplay = false;
 
 private:
     bool Start();
@@ -48,11 +55,13 @@ private:
     bool WriteStateDump(const std::string& path);
 
     HostOptions options_;
+    // Held from the start until the engine (and with it the last save) is gone.
+    std::unique_ptr<DataFolderLock> dataLock_;
     std::unique_ptr<SdlRenderBackend> render_;
     std::unique_ptr<SdlAudioBackend> audio_;
     std::unique_ptr<UrlOpener> urlOpener_;
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<AutoPlayer> autoPlayer_;  // --autoplay
+    std::unique_ptr<AutoPlayer> autoPlayer_;     // --autoplay
     std::unique_ptr<SessionRecorder> recorder_;  // --record
     std::unique_ptr<SessionReplay> replay_;      // --replay
     std::string replayDataDir_;                  // the replay's own data folder, removed at the end
@@ -62,7 +71,7 @@ private:
     // At the end of a recorded or replayed run: prints the state hash, writes the recording and
     // compares with the recorded hash. Returns the exit code it adds (0 when all is well).
     int FinishSession();
-    std::unique_ptr<HostTaps> taps_;          // --tap
+    std::unique_ptr<HostTaps> taps_;  // --tap
     GameBoot boot_;
     bool sdlStarted_ = false;
     bool quit_ = false;

@@ -17,6 +17,10 @@ bool HostAction(const std::string& name, const nlohmann::json& args = nlohmann::
 // Makes the call only; false for a name no action has or arguments that do not fit it.
 bool RunHostAction(const std::string& name, const nlohmann::json& args);
 
+// What is wrong with a call (an unknown name, arguments of the wrong kind or out of their range);
+// empty when it fits an action. Every action's arguments are listed once, beside RunHostAction.
+std::string HostActionProblem(const std::string& name, const nlohmann::json& args);
+
 // Sees every HostAction from now on; an empty function stops it.
 void SetHostActionObserver(std::function<void(const std::string&, const nlohmann::json&)> observer);
 

@@ -55,11 +55,12 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
     app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(positive);
     app.add_option("--seconds", o.seconds, "Run this much game time, then exit")->check(positive);
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame on exit");
-    app.add_option("--record", o.record,
-                   "Record the session (inputs, frame steps, seeds, clock readings) into this file; "
-                   "prints the final state hash");
-    app.add_option("--replay", o.replay,
-                   "Play a recorded session back headless and compare its final state hash");
+    CLI::Option* record =
+        app.add_option("--record", o.record,
+                       "Record the session (inputs, frame steps, seeds, clock readings) into this file; "
+                       "prints the final state hash");
+    CLI::Option* replay = app.add_option(
+        "--replay", o.replay, "Play a recorded session back headless and compare its final state hash");
     app.add_option("--dump-state", o.dumpState, "Write a JSON document of the game's state on exit");
     CLI::Option* font = app.add_option("--font", o.fontPath, "Font file for all text")->capture_default_str();
     app.add_option("--scene", o.scene, "Start in this scene");
@@ -105,10 +106,12 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
     app.add_option("--tap", taps,
                    "Tap the UI element of this name on screen once this much game time has passed: "
                    "NAME@SECONDS (repeatable), e.g. \"Settings Button@1.5\"");
-    CLI::Option* boostersOption = app.add_option("--boosters", o.boosters,
-                   "For --autoplay: chance of using a booster before each move, buying one with coins when "
-                   "none is left (0..1)")
-        ->check(probability);
+    CLI::Option* boostersOption =
+        app.add_option(
+               "--boosters", o.boosters,
+               "For --autoplay: chance of using a booster before each move, buying one with coins when "
+               "none is left (0..1)")
+            ->check(probability);
     try {
         app.parse(argc, argv);
         for (const std::string& t : taps) {
@@ -119,6 +122,10 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
         }
         if (dataDir->count() > 0 && o.dataDir.empty())
             throw CLI::ValidationError("--data-dir", "expected a folder, got an empty name");
+        if (record->count() > 0 && o.record.empty())
+            throw CLI::ValidationError("--record", "expected a file, got an empty name");
+        if (replay->count() > 0 && o.replay.empty())
+            throw CLI::ValidationError("--replay", "expected a file, got an empty name");
         if (font->count() > 0) {
             std::ifstream file(o.fontPath, std::ios::binary);
             std::error_code ec;
@@ -126,7 +133,8 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
                 throw CLI::ValidationError("--font", "cannot read the font file \"" + o.fontPath + "\"");
         }
         for (CLI::Option* option : {levelsOption, chaos, boostersOption})
-            if (!o.autoplay && option->count() > 0) throw CLI::ValidationError(option->get_name(), "needs --autoplay");
+            if (!o.autoplay && option->count() > 0)
+                throw CLI::ValidationError(option->get_name(), "needs --autoplay");
         if (!window.empty() && !ParseWindowSize(window, o.width, o.height))
             throw CLI::ValidationError("--window",
                                        "expected WxH with sizes from 64 to 8192, got \"" + window + "\"");

@@ -6,9 +6,25 @@
 // A recording holds the game options of the command line, the save and preference files the run
 // started from, the content's hash, each frame's time step, every input event, Random seed and host
 // action (the bot's direct calls) with the frame it came before, and every reading of the lives
-// clock in order, and the launch's Random seed. Frames are counted from 0: an event of frame F is applied
-// after F frames have run, before frame F + 1 does. The host owns the recorder or the player for the run.
+// clock in order, and the launch's Random seed. Frames are counted from 0: an event of frame F is
+// applied after F frames have run, before frame F + 1 does. The host owns the recorder or the player for the
+// run.
+//
+// The file is written as the run goes, one JSON value a line (format version 2): the start (format,
+// version, content hash, options, files, time zone offset, launch seed, whether frames were drawn), then
+// events [frame, kind, ...], clock readings ["clock", difference from the reading before], runs of equal
+// frame steps ["steps", seconds, frames] (at most a second of frames each) and at last
+// ["end", frames, state hash]. A run that is killed leaves the lines written so far: a prefix that
+// replays, to its last whole run of steps, and is reported as ended early (nothing to compare).
+// Recordings of version 1 (one document written at the end) are read too.
+//
+// Reading checks every value by kind and range (options as the command line takes them, events by
+// kind, steps 0 .. 0.1 s, frames up to 10 000 000, screen sizes 1 .. 16384, clock readings dates
+// of the years 1 .. 9999, host actions by their own argument ranges): anything else, an unknown
+// event kind included, refuses the file with its name and the place of the value.
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,32 +57,44 @@ public:
     // (whose readings come from `clock`, the system's when empty). The recorder must go before
     // the engine does.
     void Attach(Engine& engine, std::function<LocalDateTime()> clock = {});
+    // Creates (or empties) the file the recording is written into, before the run starts; false
+    // with `error` set when there is none to write.
+    bool Open(const std::string& path, std::string& error);
     // The seed the launch drew its random numbers from (set before the game boots).
     void SetLaunchSeed(std::uint32_t seed) { header_["seed"] = seed; }
-    // Around each engine frame: its step, and whether a Seed call comes from inside the frame.
+    // Around each engine frame: its step; after it, what it added is written to the file.
     void BeforeFrame(float dt);
     void AfterFrame();
-    // Writes the file with the final state hash; false (with a log line) when it cannot.
-    bool Write(const std::string& path, const std::string& stateHash) const;
+    // Ends the file with the final state hash; false (with a log line) when any of it could not be
+    // written.
+    bool Finish(const std::string& stateHash);
 
 private:
-    void Event(nlohmann::json event);
+    void Line(const nlohmann::json& line);
+    void WriteHeader();
+    void WritePending();
+    void FlushSteps();
     void InstallClock();
 
     Engine* engine_ = nullptr;
     nlohmann::json header_;
-    std::vector<nlohmann::json> events_;
-    std::vector<std::pair<float, long long>> steps_;  // run-length: step, frames
-    std::vector<std::int64_t> clock_;
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    std::string pending_;  // lines not written yet
+    bool headerWritten_ = false;
+    bool failed_ = false;
+    float stepDt_ = 0;
+    long long stepFrames_ = 0;  // frames of stepDt_ not written yet
+    std::int64_t lastClock_ = 0;
     std::function<LocalDateTime()> source_;
     long long frame_ = 0;
-    bool inFrame_ = false;
     int screenW_ = 0, screenH_ = 0;
 };
 
 class SessionReplay {
 public:
-    // Reads a recording; nullopt with `error` set when the file is missing or not a recording.
+    // Reads a recording; null with `error` set (naming the file and the place) when the file is
+    // missing, not a recording, or holds a value out of its kind or range.
     static std::unique_ptr<SessionReplay> Load(const std::string& path, std::string& error);
 
     // The recorded game options over the command line's (which keep the content folder, the
@@ -80,6 +108,9 @@ public:
     std::uint32_t LaunchSeed() const { return seed_; }
     const std::string& RecordedContentHash() const { return contentHash_; }
     long long FrameCount() const { return frames_; }
+    // False for a recording cut short (no end line): it plays to its last frame, with no hash.
+    bool Complete() const { return complete_; }
+    const std::string& Path() const { return path_; }
 
     ~SessionReplay();
     SessionReplay() = default;
@@ -100,6 +131,14 @@ public:
 private:
     void Diverged(std::string what);
     void Apply(const nlohmann::json& event);
+    // Reading, each part checked where it is taken; RecordingError on a value that does not fit.
+    void ReadWhole(const nlohmann::json& in);
+    void ReadLines(const std::string& text);
+    void TakeStart(const nlohmann::json& start, const std::string& where);
+    void TakeSteps(const nlohmann::json& dt, const nlohmann::json& count, const std::string& where);
+    void TakeEvent(const nlohmann::json& event, const std::string& where);
+    void TakeClock(const nlohmann::json& delta, const std::string& where);
+    void TakeEnd(const nlohmann::json& frames, const nlohmann::json& hash, const std::string& where);
 
     Engine* engine_ = nullptr;
     nlohmann::json options_, files_;
@@ -113,8 +152,9 @@ private:
     std::uint32_t seed_ = 0;
     bool inFrame_ = false;
     bool render_ = false;
+    bool complete_ = false;
     std::shared_ptr<const TimeZone> zone_;
-    std::string stateHash_, contentHash_, divergence_;
+    std::string path_, stateHash_, contentHash_, divergence_;
 };
 
 }  // namespace pinfall

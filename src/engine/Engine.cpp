@@ -322,6 +322,10 @@ void Engine::QueueDestroy(GameObject* obj) {
     destroyQueue_.push_back(obj);
 }
 
+void Engine::ForgetQueuedDestroy(GameObject* obj) {
+    std::erase(destroyQueue_, obj);
+}
+
 void Engine::FlushDestroyQueue() {
     while (!destroyQueue_.empty()) {
         auto queue = std::move(destroyQueue_);

@@ -67,6 +67,8 @@ public:
 
     // Screen size in pixels.
     int screenWidth = 1080, screenHeight = 1920;
+    // Set when the application should end (the player chose to leave the game); the host stops.
+    bool quitRequested = false;
     bool renderEnabled = true;
     // A frame whose render list sums up to the picture drawn last is not handed to the backend:
     // nothing is drawn or presented while the screen stays the same (the frame still runs its
@@ -109,6 +111,8 @@ public:
     void ReleaseParkedSlot(Renderer* r);
     void MarkRendererDirty(RetainedRenderer* r);
     void QueueDestroy(GameObject* obj);
+    // An object freed before the queue is flushed (its scene went first) leaves the queue.
+    void ForgetQueuedDestroy(GameObject* obj);
     RoutineHandle StartRoutine(Component* host, Routine r);
     void StopRoutine(RoutineHandle h);
     void StopRoutines(Component* host);

@@ -19,6 +19,8 @@ struct InputEvent {
 
 // Key codes the desktop host feeds through Input::FeedKey; 0 means no key this frame.
 inline constexpr int kKeyF1 = 1;
+// The phone's back button (Escape on the desktop).
+inline constexpr int kKeyBack = 2;
 
 class Input {
 public:

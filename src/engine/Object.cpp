@@ -378,6 +378,10 @@ void DeliverDisable(Component* c) {
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {}
 
 GameObject::~GameObject() {
+    // Queued for destruction but freed with its scene (a pool cleared while the scene unloads):
+    // a later flush must not reach for it, nor for a new object given the same memory.
+    if (destroyPending_)
+        if (auto* e = Engine::Current()) e->ForgetQueuedDestroy(this);
     // Components go before children (member order), both already notified by NotifyDestroy.
     // One at a time, so a destructor that asks for a sibling finds the ones still alive.
     for (auto& c : components_) {

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -38,34 +40,37 @@ bool ReadFile(const std::string& path, std::string& out) {
     return !in.bad();
 }
 
+std::string TemporaryPath(const std::string& path) {
+    return path + ".tmp-" + std::to_string(::getpid());
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& text) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path p(path);
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-    std::string tmp = path + ".tmp";
+    const std::string tmp = TemporaryPath(path);
+    // On failure errno still says why (the clean-up below must not overwrite it).
+    auto fail = [&](int fd) {
+        const int cause = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        errno = cause;
+        return false;
+    };
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return fail(-1);
     const char* data = text.data();
     size_t left = text.size();
     while (left > 0) {
         ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
+        if (n < 0) return fail(fd);
         data += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
+    if (::fsync(fd) != 0) return fail(fd);
+    if (::close(fd) != 0) return fail(-1);
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail(-1);
     return true;
 }
 
@@ -149,7 +154,8 @@ void Preferences::Save() {
     const bool written =
         WriteFileAtomically(path_, data_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
     // Once until a write works again: a read-only folder would otherwise warn at every change.
-    if (!written && !writeFailing_) Log::Warning("Preferences: could not write {}", path_);
+    if (!written && !writeFailing_)
+        Log::Warning("Preferences: could not write {}: {}", path_, std::strerror(errno));
     if (written && writeFailing_) Log::Info("Preferences: {} is written again", path_);
     writeFailing_ = !written;
 }

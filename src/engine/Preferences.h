@@ -34,9 +34,13 @@ private:
     nlohmann::json data_ = nlohmann::json::object();
 };
 
-// Writes text to path through a temporary file in the same folder, flushed and renamed over the
-// old file, so a crash leaves either the old or the new contents. Returns false on failure.
+// Writes text to path through a temporary file in the same folder (TemporaryPath), flushed and
+// renamed over the old file, so a crash leaves either the old or the new contents. Returns false on
+// failure.
 bool WriteFileAtomically(const std::string& path, const std::string& text);
+// The temporary name of this process for path: "<path>.tmp-<pid>", so two processes writing the
+// same file never write into each other's temporary file.
+std::string TemporaryPath(const std::string& path);
 // A free name beside path for a file set aside: "<path>.corrupt-<local time>[-n]".
 std::string AsidePath(const std::string& path);
 // Reads a whole file; false when it cannot be read.

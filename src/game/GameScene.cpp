@@ -10,31 +10,33 @@
 #include "framework/services/Particles.h"
 #include "framework/services/SkinController.h"
 #include "framework/ui/FloatingTextService.h"
+#include "framework/ui/RectTransform.h"
+#include "game/data/AdsPacing.h"
 #include "game/data/ContentError.h"
 #include "game/data/ContentLoader.h"
 #include "game/flow/CameraScaler.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/RaycastController.h"
+#include "game/hints/HintController.h"
 #include "game/lives/LivesData.h"
 #include "game/lives/LivesSystemInitModule.h"
 #include "game/lives/UIAddLivesPanel.h"
 #include "game/map/MapData.h"
-#include "framework/ui/RectTransform.h"
-#include "game/hints/HintController.h"
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUUIController.h"
 #include "game/skins/BoardSkins.h"
 #include "game/skins/SkinStoreController.h"
 #include "game/skins/UISkinStore.h"
-#include "game/ui/ReplayPopupBehavior.h"
-#include "game/ui/ResultPages.h"
-#include "game/ui/UICancelAccount.h"
-#include "game/ui/UIGame.h"
 #include "game/tutorial/FirstLevelTutorial.h"
 #include "game/tutorial/PUTutorials.h"
 #include "game/tutorial/TutorialCanvasController.h"
 #include "game/tutorial/TutorialController.h"
+#include "game/ui/BackButton.h"
+#include "game/ui/ReplayPopupBehavior.h"
+#include "game/ui/ResultPages.h"
+#include "game/ui/UICancelAccount.h"
+#include "game/ui/UIGame.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UISettings.h"
 #include "publisher/PublisherScenes.h"
@@ -76,7 +78,8 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
                                "no board skin \"" + p.skinId + "\"");
     }
     c.powerUps = LoadPUDatabase(contentDir);
-    c.shapes = std::make_shared<const PlankShapeDatabase>(LoadPlankShapes(contentDir / "skins" / "plank_shapes.json"));
+    c.shapes = std::make_shared<const PlankShapeDatabase>(
+        LoadPlankShapes(contentDir / "skins" / "plank_shapes.json"));
     return c;
 }
 
@@ -92,7 +95,9 @@ GameObject* CreateGameModules(const GameConfig& config) {
     init->EmplaceModule<AudioInitModule>();
     init->EmplaceModule<HapticsInitModule>();
     init->EmplaceModule<CurrencyInitModule>();
-    init->EmplaceModule<AdsInitModule>();
+    init->EmplaceModule<AdsInitModule>(
+        ReadingContentFile((std::filesystem::path(config.contentDir) / ADS_PACING_FILE).string(),
+                           [&] { return LoadAdsPacing(config.contentDir); }));
     init->EmplaceModule<LivesSystemInitModule>(
         ReadingContentFile((std::filesystem::path(config.contentDir) / LIVES_DATA_FILE).string(),
                            [&] { return LoadLivesData(config.contentDir); }));
@@ -152,6 +157,7 @@ void RegisterGameScene(SceneManager& scenes, const GameConfig& config, GameConte
         store->storeUI = storePage;
         BuildUISettings(ui, addresses);
         BuildUICancelAccount(ui);
+        BuildBackButton(ui);
 
         root->AddComponent<PUController>()->database = MakePUDatabase(content.powerUps);
         auto* hints = root->AddComponent<HintController>();

@@ -1,5 +1,6 @@
 #include "publisher/ChannelSDK.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace pinfall {
@@ -21,6 +22,10 @@ void ChannelSDK::Init(InitSuccessCallback onInitSuccess, InitFailureCallback onI
     // No channel here: nothing to log into, and the boot scene must not wait forever.
     Log::Info("ChannelSDK: no channel on this platform, login skipped");
     if (onInitSuccess) onInitSuccess();
+}
+
+void ChannelSDK::ExitGame() {
+    Engine::Get().quitRequested = true;
 }
 
 }  // namespace pinfall

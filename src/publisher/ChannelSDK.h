@@ -1,8 +1,9 @@
 #pragma once
 // The channel (app store) SDK as the game sees it: one instance on the object "ChannelSDK" of the boot
 // scene, registered as Instance() when it wakes and kept across scene loads. This base class is the
-// build for platforms without a channel: ExitGame and JumpLeisureSubject do nothing, and Init reports
-// success at once, as there is no login to wait for. AndroidChannelSDK talks to the Android side.
+// build for platforms without a channel: ExitGame ends the application (the engine's quit request),
+// JumpLeisureSubject does nothing, and Init reports success at once, as there is no login to wait for.
+// AndroidChannelSDK talks to the Android side.
 #include <functional>
 #include <string>
 
@@ -21,7 +22,7 @@ public:
     static ChannelSDK* Instance() { return instance_; }
 
     virtual void Init(InitSuccessCallback onInitSuccess, InitFailureCallback onInitFailure);
-    virtual void ExitGame() {}
+    virtual void ExitGame();
     virtual void JumpLeisureSubject() {}
 
 protected:

@@ -64,8 +64,10 @@ void SimulatedAdScreen::Build(const std::string& posId) {
     play->mesh = PlayTriangle(96);
     AddText(v, "Caption", At({0.5f, 0.0f}, {0, 90}, {900, 60}),
             TextId(rewarded ? "ad.caption.rewarded" : "ad.caption.interstitial"), 40, kMuted);
-    AddText(v, "Placement", At({0.5f, 0.0f}, {0, 40}, {900, 44}),
-            TextId("ad.placement", {posId.empty() ? std::string("—") : posId}), 30, Color{1, 1, 1, 0.4f});
+    // The placement names the store's advert slot; a build of no store has none to show.
+    if (!posId.empty())
+        AddText(v, "Placement", At({0.5f, 0.0f}, {0, 40}, {900, 44}), TextId("ad.placement", {posId}), 30,
+                Color{1, 1, 1, 0.4f});
 
     Image* tag = AddImage(v, "AdTag", At({0.0f, 1.0f}, {24, -24}, {120, 56}), kAccent, 14);
     AddText(tag->gameObject(), "Label", Stretch(), TextId("ad.tag"), 34, Color::FromHex("#1B2640"))->shadow =

@@ -145,6 +145,7 @@ void SimulatedAndroidBridge::OnChannelCall(const std::string& method,
         });
     } else if (method == AndroidChannelSDK::EXIT_GAME) {
         exitRequested_ = true;
+        engine_.quitRequested = true;  // the channel's exit ends the application
     } else if (method == AndroidChannelSDK::JUMP_LEISURE_SUBJECT) {
         ++leisureJumps_;
         Log::Info("[Android] would open the Oppo casual-games area");

@@ -271,6 +271,37 @@ TEST(SceneTest, LoadingASceneKeepsOnlySurvivors) {
     EXPECT_EQ(log.back(), "a-local:OnDestroy");
 }
 
+// A pool cleared while its scene unloads asks to destroy its objects; the scene then frees them.
+// The next scene's objects, which may get the same memory, must all live on.
+TEST(SceneTest, ObjectsQueuedForDestructionWhileTheirSceneUnloadsDoNotTakeTheNextScenesWithThem) {
+    std::vector<std::string> log;
+    Engine engine;
+    struct ClearsOnDestroy : Component {
+        std::vector<GameObject*> items;
+        void OnDestroy() override {
+            for (auto* o : items) GameObject::Destroy(o);
+        }
+    };
+    engine.scenes.Register("A", [&](Scene&) {
+        auto* owner = GameObject::Create("owner")->AddComponent<ClearsOnDestroy>();
+        GameObject* shelf = GameObject::Create("shelf");  // a later root: not yet told when owner goes
+        for (int i = 0; i < 8; ++i) owner->items.push_back(GameObject::Create("item", shelf));
+    });
+    engine.scenes.Register("B", [&](Scene&) {
+        for (int i = 0; i < 8; ++i) GameObject::Create("b")->AddComponent<Recorder>(&log);
+    });
+    engine.LoadSceneNow("A");
+    struct Loader : Component {
+        void Update() override { Engine::Get().scenes.LoadScene("B"); }
+    };
+    GameObject::Find("owner")->AddComponent<Loader>();
+    engine.Frame(0.016f);
+    engine.Frame(0.016f);
+    ASSERT_EQ(engine.scenes.active()->name(), "B");
+    EXPECT_EQ(engine.scenes.active()->roots().size(), 8u);
+    for (const std::string& line : log) EXPECT_EQ(line.find("OnDestroy"), std::string::npos) << line;
+}
+
 TEST(SceneTest, MessagesReachTheNamedObjectOnTheNextFrame) {
     Engine engine;
     struct Receiver : Component {

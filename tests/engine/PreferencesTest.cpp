@@ -10,11 +10,21 @@
 using namespace pinfall;
 
 namespace {
-std::string TempPath(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / ("pinfall-prefs-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
+std::filesystem::path TempFolder() {
+    return std::filesystem::temp_directory_path() / ("pinfall-prefs-" + std::to_string(::getpid()));
 }
+std::string TempPath(const char* name) {
+    std::filesystem::create_directories(TempFolder());
+    return (TempFolder() / name).string();
+}
+// The folder goes when the tests of this program are done.
+struct RemoveTempFolder : ::testing::Environment {
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(TempFolder(), ec);
+    }
+};
+[[maybe_unused]] auto* const removeTempFolder = ::testing::AddGlobalTestEnvironment(new RemoveTempFolder);
 }  // namespace
 
 TEST(PreferencesTest, ValuesSurviveReopeningAndDeleteAllEmptiesTheFile) {

@@ -58,6 +58,10 @@ TEST(BridgeReportFuzz, WhatThePagesPayIsCountedAndPaidOncePerVideo) {
          "Oads ask\nH\nF30\nH\nF30\n" + watched + watched + watched + "F30\n", 1, 0, 0, 0},
         {"a close with nothing asked, then one for the script's own request",
          "Oads ask\n" + watched + "R\nF2\n" + watched + watched + "F2\n", 0, 0, 0, 1},
+        // Pressed twice within one frame, a page's video button asks once and pays once.
+        {"a double press on the add-lives video", "H\nF30\n2H\nF30\n", 1, 0, 0, 0},
+        {"a double press on revive", "G\nF90\n2V\nF30\n", 0, 1, 0, 0},
+        {"a double press on x3", "K\nF150\n23\nF30\n", 0, 0, 1, 0},
         {"a watched close after the video was closed early pays nothing",
          "Oads ask\nH\nF30\nH\nF30\nX\nF5\n" + watched, 0, 0, 0, 0},
     };

@@ -1,5 +1,6 @@
 // The content-file fuzz target's kept inputs (tests/data/fuzz/content_file/: seeds and the crashers
-// it found), replayed through the same driver.
+// it found), replayed through the same driver: each loads and then works as the game uses it, or
+// fails with a content error naming the file.
 #include <gtest/gtest.h>
 
 #include "../../fuzz/ContentFileDriver.h"
@@ -18,14 +19,15 @@ TEST(ContentFileFuzz, KeptInputsLoadOrFailWithAContentError) {
         ASSERT_NO_THROW(outcome = fuzz::RunContentFile(FileContents(file)));
         if (!outcome.known) continue;
         EXPECT_TRUE(outcome.roundTrip);
+        EXPECT_TRUE(outcome.played) << outcome.problem;
         if (outcome.loaded) {
             ++loaded;
         } else {
             EXPECT_EQ(outcome.error.rfind("fuzz/" + outcome.reader + ".json: ", 0), 0u) << outcome.error;
         }
     }
-    // The seeds are the shipped files, one per reader.
-    EXPECT_GE(loaded, 7);
+    // The seeds are the shipped files, one per reader, and amounts at their tops.
+    EXPECT_GE(loaded, 11);
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ TEST(GameStateDumpTest, PausedLevelWithItsQuitQuestionShowsPagesTopFirstAndTheRu
     EXPECT_EQ(dump["skins"]["Planks Skins"], "classic");
     EXPECT_EQ(dump["language"], "zh-Hans");
     EXPECT_TRUE(dump["skinStore"].is_null()) << "this scene has no store";
-    const std::vector<std::string> keys{"scene",     "pages", "popups",    "level",    "lives",   "coins",
-                                        "boosters", "hints", "tutorials", "skins", "skinStore", "language", "settings"};
+    const std::vector<std::string> keys{"scene",     "pages",    "popups",  "level",     "lives",
+                                        "coins",     "boosters", "hints",   "tutorials", "skins",
+                                        "skinStore", "language", "settings"};
     std::vector<std::string> order;
     for (const auto& item : dump.items()) order.push_back(item.key());
     EXPECT_EQ(order, keys) << "the fields keep the order they were added in";

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/Log.h"
@@ -484,7 +485,9 @@ void PhysicsWorld::FixedStep(float dt) {
     for (Rigidbody2D* rb : forceBodies_) rb->ApplyPendingForces();
     forceBodies_.clear();
     locked_ = true;
+    const auto start = std::chrono::steady_clock::now();
     world_->Step(dt, settings_.velocityIterations, settings_.positionIterations);
+    stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     locked_ = false;
     ++stepCount_;
     WriteBack();

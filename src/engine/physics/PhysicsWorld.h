@@ -92,6 +92,8 @@ public:
 
     // Counters for tests and benchmarks.
     long long stepCount() const { return stepCount_; }
+    // Seconds spent in Box2D's own step (b2World::Step) by the game's steps so far.
+    double stepSeconds() const { return stepSeconds_; }
     int bodyCount() const;  // Box2D bodies, including the static ones of unattached colliders
     int contactCount() const;
     int jointCount() const;
@@ -207,6 +209,7 @@ private:
     std::vector<TapHit> tapScratch_;
 
     long long stepCount_ = 0;
+    double stepSeconds_ = 0;
     bool locked_ = false;  // inside the Box2D step
     bool syncing_ = false;
     bool delivering_ = false;

@@ -29,10 +29,15 @@ namespace pinfall {
 class UIPage;
 
 // Anything the popup registry can hold (its only question is whether it is open).
+class Button;
+
 class IPopupWindow {
 public:
     virtual ~IPopupWindow();
     virtual bool IsOpened() const = 0;
+    // The button the back button presses while this popup is on top (its close button); none keeps
+    // the popup open.
+    virtual Button* BackButton() const { return nullptr; }
 };
 
 class UIController : public Component {

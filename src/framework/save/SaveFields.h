@@ -16,6 +16,7 @@
 // warnings. Header only (nlohmann and fmt), so plain data records (game/data) can use it without
 // linking the framework or the engine.
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -82,6 +83,12 @@ T ReadSaveField(const nlohmann::json& record, const char* key, T fallback, T low
         SaveFieldNotes().push_back(
             fmt::format("field \"{}\" holds {}, outside {}..{}; {} is used", key, value, low, high, kept));
     return kept;
+}
+
+// value + delta, held inside low..high: the arithmetic on stored amounts never overflows, and what
+// it leaves is a value the next reading keeps as it is.
+inline int SaturatingAdd(int value, int delta, int low, int high) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{value} + delta, low, high));
 }
 
 }  // namespace pinfall

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -24,6 +26,20 @@ bool Exists(const std::string& path) {
     return fs::exists(path, ec);
 }
 
+// Past these a file is no save of this game (its own stay far below: some hundred records, some
+// hundred kilobytes); reading and rewriting it at every save would stall the game.
+constexpr std::size_t kMaxRecords = SaveStore::MAX_RECORDS;
+constexpr std::uintmax_t kMaxBytes = SaveStore::MAX_FILE_BYTES;
+
+// Reads a candidate file: empty when it was read into text, else what is wrong with it.
+std::string ReadCandidate(const std::string& file, std::string& text) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (!ec && size > kMaxBytes)
+        return fmt::format("is {} bytes, more than the {} a save may be", size, kMaxBytes);
+    return ReadFile(file, text) ? std::string() : "cannot be read";
+}
+
 std::string Dump(const nlohmann::json& j) {
     // Replace rather than throw on a string that is not valid UTF-8.
     return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -41,6 +57,9 @@ SaveStore::SaveStore(SaveStoreSettings settings) : settings_(std::move(settings)
     instance_ = this;
     ++serial_;
     Load();
+    // The writer's thread starts with the store, not in the frame of its first save.
+    if (!settings_.path.empty() && writesAllowed_)
+        writer_ = std::make_unique<SaveWriter>(settings_.path, lastGood_, backupText_);
 }
 
 SaveStore::~SaveStore() {
@@ -61,6 +80,9 @@ std::string SaveStore::Parse(const std::string& text, nlohmann::json& out) const
     if (format == doc.end() || !format->is_number_integer() || format->get<std::int64_t>() != kFormat)
         return "has no save format this game reads";
     if (records == doc.end() || !records->is_object()) return "holds no records";
+    if (records->size() > kMaxRecords)
+        return fmt::format("holds {} records, more than the {} a save may hold", records->size(),
+                           kMaxRecords);
     out = std::move(*records);
     return {};
 }
@@ -72,8 +94,11 @@ void SaveStore::Load() {
     std::string text;
     const bool mainExists = Exists(path);
     if (mainExists) {
-        std::string problem = ReadFile(path, text) ? Parse(text, raw_) : "cannot be read";
+        std::string problem = ReadCandidate(path, text);
+        if (problem.empty()) problem = Parse(text, raw_);
         if (problem.empty()) {
+            // Written with indents the text grows; past half the cap it could pass the whole.
+            rawTooLarge_ = text.size() > kMaxBytes / 2;
             source_ = Source::File;
             loadedText_ = text;
             lastGood_ = text;
@@ -90,8 +115,10 @@ void SaveStore::Load() {
 
     std::string bak;
     if (Exists(backupPath())) {
-        std::string problem = ReadFile(backupPath(), bak) ? Parse(bak, raw_) : "cannot be read";
+        std::string problem = ReadCandidate(backupPath(), bak);
+        if (problem.empty()) problem = Parse(bak, raw_);
         if (problem.empty()) {
+            rawTooLarge_ = bak.size() > kMaxBytes / 2;
             source_ = Source::Backup;
             if (mainExists) {
                 Log::Warning("[Save]: starting from the backup {}", backupPath());
@@ -148,11 +175,11 @@ void SaveStore::LoadRecord(save_detail::RecordBase& record, const std::string& k
     try {
         record.FromJson(*it);
         for (const std::string& note : TakeSaveFieldNotes())
-            Log::Warning("[Save]: record \"{}\": {}", key, note);
+            Log::Warning("[Save]: {}: record \"{}\": {}", settings_.path, key, note);
     } catch (const std::exception& e) {
         TakeSaveFieldNotes();
-        Log::Warning("[Save]: record \"{}\" has the wrong shape ({}); it starts from its defaults", key,
-                     e.what());
+        Log::Warning("[Save]: {}: record \"{}\" has the wrong shape ({}); it starts from its defaults",
+                     settings_.path, key, e.what());
         CopyAside(loadedText_);
     }
     raw_.erase(it);
@@ -174,15 +201,36 @@ bool SaveStore::SaveInBackground(bool force) {
     saveRequired_ = false;
     if (deleted_) return false;
     ++saveCount_;
-    nlohmann::json document{{"format", kFormat}, {"records", Records()}};
+    // Kept as read, records nobody asked for could make a file the next start refuses.
+    if (!raw_.empty() && (records_.size() + raw_.size() > kMaxRecords || rawTooLarge_)) {
+        Log::Warning(
+            "[Save]: {}: {} records nobody asked for are dropped to keep the save within {} records "
+            "and {} bytes",
+            settings_.path, raw_.size(), kMaxRecords, kMaxBytes);
+        raw_ = nlohmann::json::object();
+        rawTooLarge_ = false;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    struct Timed {
+        SaveStore& store;
+        std::chrono::steady_clock::time_point start;
+        ~Timed() {
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            store.mainLoopSaveSeconds_ += s;
+            store.worstMainLoopSaveSeconds_ = std::max(store.worstMainLoopSaveSeconds_, s);
+        }
+    } timed{*this, start};
+    auto document =
+        std::make_shared<const nlohmann::json>(nlohmann::json{{"format", kFormat}, {"records", Records()}});
     if (settings_.path.empty()) {
-        std::string text = Dump(document);
+        std::string text = Dump(*document);
         if (force || text != lastWritten_) lastWritten_ = std::move(text);
         return true;
     }
     if (!writesAllowed_) return false;
     // Records as they were last handed over touch nothing (and do not hold back a requested save).
-    if (!force && document == lastSubmitted_ && !(writer_ && writer_->failing())) return true;
+    if (!force && lastSubmitted_ && *document == *lastSubmitted_ && !(writer_ && writer_->failing()))
+        return true;
     lastSubmitted_ = document;
     sinceWrite_ = 0;
     if (!writer_) writer_ = std::make_unique<SaveWriter>(settings_.path, lastGood_, backupText_);
@@ -249,14 +297,16 @@ void SaveStore::DeleteSaveFile() {
     const std::string& path = settings_.path;
     if (path.empty()) return;
     std::error_code ec;
-    for (const std::string& f : {path, backupPath(), path + ".tmp", backupPath() + ".tmp"}) fs::remove(f, ec);
+    for (const std::string& f : {path, backupPath()}) fs::remove(f, ec);
     fs::path p(path);
     fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-    std::string prefix = p.filename().string() + ".corrupt-";
-    for (auto& entry : fs::directory_iterator(dir, ec)) {
-        std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
-    }
+    // Set-aside copies and the temporary files of any process ("save.json.tmp-<pid>").
+    const std::string base = p.filename().string();
+    for (const std::string& prefix : {base + ".corrupt-", base + ".tmp", base + ".bak.tmp"})
+        for (auto& entry : fs::directory_iterator(dir, ec)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
+        }
     Log::Info("[Save]: save file deleted");
 }
 

@@ -19,7 +19,7 @@
 // turned into a JSON document on the main loop, and the store's writer thread (SaveWriter) makes
 // the text and puts it on disk, so the frame that saves does not wait for the disk. Save() and
 // the quit wait for the writer; requested, periodic, focus-loss and pause saves do not.
-//   - the new text goes to "<path>.tmp", is flushed to disk and renamed over "<path>";
+//   - the new text goes to "<path>.tmp-<pid>", is flushed to disk and renamed over "<path>";
 //   - before that, the previous good file is kept as "<path>.bak" (a second name for the same file,
 //     or a copy written the same way where the file system has no hard links);
 //   - a "<path>" that does not parse (or comes from a newer version of the game, which the warning
@@ -27,7 +27,10 @@
 //     backup, or from defaults when the backup is bad too;
 //   - a record whose stored JSON has the wrong shape starts from its defaults, with a warning, and
 //     a copy of the file as read is set aside the same way;
-//   - a left-over "<path>.tmp" (a write cut short) is never read;
+//   - a left-over temporary file (a write cut short) is never read;
+//   - a file of more than MAX_FILE_BYTES or MAX_RECORDS records is no save of this game: it is
+//     moved aside like one that does not parse; records nobody asked for are dropped before a save
+//     would pass those caps;
 //   - if a bad file cannot be moved aside, this store writes nothing for the rest of the run.
 //
 // The store is a component of the module initializer's object (created first of all modules); it
@@ -85,6 +88,9 @@ public:
 
 class SaveStore : public Component {
 public:
+    static constexpr std::size_t MAX_RECORDS = 4096;
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 8u << 20;
+
     // Where the records came from at start-up.
     enum class Source { Defaults, File, Backup };
 
@@ -148,6 +154,10 @@ public:
     int writeCount() const;
     // Saves made (the records turned into text), whether or not a file was written.
     int saveCount() const { return saveCount_; }
+    // Seconds the calling thread (the main loop) spent in saves handed to the writer, in all and
+    // in the dearest one.
+    double mainLoopSaveSeconds() const { return mainLoopSaveSeconds_; }
+    double worstMainLoopSaveSeconds() const { return worstMainLoopSaveSeconds_; }
 
 protected:
     void Update() override;
@@ -172,21 +182,23 @@ private:
     static inline std::uint64_t serial_ = 0;
     SaveStoreSettings settings_;
     std::map<std::string, std::unique_ptr<save_detail::RecordBase>> records_;
-    nlohmann::json raw_ = nlohmann::json::object();  // stored records not asked for yet
-    std::string loadedText_;                         // the text the records were read from
-    std::string lastGood_;                           // what the main file held at start-up
-    std::string backupText_;                         // what the backup held at start-up
-    std::string lastWritten_;                        // last saved text of a memory-only store
-    std::unique_ptr<SaveWriter> writer_;             // made with the first save to a file
-    nlohmann::json lastSubmitted_;                   // the document last handed to the writer
+    nlohmann::json raw_ = nlohmann::json::object();        // stored records not asked for yet
+    std::string loadedText_;                               // the text the records were read from
+    std::string lastGood_;                                 // what the main file held at start-up
+    std::string backupText_;                               // what the backup held at start-up
+    std::string lastWritten_;                              // last saved text of a memory-only store
+    std::unique_ptr<SaveWriter> writer_;                   // made with the first save to a file
+    std::shared_ptr<const nlohmann::json> lastSubmitted_;  // the document last handed to the writer
     Source source_ = Source::Defaults;
     bool saveRequired_ = false;
     bool writesAllowed_ = true;
     bool deleted_ = false;
+    bool rawTooLarge_ = false;  // the file read was large: unasked records go at the first save
     bool copiedAside_ = false;
     float sinceAutoSave_ = 0;
     float sinceWrite_ = 1e9f;
     int saveCount_ = 0;
+    double mainLoopSaveSeconds_ = 0, worstMainLoopSaveSeconds_ = 0;
 };
 
 void LogSaveError(const std::string& key, const char* why);

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -11,7 +13,10 @@
 namespace pinfall {
 
 SaveWriter::SaveWriter(std::string path, std::string lastGood, std::string backupText)
-    : path_(std::move(path)), lastGood_(std::move(lastGood)), backupText_(std::move(backupText)) {}
+    : path_(std::move(path)), lastGood_(std::move(lastGood)), backupText_(std::move(backupText)) {
+    // Started now, at boot, rather than in the frame of the first save.
+    thread_ = std::thread([this] { Run(); });
+}
 
 SaveWriter::~SaveWriter() {
     {
@@ -23,13 +28,12 @@ SaveWriter::~SaveWriter() {
     if (thread_.joinable()) thread_.join();
 }
 
-void SaveWriter::Submit(nlohmann::json document, bool force) {
+void SaveWriter::Submit(std::shared_ptr<const nlohmann::json> document, bool force) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_ = std::move(document);
         pendingForce_ = pendingForce_ || force;
         hasPending_ = true;
-        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
     wake_.notify_one();
 }
@@ -43,7 +47,7 @@ bool SaveWriter::Wait() {
 void SaveWriter::Discard() {
     std::unique_lock<std::mutex> lock(mutex_);
     hasPending_ = false;
-    pending_ = nullptr;
+    pending_.reset();
     pendingForce_ = false;
     done_.wait(lock, [this] { return !writing_; });
 }
@@ -68,14 +72,15 @@ void SaveWriter::Run() {
     for (;;) {
         wake_.wait(lock, [this] { return hasPending_ || stopping_; });
         if (!hasPending_) return;  // stopping, nothing left
-        nlohmann::json document = std::move(pending_);
-        pending_ = nullptr;
+        std::shared_ptr<const nlohmann::json> document = std::move(pending_);
+        pending_.reset();
         const bool force = pendingForce_;
         hasPending_ = pendingForce_ = false;
         writing_ = true;
         lock.unlock();
         // Replace rather than throw on a string that is not valid UTF-8.
-        const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        const std::string text = document->dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        document.reset();
         const bool ok = (!force && text == lastWritten_) || Write(text);
         failing_ = !ok;
         lock.lock();
@@ -88,7 +93,9 @@ void SaveWriter::Run() {
 bool SaveWriter::Write(const std::string& text) {
     KeepBackup();
     if (!WriteFileAtomically(path_, text)) {
-        if (!writeFailing_) Note(LogLevel::Warning, fmt::format("[Save]: could not write {}", path_));
+        if (!writeFailing_)
+            Note(LogLevel::Warning,
+                 fmt::format("[Save]: could not write {}: {}", path_, std::strerror(errno)));
         writeFailing_ = true;
         return false;
     }
@@ -104,7 +111,7 @@ void SaveWriter::KeepBackup() {
     // The main file holds lastGood_ (when it exists); keep it before it is replaced.
     if (lastGood_.empty() || lastGood_ == backupText_) return;
     const std::string bak = path_ + ".bak";
-    const std::string linkTmp = bak + ".tmp";
+    const std::string linkTmp = TemporaryPath(bak);
     // A hard link keeps the old file under the backup name without copying it; the rename that
     // follows only moves the main name to the new file.
     ::unlink(linkTmp.c_str());

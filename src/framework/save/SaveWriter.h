@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -35,8 +36,9 @@ public:
     SaveWriter(const SaveWriter&) = delete;
     SaveWriter& operator=(const SaveWriter&) = delete;
 
-    // Hands a document over to be written; returns at once.
-    void Submit(nlohmann::json document, bool force);
+    // Hands a document over to be written; returns at once. The document is only read (the owner
+    // may keep it to compare the next save with).
+    void Submit(std::shared_ptr<const nlohmann::json> document, bool force);
     // Waits until everything handed over so far is on disk (or failed); true when the last write
     // succeeded or had nothing to change.
     bool Wait();
@@ -68,7 +70,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_, done_;
-    nlohmann::json pending_;
+    std::shared_ptr<const nlohmann::json> pending_;
     bool hasPending_ = false;
     bool pendingForce_ = false;
     bool writing_ = false;
@@ -77,7 +79,7 @@ private:
     std::vector<std::pair<LogLevel, std::string>> notes_;
     std::atomic<int> writeCount_{0};
     std::atomic<bool> failing_{false};
-    std::thread thread_;  // started with the first document
+    std::thread thread_;
 };
 
 }  // namespace pinfall

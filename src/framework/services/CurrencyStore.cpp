@@ -1,6 +1,6 @@
 #include "framework/services/CurrencyStore.h"
 
-#include <climits>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -67,8 +67,8 @@ void CurrencyStore::Add(CurrencyType type, int amount) {
         Log::Warning("[Currency]: refused to add a negative amount ({}) of {}", amount, e->currency.name);
         return;
     }
-    int now = e->save->amount;
-    instance_->Change(*e, amount > INT_MAX - now ? INT_MAX : now + amount);
+    // Held at the most a save may hold, so the next reading finds the amount as it was written.
+    instance_->Change(*e, SaturatingAdd(e->save->amount, amount, 0, MAX_SAVED_AMOUNT));
 }
 
 bool CurrencyStore::Subtract(CurrencyType type, int amount) {
@@ -91,7 +91,7 @@ void CurrencyStore::Set(CurrencyType type, int amount) {
         Log::Warning("[Currency]: refused to set a negative amount ({}) of {}", amount, e->currency.name);
         return;
     }
-    instance_->Change(*e, amount);
+    instance_->Change(*e, std::min(amount, MAX_SAVED_AMOUNT));
 }
 
 const Currency* CurrencyStore::GetCurrency(CurrencyType type) {

@@ -30,7 +30,8 @@ struct Currency {
 struct CurrencySave {
     int amount = -1;  // -1: never set up
 };
-// The most of a currency a save may hold; more is brought down to it, with a warning, on reading.
+// The most of a currency a save may hold; more is brought down to it, with a warning, on reading,
+// and Add and Set stop at it.
 inline constexpr int MAX_SAVED_AMOUNT = 999'999'999;
 void to_json(nlohmann::json& json, const CurrencySave& save);
 void from_json(const nlohmann::json& json, CurrencySave& save);

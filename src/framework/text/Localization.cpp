@@ -41,6 +41,39 @@ Language Other(Language l) {
 
 }  // namespace
 
+std::string PlaceholderProblem(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '}') {
+            if (i + 1 < text.size() && text[i + 1] == '}') {
+                ++i;
+                continue;
+            }
+            return "a lone \"}\" (write \"}}\" for the character)";
+        }
+        if (c != '{') continue;
+        if (i + 1 < text.size() && text[i + 1] == '{') {
+            ++i;
+            continue;
+        }
+        const size_t close = text.find('}', i);
+        const std::string_view inside =
+            close == std::string_view::npos ? text.substr(i + 1) : text.substr(i + 1, close - i - 1);
+        const bool index = inside.size() == 1 && inside[0] >= '0' && inside[0] <= '9';
+        const bool duration = inside == "hh" || inside == "mm" || inside == "ss";
+        if (close == std::string_view::npos || !(index || duration)) {
+            std::string shown(
+                text.substr(i, close == std::string_view::npos ? 24 : std::min<size_t>(close - i + 1, 24)));
+            return fmt::format(
+                "placeholder \"{}\" is not one the game fills ({{0}} .. {{9}}, {{hh}}, {{mm}}, "
+                "{{ss}}; \"{{{{\" for the character)",
+                shown);
+        }
+        i = close;
+    }
+    return {};
+}
+
 const char* LanguageCode(Language language) {
     return language == Language::ZhHans ? "zh-Hans" : "en";
 }
@@ -78,7 +111,10 @@ StringTable ReadStringTable(std::string_view text, const std::string& fileName) 
     StringTable table;
     for (const auto& item : root.items()) {
         if (!item.value().is_string()) throw TextTableError(fileName, PointerTo(item.key()), "expected text");
-        table.emplace(item.key(), item.value().get<std::string>());
+        std::string value = item.value().get<std::string>();
+        if (std::string problem = PlaceholderProblem(value); !problem.empty())
+            throw TextTableError(fileName, PointerTo(item.key()), problem);
+        table.emplace(item.key(), std::move(value));
     }
     return table;
 }
@@ -188,6 +224,12 @@ const std::string& Localization::Get(std::string_view key) {
 std::string Localization::FormatWith(std::string_view key,
                                      const fmt::dynamic_format_arg_store<fmt::format_context>& args) {
     const std::string& pattern = Get(key);
+    // Tables read from files are checked as they are read; one built in code is checked here, so no
+    // placeholder ever asks for a width or precision the game did not write.
+    if (std::string problem = PlaceholderProblem(pattern); !problem.empty()) {
+        Log::Warning("[Localization]: text \"{}\" is shown as written: {}", key, problem);
+        return pattern;
+    }
     try {
         return fmt::vformat(pattern, args);
     } catch (const fmt::format_error& e) {

@@ -13,6 +13,10 @@
 //
 // Formats keep their placeholders as written in the tables: "LEVEL {0}", "x{0}", "+{0}s". Format()
 // fills them; a text whose placeholders do not fit the arguments is shown as written, with a warning.
+// A text may hold only the placeholders the game fills: an argument index {0} .. {9} (no width,
+// precision or other format spec, so no text can ask for a 200-million-character field), the
+// duration fields {hh}, {mm}, {ss}, and "{{" / "}}" for the braces themselves. Reading a table
+// with anything else is a TextTableError naming the file and the key.
 //
 // The service is a component of the module initializer's object and the static Instance() while it
 // lives; without it Get() returns the key.
@@ -51,6 +55,9 @@ public:
 };
 
 using StringTable = std::map<std::string, std::string, std::less<>>;
+
+// What is wrong with the placeholders of a text (see above); empty when nothing is.
+std::string PlaceholderProblem(std::string_view text);
 
 // Reads a table: an object whose every value is text. fileName only goes into error messages.
 StringTable ReadStringTable(std::string_view text, const std::string& fileName);

@@ -8,6 +8,7 @@ void ConfigureLayerMatrix() {
     for (int a = 0; a < kPhysicsLayerCount; ++a) {
         Physics2D::IgnoreLayerCollision(BOARD, a, true);
         Physics2D::IgnoreLayerCollision(PLANK_HOLE, a, true);
+        Physics2D::IgnoreLayerCollision(RELEASED_PLANK, a, a != CATCHER);
     }
     // Planks meet planks (same-layer pairs are sorted out per pair), screws and the catcher.
     Physics2D::IgnoreLayerCollision(PLANK, PLANK, false);

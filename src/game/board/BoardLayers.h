@@ -11,6 +11,7 @@ inline constexpr int PLANK = 9;
 inline constexpr int SCREW = 10;
 inline constexpr int PLANK_HOLE = 11;
 inline constexpr int CATCHER = 12;
+inline constexpr int RELEASED_PLANK = 13;  // a plank with no screw that came to rest: meets the catcher only
 inline constexpr std::uint32_t OBSTRUCTION_MASK = 2560;  // layers 9 and 11
 
 // Sets the layer matrix of the current physics world for the board.

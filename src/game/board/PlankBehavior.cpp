@@ -12,6 +12,7 @@
 #include "framework/services/AudioService.h"
 #include "game/board/BoardEffects.h"
 #include "game/board/BoardHost.h"
+#include "game/board/BoardLayers.h"
 #include "game/board/HoleBehavior.h"
 
 namespace pinfall {
@@ -74,7 +75,12 @@ void PlankBehavior::Init(const PlankLevelData& data, Color color, int id) {
     }
     // Planks touch only planks of their own layer: one group per layer.
     const int group = data.plankLayer >= 0 ? data.plankLayer + 1 : data.plankLayer;
-    ForEachCollider([&](Collider2D* c) { c->SetCollisionGroup(group); });
+    ForEachCollider([&](Collider2D* c) {
+        c->SetCollisionGroup(group);
+        c->SetLayer(board_layers::PLANK);  // a released plank fell on its own layer
+    });
+    restTime_ = 0;
+    tipped_ = released_ = false;
     disableCase_.Kill();
     torqueCase_.Kill();
     isBeingDisabled_ = false;
@@ -221,6 +227,46 @@ void PlankBehavior::Discard(bool withParticle) {
     // Still counted as "being disabled" for the rest of this frame, so a catcher report in the same
     // step cannot count it again.
     Tween::NextFrame([this] { isBeingDisabled_ = false; }, 1, gameObject());
+}
+
+void PlankBehavior::FixedUpdate() {
+    if (!hasData_ || isBeingDisabled_ || released_) return;
+    WatchForRest();
+}
+
+void PlankBehavior::WatchForRest() {
+    Rigidbody2D* body = Rigidbody();
+    if (!body || !body->simulated() || body->bodyType() != RigidbodyType2D::Dynamic || !IsFlying()) {
+        restTime_ = 0;
+        tipped_ = false;
+        return;
+    }
+    const float speed = body->velocity().Length();
+    if (speed > FALLING_SPEED) {
+        restTime_ = 0;
+        tipped_ = false;
+        return;
+    }
+    if (speed > REST_SPEED || std::fabs(body->angularVelocity()) > REST_SPIN) return;
+    restTime_ += Time::fixedDeltaTime();
+    if (!tipped_ && restTime_ >= TIP_AFTER) Tip();
+    if (restTime_ >= RELEASE_AFTER) Release();
+}
+
+void PlankBehavior::Tip() {
+    tipped_ = true;
+    Rigidbody2D* body = Rigidbody();
+    // Away from the board's middle line, turning the way a plank rolls off that side.
+    const float side = transform()->position().x < 0 ? -1.0f : 1.0f;
+    body->WakeUp();
+    body->SetVelocity(body->velocity() + Vec2{side * 1.2f, 0.4f});
+    body->SetAngularVelocity(body->angularVelocity() - side * 150.0f);
+}
+
+void PlankBehavior::Release() {
+    released_ = true;
+    ForEachCollider([](Collider2D* c) { c->SetLayer(board_layers::RELEASED_PLANK); });
+    if (Rigidbody2D* body = Rigidbody()) body->WakeUp();
 }
 
 bool PlankBehavior::IsFlying() const {

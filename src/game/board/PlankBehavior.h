@@ -74,11 +74,26 @@ public:
     // rocking on; a held or falling plank keeps its template's damping. A pendulum's energy is
     // mostly in its centre's travel about the pivot, so the linear damping takes the same value.
     static constexpr float SWING_DRAG = 2.8f;
+    // A plank with no screw left always leaves the board. Balanced on a screw head or lying across
+    // two, it would tip off in real life; a simulated one can stand there for ever. Once it has
+    // rested (slower than REST_SPEED units/s and REST_SPIN degrees/s) for TIP_AFTER seconds it is
+    // tipped outwards; resting on for RELEASE_AFTER seconds in all, it stops meeting screws and
+    // planks and drops into the catcher. Falling faster than FALLING_SPEED starts the count over.
+    static constexpr float REST_SPEED = 0.3f;
+    static constexpr float REST_SPIN = 20.0f;
+    static constexpr float FALLING_SPEED = 2.0f;
+    static constexpr float TIP_AFTER = 0.3f;
+    static constexpr float RELEASE_AFTER = 0.7f;
 
 protected:
     void Awake() override;
+    void FixedUpdate() override;
 
 private:
+    void WatchForRest();
+    void Tip();
+    void Release();
+
     float freeDrag_ = -1, freeAngularDrag_ = -1;  // the template's, read on the first change
     template <typename F>
     void ForEachCollider(F&& f) const;
@@ -95,6 +110,8 @@ private:
     TweenCase disableCase_;
     TweenCase torqueCase_;
     bool isBeingDisabled_ = false;
+    float restTime_ = 0;  // seconds resting with no screw
+    bool tipped_ = false, released_ = false;
 };
 
 }  // namespace pinfall

@@ -1,16 +1,23 @@
 #include "game/data/ContentLoader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "game/data/LevelSave.h"
+#include "game/data/PUPrice.h"
 
 namespace pinfall {
 
@@ -208,6 +215,7 @@ PUPrice ReadPUPrice(const Node& node) {
     const Node amount = node.Required("amount");
     const int n = amount.Int();
     if (n < 0) amount.Fail("an amount cannot be negative");
+    if (n > MAX_BOOSTER_AMOUNT) amount.Fail(fmt::format("an amount lies in 0 .. {}", MAX_BOOSTER_AMOUNT));
     return {*type, n};
 }
 
@@ -386,6 +394,8 @@ LevelData ReadLevel(const Node& node) {
         const Node reward = node.Child("overrideLevelReward");
         level.overrideLevelReward = reward.OptInt();
         if (level.overrideLevelReward.value < 0) reward.Child("value").Fail("a reward cannot be negative");
+        if (level.overrideLevelReward.value > content_limits::MAX_COINS)
+            reward.Child("value").Fail(fmt::format("a reward lies in 0 .. {}", content_limits::MAX_COINS));
     }
     if (node.Has("powerUpsReward") && !node.Child("powerUpsReward").Raw().is_null()) {
         level.powerUpsReward = node.Child("powerUpsReward").List(ReadPUPrice);
@@ -421,7 +431,9 @@ GameData ReadGameDataNode(const Node& node) {
             node.Child("gameplayTimer").Child("value").Fail("a countdown needs a length above 0 seconds");
     }
     readInt("coinsRewardPerLevel", data.coinsRewardPerLevel);
-    if (data.coinsRewardPerLevel < 0) node.Child("coinsRewardPerLevel").Fail("a reward cannot be negative");
+    if (data.coinsRewardPerLevel < 0 || data.coinsRewardPerLevel > content_limits::MAX_COINS)
+        node.Child("coinsRewardPerLevel")
+            .Fail(fmt::format("a reward lies in 0 .. {}", content_limits::MAX_COINS));
     if (node.Has("replayingLevelRewardPercent")) {
         const Node percent = node.Child("replayingLevelRewardPercent");
         data.replayingLevelRewardPercent = percent.OptInt();
@@ -429,7 +441,8 @@ GameData ReadGameDataNode(const Node& node) {
             percent.Child("value").Fail("a percentage lies in 0 .. 100");
     }
     readInt("replayStageCost", data.replayStageCost);
-    if (data.replayStageCost < 0) node.Child("replayStageCost").Fail("a price cannot be negative");
+    if (data.replayStageCost < 0 || data.replayStageCost > content_limits::MAX_COINS)
+        node.Child("replayStageCost").Fail(fmt::format("a price lies in 0 .. {}", content_limits::MAX_COINS));
     readColor("screwShadowColor", data.screwShadowColor);
     readColor("screwHighlightColor", data.screwHighlightColor);
     readFloat("highlightSizeMultiplier", data.highlightSizeMultiplier);
@@ -535,16 +548,17 @@ PUSettingsData ReadPUSettings(const Node& node) {
         pu.customAudioClipEnabled = clip.Required("enabled").Bool();
         pu.customAudioClip = clip.Required("clip").String();
     }
-    auto count = [&](std::string_view key, int& field, int least) {
+    auto count = [&](std::string_view key, int& field, int least, int most) {
         if (!node.Has(key)) return;
         const Node n = node.Child(key);
         field = n.Int();
-        if (field < least) n.Fail(fmt::format("expected at least {}, got {}", least, field));
+        if (field < least || field > most)
+            n.Fail(fmt::format("expected {} .. {}, got {}", least, most, field));
     };
-    count("defaultAmount", pu.defaultAmount, 0);
-    count("requiredLevel", pu.requiredLevel, 0);
-    count("price", pu.price, 0);
-    count("purchaseAmount", pu.purchaseAmount, 1);
+    count("defaultAmount", pu.defaultAmount, 0, MAX_BOOSTER_AMOUNT);
+    count("requiredLevel", pu.requiredLevel, 0, MAX_SAVED_LEVEL_INDEX);
+    count("price", pu.price, 0, content_limits::MAX_COINS);
+    count("purchaseAmount", pu.purchaseAmount, 1, MAX_BOOSTER_AMOUNT);
     pu.description = node.Required("description").String();
     if (node.Has("floatingMessage")) pu.floatingMessage = node.Child("floatingMessage").String();
     if (node.Has("visualiseActiveState")) pu.visualiseActiveState = node.Child("visualiseActiveState").Bool();
@@ -757,7 +771,7 @@ LevelDatabase LoadLevelDatabase(const std::filesystem::path& file, const PlankSh
     const Node levels = node.Required("levels");
     auto names = levels.List([](const Node& n) { return n.String(); });
     if (names.empty()) levels.Fail("the level list is empty");
-    LevelDatabase database;
+    std::vector<std::filesystem::path> files;
     for (std::size_t i = 0; i < names.size(); ++i) {
         // Every level lives in the database's own folder or below it.
         const std::filesystem::path entry(names[i]);
@@ -765,10 +779,35 @@ LevelDatabase LoadLevelDatabase(const std::filesystem::path& file, const PlankSh
         if (names[i].empty() || entry.is_absolute() || entry.has_root_name() || relative.empty() ||
             *relative.begin() == ".." || relative == ".")
             levels.At(i).Fail(fmt::format("\"{}\" is not a file inside the level folder", names[i]));
-        const std::filesystem::path levelFile = (file.parent_path() / relative).lexically_normal();
-        database.levels.push_back(LoadLevelData(levelFile));
-        if (shapes) CheckPlankTypesHaveShapes(database.levels.back(), *shapes, levelFile.string());
+        files.push_back((file.parent_path() / relative).lexically_normal());
     }
+    // Reading 500 level files is most of the game's start-up: they are read on every core, each
+    // into its own place, and the first file in list order that fails is the one reported, as when
+    // they were read one after the other.
+    LevelDatabase database;
+    database.levels.resize(files.size());
+    std::vector<std::exception_ptr> errors(files.size());
+    std::atomic<std::size_t> next{0};
+    auto read = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
+            try {
+                database.levels[i] = LoadLevelData(files[i]);
+                if (shapes) CheckPlankTypesHaveShapes(database.levels[i], *shapes, files[i].string());
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    };
+    constexpr std::size_t kFilesPerReader = 32;
+    const std::size_t readers =
+        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
+                               (files.size() + kFilesPerReader - 1) / kFilesPerReader});
+    std::vector<std::thread> helpers;
+    for (std::size_t r = 1; r < readers; ++r) helpers.emplace_back(read);
+    read();
+    for (std::thread& t : helpers) t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e) std::rethrow_exception(e);
     return database;
 }
 

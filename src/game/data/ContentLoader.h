@@ -40,6 +40,10 @@ inline constexpr std::size_t MAX_HOLES_PER_STAGE = 1000;
 inline constexpr std::size_t MAX_SCREWS_PER_STAGE = 1000;
 inline constexpr std::size_t MAX_PLANKS_PER_STAGE = 500;
 inline constexpr std::size_t MAX_HOLES_PER_PLANK = 64;
+// Coins a level gives or a price asks: past this the sums the game makes with them (a reward
+// tripled by a video, a balance) could leave an int.
+inline constexpr int MAX_COINS = 1'000'000;
+// Booster counts (a reward, a purchase, a starting amount) lie in 0 .. MAX_BOOSTER_AMOUNT (PUPrice.h).
 }  // namespace content_limits
 
 // The folder of the shipped content, as configured at build time.

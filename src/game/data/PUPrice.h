@@ -17,6 +17,10 @@ enum class PUType : int {
 std::string_view PUTypeName(PUType type);
 std::optional<PUType> ParsePUType(std::string_view name);
 
+// The most of one booster a player may own: saved amounts are read into -1 (never set up) .. this,
+// purchases and rewards stop at it, and content amounts (a purchase, a level's reward) lie below it.
+inline constexpr int MAX_BOOSTER_AMOUNT = 9999;
+
 // A booster type and an amount: a level's first-completion reward or a price entry.
 struct PUPrice {
     PUType powerUpType = PUType::DestroyPlank;

@@ -6,11 +6,26 @@
 namespace pinfall {
 
 void CameraScaler::Awake() {
-    auto* cam = GetComponent<Camera>();
-    if (!cam) return;  // only orthographic cameras exist here
-    float w = cam->aspect() * cam->orthographicSize;
-    Engine::Get().preferences.SetFloat(PREFERENCE_KEY, w);
-    if (w < minWidth) cam->orthographicSize *= minWidth / w;
+    camera_ = GetComponent<Camera>();
+    if (!camera_) return;  // only orthographic cameras exist here
+    baseSize_ = camera_->orthographicSize;
+    Fit();
+}
+
+void CameraScaler::Update() {
+    if (!camera_) return;
+    const Engine& e = Engine::Get();
+    if (e.screenWidth != fittedWidth_ || e.screenHeight != fittedHeight_) Fit();
+}
+
+void CameraScaler::Fit() {
+    Engine& e = Engine::Get();
+    fittedWidth_ = e.screenWidth;
+    fittedHeight_ = e.screenHeight;
+    camera_->orthographicSize = baseSize_;
+    const float w = camera_->aspect() * baseSize_;
+    e.preferences.SetFloat(PREFERENCE_KEY, w);
+    if (w > 0 && w < minWidth) camera_->orthographicSize = baseSize_ * minWidth / w;
 }
 
 }  // namespace pinfall

@@ -1,5 +1,8 @@
 #include "game/flow/GameController.h"
 
+#include "publisher/AdSDK.h"
+
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "framework/pages/UIController.h"
 #include "framework/pages/UIOverlay.h"
@@ -61,6 +64,12 @@ void GameController::Awake() {
     board::SetHost(&gameBoardHost);
     // The interstitial rules count from the player's level: the furthest one reached.
     AdsManager::SetLevelProvider([] { return LevelController::MaxReachedLevelIndex() + 1; });
+    // An interstitial the pacing lets through (a level starting, the way back to the menu: never
+    // over a celebration) is shown by the store's advert SDK on Android.
+    AdsManager::SetInterstitialHandler([] {
+        if (!Engine::Get().platform.isAndroid()) return;
+        if (AdSDK* ads = AdSDK::Instance()) ads->ShowInterstitialAd();
+    });
     levelController_ = GetComponent<LevelController>();
     if (!levelController_) Log::Error("[Game]: the game controller's object has no LevelController");
     if (uiController) uiController->Init();
@@ -147,6 +156,7 @@ void GameController::ReplayStage() {
 void GameController::Revive() {
     isGameActive_ = true;
     LevelController::SetIsRaycastEnabled(true);
+    LevelController::EndStageIfCleared();
 }
 
 void GameController::ReturnToMenu() {

@@ -160,6 +160,14 @@ void LevelController::ReloadStage() {
 void LevelController::UpdateDestroyedPlanks() {
     if (!instance_) return;
     ++destroyedPlanksCounter_;
+    // The countdown ran out while this plank fell: the level has failed, and a plank landing now
+    // neither wins it nor pays for it. A revive gives the board back as it is, and the stage ends then.
+    if (!GameController::IsGameActive()) return;
+    EndStageIfCleared();
+}
+
+void LevelController::EndStageIfCleared() {
+    if (!instance_ || !GameController::IsGameActive()) return;
     if (destroyedPlanksCounter_ != stageLoader_->AmountOfPlanks()) return;
     // The board is about to go: an armed booster goes back unused.
     PUController::UnselectPowerUp();

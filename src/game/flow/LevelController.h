@@ -71,6 +71,8 @@ public:
     static void UnloadLevel();
     void ReloadStage();
     static void UpdateDestroyedPlanks();
+    // After a revive: a stage whose last plank landed while the level stood failed ends now.
+    static void EndStageIfCleared();
     static int GetCurrentLevelReward();
     static const std::vector<PUPrice>* GetPUReward();
     static void ClampMaxReachedLevel();

@@ -143,7 +143,7 @@ void HintController::OnHintButton() {
 bool HintController::BuyWithCoins() {
     HintSave* save = Save();
     if (!save || !CurrencyStore::Subtract(CurrencyType::Coins, PRICE)) return false;
-    ++save->paidCredits;
+    save->AddCredits(1);
     SaveStore::MarkAsSaveIsRequired();
     if (instance_ && instance_->changed) instance_->changed();
     Request();
@@ -160,7 +160,7 @@ void HintController::BuyWithVideo() {
                       [](const RewardAdCloseData& data) {
                           HintSave* save = Save();
                           if (!data.isEnded || !save) return;
-                          ++save->paidCredits;
+                          save->AddCredits(1);
                           SaveStore::MarkAsSaveIsRequired();
                           if (instance_ && instance_->changed) instance_->changed();
                           Request();
@@ -261,8 +261,8 @@ void HintController::TakeResult(const solver::HintPlan& plan) {
         const std::string board = BoardSignature();
         if (HintSave* save = Save(); save && board != LastShownBoard()) {
             // The level's free hint first, then a paid one.
-            if (save->Used(LevelIndex()) > 0) --save->paidCredits;
-            ++save->usedByLevel[std::to_string(LevelIndex())];
+            if (save->Used(LevelIndex()) > 0) save->AddCredits(-1);
+            save->CountShown(LevelIndex());
             SaveStore::MarkAsSaveIsRequired();
         }
         LastShownBoard() = board;

@@ -24,7 +24,8 @@ using namespace result_pages_art;
 
 namespace {
 
-constexpr float kButton = 196;  // the booster buttons' face
+constexpr float kButton = 196;            // the booster buttons' face
+constexpr float kFiveButtonScale = 0.9f;  // 1080 × 0.9 leaves 54 units either side
 constexpr float kBadge = 72;
 
 Image* Disc(GameObject* parent, const char* name, float d, Color c, Vec2 at = {}) {
@@ -205,9 +206,13 @@ private:
 }  // namespace
 
 void BuildHintUI(HintController* controller, GameObject* barContainer, GameObject* pageRoot) {
-    // Five round buttons in the bar's width: the boosters' gaps close up a little.
+    // Five round buttons in the bar's width: the boosters' gaps close up a little, and the whole row
+    // is drawn a little smaller, so the last badge stays clear of the screen's edge.
     if (auto* layout = barContainer->GetComponent<HorizontalLayoutGroup>()) layout->spacing = 0;
-    if (auto* bar = barContainer->GetComponent<RectTransform>()) bar->SetSize({1080, bar->size().y});
+    if (auto* bar = barContainer->GetComponent<RectTransform>()) {
+        bar->SetSize({1080, bar->size().y});
+        bar->transform()->SetLocalScale({kFiveButtonScale, kFiveButtonScale, 1});
+    }
     RectTransform* root = CreateUIObject("Hint Button", barContainer);
     root->SetSize({kButton + 4, kButton + 40});
     StyledButton b = MakeRoundButton(root->gameObject(), "", ButtonStyle::Yellow, kButton);

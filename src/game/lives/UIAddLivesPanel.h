@@ -34,6 +34,7 @@ public:
     Image* backgroundImage = nullptr;
     Button* button = nullptr;
     Button* closeButton = nullptr;
+    Button* BackButton() const override { return closeButton; }
     GameObject* timerObject = nullptr;
     GameObject* fullObject = nullptr;
     Text* livesAmountText = nullptr;

@@ -18,6 +18,7 @@ public:
     Button* closeSmallButton = nullptr;
     Button* closeBigButton = nullptr;
     Button* confirmButton = nullptr;
+    Button* BackButton() const override { return closeSmallButton; }
     // Scaled in when shown (optional).
     RectTransform* card = nullptr;
 

@@ -1,9 +1,12 @@
 #include "game/powerups/PUController.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/Log.h"
 #include "framework/pages/UIController.h"
+#include "framework/save/SaveFields.h"
 #include "framework/save/SaveStore.h"
 #include "game/flow/GameController.h"
 #include "game/powerups/PUBehavior.h"
@@ -144,7 +147,9 @@ bool PUController::PurchasePowerUp(PUType powerUpType) {
     if (!behavior) return false;
     PUSettings* settings = behavior->Settings();
     if (!CurrencyStore::Subtract(settings->currencyType, settings->price)) return false;
-    if (settings->save) settings->save->Amount += settings->purchaseAmount;
+    if (settings->save)
+        settings->save->Amount = SaturatingAdd(std::max(settings->save->Amount, 0), settings->purchaseAmount,
+                                               0, MAX_BOOSTER_AMOUNT);
     RedrawBar();
     return true;
 }
@@ -152,7 +157,8 @@ bool PUController::PurchasePowerUp(PUType powerUpType) {
 void PUController::AddPowerUp(PUType powerUpType, int amount) {
     PUBehavior* behavior = Lookup(powerUpType);
     if (!behavior || !behavior->Settings()->save) return;
-    behavior->Settings()->save->Amount += amount;
+    int& owned = behavior->Settings()->save->Amount;
+    owned = SaturatingAdd(std::max(owned, 0), amount, 0, MAX_BOOSTER_AMOUNT);
     SaveStore::MarkAsSaveIsRequired();
     RedrawBar();
 }
@@ -160,7 +166,7 @@ void PUController::AddPowerUp(PUType powerUpType, int amount) {
 void PUController::SetPowerUpAmount(PUType powerUpType, int amount) {
     PUBehavior* behavior = Lookup(powerUpType);
     if (!behavior || !behavior->Settings()->save) return;
-    behavior->Settings()->save->Amount = amount;
+    behavior->Settings()->save->Amount = std::clamp(amount, 0, MAX_BOOSTER_AMOUNT);
     RedrawBar();
 }
 

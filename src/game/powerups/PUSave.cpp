@@ -17,7 +17,7 @@ void to_json(nlohmann::json& json, const PUSave& save) {
 
 void from_json(const nlohmann::json& json, PUSave& save) {
     const PUSave defaults;
-    save.Amount = ReadSaveField(json, "Amount", defaults.Amount);
+    save.Amount = ReadSaveField(json, "Amount", defaults.Amount, -1, MAX_BOOSTER_AMOUNT);
     save.IsUnlocked = ReadSaveField(json, "IsUnlocked", defaults.IsUnlocked);
 }
 

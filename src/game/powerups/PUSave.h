@@ -1,6 +1,7 @@
 #pragma once
 // The stored record of one booster, kept by the save store under "powerUp_<type name>". An amount
 // of -1 marks a record that was never set up: the manager gives it the booster's default amount.
+// Reading brings an amount outside -1 .. MAX_BOOSTER_AMOUNT to the nearer bound, with a warning.
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>

@@ -242,7 +242,7 @@ PUUIPurchasePanel* BuildPurchasePanel(GameObject* pageRoot) {
     safe->Stretch();
     GameObject* s = safe->gameObject();
 
-    const float h = 880;
+    const float h = 1040;  // room for both ways out inside the card, clear of the booster bar
     // The coins the player holds, lit up over the in-game counter's place.
     UICurrencyPanel* coins = UICurrencyPanel::Build(s, {330, 96});
     auto* coinsRect = coins->GetComponent<RectTransform>();
@@ -255,18 +255,18 @@ PUUIPurchasePanel* BuildPurchasePanel(GameObject* pageRoot) {
     GameObject* c = card->gameObject();
     Text* title = MakeCardRibbon(c, "", h, kBlue);
 
-    Image* preview = Preview(c, 170);
+    Image* preview = Preview(c, 250);
     Image* amountPill = MakePanel(preview->gameObject(), {150, 84}, kPanel, 42);
     amountPill->raycastTarget = false;
     amountPill->rectTransform()->SetAnchoredPosition({kPreview * 0.42f, -kPreview * 0.36f});
     Text* amount = MakeText(amountPill->gameObject(), "x1", 56, {150, 84});
 
     Text* description = MakeText(c, "", 52, {760, 200}, kCardText, false);
-    description->rectTransform()->SetAnchoredPosition({0, -90});
+    description->rectTransform()->SetAnchoredPosition({0, -10});
 
     StyledButton buy = MakeButton(c, "", ButtonStyle::Green, {560, 170}, 80);
     buy.rect->gameObject()->SetName("Purchase Button");
-    buy.rect->SetAnchoredPosition({0, -280});
+    buy.rect->SetAnchoredPosition({0, -200});
     Image* coin = MakeCoinIcon(buy.label->gameObject(), 84);
     coin->raycastTarget = false;
     coin->rectTransform()->SetAnchoredPosition({-110, 0});
@@ -275,7 +275,7 @@ PUUIPurchasePanel* BuildPurchasePanel(GameObject* pageRoot) {
 
     StyledButton watch = MakeButton(c, "", ButtonStyle::Green, {560, 170}, 72);
     watch.rect->gameObject()->SetName("Purchase RV Button");
-    watch.rect->SetAnchoredPosition({0, -280});
+    watch.rect->SetAnchoredPosition({0, -200});
     watch.label->SetLocalized("booster.purchase.free");
     watch.label->rectTransform()->SetAnchoredPosition({40, 4});
     Image* watchMark = AddPlayMark(watch.label->gameObject(), 64, -150);
@@ -288,10 +288,10 @@ PUUIPurchasePanel* BuildPurchasePanel(GameObject* pageRoot) {
     close.rect->gameObject()->SetName("Close Button");
     close.rect->SetAnchoredPosition({400, h * 0.5f - 40});
 
-    StyledButton later = MakeButton(s, "", ButtonStyle::Blue, {420, 130}, 60);
+    StyledButton later = MakeButton(c, "", ButtonStyle::Blue, {420, 130}, 60);
     later.rect->gameObject()->SetName("Big Close Button");
     later.label->SetLocalized("booster.purchase.later");
-    later.rect->SetAnchoredPosition({0, 80 - h * 0.5f - 110});
+    later.rect->SetAnchoredPosition({0, -385});
 
     auto* panel = root->AddComponent<PUUIPurchasePanel>();
     panel->powerUpPurchasePanel = root;

@@ -34,6 +34,7 @@ public:
     Image* powerUpPurchaseIcon = nullptr;
     Button* smallCloseButton = nullptr;
     Button* bigCloseButton = nullptr;
+    Button* BackButton() const override { return smallCloseButton; }
     Button* purchaseButton = nullptr;
     Button* purchaseRVButton = nullptr;
     UICurrencyPanel* currencyPanel = nullptr;
@@ -70,6 +71,7 @@ public:
     Text* powerUpPurchaseDescriptionText = nullptr;
     Text* pageText = nullptr;  // "1/2" when there is more than one page
     Button* closeButton = nullptr;
+    Button* BackButton() const override { return closeButton; }
     RectTransform* card = nullptr;
 
     const std::vector<PUSettings*>& UnlockedPowerUps() const { return unlockedPowerUps_; }

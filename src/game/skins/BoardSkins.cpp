@@ -160,7 +160,7 @@ void PoseScrew(GameObject& visuals, float lift, float turnDegrees, float fade) {
         for (auto* r : parts->headParts) r->SetAlpha(fade);
     }
     if (SpriteRenderer* r = parts->glow) {
-        r->SetAlpha(0.55f * lift * fade);
+        r->SetAlpha(LIFTED_GLOW_ALPHA * lift * fade);
         float s = 0.85f + 0.25f * lift;
         Transform* t = r->transform();
         if (t->localScale() != Vec3{s, s, 1}) t->SetLocalScale({s, s, 1});

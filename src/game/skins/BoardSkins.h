@@ -47,6 +47,9 @@ struct BoardStyle {
     float plankAlpha = 0.94f;
 };
 
+// How strongly a lifted screw's glow covers what lies under it.
+inline constexpr float LIFTED_GLOW_ALPHA = 0.55f;
+
 // The pictures every board object of a skin is drawn from (board units, white-based where the
 // sprite colour tints them). The store's preview draws the same ones.
 struct BoardMeshes {

@@ -132,7 +132,7 @@ bool SkinStoreController::BuyProduct(SkinStoreProductContainer* container, bool 
 void SkinStoreController::OnVideoClosed(SkinStoreProductContainer* container, bool select, bool watched) {
     if (!watched || container->IsUnlocked()) return;
     SkinStoreProductData& product = *container->ProductData;
-    product.SetRewardedVideoWatchedAmount(product.RewardedVideoWatchedAmount() + 1);
+    product.SetRewardedVideoWatchedAmount(product.RewardedVideoWatchedAmount() + 1);  // stops at the cap
     if (product.RewardedVideoWatchedAmount() >= product.cost) UnlockAndSelect(container, select);
     Redraw();
 }

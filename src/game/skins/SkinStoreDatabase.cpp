@@ -1,9 +1,11 @@
 #include "game/skins/SkinStoreDatabase.h"
 
+#include <algorithm>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "framework/save/SaveFields.h"
 #include "framework/save/SaveStore.h"
 #include "game/data/ContentError.h"
 #include "game/data/ContentLoader.h"
@@ -15,12 +17,13 @@ void to_json(nlohmann::json& json, const SkinSave& save) {
 }
 
 void from_json(const nlohmann::json& json, SkinSave& save) {
-    save.rewardedVideoWatchedAmount = std::max(0, json.value("rewardedVideoWatchedAmount", 0));
+    save.rewardedVideoWatchedAmount =
+        ReadSaveField(json, "rewardedVideoWatchedAmount", 0, 0, MAX_SKIN_VIDEOS);
 }
 
 void SkinStoreProductData::SetRewardedVideoWatchedAmount(int amount) {
     if (!save) return;
-    save->rewardedVideoWatchedAmount = amount;
+    save->rewardedVideoWatchedAmount = std::clamp(amount, 0, MAX_SKIN_VIDEOS);
     SaveStore::MarkAsSaveIsRequired();
 }
 
@@ -148,6 +151,10 @@ SkinStoreDatabase ReadSkinStoreFile(const std::string& text, const std::string& 
         product.cost = r.Int(p, "cost", at, 0);
         if (product.purchaseType == PurchaseType::RewardedVideo && product.cost < 1 && !product.isDummy)
             throw ContentError(file, at + "/cost", "a video product needs at least one video");
+        if (product.purchaseType == PurchaseType::RewardedVideo && product.cost > MAX_SKIN_VIDEOS)
+            throw ContentError(
+                file, at + "/cost",
+                "a video product asks for at most " + std::to_string(MAX_SKIN_VIDEOS) + " videos");
         db.products.push_back(std::move(product));
     }
     db.coinsForAdsAmount = r.Int(j, "coinsForAdsAmount", "", 0);

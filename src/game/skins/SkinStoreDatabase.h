@@ -26,6 +26,10 @@ enum class PurchaseType { InGameCurrency = 0, RewardedVideo = 1 };
 
 inline constexpr const char* SKIN_PRODUCT_SAVE_PREFIX = "Skin Store Product :";
 
+// The most videos a product may ask for; a saved count is read into 0 .. this (with a warning past
+// it) and counting stops there.
+inline constexpr int MAX_SKIN_VIDEOS = 999;
+
 struct SkinSave {
     int rewardedVideoWatchedAmount = 0;
 };

@@ -138,6 +138,7 @@ void UISkinItem::Init(SkinStoreController* controller, SkinStoreProductContainer
     Controller = controller;
     Data = data;
     const SkinStoreProductData& product = *data->ProductData;
+    gameObject()->SetName("Skin " + product.uniqueId);  // a name to tap by
     const bool dummy = product.isDummy;
     const bool unlocked = data->IsUnlocked();
     if (productImage) {
@@ -185,9 +186,8 @@ void UISkinItem::SetSelectedStatus(bool selected) {
     IsSelected = selected;
     if (!Data) return;
     const SkinStoreProductData& product = *Data->ProductData;
-    const bool buyable = Data->IsUnlocked() || product.purchaseType == PurchaseType::RewardedVideo ||
-                         CurrencyStore::HasEnough(product.currency, product.cost);
-    if (button) button->SetInteractable(!product.isDummy && !selected && buyable);
+    // Every skin can be looked at, affordable or not; only the price button buys.
+    if (button) button->SetInteractable(!product.isDummy && !selected);
     if (selectionOutlineImage) selectionOutlineImage->gameObject()->SetActive(selected);
     if (selectedBadge) selectedBadge->SetActive(selected);
 }
@@ -197,9 +197,10 @@ void UISkinItem::OnButtonClicked() {
     AudioService::PlayButtonClick();
     Tween::PushScale(transform(), {1.06f, 1.06f, 1}, {1, 1, 1}, 0.08f, 0.12f, Ease::QuadOut, Ease::QuadIn);
     if (Data->IsUnlocked()) {
+        if (UISkinStore* store = UISkinStore::Instance()) store->PreviewedProductContainer = nullptr;
         Controller->SelectProduct(Data);
-    } else {
-        Controller->BuyProduct(Data, /*select=*/true, /*free=*/false);
+    } else if (UISkinStore* store = UISkinStore::Instance()) {
+        store->Preview(Data);
     }
 }
 
@@ -315,6 +316,8 @@ void UISkinStore::Init() {
         closeListener_ = closeButton->AddListener([this] { CloseButton(); });
     if (coinsForAdsButton && adsListener_ == 0)
         adsListener_ = coinsForAdsButton->AddListener([this] { GetCoinsForAdsButton(); });
+    if (buyButton && buyListener_ == 0)
+        buyListener_ = buyButton->AddListener([this] { BuyPreviewedButton(); });
     if (safeAreaRectTransform && !safeAreaRegistered_) {
         SafeArea::Register(safeAreaRectTransform);
         safeAreaRegistered_ = true;
@@ -343,7 +346,10 @@ void UISkinStore::InitStoreUI(bool resetScroll) {
     const TabData& tab = *controller->SelectedTabData;
     // Only the 2D preview is drawn; a tab asking for the 3D one shows the 2D picture as well. The
     // preview shows the skin in use even while another tab is open.
-    SkinStoreProductContainer* shown = SelectedProductContainer;
+    if (PreviewedProductContainer && PreviewedProductContainer->IsUnlocked())
+        PreviewedProductContainer = nullptr;
+    SkinStoreProductContainer* shown =
+        PreviewedProductContainer ? PreviewedProductContainer : SelectedProductContainer;
     for (const TabData* t : controller->ProductTabs())
         for (auto& c : controller->GetProducts(t))
             if (!shown && c.SkinData && c.SkinData->IsSelected()) shown = &c;
@@ -369,6 +375,53 @@ void UISkinStore::InitStoreUI(bool resetScroll) {
     }
     UpdateCurrentPage(true);
     for (UISkinStoreTab* t : tabs) t->SetSelectedStatus(t->Data == &tab);
+}
+
+void UISkinStore::Preview(SkinStoreProductContainer* product) {
+    if (!product || product->ProductData->isDummy || product->IsUnlocked()) return;
+    PreviewedProductContainer = product;
+    if (previewImage) previewImage->Show(BoardSkinOf(product));
+    if (previewName) previewName->SetLocalized(product->ProductData->name);
+    UpdateBuyButton();
+}
+
+void UISkinStore::BuyPreviewedButton() {
+    SkinStoreController* controller = Controller();
+    SkinStoreProductContainer* product = PreviewedProductContainer;
+    if (!controller || !product || !IsPageDisplayed()) return;
+    AudioService::PlayButtonClick();
+    // A coin product is bought now (or not, short of coins); a video product counts its video when
+    // the advert reports it watched. Either way the controller redraws the page.
+    controller->BuyProduct(product, /*select=*/true, /*free=*/false);
+}
+
+std::string UISkinStore::BuyButtonShown() const {
+    return buyButton && buyButton->gameObject()->activeSelf() && buyButtonText ? buyButtonText->text() : "";
+}
+
+void UISkinStore::UpdateBuyButton() {
+    SkinStoreProductContainer* product = PreviewedProductContainer;
+    const bool shown = product && !product->IsUnlocked();
+    if (buyButton) buyButton->gameObject()->SetActive(shown);
+    // The name moves aside for the price button.
+    if (previewNamePill) previewNamePill->SetAnchoredPosition({shown ? -215.0f : 0.0f, -250});
+    if (!shown) return;
+    const SkinStoreProductData& data = *product->ProductData;
+    const bool video = data.purchaseType == PurchaseType::RewardedVideo;
+    const bool free = !video && data.cost == 0;
+    if (buyButtonText) {
+        if (video) {
+            buyButtonText->SetLocalized("skinstore.watch", {std::to_string(data.RewardedVideoWatchedAmount()),
+                                                            std::to_string(data.cost)});
+        } else if (free) {
+            buyButtonText->SetLocalized("skinstore.getfree");
+        } else {
+            buyButtonText->SetLocalized("skinstore.buy", {UICurrencyPanel::FormatAmount(data.cost)});
+        }
+    }
+    if (buyButtonCoin) buyButtonCoin->gameObject()->SetActive(!video && !free);
+    if (buyButtonVideo) buyButtonVideo->gameObject()->SetActive(video);
+    if (buyButton) buyButton->SetInteractable(video || CurrencyStore::HasEnough(data.currency, data.cost));
 }
 
 void UISkinStore::UpdateCurrentPage(bool redrawStorePage) {
@@ -400,6 +453,7 @@ void UISkinStore::UpdateCurrentPage(bool redrawStorePage) {
     if (scrollbarHandle && scrollbarHorizontal)
         scrollbarHandle->SetWidth(scrollbarHorizontal->size().x /
                                   static_cast<float>(std::max(1, scrollbarSteps_)));
+    UpdateBuyButton();
 }
 
 void UISkinStore::Update() {
@@ -413,6 +467,7 @@ void UISkinStore::Update() {
 }
 
 void UISkinStore::PlayShowAnimation() {
+    PreviewedProductContainer = nullptr;
     previewCanvasGroup.Hide(0, 0, true);
     previewCanvasGroup.Show(0.3f);
     InitStoreUI(true);
@@ -661,10 +716,23 @@ UISkinStore* BuildUISkinStore(GameObject* pagesParent) {
     store->previewCanvasGroup = UIFadeAnimation(previewRoot->gameObject());
     store->previewImage = BuildSkinPreview(previewRoot->gameObject(), 500);
     store->previewImage->GetComponent<RectTransform>()->SetAnchoredPosition({0, 50});
-    Image* namePill = MakePanel(previewRoot->gameObject(), {520, 92}, kPanel.WithAlpha(0.85f), 46);
+    Image* namePill = MakePanel(previewRoot->gameObject(), {440, 92}, kPanel.WithAlpha(0.85f), 46);
     namePill->rectTransform()->SetAnchoredPosition({0, -250});
     namePill->raycastTarget = false;
-    store->previewName = MakeText(namePill->gameObject(), "", 52, {500, 90});
+    store->previewNamePill = namePill->rectTransform();
+    store->previewName = MakeText(namePill->gameObject(), "", 50, {420, 90});
+    // The price button of a previewed skin, beside its name.
+    StyledButton buy = MakeButton(previewRoot->gameObject(), "", ButtonStyle::Green, {400, 120}, 50);
+    buy.rect->gameObject()->SetName("Buy Skin Button");
+    buy.rect->SetAnchoredPosition({235, -250});
+    store->buyButtonText = MakeText(buy.label->gameObject(), "", 48, {290, 110});
+    store->buyButtonText->rectTransform()->SetAnchoredPosition({-30, 4});
+    store->buyButtonCoin = MakeCoinIcon(buy.label->gameObject(), 56);
+    store->buyButtonCoin->rectTransform()->SetAnchoredPosition({140, 4});
+    store->buyButtonVideo = VideoIcon(buy.label->gameObject(), 60);
+    store->buyButtonVideo->rectTransform()->SetAnchoredPosition({140, 4});
+    store->buyButton = buy.button;
+    buy.rect->gameObject()->SetActive(false);
 
     // The sliding panel: tabs, the grid and the video button.
     RectTransform* panel = CreateUIObject("Store Panel", s);

@@ -6,6 +6,11 @@
 // selected; a dummy shows "coming soon". Layout in canvas units of the 1080×1920 reference;
 // durations in seconds of game time.
 //
+// A tap on an owned skin selects it. A tap on a locked one only previews it: the large board shows
+// it, and the price button under it says what it costs ("BUY 300" with a coin, "WATCH 1/3" with the
+// video icon, "GET FREE"); a second, deliberate press on that button buys it (or plays the video),
+// and a bought skin is selected. The preview ends when the page opens again or the skin is bought.
+//
 // Built by BuildUISkinStore under the page controller's object; the store controller builds the tab
 // buttons (InitTabs) and redraws the page when something changes.
 #include <functional>
@@ -122,6 +127,11 @@ public:
     Button* closeButton = nullptr;
     UICurrencyPanel* currencyPanel = nullptr;
     UIFadeAnimation currencyPanelFade;
+    Button* buyButton = nullptr;
+    Text* buyButtonText = nullptr;
+    Image* buyButtonCoin = nullptr;
+    Image* buyButtonVideo = nullptr;
+    RectTransform* previewNamePill = nullptr;
     Button* coinsForAdsButton = nullptr;
     Text* coinsForAdsText = nullptr;
     Image* coinsForAdsCurrencyImage = nullptr;
@@ -129,6 +139,9 @@ public:
     std::vector<UISkinStoreTab*> tabs;
 
     SkinStoreProductContainer* SelectedProductContainer = nullptr;
+    // The locked product the large board shows, waiting for the price button; none when the
+    // selected skin is shown.
+    SkinStoreProductContainer* PreviewedProductContainer = nullptr;
     std::vector<SkinStoreProductContainer*> currentPageProductContainers;
     std::vector<SkinStoreProductContainer*> lockedPageProductContainers;
 
@@ -147,6 +160,12 @@ public:
     void UpdateCurrentPage(bool redrawStorePage);
     void CloseButton();
     void GetCoinsForAdsButton();
+    // A tap on a locked cell: show it large with its price button.
+    void Preview(SkinStoreProductContainer* product);
+    // The price button: buy the previewed product.
+    void BuyPreviewedButton();
+    // What the price button reads (tests): "" while it is hidden.
+    std::string BuyButtonShown() const;
 
     bool IsScrollEnabled() const;
     int ScrollbarSteps() const { return scrollbarSteps_; }
@@ -162,6 +181,7 @@ protected:
 
 private:
     void Teardown();
+    void UpdateBuyButton();
     SkinStoreController* Controller() const;
 
     static UISkinStore* instance_;
@@ -171,6 +191,7 @@ private:
     int coinsSubscription_ = 0;
     int closeListener_ = 0;
     int adsListener_ = 0;
+    int buyListener_ = 0;
     bool safeAreaRegistered_ = false;
     TweenCase panelCase_, closeCase_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -22,7 +22,7 @@ namespace {
 constexpr float kMessageAbove = 6.0f;  // board units over the button
 constexpr float kPointerAbove = 2.8f;  // board units over the button
 constexpr float kMessageFontSize = 52;
-const Vec3 kArmedMessageAt{0, 5.2f, 0};
+constexpr float kArmedMessageFontSize = 46;  // two lines in the top bar
 
 // A UI element's centre on the board (board units), through the screen.
 Vec3 BoardPositionOf(RectTransform* element) {
@@ -129,8 +129,7 @@ void PUTutorial::OnSelectStateChanged(bool value) {
     if (value) {
         TutorialCanvasController::ResetTutorialCanvas();
         TutorialCanvasController::ResetPointer();
-        if (gameUI)
-            gameUI->GetMessageBox().Activate(Message(secondMessage), kArmedMessageAt, kMessageFontSize);
+        if (gameUI) gameUI->GetMessageBox().ActivateOverTopBar(Message(secondMessage), kArmedMessageFontSize);
         if (!usedId_) usedId_ = PUController::Used().Add([this](PUType type) { OnPUUsed(type); });
     } else {
         HighlightPU();

@@ -43,7 +43,8 @@ void from_json(const nlohmann::json& json, TutorialBaseSave& save) {
     const TutorialBaseSave defaults;
     save.isActive = ReadSaveField(json, "isActive", defaults.isActive);
     save.isFinished = ReadSaveField(json, "isFinished", defaults.isFinished);
-    save.progress = ReadSaveField(json, "progress", defaults.progress);
+    save.progress =
+        ReadSaveField(json, "progress", defaults.progress, 0, TutorialBaseSave::MAX_TUTORIAL_PROGRESS);
 }
 
 }  // namespace pinfall

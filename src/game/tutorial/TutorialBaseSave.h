@@ -15,7 +15,8 @@ struct TutorialBaseSave {
 
     bool isActive = false;
     bool isFinished = false;
-    int progress = 0;
+    int progress = 0;  // read into 0 .. MAX_TUTORIAL_PROGRESS
+    static constexpr int MAX_TUTORIAL_PROGRESS = 1000;
 
     void Flush() {}
     friend bool operator==(const TutorialBaseSave&, const TutorialBaseSave&) = default;

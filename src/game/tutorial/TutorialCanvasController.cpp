@@ -203,6 +203,7 @@ void TutorialCanvasController::OnDestroy() {
 void TutorialCanvasController::Clear(TutorialCanvasController* owner) {
     if (instance_ != owner) return;
     fadeTweenCase_.Kill();
+    SetDarkened(false);
     instance_ = nullptr;
     tutorialCanvas_ = nullptr;
     activeTransformCases_.clear();
@@ -260,6 +261,19 @@ void TutorialCanvasController::ActivateTutorialCanvas(RectTransform* element, bo
         fade->gameObject()->SetActive(true);
         fade->alpha = 0;
         fadeTweenCase_ = Tween::DoAlpha(fade, 1, kFadeDuration);
+        SetDarkened(true);
+    }
+}
+
+bool TutorialCanvasController::IsDarkened() {
+    return instance_ && instance_->fadeCanvasGroup && instance_->fadeCanvasGroup->gameObject()->activeSelf();
+}
+
+void TutorialCanvasController::SetDarkened(bool on) {
+    if (on) {
+        UIController::OnPopupWindowOpened(&darkening_);
+    } else {
+        UIController::OnPopupWindowClosed(&darkening_);
     }
 }
 
@@ -272,6 +286,7 @@ void TutorialCanvasController::ResetTutorialCanvas() {
         fade->alpha = 0;
         fade->gameObject()->SetActive(false);
     }
+    SetDarkened(false);
     if (instance_->pointerAnimator) instance_->pointerAnimator->gameObject()->SetActive(false);
     if (tutorialCanvas_) tutorialCanvas_->SetEnabled(false);
 }

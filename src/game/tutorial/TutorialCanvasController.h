@@ -5,12 +5,18 @@
 // layout, and go back exactly where they were. The hand plays "Click" (a tap: press, release and a
 // ripple at the fingertip) or "Show" (pointing: the hand nudges towards its target).
 //
+// The darkening is modal: while it shows it counts as a popup window, so the board takes no tap
+// (the page controller's popup rule) and the pages under it none either (it is drawn over them);
+// only the lifted elements, above it, can be pressed. Lifting without the darkening (the first
+// level's tutorial) leaves the board free.
+//
 // The component lives on the overlay's object; its state is static and cleared when it goes.
 // Positions given to ActivatePointer are board (world) units; the hand's fingertip lands there.
 #include <string>
 #include <vector>
 
 #include "engine/Object.h"
+#include "framework/pages/UIController.h"
 #include "framework/tween/Tween.h"
 
 namespace pinfall {
@@ -62,6 +68,8 @@ public:
     // The overlay is drawn (an element is lifted or the hand shows).
     static bool IsShowing();
     static bool IsPointerShown();
+    // The darkening is drawn (and holds the board's taps).
+    static bool IsDarkened();
     // Where the hand was last sent (board units).
     static Vec3 PointerTarget() { return pointerTarget_; }
     static const std::vector<TransformCase>& ActiveTransformCases() { return activeTransformCases_; }
@@ -70,7 +78,14 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The darkening's entry in the popup registry.
+    class Darkening : public IPopupWindow {
+    public:
+        bool IsOpened() const override { return IsDarkened(); }
+    };
+    static void SetDarkened(bool on);
     static void Clear(TutorialCanvasController* owner);
+    static inline Darkening darkening_;
     static TutorialCanvasController* instance_;
     static Canvas* tutorialCanvas_;
     static std::vector<TransformCase> activeTransformCases_;

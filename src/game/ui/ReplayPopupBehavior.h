@@ -32,6 +32,7 @@ public:
     Button* coinsButton = nullptr;
     Text* coinsText = nullptr;
     Button* exitButton = nullptr;
+    Button* BackButton() const override { return exitButton; }
 
     ~ReplayPopupBehavior() override;
 

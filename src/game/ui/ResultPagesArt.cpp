@@ -3,6 +3,7 @@
 #include "framework/ui/Image.h"
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/Text.h"
+#include "framework/ui/UIConfetti.h"
 #include "framework/ui/UIStyle.h"
 #include "game/lives/LivesArt.h"
 
@@ -82,24 +83,19 @@ const std::vector<Color>& ConfettiColors() {
 }
 
 RectTransform* MakeConfetti(GameObject* parent, Vec2 area, int pieces, unsigned seed) {
-    const std::vector<Color>& colors = ConfettiColors();
     RectTransform* root = CreateUIObject("Confetti", parent);
     root->SetSize(area);
-    unsigned r = seed;
-    auto next = [&r](unsigned range) {
-        r = r * 1103515245u + 12345u;
-        return static_cast<float>((r >> 8) % range);
-    };
-    for (int i = 0; i < pieces; ++i) {
-        const Color c = colors[static_cast<size_t>(next(static_cast<unsigned>(colors.size())))];
-        const float w = 14 + next(10), h = 34 + next(16);
-        Image* piece =
-            MakeImage(root->gameObject(), "Piece", {w, h}, c.WithAlpha(0.85f), ImageShape::RoundedRect, 4);
-        piece->raycastTarget = false;
-        piece->rectTransform()->SetAnchoredPosition({next(static_cast<unsigned>(area.x)) - area.x * 0.5f,
-                                                     next(static_cast<unsigned>(area.y)) - area.y * 0.5f});
-        piece->transform()->SetLocalEulerAngles({0, 0, next(360)});
-    }
+    auto* confetti = root->gameObject()->AddComponent<UIConfetti>();
+    confetti->colors = ConfettiColors();
+    confetti->count = pieces;
+    confetti->duration = UIConfetti::kEndless;
+    confetti->startInside = true;
+    // A gentle drift over a small rectangle rather than a screen-high shower.
+    confetti->fallMin = 70;
+    confetti->fallMax = 140;
+    confetti->playOnEnable = true;
+    confetti->clipToArea = true;
+    confetti->seed = seed;
     return root;
 }
 

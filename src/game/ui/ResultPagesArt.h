@@ -37,8 +37,8 @@ Image* AddPlayMark(GameObject* label, float size, float x);
 Image* MakeBackdrop(GameObject* parent);
 // The layer colours of the classic skin, for confetti.
 const std::vector<Color>& ConfettiColors();
-// A still scatter of confetti pieces over a rectangle of `area`, the same every run (a decoration on
-// a card; UIConfetti is the falling kind).
+// Confetti drifting down over a rectangle of `area` for as long as it is shown (a decoration on a
+// card), starting from the same scatter every time (seed).
 RectTransform* MakeConfetti(GameObject* parent, Vec2 area, int pieces, unsigned seed);
 
 }  // namespace result_pages_art

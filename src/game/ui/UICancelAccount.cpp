@@ -46,6 +46,7 @@ void UICancelAccount::OnCancelButtonClicked() {
     if (!IsPageDisplayed() || confirmed_) return;
     AudioService::PlayButtonClick();
     UIController::HidePage(this);
+    UIController::ShowPage<UISettings>();  // back where the question was asked
 }
 
 void UICancelAccount::OnConfirmButtonClicked() {

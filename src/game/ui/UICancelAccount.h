@@ -6,7 +6,8 @@
 //   3. the static state of every module that registered for it ("registered: N" in the log),
 //   4. the module initializer's object ("Initializer", or "Initializer(Clone)"),
 //   5. then the scene "Init" loads at the end of the frame; the boot scene creates the modules anew.
-// Nothing is sent to the channel SDK: the cancellation is local. Cancel only closes the page.
+// Nothing is sent to the channel SDK: the cancellation is local. The page takes the settings
+// page's place while it asks; cancel closes it and brings the settings page back.
 //
 // Built like the settings page (a panel over a dimmed background sized from its visible rows); it
 // counts as a popup window while it is open. Owned by the page controller's object.
@@ -23,6 +24,7 @@ public:
 
     Button* confirmButton = nullptr;
     Button* cancelButton = nullptr;
+    Button* BackButton() const override { return cancelButton; }
 
     bool IsOpened() const override { return isOpened_; }
 

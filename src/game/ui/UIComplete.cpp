@@ -133,10 +133,6 @@ void UIComplete::PlayShowAnimation() {
         PopInWayOnButtons();
         SetWayOnButtonsInteractable(true);
     }
-
-    if (Engine::Get().platform.isAndroid()) {
-        if (AdSDK* ads = AdSDK::Instance()) ads->ShowInterstitialAd();
-    }
 }
 
 void UIComplete::PlayHideAnimation() {

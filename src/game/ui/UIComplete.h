@@ -3,8 +3,8 @@
 // label into the coins panel (credited to the currency store with the win, by the level controller;
 // the panel counts them in as they land), an offer to triple the reward for a rewarded video (the
 // tripled coins credited as soon as the video is watched), and the ways on: the next level or the main menu.
-// On Android it asks the advert bridge for an interstitial every time it opens. The booster rewards of a
-// first completion pop in as a row of badges under the coin reward (powerUpsRewardPanel).
+// No interstitial covers it: the paced ones wait for the next level's start or the menu. The booster
+// rewards of a first completion pop in as a row of badges under the coin reward (powerUpsRewardPanel).
 //
 // Owned by the page controller's object; the references are set by BuildUIComplete. Durations are
 // seconds of scaled game time; sizes are canvas units of the 1080×1920 reference.

@@ -64,7 +64,12 @@ void UILevelNumberText::Show(bool immediately) {
 }
 
 void UILevelNumberText::Hide(bool immediately) {
-    if (!instance_ || !isDisplayed_) return;
+    if (!instance_) return;
+    if (!isDisplayed_) {
+        // Never shown yet (the menu at start): make sure it is not drawn either.
+        if (immediately && text_) text_->SetEnabled(false);
+        return;
+    }
     if (immediately) isDisplayed_ = false;
     instance_->scalable_.Hide(1.05f, 0.5f, 0, immediately, [] {
         isDisplayed_ = false;
@@ -193,6 +198,7 @@ std::string StagePanel::Layout() const {
 
 void MessageBox::Activate(const std::string& text, Vec3 position, float fontSize) {
     if (!rectTransform) return;
+    LeaveTopBar();
     messageText->SetText(text);
     messageText->fontSize = fontSize;
     // position is on the board: its height on screen, in the canvas's units, is where the box goes.
@@ -208,6 +214,22 @@ void MessageBox::Activate(const std::string& text, Vec3 position, float fontSize
     bounce_ = Tween::DoScale(rectTransform->transform(), 1.0f, 0.35f).SetEasing(Ease::BackOut);
 }
 
+void MessageBox::ActivateOverTopBar(const std::string& text, float fontSize) {
+    Text* label = UILevelNumberText::levelNumberText();
+    if (!rectTransform || !label) return;
+    Activate(text, {}, fontSize);
+    Resize(TOP_BAR_SIZE);
+    Vec3 p = rectTransform->transform()->position();
+    rectTransform->transform()->SetPosition({p.x, label->transform()->position().y, p.z});
+    if (UILevelNumberText::IsDisplayed()) UILevelNumberText::Hide(true);
+    overTopBar_ = true;
+}
+
+void MessageBox::Resize(Vec2 size) {
+    rectTransform->SetSize(size);
+    if (messageText) messageText->rectTransform()->SetSize(size - Vec2{40, 20});
+}
+
 void MessageBox::ActivateTutorial() {
     if (rectTransform) TutorialCanvasController::ActivateTutorialCanvas(rectTransform, false, false);
 }
@@ -216,6 +238,14 @@ void MessageBox::Disable() {
     if (!rectTransform) return;
     bounce_.Kill();
     rectTransform->gameObject()->SetActive(false);
+    LeaveTopBar();
+}
+
+void MessageBox::LeaveTopBar() {
+    if (!overTopBar_) return;
+    overTopBar_ = false;
+    Resize(SIZE);
+    if (UIController::IsDisplayed<UIGame>()) UILevelNumberText::Show(true);
 }
 
 // ---------------------------------------------------------------- stage-complete cover
@@ -519,9 +549,10 @@ UIGame* BuildUIGame(GameObject* uiControllerObject) {
     banner->gameObject()->SetActive(false);
 
     // Hint box for the tutorials.
-    Image* hint = MakePanel(s, {900, 200}, Color::White().WithAlpha(0.96f), 50);
+    Image* hint = MakePanel(s, MessageBox::SIZE, Color::White().WithAlpha(0.96f), 50);
     Place(hint->rectTransform(), {0.5f, 0.5f}, {0, 600});
-    Text* hintText = MakeText(hint->gameObject(), "", 56, {860, 180}, Color::FromHex("#2B3550"), false);
+    Text* hintText = MakeText(hint->gameObject(), "", 56, MessageBox::SIZE - Vec2{40, 20},
+                              Color::FromHex("#2B3550"), false);
     page->messageBox.rectTransform = hint->rectTransform();
     page->messageBox.messageText = hintText;
 

@@ -36,7 +36,6 @@ public:
     static constexpr const char* LEVEL_LABEL = "game.level";
     static constexpr int SORT_ORDER = 11;
     static constexpr Vec2 IN_GAME_POSITION{0, -120};
-    static constexpr Vec2 MENU_POSITION{0, -250};
     static UILevelNumberText* instance() { return instance_; }
     static bool IsDisplayed() { return isDisplayed_; }
     UIScaleAnimation& UIScalableObject() { return scalable_; }
@@ -121,12 +120,21 @@ public:
     Text* messageText = nullptr;
     // Shows a hint at the height of a board point (board units).
     void Activate(const std::string& text, Vec3 position, float fontSize);
+    // Shows a hint in the top bar, over the level label (hidden meanwhile), narrowed to pass between
+    // the pause and replay buttons: the whole board stays in view while a booster is armed.
+    void ActivateOverTopBar(const std::string& text, float fontSize);
     // Hands the box to the tutorial overlay (no placeholder, no fade).
     void ActivateTutorial();
     void Disable();
 
+    static constexpr Vec2 SIZE{900, 200};
+    static constexpr Vec2 TOP_BAR_SIZE{640, 170};
+
 private:
+    void Resize(Vec2 size);
+    void LeaveTopBar();
     TweenCase bounce_;
+    bool overTopBar_ = false;
 };
 
 // The full-screen cover between stages: it calls onMaxFade once the screen is fully covered, then

@@ -80,9 +80,6 @@ void UIGameOver::PlayShowAnimation() {
                                                             Ease::QuadIn, Ease::QuadOut)
                                            .SetUnscaledTime(true);
             ReportOpened();
-            if (Engine::Get().platform.isAndroid()) {
-                if (AdSDK* ads = AdSDK::Instance()) ads->ShowInterstitialAd();
-            }
         },
         gameObject());
 }

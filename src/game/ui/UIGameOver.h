@@ -2,7 +2,7 @@
 // The level-failed page, shown when the countdown ran out: revive (a rewarded video watched to the end
 // gives a fresh countdown on the same board), replay the level from the start (costs the life at
 // stake, or opens the add-lives panel when none is left) or go back to the menu. It shows the lives
-// indicator, pulses the revive button, and on Android asks for an interstitial every time it opens.
+// indicator and pulses the revive button.
 //
 // Owned by the page controller's object; the references are set by BuildUIGameOver. Durations are
 // seconds of scaled game time, except the pulse, which runs on unscaled time. The page acts on its

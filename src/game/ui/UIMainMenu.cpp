@@ -64,7 +64,6 @@ void UIMainMenu::Teardown() {
 }
 
 void UIMainMenu::Init() {
-    if (!startLevel) startLevel = [](int levelId) { GameController::LoadLevel(levelId, nullptr); };
     if (coinsPanel) {
         coinsLabelScalable_ = UIScaleAnimation(coinsPanel->transform());
         coinsPanel->SetAmount(CurrencyStore::Get(CurrencyType::Coins));
@@ -95,10 +94,10 @@ void UIMainMenu::PlayShowAnimation() {
     ShowTapToPlay(false);
     coinsLabelScalable_.Show(1.1f, 0.5f, 0);
     livesIndicatorScalable.Show(1.1f, 0.5f, 0);
-    // The shared label names the level the play button starts.
+    // The play button names the level it starts; the shared level label, over the map, would sit on
+    // its slots, so it waits for the level.
     UILevelNumberText::UpdateLevelNumber(MapLinker::MaxLevelReached() + 1);
-    UILevelNumberText::Place(UILevelNumberText::MENU_POSITION);
-    UILevelNumberText::Show(false);
+    UILevelNumberText::Hide(true);
     if (playButtonText)
         playButtonText->SetLocalized(PLAY_BUTTON_TEXT, {std::to_string(MapLinker::MaxLevelReached() + 1)});
     showHideStoreAdButtonDelayTweenCase = Tween::DelayedCall(
@@ -203,7 +202,7 @@ void UIMainMenu::StartLevelBehindOverlay(int levelId) {
             tapToPlayPush_.Kill();
             isPageDisplayed_ = false;
             UIController::DisablePage(this);
-            if (startLevel) startLevel(levelId);
+            GameController::LoadLevel(levelId, nullptr);
             UIOverlay::Hide(0.3f);
         },
         true);

@@ -42,8 +42,6 @@ public:
     UIMainMenuButton skinsStoreButton;
     // The skin store page; none until the store is built (the side button stays hidden meanwhile).
     UIPage* skinsStorePage = nullptr;
-    // Starts a level once a life is in hand (the game controller's LoadLevel unless replaced).
-    std::function<void(int)> startLevel;
 
     static UIMainMenu* Instance() { return instance_; }
 

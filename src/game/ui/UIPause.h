@@ -29,6 +29,7 @@ public:
     Button* closeButton = nullptr;
     Button* continueButton = nullptr;
     Button* quitButton = nullptr;
+    Button* BackButton() const override { return closeButton; }
     UILevelQuitPopUp* levelQuitPopUp = nullptr;
 
     ~UIPause() override;

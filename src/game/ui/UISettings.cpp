@@ -204,6 +204,8 @@ void SettingsLegalButton::OnClick() {
 
 void SettingsCancelAccountButton::OnClick() {
     AudioService::PlayButtonClick();
+    // The question takes the settings page's place: one panel, one way back.
+    UIController::HidePage<UISettings>();
     UIController::ShowPage<UICancelAccount>();
 }
 
@@ -478,7 +480,12 @@ protected:
         UIController::ShowPage<UISettings>();
         if (confirmation)
             Tween::DelayedCall(
-                0.4f, [] { UIController::ShowPage<UICancelAccount>(); }, gameObject());
+                0.4f,
+                [] {
+                    UIController::HidePage<UISettings>();
+                    UIController::ShowPage<UICancelAccount>();
+                },
+                gameObject());
     }
 };
 

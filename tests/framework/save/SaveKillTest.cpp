@@ -170,7 +170,8 @@ TEST(SaveKillTest, KilledAtRandomMomentsTheStoreAlwaysOpensWithALastCompletedSav
             lastAcked = seq;
             ++completedSaves;
         }
-        if (fs::exists(path + ".tmp") || fs::exists(path + ".bak.tmp")) ++killsMidWrite;
+        const std::string tmp = ".tmp-" + std::to_string(child);
+        if (fs::exists(path + tmp) || fs::exists(path + ".bak" + tmp)) ++killsMidWrite;
 
         // The next boot.
         LogCapture log;

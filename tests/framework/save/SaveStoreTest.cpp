@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -67,7 +68,11 @@ struct SaveStoreFixture : ::testing::Test {
         fs::create_directories(dir);
         path = (dir / "save.json").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        fs::remove_all(dir);
+        std::error_code ec;
+        fs::remove(dir.parent_path(), ec);  // the process's folder, once empty
+    }
 
     // A store on its own object, as the module initializer makes it.
     SaveStore* Boot(float interval = 0) {
@@ -276,7 +281,7 @@ TEST_F(SaveStoreFixture, AWriteInterruptedMidwayLosesNothing) {
             nlohmann::json{{"format", 1}, {"records", {{"progress", store->Get<Progress>("progress")}}}}.dump(
                 2);
         Shutdown(store);
-        std::ofstream(path + ".tmp", std::ios::binary) << next.substr(0, next.size() / 2);
+        std::ofstream(TemporaryPath(path), std::ios::binary) << next.substr(0, next.size() / 2);
         if (c.mainGone) fs::remove(path);
 
         store = Boot();
@@ -284,7 +289,7 @@ TEST_F(SaveStoreFixture, AWriteInterruptedMidwayLosesNothing) {
         EXPECT_EQ(store->Get<Progress>("progress").level, c.expectedLevel);
         SaveLevel(store, 4);
         EXPECT_EQ(Records(path)["progress"]["level"], 4);
-        EXPECT_FALSE(fs::exists(path + ".tmp"));
+        EXPECT_FALSE(fs::exists(TemporaryPath(path)));
         Shutdown(store);
     }
 }
@@ -313,7 +318,8 @@ TEST_F(SaveStoreFixture, DeletingRemovesFileAndBackupAndNothingIsWrittenAfterwar
     SaveLevel(store, 1);
     SaveLevel(store, 2);
     ASSERT_TRUE(fs::exists(path) && fs::exists(store->backupPath()));
-    ASSERT_TRUE(WriteFileAtomically(path + ".tmp", "{\"form"));
+    ASSERT_TRUE(WriteFileAtomically(TemporaryPath(path), "{\"form"));
+    ASSERT_TRUE(WriteFileAtomically(path + ".tmp-1", "{\"form"));  // another process's
 
     store->DeleteSaveFile();
     EXPECT_TRUE(fs::is_empty(dir));
@@ -378,3 +384,65 @@ TEST_F(SaveStoreFixture, MisuseIsLoggedAndNeverCrashes) {
 }
 
 }  // namespace
+
+// A file no save of this game could be (too many records, too many bytes) is not read and kept at
+// every save: it is moved aside like a broken one, and the backup is used.
+TEST_F(SaveStoreFixture, AFilePastTheCapsIsMovedAsideAndTheBackupUsed) {
+    auto manyRecords = [] {
+        nlohmann::json records = nlohmann::json::object();
+        for (std::size_t i = 0; i <= SaveStore::MAX_RECORDS; ++i)
+            records["r" + std::to_string(i)] = {{"on", true}};
+        return nlohmann::json{{"format", 1}, {"records", records}}.dump();
+    };
+    auto manyBytes = [] {
+        nlohmann::json records = {{"blob", {{"text", std::string(SaveStore::MAX_FILE_BYTES, 'x')}}}};
+        return nlohmann::json{{"format", 1}, {"records", records}}.dump();
+    };
+    const struct {
+        const char* name;
+        std::function<std::string()> text;
+        std::string warning;
+    } cases[] = {
+        {"records", manyRecords, "holds 4097 records, more than the 4096 a save may hold"},
+        {"bytes", manyBytes, "bytes, more than the 8388608 a save may be"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        SaveStore* store = Boot();
+        SaveLevel(store, 1);
+        SaveLevel(store, 2);  // the backup holds level 1
+        Shutdown(store);
+        ASSERT_TRUE(WriteFileAtomically(path, c.text()));
+        LogCapture log;
+        store = Boot();
+        EXPECT_EQ(store->source(), SaveStore::Source::Backup);
+        EXPECT_EQ(store->Get<Progress>("progress").level, 1);
+        EXPECT_TRUE(log.Contains(c.warning, LogLevel::Warning));
+        EXPECT_EQ(SetAside().size(), 1u);
+        Shutdown(store);
+    }
+}
+
+// Records nobody asked for are kept as read, unless keeping them would make a file the next start
+// refuses.
+TEST_F(SaveStoreFixture, UnaskedRecordsAreDroppedBeforeTheSaveWouldPassTheCaps) {
+    nlohmann::json records = nlohmann::json::object();
+    for (std::size_t i = 0; i < SaveStore::MAX_RECORDS; ++i)
+        records["r" + std::to_string(i)] = {{"on", true}};
+    ASSERT_TRUE(WriteFileAtomically(path, nlohmann::json{{"format", 1}, {"records", records}}.dump()));
+    LogCapture log;
+    SaveStore* store = Boot();
+    EXPECT_TRUE(store->Get<Flag>("r7").on);
+    SaveLevel(store, 3);
+    EXPECT_TRUE(log.Contains("records nobody asked for are dropped", LogLevel::Warning));
+    EXPECT_EQ(Records(path).size(), 2u) << Records(path).dump().substr(0, 200);
+    Shutdown(store);
+    log.Clear();
+    store = Boot();
+    EXPECT_EQ(store->source(), SaveStore::Source::File);
+    EXPECT_EQ(store->Get<Progress>("progress").level, 3);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    Shutdown(store);
+}

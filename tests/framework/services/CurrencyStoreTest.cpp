@@ -65,18 +65,25 @@ TEST_F(CurrencyStoreTest, ChangesRaiseTheNewAmountAndTheDifferenceAndRefusalsCha
              return true;
          },
          true, 0, 0},
-        {"set",
+        // The most a save may hold is the top: a balance above it would be cut at the next start.
+        {"set past the top",
          [&] {
              CurrencyStore::Set(C, INT_MAX - 1);
              return true;
          },
-         true, INT_MAX - 1, INT_MAX - 1},
-        {"add past the top",
+         true, MAX_SAVED_AMOUNT, MAX_SAVED_AMOUNT},
+        {"set",
          [&] {
-             CurrencyStore::Add(C, 10);
+             CurrencyStore::Set(C, MAX_SAVED_AMOUNT - 1);
              return true;
          },
-         true, INT_MAX, 1},
+         true, MAX_SAVED_AMOUNT - 1, -1},
+        {"add past the top",
+         [&] {
+             CurrencyStore::Add(C, INT_MAX);
+             return true;
+         },
+         true, MAX_SAVED_AMOUNT, 1},
     };
     EXPECT_EQ(CurrencyStore::Get(C), 100) << "a new player starts with the default amount";
     for (const Step& s : steps) {
@@ -91,7 +98,7 @@ TEST_F(CurrencyStoreTest, ChangesRaiseTheNewAmountAndTheDifferenceAndRefusalsCha
             EXPECT_EQ(events[0], std::make_tuple(C, s.amount, s.eventDiff));
         }
     }
-    EXPECT_TRUE(CurrencyStore::HasEnough(C, INT_MAX));
+    EXPECT_TRUE(CurrencyStore::HasEnough(C, MAX_SAVED_AMOUNT));
 }
 
 // A stored amount past what the game can add to comes down to the most a save may hold, with a

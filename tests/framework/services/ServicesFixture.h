@@ -25,7 +25,12 @@ struct ServicesFixture : ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        Shutdown();  // its last save goes into the folder before the folder goes
+        std::filesystem::remove_all(dir);
+        std::error_code ec;
+        std::filesystem::remove(dir.parent_path(), ec);  // the process's folder, once empty
+    }
 
     std::string SavePath() const { return (dir / "save.json").string(); }
 

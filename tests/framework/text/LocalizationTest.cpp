@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "framework/text/Localization.h"
@@ -118,10 +120,68 @@ TEST(LocalizationTest, BrokenTablesNameFileAndPlace) {
     EXPECT_THROW(LoadStringTables("/nonexistent-folder"), TextTableError);
 }
 
+// A text holds only the placeholders the game fills; anything else (a width that takes the
+// machine's memory, a precision, a named field, an index past 9, a lone brace) is an error naming
+// the file and the key, and a table built in code with one shows the text as written.
+TEST(LocalizationTest, PlaceholdersAreOnlyTheOnesTheGameFills) {
+    const struct {
+        const char* text;
+        const char* problem;  // nullptr: the text is fine
+    } cases[] = {
+        {"LEVEL {0}", nullptr},
+        {"{0} of {1}, {9}", nullptr},
+        {"{hh}:{mm}:{ss}", nullptr},
+        {"{{0}} and }} stay braces", nullptr},
+        {"{0:>200000000}", "placeholder \"{0:>200000000}\" is not one the game fills"},
+        {"{0:.1000000}", "placeholder \"{0:.1000000}\" is not one the game fills"},
+        {"{:>9}", "placeholder \"{:>9}\" is not one the game fills"},
+        {"{}", "placeholder \"{}\" is not one the game fills"},
+        {"{10}", "placeholder \"{10}\" is not one the game fills"},
+        {"{name}", "placeholder \"{name}\" is not one the game fills"},
+        {"open {0", "placeholder \"{0\" is not one the game fills"},
+        {"close 0}", "a lone \"}\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string table = nlohmann::json{{"ok", "fine"}, {"shop.title", c.text}}.dump();
+        if (!c.problem) {
+            EXPECT_EQ(ReadStringTable(table, "texts/en.json").at("shop.title"), c.text);
+            continue;
+        }
+        try {
+            ReadStringTable(table, "texts/en.json");
+            ADD_FAILURE() << "read without an error";
+        } catch (const TextTableError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(std::string("texts/en.json: /shop.title: ") + c.problem, 0),
+                      0u)
+                << e.what();
+        }
+    }
+
+    Engine engine;
+    StringTables tables;
+    tables[Language::En] = {{"wide", "x{0:>2000}"}};
+    GameObject::Create("l")->AddComponent<Localization>(tables, LanguageChoice{"en", {}});
+    LogCapture log;
+    EXPECT_EQ(TrFormat("wide", 1), "x{0:>2000}");
+    EXPECT_TRUE(log.Contains("text \"wide\" is shown as written", LogLevel::Warning));
+}
+
 TEST(LocalizationTest, ShippedTablesHaveTheSameKeys) {
     StringTables tables = LoadStringTables((std::filesystem::path(PINFALL_CONTENT_DIR) / "texts").string());
     std::vector<std::string> diff = CompareTableKeys(tables);
     EXPECT_TRUE(diff.empty()) << ::testing::PrintToString(diff);
+}
+
+// The plank has one name in Chinese, apart from the board it lies on: 木条 (木板 and 底板 are boards).
+TEST(LocalizationTest, ThePlankHasOneChineseName) {
+    StringTables tables = LoadStringTables((std::filesystem::path(PINFALL_CONTENT_DIR) / "texts").string());
+    int planks = 0;
+    for (const auto& [key, text] : tables[Language::ZhHans]) {
+        EXPECT_EQ(text.find("木板"), std::string::npos) << key << ": " << text;
+        planks += text.find("木条") != std::string::npos;
+    }
+    EXPECT_GE(planks, 3);
 }
 
 // Every Chinese text lives in the tables: a Han character or a full-width sign anywhere in the

@@ -400,9 +400,49 @@ TEST(PlankStateTest, SameLayerPlanksCollideOtherLayersPassThrough) {
         ASSERT_NE(dropped, nullptr);
         if (upperLayer == 0) {
             EXPECT_GT(dropped->Position().y, 0.5f) << "rests on the plank of its own layer";
+            h.Step(2.0f);
+            EXPECT_FALSE(dropped->gameObject()->activeSelf()) << "but with no screw it leaves the board";
         } else {
             EXPECT_LT(dropped->Position().y, -3.0f) << "falls through a plank of another layer";
         }
+    }
+}
+
+// A plank with no screw that comes to rest on screw heads, however well balanced, is tipped off and
+// caught within a second and a half of landing, as it would fall in real life.
+TEST(PlankStateTest, APlankWithNoScrewRestingOnScrewHeadsLeavesTheBoard) {
+    struct Case {
+        const char* name;
+        float pinnedFrom;  // a plank of another layer pinned from here to 2 units right
+        float x;           // where the loose plank falls, centred
+    } cases[] = {{"balanced on one screw head", 0, 0},
+                 {"lying across two screw heads", -1, 0},
+                 {"balanced on the right of the board", 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageData stage;
+        stage.holePositions = {Hole(c.pinnedFrom, 0, true), Hole(c.pinnedFrom + 2, 0, true)};
+        stage.planksData = {
+            StraightPlank(2, c.pinnedFrom + 1, 0, 0, 1),
+            PlankLevelData(PlankType::Normal_size_2, 0, {c.x, 0.9f, 0}, {0, 0, 0}, {1, 1, 1}, {})};
+        BoardHarness h({BoardHarness::OneStage(stage)});
+        PlankBehavior* loose = nullptr;
+        for (auto* p : h.Planks())
+            if (p->Data() && p->Data()->screwsPositions.empty()) loose = p;
+        ASSERT_NE(loose, nullptr);
+        h.Step(0.5f);
+        ASSERT_GT(loose->Position().y, 0.3f) << "it has landed on the screws";
+        ASSERT_TRUE(loose->IsFlying());
+        float leftAt = -1;
+        for (int i = 0; i < 4 * 60 && leftAt < 0; ++i) {
+            h.Frame();
+            if (loose->Position().y < -0.5f) leftAt = static_cast<float>(i) / 60.0f;
+        }
+        EXPECT_GE(leftAt, 0.0f) << "still on the board 4 s later";
+        EXPECT_LT(leftAt, 1.5f);
+        h.Step(2.5f);
+        EXPECT_FALSE(loose->gameObject()->activeSelf()) << "caught and cleared";
+        EXPECT_EQ(LevelController::DestroyedPlanksCounter(), 1);
     }
 }
 

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <fmt/format.h>
@@ -132,6 +133,14 @@ TEST(ContentLoaderTest, LevelsThatMakeNoSenseNameFileAndPath) {
          Replace(GOOD_LEVEL, "\"stages\"",
                  R"("powerUpsReward": [{"powerUpType": "RemoveScrew", "amount": -1}], "stages")"),
          file + "/powerUpsReward/0/amount: an amount cannot be negative"},
+        {"level reward past the most coins",
+         Replace(GOOD_LEVEL, "\"stages\"",
+                 R"("overrideLevelReward": {"enabled": true, "value": 2147483647}, "stages")"),
+         file + "/overrideLevelReward/value: a reward lies in 0 .. 1000000"},
+        {"booster reward past the most one may own",
+         Replace(GOOD_LEVEL, "\"stages\"",
+                 R"("powerUpsReward": [{"powerUpType": "RemoveScrew", "amount": 2147483647}], "stages")"),
+         file + "/powerUpsReward/0/amount: an amount lies in 0 .. 9999"},
         {"too many holes",
          Replace(GOOD_LEVEL, R"({"position": [1, 0, 0], "hasScrew": false})", manyHoles(1001, false)),
          stage + "holePositions: 1002 holes are more than the 1000 a stage may have"},
@@ -149,8 +158,11 @@ TEST(ContentLoaderTest, SettingsThatMakeNoSenseNameFileAndPath) {
         {"revive time below zero", R"({"additionalTimerTimeOnFail": -1})",
          "/additionalTimerTimeOnFail: a countdown needs a length above 0 seconds"},
         {"negative reward", R"({"coinsRewardPerLevel": -1})",
-         "/coinsRewardPerLevel: a reward cannot be negative"},
-        {"negative price", R"({"replayStageCost": -5})", "/replayStageCost: a price cannot be negative"},
+         "/coinsRewardPerLevel: a reward lies in 0 .. 1000000"},
+        // Tripled by a video, a reward of INT_MAX would leave an int.
+        {"reward past the most coins", R"({"coinsRewardPerLevel": 2147483647})",
+         "/coinsRewardPerLevel: a reward lies in 0 .. 1000000"},
+        {"negative price", R"({"replayStageCost": -5})", "/replayStageCost: a price lies in 0 .. 1000000"},
         {"percent past 100", R"({"replayingLevelRewardPercent": {"enabled": true, "value": 250}})",
          "/replayingLevelRewardPercent/value: a percentage lies in 0 .. 100"},
     };
@@ -342,6 +354,40 @@ TEST(ContentLoaderTest, ShippedSettingsAndLevelsLoad) {
     EXPECT_TRUE(tutorial.HolePositions()[1].HasScrew());
     EXPECT_GE(tutorial.PlanksData().size(), 1u);
     EXPECT_LE(tutorial.PlanksData().size(), 2u);
+}
+
+// The level files are read on several threads: each lands in its place, and of several bad files
+// the first in list order is the one reported, whichever thread met it first.
+TEST(ContentLoaderTest, ManyLevelsLoadInListOrderAndTheFirstBadFileIsReported) {
+    const auto dir = std::filesystem::temp_directory_path() / "pinfall_database_many";
+    std::filesystem::create_directories(dir);
+    nlohmann::json names = nlohmann::json::array();
+    constexpr int kLevels = 150;
+    for (int i = 0; i < kLevels; ++i) {
+        const std::string name = fmt::format("level_{:03}.json", i);
+        names.push_back(name);
+        // Each level tells itself apart by its countdown.
+        std::ofstream(dir / name) << Replace(
+            GOOD_LEVEL, R"("holePositions")",
+            fmt::format(R"("timerOverride": {{"enabled": true, "value": {}}}, "holePositions")", i + 1));
+    }
+    WriteJsonFile(dir / "level_database.json", nlohmann::json{{"levels", names}});
+    const LevelDatabase database = LoadLevelDatabase(dir / "level_database.json");
+    ASSERT_EQ(database.AmountOfLevels(), kLevels);
+    for (int i = 0; i < kLevels; ++i)
+        EXPECT_FLOAT_EQ(database.Levels()[static_cast<size_t>(i)].Stages()[0].TimerOverride(),
+                        static_cast<float>(i + 1));
+
+    std::filesystem::remove(dir / "level_140.json");
+    std::ofstream(dir / "level_097.json") << "{ not json";
+    std::filesystem::remove(dir / "level_133.json");
+    try {
+        LoadLevelDatabase(dir / "level_database.json");
+        FAIL() << "loaded a database with bad level files";
+    } catch (const ContentError& error) {
+        EXPECT_EQ(error.File(), (dir / "level_097.json").string()) << error.what();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -43,7 +43,12 @@ TEST(PUDatabaseTest, BrokenFilesNameFileAndPath) {
         {Replace(GOOD, "\"Snowflake\"", "\"Flake\""),
          file + "/powerUps/1/icon: unknown power-up icon \"Flake\""},
         {Replace(GOOD, "\"price\": 120", "\"price\": -5"),
-         file + "/powerUps/0/price: expected at least 0, got -5"},
+         file + "/powerUps/0/price: expected 0 .. 1000000, got -5"},
+        // Amounts the game adds up: past the most a player may own they would overflow the sum.
+        {Replace(GOOD, "\"price\": 120", "\"purchaseAmount\": 2147483647"),
+         file + "/powerUps/0/purchaseAmount: expected 1 .. 9999, got 2147483647"},
+        {Replace(GOOD, "\"price\": 120", "\"defaultAmount\": 10000"),
+         file + "/powerUps/0/defaultAmount: expected 0 .. 9999, got 10000"},
         {Replace(GOOD, "\"requiredLevel\": 3", "\"requiredLevel\": \"3\""),
          file + "/powerUps/0/requiredLevel: expected an integer, got a string"},
         {Replace(GOOD, "\"price\": 120", "\"timeFreezeDuration\": 5"),

@@ -6,6 +6,8 @@
 #include "framework/ui/Image.h"
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/UICurrencyPanel.h"
+#include "game/data/AdsPacing.h"
+#include "game/data/ContentLoader.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StageLoader.h"
@@ -170,4 +172,29 @@ TEST(LevelFlowTest, InterstitialRulesCountFromThePlayersLevel) {
             << "level " << level + 1;
         StepUntil(h, [] { return !GameController::IsGameActive(); });
     }
+}
+
+// The shipped pacing for a fresh install: no interstitial before the eleventh level, then the first
+// one as a level starts, and none again within three minutes, however quickly levels go.
+TEST(LevelFlowTest, TheShippedPacingKeepsTheFirstTenLevelsFreeThenAllowsOneEveryThreeMinutes) {
+    const AdsSettings pacing = LoadAdsPacing(DefaultContentDir());
+    EXPECT_EQ(pacing.interstitialFirstLevel, 11);
+    EXPECT_EQ(pacing.interstitialMinInterval, 180);
+    std::vector<LevelData> levels(13, BoardHarness::OneStage(FallingStage()));
+    BoardHarness h(levels);
+    GameObject::Create("Ads")->AddComponent<AdsManager>(pacing);
+    int shown = 0;
+    AdsManager::SetInterstitialHandler([&] { ++shown; });
+    for (int level = 0; level < 13; ++level) {
+        SCOPED_TRACE(testing::Message() << "level " << level + 1);
+        GameController::LoadLevel(level);
+        const InterstitialDecision d = AdsManager::Requests().back().decision;
+        if (level < 10) EXPECT_EQ(d, InterstitialDecision::BeforeFirstLevel);
+        if (level == 10) EXPECT_EQ(d, InterstitialDecision::Shown);
+        if (level > 10) EXPECT_EQ(d, InterstitialDecision::TooSoonAfterLast);
+        StepUntil(h, [] { return !GameController::IsGameActive(); });
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_THROW(ReadAdsPacing(R"({"interstitialMinInterval": -1})", "ads.json"), ContentError);
+    EXPECT_THROW(ReadAdsPacing(R"({"interstitialEvery": 3})", "ads.json"), ContentError);
 }

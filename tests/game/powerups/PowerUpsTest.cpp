@@ -2,11 +2,16 @@
 // used through the bar and a tap, the bar's buttons and panels, and the rewards of a first completion.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 #include "framework/pages/UIController.h"
+#include "framework/save/SaveFields.h"
 #include "framework/save/SaveStore.h"
 #include "framework/services/CurrencyStore.h"
 #include "framework/services/HapticsService.h"
@@ -26,6 +31,7 @@
 #include "game/powerups/PUBehavior.h"
 #include "game/powerups/PUController.h"
 #include "game/powerups/PURewards.h"
+#include "game/powerups/PUSave.h"
 #include "game/powerups/PUSettings.h"
 #include "game/powerups/PUUIController.h"
 #include "game/powerups/PUUIPanels.h"
@@ -202,6 +208,32 @@ TEST(PUControllerTest, CoinPurchaseNeedsThePrice) {
         EXPECT_EQ(PUController::PurchasePowerUp(PUType::RemoveScrew), c.bought);
         EXPECT_EQ(ResultPagesHarness::Coins(), c.coinsAfter);
         EXPECT_EQ(Amount(PUType::RemoveScrew), c.amountAfter);
+    }
+}
+
+// Owned amounts stop at the most a player may own, whatever adds to them, so a save never holds an
+// amount the next start would cut back (and INT_MAX plus a reward does not overflow).
+TEST(PUControllerTest, AmountsStopAtTheMostOneMayOwn) {
+    struct Case {
+        const char* what;
+        int owned;
+        std::function<void()> add;
+    } cases[] = {
+        {"a purchase", MAX_BOOSTER_AMOUNT - 1, [] { PUController::PurchasePowerUp(PUType::RemoveScrew); }},
+        {"a reward", MAX_BOOSTER_AMOUNT, [] { PUController::AddPowerUp(PUType::RemoveScrew, INT_MAX); }},
+        {"a set amount", 0, [] { PUController::SetPowerUpAmount(PUType::RemoveScrew, INT_MAX); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResultPagesHarness h(WithBoosters());
+        CurrencyStore::Set(CurrencyType::Coins, kPrice);
+        PUController::SetPowerUpAmount(PUType::RemoveScrew, c.owned);
+        c.add();
+        EXPECT_EQ(Amount(PUType::RemoveScrew), MAX_BOOSTER_AMOUNT);
+        const nlohmann::json stored = SaveStore::Instance()->Records()[PUSaveKey(PUType::RemoveScrew)];
+        TakeSaveFieldNotes();
+        EXPECT_EQ(stored.get<PUSave>().Amount, MAX_BOOSTER_AMOUNT);
+        EXPECT_TRUE(TakeSaveFieldNotes().empty()) << "the next reading keeps what was written";
     }
 }
 

@@ -88,6 +88,25 @@ TEST(AccessibleSkinTest, EveryLayerHasItsOwnPatternAndColoursStayApartForTheComm
     }
 }
 
+// On every board the holes stand out from the wood and a lifted screw's glow (at the strength it is
+// drawn with) from the board around it; on the accessible skin for every kind of viewer too.
+TEST(AccessibleSkinTest, HolesAndTheLiftedScrewsGlowStandOutOnEveryBoard) {
+    constexpr float kHoleContrast = 30, kGlowContrast = 25;
+    auto styles = LoadBoardStyles(DefaultContentDir() / "skins" / "board_skins.json");
+    const BoardStyle* accessible = AccessibleSkin(styles);
+    ASSERT_NE(accessible, nullptr);
+    for (const BoardStyle& skin : styles) {
+        const Color glow = Color::Lerp(skin.board, skin.glow, LIFTED_GLOW_ALPHA);
+        for (const Vision& v : kVisions) {
+            if (&skin != accessible && std::string(v.name) != "normal") continue;
+            EXPECT_GE(DeltaE(Seen(skin.hole, v.m), Seen(skin.board, v.m)), kHoleContrast)
+                << skin.id << ", " << v.name << ": holes";
+            EXPECT_GE(DeltaE(Seen(glow, v.m), Seen(skin.board, v.m)), kGlowContrast)
+                << skin.id << ", " << v.name << ": the lifted screw's glow";
+        }
+    }
+}
+
 TEST(AccessibleSkinTest, EveryPatternDrawsShapesInsideTheFillOfTheShortestPlank) {
     auto shapes = LoadPlankShapes(DefaultContentDir() / "skins" / "plank_shapes.json");
     const PlankShapeData* shortest = nullptr;

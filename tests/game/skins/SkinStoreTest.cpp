@@ -26,6 +26,7 @@
 #include "game/map/MapBehavior.h"
 #include "game/map/MapWidgets.h"
 #include "game/skins/BoardSkins.h"
+#include "game/skins/SkinPreview.h"
 #include "game/skins/SkinStoreController.h"
 #include "game/skins/UISkinStore.h"
 #include "game/ui/UIMainMenu.h"
@@ -127,6 +128,10 @@ protected:
         ADD_FAILURE() << "no cell " << id;
         return nullptr;
     }
+    const PlanksSkinData* BoardOf(const std::string& id) {
+        auto* skin = dynamic_cast<const PlankSkinData*>(Product(id)->SkinData);
+        return skin ? skin->planksSkinData.get() : nullptr;
+    }
     std::string Selected() { return skins->GetSelectedSkin(*skins->databases()[0])->id; }
 
     Engine engine;
@@ -172,7 +177,7 @@ TEST_F(SkinStoreTest, CoinPurchases) {
     }
 }
 
-TEST_F(SkinStoreTest, CellsShowPricesAndOnlyPressableOnesArePressable) {
+TEST_F(SkinStoreTest, ATapPreviewsALockedSkinAndOnlyTheSecondPressOnItsPriceButtonBuysIt) {
     CurrencyStore::Set(CurrencyType::Coins, 100);
     Open();
     struct Case {
@@ -180,11 +185,10 @@ TEST_F(SkinStoreTest, CellsShowPricesAndOnlyPressableOnesArePressable) {
         const char* price;
         bool pressable;
     } cases[] = {
-        {"classic", "", false},   // owned and selected
-        {"pastel", "", true},     // owned
-        {"night", "300", false},  // too dear
-        {"ocean", "50", true},   {"candy", "FREE", true},
-        {"forest", "0/3", true},  // a video product can always be tried
+        {"classic", "", false},  // owned and selected
+        {"pastel", "", true},    // owned
+        {"night", "300", true},  // too dear, but it can be looked at (scrolled to)
+        {"ocean", "50", true},  {"candy", "FREE", true}, {"forest", "0/3", true},
     };
     for (auto& c : cases) {
         UISkinItem* cell = Cell(c.product);
@@ -194,21 +198,47 @@ TEST_F(SkinStoreTest, CellsShowPricesAndOnlyPressableOnesArePressable) {
         EXPECT_EQ(cell->selectionOutlineImage->gameObject()->activeSelf(),
                   std::string(c.product) == "classic");
     }
+    EXPECT_EQ(page->BuyButtonShown(), "") << "no price button while the selected skin shows";
     // Pressing an owned product selects it and moves the outline there.
     Tap(Cell("pastel"));
     EXPECT_EQ(Selected(), "pastel");
     EXPECT_FALSE(Cell("pastel")->button->interactable()) << "the selected product cannot be pressed again";
     EXPECT_TRUE(Cell("classic")->button->interactable());
-    // A tapped coin product is bought, selected, and the prices follow the balance.
-    Tap(Cell("ocean"));
+    Frames(0.1f);  // the redrawn grid lays itself out
+
+    // A tap on a locked skin shows it large, with what it costs; nothing is spent.
+    CurrencyStore::Set(CurrencyType::Coins, 40);
+    struct Preview {
+        const char* product;
+        const char* button;
+        bool affordable;
+    } previews[] = {{"forest", "WATCH 0/3", true}, {"candy", "GET FREE", true}, {"ocean", "BUY 50", false}};
+    for (auto& p : previews) {
+        Tap(Cell(p.product));
+        EXPECT_EQ(page->previewImage->skin(), BoardOf(p.product)) << p.product;
+        EXPECT_EQ(page->BuyButtonShown(), p.button);
+        EXPECT_EQ(page->buyButton->IsInteractable(), p.affordable) << p.product;
+        EXPECT_EQ(CurrencyStore::Get(CurrencyType::Coins), 40);
+        EXPECT_FALSE(Product(p.product)->IsUnlocked());
+        EXPECT_EQ(Selected(), "pastel");
+    }
+    Tap(page->buyButton);
+    EXPECT_FALSE(Product("ocean")->IsUnlocked()) << "short of coins, the press buys nothing";
+    CurrencyStore::Add(CurrencyType::Coins, 60);
+    EXPECT_TRUE(page->buyButton->IsInteractable()) << "the price button follows the balance";
+    EXPECT_EQ(Cell("ocean")->costText->color(), Cell("ocean")->availableCostColor);
+    // The second press, on the price button, buys and selects it.
+    Tap(page->buyButton);
     EXPECT_EQ(Selected(), "ocean");
     EXPECT_EQ(CurrencyStore::Get(CurrencyType::Coins), 50);
     EXPECT_EQ(Cell("ocean")->PriceShown(), "");
-    EXPECT_TRUE(Cell("sunset")->button->interactable()) << "50 left: still affordable";
-    EXPECT_FALSE(Cell("night")->button->interactable());
-    CurrencyStore::Add(CurrencyType::Coins, 250);
-    EXPECT_TRUE(Cell("night")->button->interactable()) << "the cells follow the balance";
-    EXPECT_EQ(Cell("night")->costText->color(), Cell("night")->availableCostColor);
+    EXPECT_EQ(page->BuyButtonShown(), "") << "bought: the preview is the selected skin";
+    // Opening the store again shows the skin in use.
+    UIController::HidePage(page);
+    Frames(0.7f);
+    Open();
+    EXPECT_EQ(page->previewImage->skin(), BoardOf("ocean"));
+    EXPECT_EQ(page->BuyButtonShown(), "");
 }
 
 TEST_F(SkinStoreTest, AVideoProductUnlocksAfterItsThirdWatchedVideoAndInterruptedOnesDoNotCount) {
@@ -222,8 +252,10 @@ TEST_F(SkinStoreTest, AVideoProductUnlocksAfterItsThirdWatchedVideoAndInterrupte
     };
     for (auto& s : steps) {
         bridge->SetAdsMode(s.outcome);
-        ASSERT_TRUE(Cell("forest")->button->interactable());
         Tap(Cell("forest"));
+        ASSERT_EQ(page->BuyButtonShown(),
+                  "WATCH " + std::to_string(s.watched - (s.outcome == SimulatedAds::Watch)) + "/3");
+        Tap(page->buyButton);
         Frames(0.1f);
         const auto& save = SaveStore::GetSaveObject<SkinSave>("Skin Store Product :forest");
         EXPECT_EQ(save.rewardedVideoWatchedAmount, s.watched) << ToString(s.outcome);

@@ -30,6 +30,8 @@ protected:
     void TearDown() override {
         engine.reset();
         std::filesystem::remove_all(dir);
+        std::error_code ec;
+        std::filesystem::remove(dir.parent_path(), ec);  // the process's folder, once empty
     }
 
     // Starts the game; a non-empty saveText is the save file it finds.

@@ -4,11 +4,16 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include "framework/pages/UIController.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/Canvas.h"
 #include "framework/ui/CanvasGroup.h"
+#include "framework/ui/RectTransform.h"
 #include "framework/ui/Text.h"
+#include "game/board/HoleBehavior.h"
 #include "game/board/PlankBehavior.h"
+#include "game/board/ScrewBehavior.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StageLoader.h"
@@ -16,6 +21,7 @@
 #include "game/powerups/PUSettings.h"
 #include "game/powerups/PUUIController.h"
 #include "game/powerups/PUUIPanels.h"
+#include "game/skins/BoardSkins.h"
 #include "game/tutorial/GameBootFixture.h"
 #include "game/tutorial/TutorialCanvasController.h"
 #include "game/tutorial/TutorialController.h"
@@ -67,12 +73,43 @@ TEST_F(PUTutorialTest, UnlockingLiftsTheButtonWithOneFreeUnitAndUsingItFinishes)
 
     TapUI(Button()->button);
     EXPECT_FALSE(Lifted());
-    EXPECT_EQ(Hint(), "<color=#FF0000>Tap</color> on plank to remove it!");
+    EXPECT_EQ(Hint(), "<color=#FF0000>Tap</color> on a plank to remove it!");
     Tap(APlank());
     Step(1);
     EXPECT_TRUE(Tutorial()->IsFinished());
     EXPECT_EQ(Owned(), Button()->Settings()->defaultAmount) << "the default amount, whatever was owned";
     EXPECT_FALSE(TutorialCanvasController::IsShowing());
+}
+
+// The darkening takes every tap but the lifted button's: a screw under it stays put, the pause button
+// under it does nothing; the booster, once pressed, clears it and the board answers again.
+TEST_F(PUTutorialTest, TheDarkeningTakesEveryTapButTheLiftedButtons) {
+    StartLevelThree();
+    ASSERT_TRUE(Lifted());
+    ASSERT_TRUE(TutorialCanvasController::IsDarkened());
+    ScrewBehavior* screw = LevelController::GetStageLoader()->Screws().front();
+    Tap(screw->Position());
+    EXPECT_EQ(ScrewBehavior::SelectedScrew(), nullptr) << "no screw lifts under the darkening";
+    TapUI(UIController::GetPage<UIGame>()->pauseButton);
+    EXPECT_FALSE(UIController::IsDisplayed<UIPause>());
+    EXPECT_FALSE(Tutorial()->IsFinished());
+
+    TapUI(Button()->button);
+    EXPECT_FALSE(TutorialCanvasController::IsDarkened());
+    // Armed, the hint sits in the top bar: its lower edge is above the board and every hole on it.
+    RectTransform* box = UIController::GetPage<UIGame>()->GetMessageBox().rectTransform;
+    Vec2 corners[4];
+    box->GetWorldCorners(corners);
+    Canvas* canvas = box->canvas()->drawingCanvas();
+    float boxBottom = canvas->WorldToScreen(corners[0]).y;
+    for (int i = 1; i < 4; ++i) boxBottom = std::min(boxBottom, canvas->WorldToScreen(corners[i]).y);
+    const float boardTop = BoardGeometry::BOARD_CENTER.y + BoardGeometry::BOARD_SIZE.y * 0.5f;
+    EXPECT_GE(boxBottom, Camera::main()->WorldToScreen({0, boardTop}).y) << "the hint covers the board's top";
+    for (BaseHoleBehavior* hole : LevelController::GetStageLoader()->BaseHoles())
+        EXPECT_GT(boxBottom, Camera::main()->WorldToScreen(hole->Position().xy()).y + 20)
+            << "a hole under the hint";
+    Tap(APlank());
+    EXPECT_TRUE(Tutorial()->IsFinished()) << "armed, the board takes the tap";
 }
 
 // The new-booster panel and the tutorial each hold the countdown, a pause on top lets go of neither,

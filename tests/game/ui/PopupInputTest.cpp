@@ -112,13 +112,12 @@ TEST(PopupInputTest, EveryPageAndPopupTakesAllInputUnderItsDimmedArea) {
     WholeGame g;
     ASSERT_TRUE(UIController::IsDisplayed<UIMainMenu>());
     UIMainMenu* menu = UIMainMenu::Instance();
-    // The shared level label shows on the menu too, naming the level the play button starts.
+    // The play button names the level; the shared level label stays off the map's slots.
     Text* label = UILevelNumberText::levelNumberText();
     ASSERT_NE(label, nullptr);
-    EXPECT_TRUE(UILevelNumberText::IsDisplayed());
-    EXPECT_TRUE(label->isActiveAndEnabled());
-    EXPECT_TRUE(IsDrawn(label));
-    EXPECT_EQ(label->text(), "LEVEL 1");
+    EXPECT_FALSE(UILevelNumberText::IsDisplayed());
+    EXPECT_TRUE(!IsDrawn(label) || label->transform()->lossyScale().x < 0.01f) << "drawn over the map";
+    EXPECT_EQ(label->text(), "LEVEL 1") << "named for the level it will show";
 
     // The add-lives panel over the menu: the LEVEL button under it takes no tap.
     UIAddLivesPanel* addLives = UIController::GetPage<UIAddLivesPanel>();

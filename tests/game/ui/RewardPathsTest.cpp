@@ -220,7 +220,10 @@ std::vector<RewardPath> Paths() {
              base = w.Forest()->ProductData->RewardedVideoWatchedAmount();
              return UIController::IsDisplayed(w.storePage);
          },
-         [](World& w) { w.ForestCell()->button->Click(); },
+         [](World& w) {
+             w.ForestCell()->button->Click();  // the preview
+             w.storePage->buyButton->Click();  // and its price button
+         },
          [](World& w) { w.storePage->closeButton->Click(); },
          [](World& w) { return w.Forest()->ProductData->RewardedVideoWatchedAmount() - base; }},
         {"coins for a video", 0,

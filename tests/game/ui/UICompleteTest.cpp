@@ -194,9 +194,8 @@ TEST(UICompleteTest, BaseCoinsLandAndFreeTheButtonsWhileTheVideoIsStillOpen) {
     o.ads = SimulatedAds::Ask;  // a video with a 5 s countdown and a close button
     ResultPagesHarness h(o);
     ASSERT_TRUE(h.CompleteLevel());
-    // The interstitial of the opening comes first; the player closes it.
-    ASSERT_EQ(h.bridge->showing(), SimulatedAndroidBridge::Showing::Interstitial);
-    h.bridge->CloseAd();
+    // No interstitial covers the celebration.
+    ASSERT_EQ(h.bridge->showing(), SimulatedAndroidBridge::Showing::None);
     h.Step(0.8f);
     ASSERT_GT(UICurrencyFly::FlyingCount(), 0);
     h.Tap(h.complete->multiplyRewardButton);
@@ -246,7 +245,7 @@ TEST(UICompleteTest, NextAfterTheLastLevelLeadsHomeOnlyWhenTheLevelsAreFinite) {
     }
 }
 
-TEST(UICompleteTest, InterstitialIsAskedForOnEveryOpeningOnAndroidOnly) {
+TEST(UICompleteTest, NoInterstitialCoversTheCelebrationAndTheOfferWorksOffAndroid) {
     for (PlatformKind platform : {PlatformKind::Android, PlatformKind::Desktop}) {
         SCOPED_TRACE(platform == PlatformKind::Android ? "Android" : "desktop");
         ResultPagesHarnessOptions o;
@@ -255,10 +254,7 @@ TEST(UICompleteTest, InterstitialIsAskedForOnEveryOpeningOnAndroidOnly) {
         const int before = h.BridgeCalls("showInterstitialAd");
         ASSERT_TRUE(h.CompleteLevel());
         h.Step(kSettled);
-        h.Tap(h.complete->nextLevelButton);
-        h.Step(0.7f);
-        ASSERT_TRUE(h.CompleteLevel());
-        EXPECT_EQ(h.BridgeCalls("showInterstitialAd") - before, platform == PlatformKind::Android ? 2 : 0);
+        EXPECT_EQ(h.BridgeCalls("showInterstitialAd") - before, 0);
         if (platform == PlatformKind::Desktop) {
             // No advert service answers off Android: the offer must not hold the way on.
             h.Step(kSettled);

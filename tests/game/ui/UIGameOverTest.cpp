@@ -11,6 +11,7 @@
 #include "game/flow/StageLoader.h"
 #include "game/lives/LivesSystem.h"
 #include "game/lives/UIAddLivesPanel.h"
+#include "game/ui/UIComplete.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIGameOver.h"
 #include "support/game/ResultPagesHarness.h"
@@ -51,7 +52,8 @@ TEST(UIGameOverTest, WatchedReviveRestartsTheCountdownAtThirtySecondsOnTheSameBo
         ASSERT_TRUE(h.RunOutCountdown());
         EXPECT_EQ(h.gameOver->additionalTimeText->text(), c.extraTime);
         h.Step(kPoppedIn);
-        EXPECT_EQ(h.BridgeCalls("showInterstitialAd") - interstitials, 1);
+        EXPECT_EQ(h.BridgeCalls("showInterstitialAd") - interstitials, 0)
+            << "adverts wait for a level's start or the way to the menu";
 
         h.Tap(h.gameOver->reviveButton);
         h.Step(0.1f);
@@ -149,4 +151,27 @@ TEST(UIGameOverTest, MenuLeavesTheLifeLockedAndStopsThePulse) {
     ASSERT_GT(h.lockedWhenLeft.size(), left);
     EXPECT_TRUE(h.lockedWhenLeft[left]) << "the menu leaves the lock for the next start to settle";
     EXPECT_EQ(LivesSystem::Lives(), 5);
+}
+
+// The countdown runs out while the last planks are falling: they land on a failed level, which wins
+// nothing (no progress, no coins) while the failed page is up. A revive gives that board back, and
+// with nothing left on it the level is won then.
+TEST(UIGameOverTest, PlanksLandingAfterTheCountdownRanOutWinOnlyWithARevive) {
+    ResultPagesHarness h;
+    ASSERT_TRUE(h.RunOutCountdown());
+    h.Step(1.5f);
+    const int planks = LevelController::GetStageLoader()->AmountOfPlanks();
+    for (int i = LevelController::DestroyedPlanksCounter(); i < planks; ++i)
+        LevelController::UpdateDestroyedPlanks();
+    h.Step(1.0f);
+    EXPECT_TRUE(UIController::IsDisplayed<UIGameOver>());
+    EXPECT_FALSE(UIController::IsDisplayed<UIComplete>());
+    EXPECT_EQ(LevelController::MaxReachedLevelIndex(), 0);
+    EXPECT_EQ(ResultPagesHarness::Coins(), 0);
+
+    h.Tap(h.gameOver->reviveButton);
+    h.Step(2.0f);
+    EXPECT_TRUE(UIController::IsDisplayed<UIComplete>());
+    EXPECT_EQ(LevelController::MaxReachedLevelIndex(), 1);
+    EXPECT_EQ(ResultPagesHarness::Coins(), 50);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -16,24 +19,28 @@
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/Text.h"
 #include "game/data/ContentLoader.h"
+#include "game/flow/LevelController.h"
 #include "game/lives/LivesSystem.h"
 #include "game/lives/UIAddLivesPanel.h"
 #include "game/map/MapBehavior.h"
 #include "game/map/MapLevelBehavior.h"
 #include "game/map/MapWidgets.h"
+#include "game/ui/UIGame.h"
 #include "publisher/AdSDK.h"
 #include "publisher/PublisherConfig.h"
 #include "publisher/PublisherScenes.h"
 #include "publisher/SimulatedAndroidBridge.h"
-#include "support/game/PageServices.h"
 #include "support/ShippedTexts.h"
+#include "support/game/GameBootHarness.h"
+#include "support/game/PageServices.h"
 
 namespace pinfall {
 namespace {
 
 // The menu over the shipped map in a game-like scene: the run-long services, the lives service on a
 // fixed clock, the advert SDK over the simulated Android side (videos watched to the end), and a
-// page controller with the menu and the add-lives panel. Level starts are recorded.
+// page controller with the menu and the add-lives panel. Level starts are the game's own, tested on
+// the whole game below.
 class UIMainMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,7 +58,6 @@ protected:
         map = built.map;
         menu = built.menu;
         panel = UIController::GetPage<UIAddLivesPanel>();
-        menu->startLevel = [this](int level) { started.push_back(level); };
     }
     void TearDown() override { LivesSystem::UnloadStatic(); }
 
@@ -85,7 +91,6 @@ protected:
     MapBehavior* map = nullptr;
     UIMainMenu* menu = nullptr;
     UIAddLivesPanel* panel = nullptr;
-    std::vector<int> started;
 };
 
 TEST_F(UIMainMenuTest, PlayButtonNamesTheNextLevelToPlay) {
@@ -102,57 +107,6 @@ TEST_F(UIMainMenuTest, PlayButtonNamesTheNextLevelToPlay) {
         map->Hide();
         Frames(0.5f);
     }
-}
-
-TEST_F(UIMainMenuTest, PlayStartsTheReachedLevelOnceTheOverlayCoversTheScreen) {
-    OpenMenu(4);
-    Tap(menu->playButton);
-    Tap(menu->playButton);  // a second tap during the fade changes nothing
-    EXPECT_TRUE(started.empty());
-    Frames(0.4f);
-    EXPECT_EQ(started, std::vector<int>{4});
-    EXPECT_FALSE(UIController::IsDisplayed(menu));
-    EXPECT_FALSE(menu->IsListeningToMap());
-    EXPECT_FALSE(menu->IsPulsing());
-    Frames(1.0f);
-    EXPECT_EQ(started.size(), 1u);
-}
-
-TEST_F(UIMainMenuTest, TappingAnOpenSlotStartsThatLevelOnlyWhileTheMenuIsOpen) {
-    OpenMenu(2);
-    TapScreen(ScreenOfLevel(1));
-    Frames(0.4f);
-    EXPECT_EQ(started, std::vector<int>{1});
-
-    started.clear();
-    OpenMenu(2);
-    UIController::HidePage(menu);
-    Frames(0.5f);
-    TapScreen(ScreenOfLevel(1));
-    Frames(0.4f);
-    EXPECT_TRUE(started.empty());
-}
-
-TEST_F(UIMainMenuTest, WithoutLivesPlayOffersALifeForAVideoFirst) {
-    LivesSystem::TakeLife(LivesSystem::Lives());
-    ASSERT_EQ(LivesSystem::Lives(), 0);
-    OpenMenu(3);
-
-    Tap(menu->playButton);
-    Frames(0.4f);
-    EXPECT_TRUE(panel->IsOpened());
-    Tap(panel->closeButton);  // closing it starts nothing
-    Frames(0.8f);
-    EXPECT_FALSE(panel->IsOpened());
-    EXPECT_TRUE(started.empty());
-
-    Tap(menu->playButton);
-    Frames(0.4f);
-    ASSERT_TRUE(panel->IsOpened());
-    Tap(panel->button);  // watched to the end on the simulated device
-    Frames(0.8f);
-    EXPECT_EQ(LivesSystem::Lives(), 1);
-    EXPECT_EQ(started, std::vector<int>{3});
 }
 
 TEST_F(UIMainMenuTest, TheStoreButtonWaitsHiddenAndDoesNothingWithoutAStore) {
@@ -183,6 +137,89 @@ TEST_F(UIMainMenuTest, SideButtonsSlideBetweenTheirRestAndTheRightEdge) {
     EXPECT_EQ(x(), menu->STORE_AD_RIGHT_OFFSET_X);
     Frames(side.showHideDuration);
     EXPECT_EQ(x(), menu->STORE_AD_RIGHT_OFFSET_X);
+}
+
+// ---------------------------------------------------------------- starting a level, in the whole game
+
+// The game booted headless as a player who reached `reached`, on the main menu; level loads counted.
+class MenuLevelStartTest : public ::testing::Test {
+protected:
+    void Boot(int reached) {
+        std::ofstream(game.savePath()) << fmt::format(
+            R"({{"format": 1, "records": {{"TUTORIAL:FirstLevel": {{"isFinished": true}},
+                "level": {{"MaxReachedLevelIndex": {0}, "DisplayLevelIndex": {0}}}}}}})",
+            reached);
+        ASSERT_TRUE(game.Boot());
+        ASSERT_TRUE(UIController::IsDisplayed<UIMainMenu>());
+        game.Step(1.0f);  // the menu's own opening
+        LevelController::LevelLoaded().Add([this] { ++loads; });
+    }
+    // The displayed level in play, or -1 while none is.
+    int Playing() const {
+        return UIController::IsDisplayed<UIGame>() && LevelController::IsLevelLoaded()
+                   ? LevelController::DisplayedLevelIndex()
+                   : -1;
+    }
+
+    GameBootHarness game;
+    int loads = 0;
+};
+
+TEST_F(MenuLevelStartTest, PlayStartsTheReachedLevelOnceTheOverlayCoversTheScreen) {
+    Boot(4);
+    ASSERT_TRUE(game.Tap("Play Button"));
+    game.Tap("Play Button");  // a second tap during the fade changes nothing
+    EXPECT_EQ(loads, 0);
+    game.Step(1.0f);
+    EXPECT_EQ(Playing(), 4);
+    EXPECT_FALSE(UIController::IsDisplayed<UIMainMenu>());
+    EXPECT_FALSE(UIMainMenu::Instance()->IsListeningToMap());
+    EXPECT_FALSE(UIMainMenu::Instance()->IsPulsing());
+    game.Step(1.0f);
+    EXPECT_EQ(loads, 1);
+}
+
+TEST_F(MenuLevelStartTest, TappingAnOpenSlotStartsThatLevelOnlyWhileTheMenuIsOpen) {
+    Boot(2);
+    MapLevelBehavior* slot = MapBehavior::Instance()->FindLevel(1);
+    ASSERT_NE(slot, nullptr);
+    const Vec2 at = Camera::main()->WorldToScreen(slot->button->transform()->position().xy());
+    UIController::HidePage<UIMainMenu>();
+    game.Step(0.5f);
+    game.engine.input.FeedTap(at);
+    game.Step(1.0f);
+    EXPECT_EQ(loads, 0);
+
+    UIController::ShowPage<UIMainMenu>();
+    game.Step(1.0f);
+    game.engine.input.FeedTap(at);
+    game.Step(1.0f);
+    EXPECT_EQ(Playing(), 1);
+    EXPECT_EQ(loads, 1);
+}
+
+TEST_F(MenuLevelStartTest, WithoutLivesPlayOffersALifeForAVideoFirst) {
+    Boot(3);
+    LivesSystem::TakeLife(LivesSystem::Lives());
+    ASSERT_EQ(LivesSystem::Lives(), 0);
+    auto* panel = UIController::GetPage<UIAddLivesPanel>();
+    ASSERT_NE(panel, nullptr);
+
+    ASSERT_TRUE(game.Tap("Play Button"));
+    game.Step(0.5f);
+    EXPECT_TRUE(panel->IsOpened());
+    game.Tap(panel->closeButton);  // closing it starts nothing
+    game.Step(1.0f);
+    EXPECT_FALSE(panel->IsOpened());
+    EXPECT_EQ(loads, 0);
+
+    ASSERT_TRUE(game.Tap("Play Button"));
+    game.Step(0.5f);
+    ASSERT_TRUE(panel->IsOpened());
+    game.Tap(panel->button);  // watched to the end on the simulated device
+    game.Step(1.5f);
+    EXPECT_EQ(Playing(), 3);
+    EXPECT_EQ(loads, 1);
 }
 
 }  // namespace

@@ -19,7 +19,13 @@
 #include "framework/ui/Text.h"
 #include "framework/ui/UIInput.h"
 #include "framework/ui/UIStyle.h"
+#include "game/GameScene.h"
+#include "game/board/PlankBehavior.h"
+#include "game/data/ContentLoader.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/StageLoader.h"
 #include "game/lives/LivesSystem.h"
 #include "game/powerups/PUBehavior.h"
 #include "game/powerups/PUController.h"
@@ -27,7 +33,9 @@
 #include "game/tutorial/FirstLevelTutorial.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UICancelAccount.h"
+#include "game/ui/UIComplete.h"
 #include "game/ui/UIGame.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UISettings.h"
 #include "publisher/SimulatedAndroidBridge.h"
@@ -214,7 +222,7 @@ TEST(UISettingsTest, SoundMusicAndVibrationSwitchSeparatelyAndPersistAcrossARest
     OpenSettings(h);
     EXPECT_TRUE(OnButton<SettingsSoundToggleButton>("Music Button")->slash->activeSelf());
     EXPECT_TRUE(OnButton<SettingsHapticToggleButton>("Haptics Button")->slash->activeSelf());
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(dir.parent_path());  // the first harness's folder, made again for "kept"
 }
 
 TEST(UISettingsTest, PublisherPagesOpenTheirAddressAndDoNothingWithoutOne) {
@@ -318,12 +326,13 @@ void WriteProgress(GameBootHarness& h) {
 }
 
 void OpenCancelAccount(GameBootHarness& h) {
+    const int popups = UIController::OpenedPopupsCount();  // the pause page is one
     OpenSettings(h);
     ASSERT_TRUE(h.Tap("Cancel Account Button"));
     h.Step(0.4f);
     ASSERT_TRUE(UIController::IsDisplayed<UICancelAccount>());
     ASSERT_TRUE(UIController::GetPage<UICancelAccount>()->IsOpened());
-    ASSERT_EQ(UIController::OpenedPopupsCount(), 1);
+    ASSERT_EQ(UIController::OpenedPopupsCount(), popups + 1);
 }
 
 }  // namespace
@@ -403,4 +412,117 @@ TEST(UICancelAccountTest, CancelOnlyClosesThePage) {
     EXPECT_EQ(ReadJson(h.preferencesPath()).dump(), prefsBefore);
     EXPECT_EQ(LevelController::MaxReachedLevelIndex(), 12);
     EXPECT_EQ(CurrencyStore::Get(CurrencyType::Coins), 900);
+}
+
+namespace {
+
+// Steps until the UI element of that name is on screen and its page has settled, then taps it.
+bool TapWhenShown(GameBootHarness& h, const std::string& name, float maxSeconds = 10) {
+    for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
+        if (UIInput::FindShown(name)) {
+            h.Step(0.6f);
+            return h.Tap(name);
+        }
+        h.Frame();
+    }
+    return false;
+}
+
+void PlayFromTheMenu(GameBootHarness& h) {
+    ASSERT_TRUE(TapWhenShown(h, "Play Button"));
+    for (int i = 0; i < 600 && !GameController::IsGameActive(); ++i) h.Frame();
+    ASSERT_TRUE(GameController::IsGameActive());
+    h.Step(1.0f);
+}
+
+}  // namespace
+
+// Wherever the player asks for it and whatever the game was doing, deleting the account ends on a
+// first launch: the first level's tutorial over a game rebuilt from the wiped files, texts and
+// lives and saving all working, nothing in the log.
+TEST(UICancelAccountTest, FromEveryPageThatLeadsToItTheGameStartsOverAsOnAFirstLaunch) {
+    struct Case {
+        const char* name;
+        std::function<void(GameBootHarness&)> reach;  // ends with the settings button on screen
+    } cases[] = {
+        {"the menu at start", [](GameBootHarness&) {}},
+        {"the pause page in a level",
+         [](GameBootHarness& h) {
+             PlayFromTheMenu(h);
+             ASSERT_TRUE(h.Tap("Pause Button"));
+             h.Step(0.5f);
+         }},
+        {"the menu after a failed level",
+         [](GameBootHarness& h) {
+             PlayFromTheMenu(h);
+             GameplayTimer* timer = LevelController::GetGameplayTimer();
+             ASSERT_TRUE(timer->IsActive()) << "a level with a countdown";
+             timer->Update(timer->CurrentTime() + 1);  // the countdown runs out
+             // The replay offer comes first; once it has gone, the failed page's menu button.
+             for (int i = 0; i < 10 && !UIController::IsDisplayed<UIMainMenu>(); ++i) {
+                 if (UIController::IsDisplayed<UIGameOver>() && !UIController::IsPopupOpened())
+                     TapWhenShown(h, "Menu Button");
+                 h.Step(1.0f);
+             }
+             ASSERT_TRUE(UIController::IsDisplayed<UIMainMenu>());
+             h.Step(0.6f);
+         }},
+        {"the menu after a completed level",
+         [](GameBootHarness& h) {
+             PlayFromTheMenu(h);
+             for (int i = 0; i < 60 && !UIController::IsDisplayed<UIComplete>(); ++i) {
+                 // Every plank goes the way the remove-plank booster takes one, stage after stage.
+                 if (StageLoader* loader = LevelController::GetStageLoader())
+                     for (PlankBehavior* p : std::vector<PlankBehavior*>(loader->Planks()))
+                         if (p->gameObject()->activeSelf() && p->Data()) p->DestroyPlank();
+                 h.Step(0.5f);
+             }
+             ASSERT_TRUE(UIController::IsDisplayed<UIComplete>());
+             for (int i = 0; i < 10 && !UIController::IsDisplayed<UIMainMenu>(); ++i) {
+                 if (UIController::IsDisplayed<UIComplete>() && !UIController::IsPopupOpened())
+                     TapWhenShown(h, "Home Button");
+                 h.Step(1.0f);
+             }
+             ASSERT_TRUE(UIController::IsDisplayed<UIMainMenu>());
+             h.Step(0.6f);
+         }},
+    };
+    GameBootOptions shared;
+    shared.content = std::make_shared<const GameContent>(LoadGameContent(DefaultContentDir()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameBootHarness h(shared);
+        WriteProgress(h);
+        ASSERT_TRUE(h.Boot());
+        c.reach(h);
+        if (HasFatalFailure()) return;
+        LogCapture log;
+        OpenCancelAccount(h);
+        EXPECT_FALSE(UIController::IsDisplayed<UISettings>()) << "the question stands alone";
+        h.Tap(UIController::GetPage<UICancelAccount>()->confirmButton);
+        ASSERT_TRUE(h.WaitForGame());
+        h.Step(1.0f);
+
+        EXPECT_TRUE(UIController::IsDisplayed<UIGame>());
+        EXPECT_FALSE(UIController::IsDisplayed<UIMainMenu>());
+        auto* tutorial =
+            dynamic_cast<FirstLevelTutorial*>(TutorialController::GetTutorial(TutorialID::FirstLevel));
+        ASSERT_NE(tutorial, nullptr);
+        EXPECT_FALSE(tutorial->IsFinished());
+        EXPECT_NE(tutorial->Screw(), nullptr) << "the hand points at the first screw";
+        EXPECT_EQ(LevelController::DisplayedLevelIndex(), 0);
+        EXPECT_EQ(LevelController::MaxReachedLevelIndex(), 0);
+        EXPECT_EQ(LivesSystem::Lives(), LivesSystem::MaxLivesCount());
+        EXPECT_EQ(CurrencyStore::Get(CurrencyType::Coins), 0);
+        EXPECT_EQ(Localization::Current(), Language::En);
+        EXPECT_EQ(UIController::OpenedPopupsCount(), 0);
+        // The texts come from the new string tables, not their ids.
+        EXPECT_EQ(Localization::Get("settings.title").find("settings."), std::string::npos);
+        // And the new save store writes.
+        ASSERT_NE(SaveStore::Instance(), nullptr);
+        ASSERT_TRUE(SaveStore::Instance()->Save(true));
+        EXPECT_FALSE(ReadJson(h.savePath())["records"].empty());
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    }
 }

@@ -161,32 +161,25 @@ void ResultPagesHarness::TapBoard(Vec2 world) {
     Frame();
 }
 
-void ResultPagesHarness::ShowResultPage(bool completed) {
+void ResultPagesHarness::WaitForResultPage() {
     // The game controller hides the in-game page at a level end and opens the result page once it
-    // has closed.
-    for (int i = 0; i < 120 && (UIController::IsDisplayed<UIGame>() || inGame->IsClosing()); ++i) Frame();
-    if (UIController::IsDisplayed<UIComplete>() || UIController::IsDisplayed<UIGameOver>()) return;
-    // While it still hands the end to its temporary stand-ins (a delayed restart tied to its object),
-    // do what it will do instead.
-    Tween::KillTweensOf(game->gameObject());
-    if (completed) {
-        UIController::ShowPage<UIComplete>();
-    } else {
-        UIController::ShowPage<UIGameOver>();
-    }
+    // has closed; the harness only lets the frames run.
+    for (int i = 0; i < 120 && !UIController::IsDisplayed<UIComplete>() && !UIController::IsDisplayed<UIGameOver>();
+         ++i)
+        Frame();
 }
 
 bool ResultPagesHarness::CompleteLevel() {
     const int planks = LevelController::GetStageLoader()->AmountOfPlanks();
     for (int i = LevelController::DestroyedPlanksCounter(); i < planks; ++i)
         LevelController::UpdateDestroyedPlanks();
-    ShowResultPage(true);
+    WaitForResultPage();
     return UIController::IsDisplayed<UIComplete>();
 }
 
 bool ResultPagesHarness::RunOutCountdown() {
     for (int i = 0; i < 60 * 120 && GameController::IsGameActive(); ++i) Frame();
-    ShowResultPage(false);
+    WaitForResultPage();
     return UIController::IsDisplayed<UIGameOver>();
 }
 

@@ -107,8 +107,8 @@ public:
     static GameData Data(const ResultPagesHarnessOptions& options);
 
 private:
-    // What the game controller does around a level end until it shows the result pages itself.
-    void ShowResultPage(bool completed);
+    // Runs frames (two seconds at most) until the game has opened a result page.
+    void WaitForResultPage();
     Camera* camera_ = nullptr;
 };
 

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Time.h"
+#include "framework/ui/Canvas.h"
+#include "framework/ui/RectTransform.h"
+#include "framework/ui/UIConfetti.h"
+#include "framework/ui/UIStyle.h"
+
+using namespace pinfall;
+
+namespace {
+
+// Where the confetti's items are drawn (the first corner of each), in order.
+std::vector<std::pair<float, float>> Pieces(Engine& e) {
+    e.BuildRenderList();
+    std::vector<std::pair<float, float>> out;
+    for (const RenderItem* item : e.renderList().ordered())
+        if (item->layer >= 1000 && item->kind == RenderItem::Kind::Mesh)
+            out.push_back({item->toPixels.tx, item->toPixels.ty});
+    return out;
+}
+
+}  // namespace
+
+// A panel's confetti rains while the panel is shown, also over a held game clock (a panel opened
+// over a frozen game), each strip one item of the confetti itself, with no object of its own.
+TEST(UIConfettiTest, APanelsConfettiMovesWhileShownOnHeldTimeAsItemsOfItsOwn) {
+    Engine engine;
+    Canvas* canvas = ui_style::MakeCanvas(nullptr, "canvas", 0);
+    RectTransform* area = CreateUIObject("Confetti", canvas->gameObject());
+    area->SetSize({800, 360});
+    auto* confetti = area->gameObject()->AddComponent<UIConfetti>();
+    confetti->count = 12;
+    confetti->duration = UIConfetti::kEndless;
+    confetti->startInside = true;
+    confetti->fallMin = 70;
+    confetti->fallMax = 140;
+    confetti->playOnEnable = true;
+    confetti->seed = 77;
+    area->gameObject()->SetActive(false);
+    engine.Frame(1.0f / 60);
+    EXPECT_TRUE(Pieces(engine).empty()) << "nothing shows while the panel is hidden";
+
+    Time::setTimeScale(0);
+    area->gameObject()->SetActive(true);
+    engine.Frame(1.0f / 60);
+    const auto first = Pieces(engine);
+    EXPECT_EQ(first.size(), 12u);
+    EXPECT_EQ(area->gameObject()->children().size(), 0u);
+    std::set<std::pair<float, float>> seen(first.begin(), first.end());
+    // Ten seconds of frames: every piece keeps moving, and keeps coming back in at the top.
+    for (int i = 0; i < 600; ++i) {
+        engine.Frame(1.0f / 60);
+        const auto now = Pieces(engine);
+        ASSERT_EQ(now.size(), 12u) << "frame " << i;
+        if (i % 60 == 59) {
+            for (size_t k = 0; k < now.size(); ++k)
+                EXPECT_EQ(seen.count(now[k]), 0u) << "piece " << k << " stood still";
+            seen.insert(now.begin(), now.end());
+        }
+    }
+    EXPECT_TRUE(confetti->IsPlaying());
+
+    // Shown again, the same seed starts the same scatter.
+    area->gameObject()->SetActive(false);
+    area->gameObject()->SetActive(true);
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(Pieces(engine), first);
+}
