@@ -7,7 +7,8 @@
 // The script is lines of text, one command each:
 //
 //   O<name> <value>          a simulated device option (SetSimulatedDeviceOption names), only
-//                            before the first other command; e.g. "Opackage com.nuvix.ovrel.mi"
+//                            before the first other command; e.g. "Opackage com.nuvix.ovrel.mi";
+//                            "Oboosters" adds the booster bar with the freeze booster, sold for a video
 //   C<method> <text>         Engine::DeliverMessage("ChannelSDK", method, text)
 //   A<method> <text>         Engine::DeliverMessage("AdSDK", method, text)
 //   M<object> <method> <text>  DeliverMessage to any object name
@@ -29,6 +30,9 @@
 //                            button
 //   Z                        the player taps the way out of the page on top: the add-lives panel's
 //                            close button, the complete page's next level, the failed page's replay
+//   B                        with "Oboosters": the freeze's purchase panel, when open, has its video
+//                            button tapped; else the freeze is run out and its bar button pressed
+//                            (which opens the panel)
 //   2<command>               the page command's button pressed twice within one frame (a double
 //                            press: "2V", "23", "2H", "2Z")
 //
@@ -51,6 +55,11 @@
 #include "game/flow/GameController.h"
 #include "game/lives/LivesSystem.h"
 #include "game/lives/UIAddLivesPanel.h"
+#include "game/powerups/PUBehavior.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUSettings.h"
+#include "game/powerups/PUUIController.h"
+#include "game/powerups/PUUIPanels.h"
 #include "game/ui/UIComplete.h"
 #include "game/ui/UIGameOver.h"
 #include "publisher/AdRecords.h"
@@ -83,12 +92,13 @@ struct BridgeOutcome {
     int livesAdded = 0;    // the add-lives panel's life
     int revives = 0;       // a failed level playing on
     int tripledCoins = 0;  // the complete page's x3
+    int boosterPacks = 0;  // freeze packs the purchase panel gave for a video
     // Warnings no report or call of the script explains, with their text.
     int unexplainedWarnings = 0;
     int errors = 0;
     std::string unexplained;
 
-    int Paid() const { return livesAdded + revives + tripledCoins + ownWatchedHeard; }
+    int Paid() const { return livesAdded + revives + tripledCoins + boosterPacks + ownWatchedHeard; }
 };
 
 // The run kept the rules of rewarded videos: a request hears at most one close, nothing is paid
@@ -143,9 +153,14 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
     device.videoSeconds = 1.0f;
     device.pacedInterstitials = false;
     std::size_t first = 0;
+    bool boosters = false;
     for (; first < lines.size() && !lines[first].empty() && lines[first][0] == 'O'; ++first) {
         std::string_view rest = lines[first].substr(1);
         const std::string_view name = Word(rest);
+        if (name == "boosters") {
+            boosters = true;
+            continue;
+        }
         SetSimulatedDeviceOption(device, name, rest);  // a bad option leaves them unchanged
     }
 
@@ -163,6 +178,20 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
     ResultPagesHarnessOptions options;
     options.device = device;
     options.countdown = 3;  // seconds: a failed level comes quickly
+    // More levels than a script can complete (a completion takes 120 of its 3000 frames): past the
+    // last one the complete page leads home, to a menu the harness does not have.
+    options.levels = 30;
+    if (boosters) {
+        PUSettingsData freeze;
+        freeze.type = PUType::Timer;
+        freeze.icon = PUIcon::Snowflake;
+        freeze.description = "booster.timer.description";
+        freeze.defaultAmount = 0;
+        freeze.purchaseOption = PUPurchaseType::RewardedVideo;
+        freeze.purchaseAmount = 2;
+        options.boosters = true;
+        options.powerUps = PUDatabaseData{{freeze}};
+    }
     ResultPagesHarness h(options);
     Engine& engine = h.engine;
     // The harness has no main menu, which the game asks for once as it starts; from here on every
@@ -170,6 +199,18 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
     log.Clear();
 
     livesSeen = LivesSystem::Lives();
+    // Freeze packs: the amount rising by a pack is a purchase paid for by a video.
+    auto freezeAmount = [] {
+        PUBehavior* b = PUController::GetPowerUpBehavior(PUType::Timer);
+        return b ? b->Settings()->Amount() : 0;
+    };
+    int freezeSeen = boosters ? freezeAmount() : 0;
+    if (boosters)
+        engine.AddAfterUpdateHook([&] {
+            const int now = freezeAmount();
+            if (now > freezeSeen) outcome.boosterPacks += (now - freezeSeen + 1) / 2;
+            freezeSeen = now;
+        });
     LivesSystem::StatusChanged().Add([&](const LivesStatus&) {
         const int lives = LivesSystem::Lives();
         outcome.livesAdded += std::max(0, lives - livesSeen);
@@ -299,6 +340,18 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
                 if (GameController::IsGameActive() && framesLeft > 300) {
                     framesLeft -= 300;
                     h.RunOutCountdown();
+                }
+                break;
+            case 'B':
+                if (!boosters || !PUController::PowerUpsUIController()) break;
+                if (PUUIPurchasePanel* panel = PUController::PowerUpsUIController()->PowerUpPurchasePanel();
+                    panel && panel->IsOpened()) {
+                    tap(panel->purchaseRVButton);
+                } else if (GameController::IsGameActive()) {
+                    PUController::SetPowerUpAmount(PUType::Timer, 0);
+                    freezeSeen = 0;
+                    if (PUUIBehavior* button = PUController::PowerUpsUIController()->GetPanel(PUType::Timer))
+                        tap(button->button);
                 }
                 break;
             case '3':

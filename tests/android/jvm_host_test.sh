@@ -15,9 +15,10 @@ if ! "$pinfall" --headless --data-dir "$work/data" --bridge jvm --autoplay --lev
 fi
 for line in "autoplay: 3/3 levels completed" "[Java] SDKBridge: login failed: simulated login failure" \
     "[Java] SDKBridge: login succeeded" '[Java] ADSDKBridge.preloadRewardAd {"posId":"mi-reward-pos-placeholder"}' \
-    "[Java] ADSDKBridge.showInterstitialAd"; do
+    '[Java] ADSDKBridge.preloadInterstitialAd {"posId":"mi-interstitial-pos-placeholder"}'; do
     grep -qF -- "$line" "$work/out" || { echo "FAILED: no \"$line\""; failed=1; }
 done
+# (No interstitial is shown in a fresh install's first levels; the contract suite shows one.)
 # Every call the game made to the Android side was made in Java too.
 calls=$(grep -cE '^\[info\] (InitJson|AdBridge (init|preload|show))' "$work/out")
 java=$(grep -cE '^\[info\] \[Java\] (SDKBridge\.init|ADSDKBridge\.(init|preload|show))' "$work/out")

@@ -14,11 +14,11 @@ namespace {
 
 std::string Explain(const fuzz::BridgeOutcome& o) {
     return "paid " + std::to_string(o.Paid()) + " (lives " + std::to_string(o.livesAdded) + ", revives " +
-           std::to_string(o.revives) + ", x3 " + std::to_string(o.tripledCoins) + ", own " +
-           std::to_string(o.ownWatchedHeard) + ") for " + std::to_string(o.requestsSent) + " requests and " +
-           std::to_string(o.watchedReports) + " watched reports; closed twice " +
-           std::to_string(o.requestsClosedTwice) + "; errors " + std::to_string(o.errors) + "\n" +
-           o.unexplained;
+           std::to_string(o.revives) + ", x3 " + std::to_string(o.tripledCoins) + ", packs " +
+           std::to_string(o.boosterPacks) + ", own " + std::to_string(o.ownWatchedHeard) + ") for " +
+           std::to_string(o.requestsSent) + " requests and " + std::to_string(o.watchedReports) +
+           " watched reports; closed twice " + std::to_string(o.requestsClosedTwice) + "; errors " +
+           std::to_string(o.errors) + "\n" + o.unexplained;
 }
 
 TEST(BridgeReportFuzz, KeptInputsKeepTheRulesOfRewardedVideos) {
@@ -72,6 +72,23 @@ TEST(BridgeReportFuzz, WhatThePagesPayIsCountedAndPaidOncePerVideo) {
         EXPECT_EQ(o.revives, c.revives);
         EXPECT_EQ(o.tripledCoins, c.tripled);
         EXPECT_EQ(o.ownWatchedHeard, c.own);
+        EXPECT_TRUE(fuzz::RewardsPaidOnce(o)) << Explain(o);
+    }
+}
+
+// The booster purchase panel's video: a pack for a video watched to the end, once for a double
+// press, none for a video closed early.
+TEST(BridgeReportFuzz, TheBoosterPanelsVideoPaysOnePackPerWatchedVideo) {
+    const struct {
+        const char* script;
+        int packs;
+    } cases[] = {{"Oboosters\nF30\nB\nF10\nB\nF30\n", 1},
+                 {"Oboosters\nF30\nB\nF10\n2B\nF30\n", 1},
+                 {"Oboosters\nOads skip\nF30\nB\nF10\nB\nF30\n", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto o = fuzz::RunBridgeScript(c.script);
+        EXPECT_EQ(o.boosterPacks, c.packs);
         EXPECT_TRUE(fuzz::RewardsPaidOnce(o)) << Explain(o);
     }
 }

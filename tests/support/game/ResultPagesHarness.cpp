@@ -164,8 +164,8 @@ void ResultPagesHarness::TapBoard(Vec2 world) {
 void ResultPagesHarness::WaitForResultPage() {
     // The game controller hides the in-game page at a level end and opens the result page once it
     // has closed; the harness only lets the frames run.
-    for (int i = 0; i < 120 && !UIController::IsDisplayed<UIComplete>() && !UIController::IsDisplayed<UIGameOver>();
-         ++i)
+    for (int i = 0;
+         i < 120 && !UIController::IsDisplayed<UIComplete>() && !UIController::IsDisplayed<UIGameOver>(); ++i)
         Frame();
 }
 
