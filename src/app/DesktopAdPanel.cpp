@@ -35,6 +35,8 @@ bool DesktopAdPanel::OnMessage(std::string_view method, std::string_view text) {
         Open(true, std::string(text));
     } else if (method == "ShowInterstitial") {
         Open(false, std::string(text));
+    } else if (method == "ExitGame") {
+        Engine::Get().quitRequested = true;
     } else {
         return false;
     }

@@ -4,7 +4,8 @@
 // a store SDK opens its own activity, and closed by its close button or when the countdown runs out.
 // A rewarded video's end goes back to the store (DesktopStore.panelClosed) as "true" when it ran to
 // its end, "false" when closed early; the store then sends the close report. The countdown runs on
-// unscaled time, as the simulated side's does.
+// unscaled time, as the simulated side's does. The store's exit flow ("ExitGame", which on a phone
+// finishes the activity) asks the host to quit.
 //
 // It lives on the object "DesktopAdPanel", which survives scene loads.
 #include <string>

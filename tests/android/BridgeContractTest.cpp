@@ -463,6 +463,15 @@ TEST_P(BridgeContract, MessagesFromAnAndroidThreadArriveOnTheMainLoop) {
     EXPECT_EQ(loading, 200);
 }
 
+TEST_P(BridgeContract, TheChannelsExitFlowEndsTheApplication) {
+    Start(SimulatedLogin::Ok);
+    Call(CHANNEL, AndroidChannelSDK::JUMP_LEISURE_SUBJECT, std::nullopt);
+    Settle();
+    EXPECT_FALSE(engine.quitRequested);
+    Call(CHANNEL, AndroidChannelSDK::EXIT_GAME, std::nullopt);
+    EXPECT_TRUE(RunUntil([this] { return engine.quitRequested; }));
+}
+
 TEST_P(BridgeContract, AClassIsFoundByNameOrReportedMissing) {
     Start(SimulatedLogin::Ok);
     EXPECT_FALSE(side->bridge().CreateClass("com.nuvix.ovrel.NoSuchBridge"));

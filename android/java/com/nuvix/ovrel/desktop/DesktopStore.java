@@ -114,9 +114,11 @@ public final class DesktopStore implements StoreLogin, StoreAds {
         }
     }
 
+    /** The store's exit flow ends the application, as the activity finishing does on a phone. */
     @Override
     public void exitGame() {
-        GameMessenger.info("DesktopStore: the store's exit flow has nothing to show on a desktop");
+        GameMessenger.info("DesktopStore: the store's exit flow ends the game");
+        GameMessenger.send(PANEL_OBJECT, "ExitGame", "");
     }
 
     @Override
