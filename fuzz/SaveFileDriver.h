@@ -29,6 +29,7 @@
 #include "game/lives/LivesSave.h"
 #include "game/lives/LivesSystem.h"
 #include "game/lives/LocalDateTime.h"
+#include "game/powerups/PUSave.h"
 #include "game/skins/SkinStoreDatabase.h"
 #include "game/tutorial/TutorialBaseSave.h"
 #include "support/game/GameBootHarness.h"
@@ -53,8 +54,19 @@ struct SaveFileOutcome {
     bool preferencesKept = false;
 };
 
-// The numbers of a written save's records that lie outside their fields' ranges, one a line.
-inline std::string RangeProblems(const nlohmann::json& records) {
+// The numbers of a written save's records that lie outside their fields' ranges, one a line. Only
+// the records the game reads are checked: one nobody asks for ("powerUp_Hammer") is kept as it was.
+inline std::string RangeProblems(const nlohmann::json& records, const std::vector<std::string>& products) {
+    auto known = [&](const std::string& key) {
+        for (PUType t : {PUType::DestroyPlank, PUType::AddExtraHole, PUType::RemoveScrew, PUType::Timer})
+            if (key == PUSaveKey(t)) return true;
+        for (int id = 1; id <= 5; ++id)
+            if (key == TutorialSaveKey(static_cast<TutorialID>(id))) return true;
+        for (const std::string& product : products)
+            if (key == SkinStoreProductData::SaveKey(product)) return true;
+        return key == "Currency:Coins" || key == LIVES_SAVE_KEY || key == LEVEL_SAVE_KEY ||
+               key == HINT_SAVE_KEY;
+    };
     std::string problems;
     auto check = [&](const std::string& key, const char* field, const nlohmann::json& value, long long low,
                      long long high) {
@@ -65,7 +77,7 @@ inline std::string RangeProblems(const nlohmann::json& records) {
     for (const auto& item : records.items()) {
         const std::string key = item.key();
         const nlohmann::json& record = item.value();
-        if (!record.is_object()) continue;
+        if (!record.is_object() || !known(key)) continue;
         auto field = [&](const char* name, long long low, long long high) {
             if (record.contains(name)) check(key, name, record[name], low, high);
         };
@@ -109,6 +121,14 @@ inline std::string ReadBytes(const std::filesystem::path& file) {
 }
 
 // The shipped content, read once per process.
+inline std::shared_ptr<const GameContent> SharedContent();
+// The skin store's product ids.
+inline std::vector<std::string> ShippedProducts() {
+    std::vector<std::string> ids;
+    for (const auto& product : SharedContent()->store->products) ids.push_back(product.uniqueId);
+    return ids;
+}
+
 inline std::shared_ptr<const GameContent> SharedContent() {
     static const auto content = std::make_shared<const GameContent>(LoadGameContent(DefaultContentDir()));
     return content;
@@ -148,7 +168,7 @@ inline SaveBootOutcome BootTwice(const std::filesystem::path& dir, bool returnin
     if (!outcome.saved) return outcome;
     const auto written = nlohmann::json::parse(ReadBytes(dir / "save.json"), nullptr, false);
     outcome.outOfRange = written.is_object() && written.contains("records")
-                             ? RangeProblems(written["records"])
+                             ? RangeProblems(written["records"], ShippedProducts())
                              : "the written save does not parse\n";
     LogCapture log;
     SaveBootOutcome again;

@@ -82,9 +82,9 @@ TEST(BridgeReportFuzz, TheBoosterPanelsVideoPaysOnePackPerWatchedVideo) {
     const struct {
         const char* script;
         int packs;
-    } cases[] = {{"Oboosters\nF30\nB\nF10\nB\nF30\n", 1},
-                 {"Oboosters\nF30\nB\nF10\n2B\nF30\n", 1},
-                 {"Oboosters\nOads skip\nF30\nB\nF10\nB\nF30\n", 0}};
+    } cases[] = {{"Oboosters\nF120\nB\nF60\nB\nF60\n", 1},
+                 {"Oboosters\nF120\nB\nF60\n2B\nF60\n", 1},
+                 {"Oboosters\nOads skip\nF120\nB\nF60\nB\nF60\n", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         const auto o = fuzz::RunBridgeScript(c.script);
