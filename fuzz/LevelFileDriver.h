@@ -45,7 +45,7 @@ inline LevelFileOutcome RunLevelFile(std::string_view text) {
     outcome.shapesKnown = true;
     solver::SolverSettings settings;
     settings.stateCap = 2000;
-    outcome.solved = solver::CheckLevel(level, shapes, settings).Valid();
+    outcome.solved = solver::CheckLevel(level, shapes, settings, true, settings.stateCap).Valid();
     return outcome;
 }
 

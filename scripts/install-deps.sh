@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-wqy-microhei
   libbox2d-dev nlohmann-json3-dev libfmt-dev libtweeny-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  default-jdk-headless
 )
 # Only with --fuzz: clang and its runtime for the libFuzzer targets.
 if [[ "${1:-}" == "--fuzz" ]]; then

@@ -325,7 +325,24 @@ void AutoPlayer::FinishLevel(bool completed) {
     const double took = now_ - levelStart_;
     if (completed) {
         ++completed_;
-        std::printf("level %d: completed in %.1f s, %d moves\n", levelIndex_ + 1, took, moves_);
+        // Moves beyond the checker's proven minimum, when every stage of the level has one.
+        const LevelData* level = LevelController::Level();
+        int minimum = 0;
+        bool proven = level && !level->difficulty.stages.empty() &&
+                      level->difficulty.stages.size() == level->stages.size();
+        for (const StageDifficultyData& stage :
+             level ? level->difficulty.stages : std::vector<StageDifficultyData>{}) {
+            proven = proven && stage.minimumProven;
+            minimum += stage.minMoves;
+        }
+        if (proven) {
+            beyondMinimum_ += moves_ - minimum;
+            std::printf("level %d: completed in %.1f s, %d moves (%d beyond the proven minimum)\n",
+                        levelIndex_ + 1, took, moves_, moves_ - minimum);
+        } else {
+            ++unprovenLevels_;
+            std::printf("level %d: completed in %.1f s, %d moves\n", levelIndex_ + 1, took, moves_);
+        }
     } else {
         if (chaos > 0) {
             std::printf("level %d: stuck, no new plank cleared for %.0f s of game time (%d moves)\n",
@@ -338,6 +355,10 @@ void AutoPlayer::FinishLevel(bool completed) {
     std::fflush(stdout);
     if (levelIndex_ + 1 >= range_.last) {
         std::printf("autoplay: %d/%d levels completed\n", completed_, Count());
+        std::printf(
+            "autoplay: %ld moves beyond the proven minimums, over the %d completed levels whose stages "
+            "all have one (%d without)\n",
+            beyondMinimum_, completed_ - unprovenLevels_, unprovenLevels_);
         if (boosters > 0) {
             std::printf(
                 "autoplay: boosters used: DestroyPlank %d, AddExtraHole %d, RemoveScrew %d, Timer %d\n",

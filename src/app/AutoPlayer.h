@@ -168,6 +168,9 @@ private:
     double stuckSince_ = -1;  // game time since no move fits the board, or -1
     static constexpr double kStuckBeforeReplay = 8.0;
     int moves_ = 0;
+    // Moves beyond the proven minimums of completed levels, and completed levels without one.
+    long beyondMinimum_ = 0;
+    int unprovenLevels_ = 0;
     int settledFrames_ = 0;
     int stageSeen_ = -1;
     int lastLoads_ = 0;

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "android/JniBridge.h"
 #include "app/DemoScene.h"
 #include "app/HostOptions.h"
+#include "app/JvmDevice.h"
 #include "app/ShowcaseGame.h"
 #include "app/ShowcaseScenes.h"
 #include "engine/Engine.h"
@@ -35,8 +37,15 @@ GameBoot ComposeGame(Engine& engine, const BootContext& context) {
             return boot;
         }
     }
-    auto bridge = std::make_shared<SimulatedAndroidBridge>(engine, device);
-    boot.keepAlive = bridge;
+    if (o.bridge == "jvm") {
+        // The Java side keeps the wall clock, which a headless run outpaces many times over: there
+        // the login answers at once rather than after seconds that would be minutes of game time.
+        if (context.headless) device.loginDelaySeconds = 0;
+        boot.keepAlive = StartJvmDevice(engine, device);
+        if (!boot.keepAlive) return boot;
+    } else {
+        boot.keepAlive = std::make_shared<SimulatedAndroidBridge>(engine, device);
+    }
 
     GameConfig config;
     config.contentDir = context.contentDir;

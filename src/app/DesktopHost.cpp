@@ -362,7 +362,8 @@ int DesktopHost::Run() {
         if (afterFrame) afterFrame();
         if (frames == 0)
             Log::Debug("host: first frame done {:.1f} ms after start",
-                       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - runStart).count());
+                       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - runStart)
+                           .count());
         if (recorder_) recorder_->AfterFrame();
         if (engine_->quitRequested) quit_ = true;  // the player left the game
         if (autoPlayer_) {

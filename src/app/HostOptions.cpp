@@ -75,6 +75,9 @@ int ParseHostOptions(int argc, char** argv, HostOptions& o) {
                    "Advert outcome: ask (a panel; interstitials paced as a store paces them), ask-unpaced, "
                    "watch, skip or no-fill")
         ->check(CLI::IsMember({"ask", "ask-unpaced", "watch", "skip", "no-fill"}));
+    app.add_option("--bridge", o.bridge,
+                   "The Android side: simulated (default) or jvm (its Java classes in a JVM, over JNI)")
+        ->check(CLI::IsMember({"simulated", "jvm"}));
     app.add_option("--skin", o.skin,
                    "Unlock and select this board skin at start (an id of content/skins/board_skins.json)");
     app.add_option("--lang", o.lang,

@@ -25,6 +25,8 @@ struct HostOptions {
     std::string platform = "android";
     std::string login = "ok";
     std::string ads = "ask";
+    // The Android side: "simulated" (C++) or "jvm" (the game's Java classes in a JVM, over JNI).
+    std::string bridge = "simulated";
     bool infiniteLevels = false;  // endless levels past the authored ones (soak runs)
     long long frames = 0;         // 0: no limit
     double seconds = 0;           // 0: no limit

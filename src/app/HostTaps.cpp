@@ -1,5 +1,7 @@
 #include "app/HostTaps.h"
 
+#include "engine/Input.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -31,6 +33,11 @@ void HostTaps::BeforeFrame(Engine& engine, double gameSeconds) {
     // One tap a frame: a press and its release are one frame's input.
     if (Done() || taps_[next_].seconds > gameSeconds + 1e-9) return;
     const HostTap& tap = taps_[next_++];
+    if (tap.name == BACK_BUTTON) {
+        Log::Info("host: back button at {:.2f} s", gameSeconds);
+        engine.input.FeedKey(kKeyBack);
+        return;
+    }
     RectTransform* target = UIInput::FindShown(tap.name);
     Canvas* canvas = target && target->canvas() ? target->canvas()->drawingCanvas() : nullptr;
     if (!canvas) {

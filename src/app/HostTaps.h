@@ -2,7 +2,8 @@
 // The host's scripted taps (--tap NAME@SECONDS): once SECONDS of game time have passed, the centre of
 // the UI element named NAME that the player sees is tapped through the engine's input, as a finger
 // would. Demos and checks reach any page this way without a bot (the gear, then a button of the
-// settings page, say). A tap whose element is not on screen at its time fails the run.
+// settings page, say). A tap whose element is not on screen at its time fails the run. The name
+// "[Back]" presses the phone's back button (Escape) instead.
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ bool ParseHostTap(const std::string& text, HostTap& out);
 
 class HostTaps {
 public:
+    static constexpr const char* BACK_BUTTON = "[Back]";
+
     explicit HostTaps(std::vector<HostTap> taps);
 
     // Feeds the taps that are due before the frame that starts at gameSeconds.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -57,13 +56,7 @@ SimulatedAndroidBridge::SimulatedAndroidBridge(Engine& engine, SimulatedDeviceOp
     engine_.bridge = this;
     hook_ = engine_.AddAfterUpdateHook([this] { Tick(); });
     // A fresh install is a device that never ran the game: it notes the moment once.
-    const std::string stored = engine_.preferences.GetString(INSTALLED_AT_KEY);
-    char* end = nullptr;
-    installedAt_ = stored.empty() ? 0 : std::strtod(stored.c_str(), &end);
-    if (stored.empty() || end == stored.c_str()) {
-        installedAt_ = WallNow();
-        engine_.preferences.SetString(INSTALLED_AT_KEY, fmt::format("{:.0f}", installedAt_));
-    }
+    installedAt_ = DeviceInstalledAt(engine_.preferences, INSTALLED_AT_KEY, WallNow());
 }
 
 double SimulatedAndroidBridge::WallNow() const {

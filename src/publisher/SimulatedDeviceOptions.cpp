@@ -1,6 +1,9 @@
 #include "publisher/SimulatedDeviceOptions.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
 
 namespace pinfall {
 
@@ -21,6 +24,27 @@ bool IsPackageName(std::string_view name) {
 void SimulatedDeviceOptions::ApplyTo(PlatformInfo& info) const {
     info.kind = platform;
     info.applicationIdentifier = package;
+}
+
+double DeviceInstalledAt(Preferences& preferences, const char* key, double now) {
+    const std::string stored = preferences.GetString(key);
+    char* end = nullptr;
+    const double at = stored.empty() ? 0 : std::strtod(stored.c_str(), &end);
+    if (!stored.empty() && end != stored.c_str()) return at;
+    preferences.SetString(key, fmt::format("{:.0f}", now));
+    return now;
+}
+
+std::string DesktopStoreOptionsJson(const SimulatedDeviceOptions& options, double installedAt) {
+    nlohmann::ordered_json j;
+    j["login"] = ToString(options.login);
+    j["ads"] = ToString(options.ads);
+    j["paced"] = options.pacedInterstitials;
+    j["loginDelaySeconds"] = options.loginDelaySeconds;
+    j["installedAt"] = installedAt;
+    j["quietSeconds"] = SimulatedDeviceOptions::INSTALL_QUIET_SECONDS;
+    j["gapSeconds"] = SimulatedDeviceOptions::INTERSTITIAL_GAP_SECONDS;
+    return j.dump();
 }
 
 std::string_view ToString(SimulatedLogin login) {

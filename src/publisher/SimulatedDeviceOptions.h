@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Platform.h"
+#include "engine/Preferences.h"
 
 namespace pinfall {
 
@@ -53,6 +54,15 @@ struct SimulatedDeviceOptions {
 // Returns an empty string on success, else a message for the user; the options are then unchanged.
 std::string SetSimulatedDeviceOption(SimulatedDeviceOptions& options, std::string_view name,
                                      std::string_view value);
+
+// The moment the device first ran the game (wall-clock seconds), kept in its preferences under key;
+// a fresh install (or an unreadable value) notes now.
+double DeviceInstalledAt(Preferences& preferences, const char* key, double now);
+
+// The options as the desktop store of the JVM side reads them (com.nuvix.ovrel.desktop.DesktopStore):
+// a JSON object of login, ads, paced, loginDelaySeconds, installedAt, quietSeconds and gapSeconds.
+// (The length of its adverts is the host panel's; see DesktopAdPanel.)
+std::string DesktopStoreOptionsJson(const SimulatedDeviceOptions& options, double installedAt);
 
 std::string_view ToString(SimulatedLogin login);
 std::string_view ToString(SimulatedAds ads);

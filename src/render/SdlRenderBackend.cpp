@@ -437,9 +437,9 @@ void SdlRenderBackend::AppendItemMesh(const RenderItem& item, const SDL_Rect& bo
 
 namespace {
 // Frames a baked picture may go undrawn before it is dropped (five seconds at 60 a second), and the
-// most pixels the pictures may hold together (8 MB, about one 1080×1920 screen).
+// most pixels the pictures may hold together (6 MB, under one 1080×1920 screen).
 constexpr long long kKeepBakedFrames = 300;
-constexpr long long kMaxBakedPixels = 2'000'000;
+constexpr long long kMaxBakedPixels = 1'500'000;
 // Larger items are drawn as triangles: a picture of them would cost more to copy than it saves.
 constexpr long long kMaxBakedItemPixels = 512 * 512;
 // Rectangles of a later large shape smaller than this are not taken out of the earlier ones.

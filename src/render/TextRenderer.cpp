@@ -15,8 +15,8 @@ namespace {
 constexpr long long kKeepFrames = 180;
 constexpr int kMaxPixels = 512;
 constexpr size_t kMaxMeasured = 4096;
-// The most pixels the glyph images may hold together (6 MB); past it the least recently drawn go.
-constexpr long long kMaxTextPixels = 1'500'000;
+// The most pixels the glyph images may hold together (4 MB); past it the least recently drawn go.
+constexpr long long kMaxTextPixels = 1'000'000;
 
 int OutlineFor(int pixels) {
     return std::clamp(static_cast<int>(std::lround(pixels / 14.0)), 1, 6);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,29 @@ struct LevelCheckResult {
     bool Valid() const { return invalidStageIndex < 0; }
 };
 
-// Solves every stage; with `measure`, also measures how hard each one is (MeasureStage, seeded by the
-// stage's index so a check gives the same figures every time).
+// What the checker found out about one stage: its answer, its base holes and, when measured, how
+// hard it is.
+struct StageCheckResult {
+    SolveResult solve;
+    int holes = 0;
+    std::optional<StageDifficultyData> difficulty;
+    double score = 0;  // unrounded, for the level's sum
+};
+
+// Solves one stage (stage `index` of its level, which seeds the measures) and measures it as CheckLevel
+// does; CombineStageChecks puts a level's stages together in order. The checker runs stages in parallel
+// this way.
+StageCheckResult CheckStage(const StageData& stage, int index, const PlankShapeDatabase& shapes,
+                            const SolverSettings& settings = {}, bool measure = true,
+                            long proofBudget = 400000);
+LevelCheckResult CombineStageChecks(std::vector<StageCheckResult> stages);
+
+// Solves every stage; with `measure`, also measures how hard each one is (MeasureStage with
+// `proofBudget` states for the proof of the minimum, seeded by the stage's index so a check gives the
+// same figures every time).
 LevelCheckResult CheckLevel(const LevelData& level, const PlankShapeDatabase& shapes,
-                            const SolverSettings& settings = {}, bool measure = true);
+                            const SolverSettings& settings = {}, bool measure = true,
+                            long proofBudget = 400000);
 
 // Writes the check's findings into the level's authoring fields.
 void FillAuthoringFields(LevelData& level, const LevelCheckResult& check);

@@ -39,27 +39,67 @@ SolveResult SolveStage(const StageData& stage, const PlankShapeDatabase& shapes,
 bool NaivePlayerClears(const StageData& stage, const PlankShapeDatabase& shapes,
                        const SolverSettings& settings = {}, int maxMoves = 200);
 
-// How hard a stage is, measured in the model.
+// The shortest solution of a stage, proven or bounded from below.
+struct MinimumProof {
+    // No solution is shorter than `moves`: the exact search ran to its end within its budget.
+    bool proven = false;
+    // The shortest solution known (from the proof, or the one it started from).
+    std::vector<Move> moves;
+    // No solution is shorter than this; equal to the length of `moves` when proven.
+    int lowerBound = 0;
+    long statesExplored = 0;
+};
+
+// The bound on the moves left is the screws still holding planks plus the loose screws trapped in the
+// drop of a plank that can leave no other way (StageModel::TrappedScrews): admissible, as each of them
+// must move, and consistent, as a move takes at most one off it. First a depth-first look (within the
+// budget, at most 200,000 tried moves) for an answer as short as the bound at the start, which no
+// answer beats; when that look goes through every such line of play without one, every answer has at
+// least one move more. Then A* over the board model with that bound, for an answer shorter than
+// `found` (a known solution). Gives up after `stateBudget` distinct states; the lower bound is then the
+// smallest g + h left on the open list.
+MinimumProof ProveMinimum(const StageData& stage, const PlankShapeDatabase& shapes, const SolveResult& found,
+                          const SolverSettings& settings = {}, long stateBudget = 400000);
+
+// How hard a stage is, in figures a player feels (README "Difficulty").
 struct StageDifficulty {
-    // Length of the shortest solution; when the search hits its limit, of the shortest one found.
-    int minMoves = 0;
+    // The shortest solution when proven (0 otherwise); the shortest found and the proven lower bound.
     bool minimumProven = false;
+    int minMoves = 0;
+    int bestMoves = 0;
+    int lowerBound = 0;
+    // Screws that hold a plank at the start: each must move at least once.
+    int screws = 0;
+    // Moves beyond one per such screw that every solution needs: lowerBound - screws (with a proven
+    // minimum, minMoves - screws).
+    int parkingMoves = 0;
+    // The fewest moves a player must look ahead to clear the stage by always taking the shortest way
+    // to free one more screw (MAX_PLANNING_DEPTH + 1 when no such player of up to that depth clears it).
+    int planningDepth = 0;
+    // Share of the safe moves offered along the shortest solution after which no way on is found.
+    double deadEndShare = 0;
+    // Base holes without a screw at the start.
+    int freeHoles = 0;
     // Moves the model takes from the starting board (certain outcome).
     int safeFirstMoves = 0;
-    // Share of careless playouts that do not clear the board: each move takes a random screw that holds
-    // a plank to a random free hole, trying up to 60 such pairs for one the model calls safe (then loose
-    // screws the same way); a playout is stuck when no try works or the board is not clear after twice
-    // the minimum plus ten moves.
-    double stuckShare = 0;
-    // minMoves x (1 + 2 x stuckShare) x (1 + 1 / safeFirstMoves): long, treacherous boards with few
-    // ways in score high.
+    // (screws + 3 x parkingMoves) x (1 + (planningDepth - 1) / 2) x (1 + deadEndShare) x
+    // (1 + 1 / (1 + freeHoles)).
     double score = 0;
 };
 
-// Measures a solvable stage; `playouts` careless games are drawn from `seed`. `solved`, when given, is
-// SolveStage's answer for the stage, so it is not searched for again.
+constexpr int MAX_PLANNING_DEPTH = 3;
+
+// The fewest moves of look-ahead (1 to MAX_PLANNING_DEPTH, or one more when none does) with which a
+// player clears the stage who always plays the first move of the shortest sequence that frees one more
+// screw from its planks (ties: fewest screws in planks' ways after it, then hole order), and never
+// comes back to a board already seen. Each look-ahead stops after `lookBudget` states.
+int PlanningDepth(const StageData& stage, const PlankShapeDatabase& shapes,
+                  const SolverSettings& settings = {}, long lookBudget = 1500);
+
+// Measures a solvable stage. `solved`, when given, is SolveStage's answer for the stage, so it is not
+// searched for again; `proofBudget` is ProveMinimum's; `seed` draws the moves the dead-end share tries.
 StageDifficulty MeasureStage(const StageData& stage, const PlankShapeDatabase& shapes,
-                             const SolverSettings& settings = {}, int playouts = 40, unsigned seed = 1,
-                             const SolveResult* solved = nullptr);
+                             const SolverSettings& settings = {}, unsigned seed = 1,
+                             const SolveResult* solved = nullptr, long proofBudget = 400000);
 
 }  // namespace pinfall::solver

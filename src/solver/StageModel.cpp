@@ -764,6 +764,24 @@ int StageModel::BlockingScrews(const State& state) {
     return blocking;
 }
 
+int StageModel::TrappedScrews(const State& state) {
+    std::vector<bool> trapped(holes.size(), false);
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] == GONE) continue;
+        const int pose = state.poses[k];
+        const auto& attached = planks[k].poses[pose].attached;
+        // No other hole could take a screw: it stays as it hangs until its one screw goes, then drops.
+        if (attached.size() != 1 || !IsOccupied(state, attached.front().first)) continue;
+        const int sweep = FallSweep(k, pose);
+        for (int b = 0; b < HoleCount(); ++b) {
+            if (!trapped[b] && b != attached.front().first && IsOccupied(state, b) &&
+                TopPinnedLayer(state, b) < 0 && SweepHitsScrew(sweep, b))
+                trapped[b] = true;
+        }
+    }
+    return static_cast<int>(std::count(trapped.begin(), trapped.end(), true));
+}
+
 const std::vector<std::uint64_t>& StageModel::Reach(int plankIndex, int poseIndex) {
     Plank& plank = planks[plankIndex];
     Pose& pose = plank.poses[poseIndex];

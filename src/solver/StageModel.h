@@ -127,6 +127,10 @@ public:
     // Screws that hold nothing but stand below a plank, in the way of its drop: each must move again
     // before that plank can fall.
     int BlockingScrews(const State& state);
+    // Screws that hold nothing but stand in the drop of a plank that hangs from one screw and has no
+    // other hole lined up with a base hole: that plank can leave only by that drop, so each of these
+    // screws must move before the board is clear (a lower bound to add to PinningScrews).
+    int TrappedScrews(const State& state);
     // Fewest screws on any plank the screw in `hole` holds, or 0 when it holds none.
     int FewestPins(const State& state, int hole);
     // A screw in `hole` would stand in the way of a plank's drop from where it now is.

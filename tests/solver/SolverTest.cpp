@@ -271,23 +271,118 @@ TEST_F(SolverTest, SuccessorsAreEverySafeMoveOnADenseBoard) {
     EXPECT_TRUE(model->IsCleared(*state));
 }
 
-TEST_F(SolverTest, DifficultyMeasuresOfASmallStage) {
-    // The flat plank of the first test with one spare hole: two moves, both proven shortest.
+TEST_F(SolverTest, ALooseScrewUnderAPlankThatCanOnlyDropMustMove) {
+    // A dot hangs from its one screw with no other hole, so it leaves only by dropping: the loose screw
+    // below it is trapped and must move, the one beside it is not.
+    StageData stage;
+    stage.holePositions = {HoleData({0, 2, 0}, true), HoleData({0, -1, 0}, true), HoleData({3, 2, 0}, true),
+                           HoleData({-3, 4, 0}, false), HoleData({3, 4, 0}, false)};
+    stage.planksData = {Dot(0, {0, 2, 0})};
+    auto model = Model(stage);
+    std::string why;
+    auto start = model->InitialState(why);
+    ASSERT_TRUE(start) << why;
+    EXPECT_EQ(model->PinningScrews(*start), 1);
+    EXPECT_EQ(model->TrappedScrews(*start), 1);
+    auto aside = model->Apply(*start, {1, 3}, &why);
+    ASSERT_TRUE(aside) << why;
+    EXPECT_EQ(model->TrappedScrews(*aside), 0);
+    // So the proof starts from two moves: one screw, one parking move.
+    const StageDifficulty d = MeasureStage(stage, shapes);
+    EXPECT_TRUE(d.minimumProven);
+    EXPECT_EQ(d.minMoves, 2);
+    EXPECT_EQ(d.screws, 1);
+    EXPECT_EQ(d.parkingMoves, 1);
+}
+
+TEST_F(SolverTest, ProofOfTheMinimumBeatsALongAnswerOrBoundsIt) {
+    // The flat plank with two spare holes: two moves clear it. Handed a four-move answer that shifts a
+    // screw about first, the proof finds a two-move one and calls it the minimum.
+    StageData stage;
+    stage.holePositions = {HoleData({0, 2, 0}, false), HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true),
+                           HoleData({0, 3, 0}, false)};
+    stage.planksData = {Straight(2, 0, {0, 0, 0})};
+    SolveResult detour = SolveStage(stage, shapes);
+    ASSERT_TRUE(detour.solvable) << detour.reason;
+    detour.moves = {{1, 0}, {0, 1}, {1, 0}, {2, 3}};
+    const MinimumProof proof = ProveMinimum(stage, shapes, detour);
+    EXPECT_TRUE(proof.proven);
+    EXPECT_EQ(proof.moves.size(), 2u);
+    EXPECT_EQ(proof.lowerBound, 2);
+    auto model = Model(stage);
+    std::string why;
+    auto state = model->InitialState(why);
+    for (const Move& move : proof.moves) {
+        ASSERT_TRUE(state) << why;
+        state = model->Apply(*state, move, &why);
+    }
+    ASSERT_TRUE(state) << why;
+    EXPECT_TRUE(model->IsCleared(*state));
+
+    // Out of states before the end, nothing is proven: the answer stays and the bound is the screws.
+    const MinimumProof cut = ProveMinimum(stage, shapes, detour, {}, 1);
+    EXPECT_FALSE(cut.proven);
+    EXPECT_EQ(cut.moves, detour.moves);
+    EXPECT_EQ(cut.lowerBound, 2);
+    // No answer, no proof.
+    EXPECT_FALSE(ProveMinimum(stage, shapes, SolveResult{}).proven);
+}
+
+TEST_F(SolverTest, DifficultyMeasuresOfSmallStages) {
+    // The flat plank with one spare hole: two screws, both moves proven shortest, no parking, one move of
+    // look-ahead, no move that leads nowhere.
     StageData stage;
     stage.holePositions = {HoleData({0, 2, 0}, false), HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true)};
     stage.planksData = {Straight(2, 0, {0, 0, 0})};
-    const StageDifficulty d = MeasureStage(stage, shapes, {}, 20, 3);
-    EXPECT_EQ(d.minMoves, 2);
+    const StageDifficulty d = MeasureStage(stage, shapes, {}, 3);
     EXPECT_TRUE(d.minimumProven);
+    EXPECT_EQ(d.minMoves, 2);
+    EXPECT_EQ(d.bestMoves, 2);
+    EXPECT_EQ(d.lowerBound, 2);
+    EXPECT_EQ(d.screws, 2);
+    EXPECT_EQ(d.parkingMoves, 0);
+    EXPECT_EQ(d.planningDepth, 1);
+    EXPECT_EQ(d.freeHoles, 1);
+    EXPECT_EQ(d.deadEndShare, 0);
     // Either screw may go up into the spare hole first.
     EXPECT_EQ(d.safeFirstMoves, 2);
-    EXPECT_GE(d.stuckShare, 0.0);
-    EXPECT_LE(d.stuckShare, 1.0);
-    EXPECT_NEAR(d.score, 2 * (1 + 2 * d.stuckShare) * 1.5, 1e-9);
-    // The same seed gives the same measures; an unsolvable stage measures nothing.
-    EXPECT_EQ(MeasureStage(stage, shapes, {}, 20, 3).stuckShare, d.stuckShare);
+    EXPECT_NEAR(d.score, 2 * 1 * 1 * 1.5, 1e-9);
+    EXPECT_EQ(PlanningDepth(stage, shapes), 1);
+
+    // The swing board: the right screw must go first, so lifting the left one (which would swing the
+    // plank into the dot's screw) is no safe move; three screws, three moves.
+    StageData swing;
+    swing.holePositions = {HoleData({-3, 3, 0}, false), HoleData({-1, 0, 0}, true), HoleData({1, 0, 0}, true),
+                           HoleData({2.5f, -1, 0}, true)};
+    swing.planksData = {Straight(2, 0, {0, 0, 0}), Dot(1, {2.5f, -1, 0})};
+    const StageDifficulty s = MeasureStage(swing, shapes);
+    EXPECT_TRUE(s.minimumProven);
+    EXPECT_EQ(s.minMoves, 3);
+    EXPECT_EQ(s.parkingMoves, 0);
+    EXPECT_GE(s.deadEndShare, 0);
+    EXPECT_LE(s.deadEndShare, 1);
+
+    // Loose screws below the plank: whichever end goes first, the plank would swing into one, so the one
+    // under its left end must be parked first. Two screws hold the plank, three moves clear it, and a
+    // player must look two moves ahead (the parking move frees no screw by itself).
+    StageData parked;
+    parked.holePositions = {HoleData({0, 3, 0}, false),    HoleData({-1, 0, 0}, true),
+                            HoleData({1, 0, 0}, true),     HoleData({-1, -2, 0}, true),
+                            HoleData({2.5f, -2, 0}, true), HoleData({-3, 3, 0}, false)};
+    parked.planksData = {Straight(2, 0, {0, 0, 0})};
+    const StageDifficulty p = MeasureStage(parked, shapes);
+    EXPECT_TRUE(p.minimumProven);
+    EXPECT_EQ(p.screws, 2);
+    EXPECT_EQ(p.minMoves, 3);
+    EXPECT_EQ(p.parkingMoves, 1);
+    EXPECT_EQ(p.planningDepth, 2);
+
+    // An unsolvable stage measures nothing.
     stage.holePositions.erase(stage.holePositions.begin());
-    EXPECT_EQ(MeasureStage(stage, shapes).minMoves, 0);
+    const StageDifficulty none = MeasureStage(stage, shapes);
+    EXPECT_FALSE(none.minimumProven);
+    EXPECT_EQ(none.bestMoves, 0);
+    EXPECT_EQ(none.score, 0);
 }
 
 TEST_F(SolverTest, ShippedTutorialLevelStartsWithTheTaughtMove) {

@@ -6,6 +6,7 @@
 
 #include "LevelGenerator.h"
 #include "LevelReport.h"
+#include "PlankOutline.h"
 #include "game/data/ContentLoader.h"
 #include "solver/Solver.h"
 
@@ -125,8 +126,16 @@ TEST(LevelReportTest, SpearmanAndBlockMedians) {
         for (int k = 0; k <= i; ++k)
             stage.planksData.push_back(PlankLevelData(PlankType::Normal_size_2, k, {}, {}, {1, 1, 1}, {}));
         levels[i].stages = {stage, stage};
-        levels[i].difficulty = {static_cast<float>(10 * (i + 1)),
-                                {{i + 2, 5, 0.5f, 1}, {i + 4, 5, 0.25f, 1}}};
+        StageDifficultyData proven;
+        proven.minimumProven = true;
+        proven.minMoves = i + 2;
+        proven.parkingMoves = 1;
+        proven.freeHoles = 3 + i;
+        StageDifficultyData open;
+        open.bestMoves = i + 4;
+        open.lowerBound = i + 3;
+        open.deadEndShare = 0.25f;
+        levels[i].difficulty = {static_cast<float>(10 * (i + 1)), {proven, open}};
     }
     const std::vector<CurveBlock> blocks = Curve(levels, 2);
     ASSERT_EQ(blocks.size(), 2u);
@@ -135,10 +144,42 @@ TEST(LevelReportTest, SpearmanAndBlockMedians) {
     EXPECT_DOUBLE_EQ(blocks[0].planks, 1.5);
     EXPECT_DOUBLE_EQ(blocks[0].layers, 1.5);
     EXPECT_DOUBLE_EQ(blocks[0].stages, 2);
-    EXPECT_DOUBLE_EQ(blocks[0].minMoves, 3.5);  // 2, 3, 4, 5
-    EXPECT_DOUBLE_EQ(blocks[0].stuckShare, 0.375);
+    // Proven minimums and the best found where none is proven: 2, 4 and 3, 5.
+    EXPECT_DOUBLE_EQ(blocks[0].minMoves, 3.5);
+    EXPECT_DOUBLE_EQ(blocks[0].provenShare, 0.5);
+    EXPECT_DOUBLE_EQ(blocks[0].parkingMoves, 0.5);
+    EXPECT_DOUBLE_EQ(blocks[0].freeHoles, 1.5);  // 3, 0, 4, 0
+    EXPECT_DOUBLE_EQ(blocks[0].deadEndShare, 0.125);
     EXPECT_DOUBLE_EQ(blocks[0].score, 15);
+    EXPECT_DOUBLE_EQ(blocks[0].spearman, 1);
     EXPECT_DOUBLE_EQ(blocks[1].planks, 3);
+
+    // Level 3 is more than twice level 2 only after a level easier than the one before it.
+    levels.push_back(levels[0]);
+    levels.push_back(levels[2]);
+    levels[3].difficulty.score = 5;
+    levels[4].difficulty.score = 11;
+    EXPECT_EQ(SteepSteps(levels), std::vector<int>{});
+    levels[4].difficulty.score = 100;
+    levels[3].difficulty.score = 40;
+    EXPECT_EQ(SteepSteps(levels), std::vector<int>{5});
+}
+
+TEST(LevelReportTest, CoveringShareCountsPlanksLyingAcrossALowerOne) {
+    // A flat plank on layer 0 and an upright one on layer 1 across its middle: one of the two covers.
+    StageData stage;
+    stage.planksData = {
+        PlankLevelData(PlankType::Normal_size_2, 0, {0, 0, 0}, {}, {1, 1, 1}, {{-1, 0, 0}, {1, 0, 0}}),
+        PlankLevelData(PlankType::Normal_size_2, 1, {0, 0, 0}, {0, 0, 90}, {1, 1, 1},
+                       {{-1, 0, 0}, {1, 0, 0}})};
+    EXPECT_DOUBLE_EQ(CoveringShare(stage, Shapes()), 0.5);
+    // The same cross on one layer covers nothing (a plank covers only what lies behind it), nor does
+    // the upright one moved clear.
+    stage.planksData[1].plankLayer = 0;
+    EXPECT_DOUBLE_EQ(CoveringShare(stage, Shapes()), 0.0);
+    stage.planksData[1].plankLayer = 1;
+    stage.planksData[1].position = {3, 0, 0};
+    EXPECT_DOUBLE_EQ(CoveringShare(stage, Shapes()), 0.0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "PlankOutline.h"
 #include "solver/Geometry.h"
 #include "solver/LevelCheck.h"
 #include "solver/Solver.h"
@@ -108,29 +109,9 @@ struct ShapeCache {
     const Solid& Get(PlankType type, int rotation) {
         auto key = std::make_pair(type, rotation);
         if (auto it = solids.find(key); it != solids.end()) return it->second;
-        const PlankShapeData& shape = *shapes.Get(type);
-        Solid local;
-        if (shape.colliderType == ColliderType::Primitive) {
-            for (const PlankColliderPiece& piece : shape.colliders) {
-                if (piece.kind == PlankColliderPiece::Kind::Circle) {
-                    local.pieces.push_back({{{piece.center.x, piece.center.y}}, piece.radius});
-                    continue;
-                }
-                PlankShapeData single;
-                single.colliders = {piece};
-                solver::Piece solid;
-                const auto polygons = single.ColliderPolygons();
-                for (Float2 p : polygons.front()) solid.points.push_back({p.x, p.y});
-                local.pieces.push_back(std::move(solid));
-            }
-        } else {
-            for (const auto& path : shape.ColliderPolygons()) {
-                solver::Piece solid;
-                for (Float2 p : path) solid.points.push_back({p.x, p.y});
-                local.pieces.push_back(std::move(solid));
-            }
-        }
-        return solids.emplace(key, solver::Transform(local, rotation * std::numbers::pi / 180, {0, 0}))
+        return solids
+            .emplace(key, solver::Transform(LocalOutline(*shapes.Get(type)),
+                                            rotation * std::numbers::pi / 180, {0, 0}))
             .first->second;
     }
 };

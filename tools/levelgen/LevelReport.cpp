@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "PlankOutline.h"
 #include "game/data/ContentLoader.h"
 
 namespace pinfall::levelgen {
@@ -57,30 +58,67 @@ std::vector<fs::path> LevelFiles(const fs::path& dir) {
     return files;
 }
 
-std::vector<CurveBlock> Curve(const std::vector<LevelData>& levels, int blockSize) {
+std::vector<CurveBlock> Curve(const std::vector<LevelData>& levels, int blockSize,
+                              const PlankShapeDatabase* shapes) {
     std::vector<CurveBlock> blocks;
     for (std::size_t first = 0; first < levels.size(); first += static_cast<std::size_t>(blockSize)) {
         const std::size_t last = std::min(levels.size(), first + static_cast<std::size_t>(blockSize));
-        std::vector<double> planks, layers, stages, moves, stuck, scores;
+        std::vector<double> planks, layers, stages, screws, moves, parking, depth, dead, free, covering,
+            scores, numbers;
+        int proven = 0, measured = 0;
         for (std::size_t i = first; i < last; ++i) {
             const LevelData& level = levels[i];
             stages.push_back(static_cast<double>(level.stages.size()));
             scores.push_back(level.difficulty.score);
+            numbers.push_back(static_cast<double>(i + 1));
             for (const StageData& stage : level.stages) {
                 planks.push_back(static_cast<double>(stage.planksData.size()));
                 std::set<int> used;
                 for (const PlankLevelData& plank : stage.planksData) used.insert(plank.plankLayer);
                 layers.push_back(static_cast<double>(used.size()));
+                if (shapes) covering.push_back(CoveringShare(stage, *shapes));
             }
             for (const StageDifficultyData& stage : level.difficulty.stages) {
-                moves.push_back(stage.minMoves);
-                stuck.push_back(stage.stuckShare);
+                ++measured;
+                proven += stage.minimumProven;
+                screws.push_back(stage.screws);
+                moves.push_back(stage.KnownMoves());
+                parking.push_back(stage.parkingMoves);
+                depth.push_back(stage.planningDepth);
+                dead.push_back(stage.deadEndShare);
+                free.push_back(stage.freeHoles);
             }
         }
-        blocks.push_back({static_cast<int>(first) + 1, static_cast<int>(last), Median(planks), Median(layers),
-                          Median(stages), Median(moves), Median(stuck), Median(scores)});
+        CurveBlock block;
+        block.firstLevel = static_cast<int>(first) + 1;
+        block.lastLevel = static_cast<int>(last);
+        block.planks = Median(planks);
+        block.layers = Median(layers);
+        block.screws = Median(screws);
+        block.minMoves = Median(moves);
+        block.parkingMoves = Median(parking);
+        block.planningDepth = Median(depth);
+        block.deadEndShare = Median(dead);
+        block.freeHoles = Median(free);
+        block.coveringShare = Median(covering);
+        block.provenShare = measured > 0 ? static_cast<double>(proven) / measured : 0;
+        block.stages = Median(stages);
+        block.score = Median(scores);
+        block.spearman = Spearman(numbers, scores);
+        blocks.push_back(block);
     }
     return blocks;
+}
+
+std::vector<int> SteepSteps(const std::vector<LevelData>& levels) {
+    std::vector<int> steep;
+    for (std::size_t i = 1; i < levels.size(); ++i) {
+        const double before = levels[i - 1].difficulty.score;
+        if (levels[i].difficulty.score <= 2 * before) continue;
+        const bool breather = i >= 2 && before < levels[i - 2].difficulty.score;
+        if (!breather) steep.push_back(static_cast<int>(i) + 1);
+    }
+    return steep;
 }
 
 double Spearman(const std::vector<double>& x, const std::vector<double>& y) {
@@ -107,14 +145,16 @@ void WriteSvg(const fs::path& file, const std::vector<CurveBlock>& blocks) {
         double CurveBlock::*field;
     };
     const Series series[] = {{"planks", "#F94144", &CurveBlock::planks},
-                             {"layers", "#F3722C", &CurveBlock::layers},
-                             {"stages", "#90BE6D", &CurveBlock::stages},
+                             {"screws", "#F3722C", &CurveBlock::screws},
                              {"min moves", "#577590", &CurveBlock::minMoves},
-                             {"stuck share x 10", "#9B5DE5", &CurveBlock::stuckShare}};
+                             {"parking moves x 5", "#90BE6D", &CurveBlock::parkingMoves},
+                             {"score / 5", "#9B5DE5", &CurveBlock::score}};
+    auto scaleOf = [](double CurveBlock::*field) {
+        return field == &CurveBlock::parkingMoves ? 5.0 : field == &CurveBlock::score ? 0.2 : 1.0;
+    };
     double top = 1;
     for (const CurveBlock& b : blocks) {
-        for (const Series& s : series)
-            top = std::max(top, b.*s.field * (s.field == &CurveBlock::stuckShare ? 10 : 1));
+        for (const Series& s : series) top = std::max(top, b.*s.field * scaleOf(s.field));
     }
     top = std::ceil(top / 10) * 10;
     auto x = [&](std::size_t i) {
@@ -146,7 +186,7 @@ void WriteSvg(const fs::path& file, const std::vector<CurveBlock>& blocks) {
         << '\n';
     for (std::size_t s = 0; s < std::size(series); ++s) {
         const Series& line = series[s];
-        const double scale = line.field == &CurveBlock::stuckShare ? 10 : 1;
+        const double scale = scaleOf(line.field);
         std::string points;
         for (std::size_t i = 0; i < blocks.size(); ++i)
             points += fmt::format("{:.1f},{:.1f} ", x(i), y(blocks[i].*line.field * scale));
@@ -155,7 +195,7 @@ void WriteSvg(const fs::path& file, const std::vector<CurveBlock>& blocks) {
             << '\n';
         out << fmt::format(
                    R"(<rect x="{}" y="{}" width="14" height="4" fill="{}"/><text x="{}" y="{}">{}</text>)",
-                   LEFT + 10 + 150 * s, 12, line.colour, LEFT + 28 + 150 * s, 17, line.name)
+                   LEFT + 10 + 160 * s, 12, line.colour, LEFT + 28 + 160 * s, 17, line.name)
             << '\n';
     }
     out << "</svg>\n";
@@ -163,23 +203,72 @@ void WriteSvg(const fs::path& file, const std::vector<CurveBlock>& blocks) {
 
 }  // namespace
 
-int Report(const fs::path& dir, const fs::path& svg, std::ostream& out) {
+int Report(const fs::path& dir, const fs::path& svg, std::ostream& out, const fs::path& shapesFile) {
     std::vector<LevelData> levels;
     for (const fs::path& file : LevelFiles(dir)) levels.push_back(LoadLevelData(file));
-    const std::vector<CurveBlock> blocks = Curve(levels, 25);
-    out << "levels    planks  layers  stages  min moves  stuck  score   (medians)\n";
+    fs::path shapesPath = shapesFile;
+    if (shapesPath.empty())
+        shapesPath = fs::absolute(dir).lexically_normal().parent_path() / "skins" / "plank_shapes.json";
+    // (Built in place: the database points into itself.)
+    const bool haveShapes = fs::exists(shapesPath);
+    const PlankShapeDatabase shapes = haveShapes ? LoadPlankShapes(shapesPath) : PlankShapeDatabase{};
+    if (!haveShapes) out << "no plank shapes at " << shapesPath.string() << ": covering shares left at 0\n";
+    const PlankShapeDatabase* shapesUsed = haveShapes ? &shapes : nullptr;
+    auto table = [&](const std::vector<CurveBlock>& blocks) {
+        out << "levels    planks layers screws moves parking depth deadend free covering proven stages  "
+               "score "
+               "spearman\n";
+        for (const CurveBlock& b : blocks) {
+            out << fmt::format(
+                "{:>3}-{:<4} {:>6.1f} {:>6.1f} {:>6.1f} {:>5.1f} {:>7.1f} {:>5.1f} {:>7.2f} {:>4.1f} "
+                "{:>8.2f} {:>5.0f}% {:>6.1f} {:>6.1f} {:>8.3f}\n",
+                b.firstLevel, b.lastLevel, b.planks, b.layers, b.screws, b.minMoves, b.parkingMoves,
+                b.planningDepth, b.deadEndShare, b.freeHoles, b.coveringShare, 100 * b.provenShare, b.stages,
+                b.score, b.spearman);
+        }
+    };
+    out << "Medians per block of 25 levels (stages: planks .. covering; levels: stages, score); proven: "
+           "share "
+           "of stages with a proven minimum; spearman: level number against score within the block\n";
+    const std::vector<CurveBlock> blocks = Curve(levels, 25, shapesUsed);
+    table(blocks);
+    out << "\nPer hundred levels, and the upper ranges:\n";
+    std::vector<CurveBlock> ranges = Curve(levels, 100, shapesUsed);
+    for (int from : {100, 300}) {
+        if (static_cast<int>(levels.size()) <= from) continue;
+        const std::vector<LevelData> tail(levels.begin() + from, levels.end());
+        CurveBlock range = Curve(tail, static_cast<int>(tail.size()), shapesUsed).front();
+        range.firstLevel += from;
+        range.lastLevel += from;
+        ranges.push_back(range);
+    }
+    table(ranges);
+
+    std::vector<double> number, score;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        number.push_back(static_cast<double>(i + 1));
+        score.push_back(levels[i].difficulty.score);
+    }
+    out << fmt::format("\nSpearman of level number against score, per level over levels 1-{}: {:.3f}\n",
+                       levels.size(), Spearman(number, score));
+    for (std::size_t first = 0; first < levels.size(); first += 100) {
+        const std::size_t last = std::min(levels.size(), first + 100);
+        const std::vector<double> n(number.begin() + first, number.begin() + last);
+        const std::vector<double> v(score.begin() + first, score.begin() + last);
+        out << fmt::format("  per level within {}-{}: {:.3f}\n", first + 1, last, Spearman(n, v));
+    }
+    std::vector<double> blockIndex, blockScore;
     for (const CurveBlock& b : blocks) {
-        out << fmt::format("{:>3}-{:<4} {:>7.1f} {:>7.1f} {:>7.1f} {:>10.1f} {:>6.2f} {:>6.1f}\n",
-                           b.firstLevel, b.lastLevel, b.planks, b.layers, b.stages, b.minMoves, b.stuckShare,
-                           b.score);
+        blockIndex.push_back(b.firstLevel);
+        blockScore.push_back(b.score);
     }
-    std::vector<double> index, score;
-    for (const CurveBlock& b : Curve(levels, 10)) {
-        index.push_back(b.firstLevel);
-        score.push_back(b.score);
-    }
-    out << fmt::format("Spearman rank correlation, level vs combined score over {} blocks of 10: {:.3f}\n",
-                       index.size(), Spearman(index, score));
+    out << fmt::format("  over the medians of {} blocks of 25: {:.3f}\n", blocks.size(),
+                       Spearman(blockIndex, blockScore));
+    const std::vector<int> steep = SteepSteps(levels);
+    std::string list;
+    for (int level : steep) list += fmt::format("{}{}", list.empty() ? "" : ", ", level);
+    out << fmt::format("Levels more than twice as hard as the one before, not after a breather: {}{}\n",
+                       steep.size(), steep.empty() ? "" : " (levels " + list + ")");
     if (!svg.empty()) {
         WriteSvg(svg, blocks);
         out << "curve drawn into " << svg.string() << '\n';

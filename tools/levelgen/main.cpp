@@ -44,16 +44,25 @@ std::string LevelFileName(int index) {
 
 std::string Describe(const LevelData& level, const solver::LevelCheckResult& check) {
     int planks = 0;
-    int moves = 0;
     for (const StageData& stage : level.stages) planks += static_cast<int>(stage.planksData.size());
-    for (const solver::SolveResult& result : check.stages) moves += static_cast<int>(result.moves.size());
     std::string line = fmt::format("{} stage{}, {} plank{}, {} holes ({} used)", level.stages.size(),
                                    level.stages.size() == 1 ? "" : "s", planks, planks == 1 ? "" : "s",
                                    check.presentHolesCount, check.requiredHolesCount);
-    if (check.Valid())
-        return line + fmt::format(", solved in {} moves, score {:.1f}", moves, check.difficulty.score);
-    return line + fmt::format(", INVALID stage {}: {}", check.invalidStageIndex,
-                              check.stages[check.invalidStageIndex].reason);
+    if (!check.Valid())
+        return line + fmt::format(", INVALID stage {}: {}", check.invalidStageIndex,
+                                  check.stages[check.invalidStageIndex].reason);
+    int best = 0, bound = 0, proven = 0, parking = 0;
+    for (const StageDifficultyData& d : check.difficulty.stages) {
+        best += d.KnownMoves();
+        bound += d.lowerBound;
+        proven += d.minimumProven;
+        parking += d.parkingMoves;
+    }
+    const std::string moves = proven == static_cast<int>(check.difficulty.stages.size())
+                                  ? fmt::format("minimum {} moves ({} parking)", best, parking)
+                                  : fmt::format("best {} moves, at least {} ({} of {} minimums proven)", best,
+                                                bound, proven, check.difficulty.stages.size());
+    return line + fmt::format(", {}, score {:.1f}", moves, check.difficulty.score);
 }
 
 // Runs `work(i)` for i in [first, count) on `jobs` threads; `done(finished)` reports progress under a
@@ -142,43 +151,65 @@ fs::path ShapesOfContentFolder(const fs::path& levelDir) {
     return file;
 }
 
-int Check(const fs::path& dir, fs::path shapesFile, bool write, int jobs) {
+int Check(const fs::path& dir, fs::path shapesFile, bool write, int jobs, long proofBudget) {
     if (shapesFile.empty()) shapesFile = ShapesOfContentFolder(dir);
     const PlankShapeDatabase shapes = LoadPlankShapes(shapesFile);
     std::cout << "plank shapes: " << shapesFile.string() << '\n';
     // Load through the database so a broken list fails here as it would in the game.
     if (fs::exists(dir / DATABASE_FILE)) LoadLevelDatabase(dir / DATABASE_FILE, &shapes);
     const std::vector<fs::path> files = levelgen::LevelFiles(dir);
-    std::vector<std::string> lines(files.size());
-    std::vector<int> valid(files.size(), 0);
-    std::mutex failureMutex;
-    std::string failure;
+    std::vector<LevelData> levels;
+    for (const fs::path& file : files) {
+        levels.push_back(LoadLevelData(file));
+        CheckPlankTypesHaveShapes(levels.back(), shapes, file.string());
+    }
+    // Every stage on its own: the proofs of a level's stages run side by side, biggest boards first.
+    struct Job {
+        int level, stage;
+    };
+    std::vector<Job> jobList;
+    std::vector<std::vector<solver::StageCheckResult>> checks(levels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        checks[i].resize(levels[i].stages.size());
+        for (std::size_t s = 0; s < levels[i].stages.size(); ++s)
+            jobList.push_back({static_cast<int>(i), static_cast<int>(s)});
+    }
+    std::stable_sort(jobList.begin(), jobList.end(), [&](const Job& a, const Job& b) {
+        return levels[a.level].stages[a.stage].planksData.size() >
+               levels[b.level].stages[b.stage].planksData.size();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    auto lastReport = started;
     RunParallel(
-        0, static_cast<int>(files.size()), jobs,
-        [&](int i) {
-            try {
-                LevelData level = LoadLevelData(files[i]);
-                CheckPlankTypesHaveShapes(level, shapes, files[i].string());
-                const solver::LevelCheckResult check = solver::CheckLevel(level, shapes);
-                valid[i] = check.Valid();
-                lines[i] = files[i].filename().string() + ": " + Describe(level, check);
-                if (write) {
-                    solver::FillAuthoringFields(level, check);
-                    WriteJsonFile(files[i], LevelDataToJson(level));
-                }
-            } catch (const std::exception& error) {
-                std::lock_guard lock(failureMutex);
-                if (failure.empty()) failure = error.what();
-            }
+        0, static_cast<int>(jobList.size()), jobs,
+        [&](int j) {
+            const Job job = jobList[j];
+            checks[job.level][job.stage] = solver::CheckStage(levels[job.level].stages[job.stage], job.stage,
+                                                              shapes, {}, true, proofBudget);
         },
-        [](int) {});
-    if (!failure.empty()) throw std::runtime_error(failure);
-    int solvable = 0;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        std::cout << lines[i] << '\n';
-        solvable += valid[i];
+        [&](int finished) {
+            const auto now = std::chrono::steady_clock::now();
+            if (finished < static_cast<int>(jobList.size()) && now - lastReport < std::chrono::seconds(5))
+                return;
+            lastReport = now;
+            std::cerr << fmt::format("levelgen: {}/{} stages checked in {:.0f} s\n", finished, jobList.size(),
+                                     std::chrono::duration<double>(now - started).count());
+        });
+    int solvable = 0, stages = 0, proven = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const solver::LevelCheckResult check = solver::CombineStageChecks(std::move(checks[i]));
+        std::cout << files[i].filename().string() << ": " << Describe(levels[i], check) << '\n';
+        solvable += check.Valid();
+        stages += static_cast<int>(levels[i].stages.size());
+        for (const StageDifficultyData& d : check.difficulty.stages) proven += d.minimumProven;
+        if (write) {
+            solver::FillAuthoringFields(levels[i], check);
+            WriteJsonFile(files[i], LevelDataToJson(levels[i]));
+        }
     }
     const int invalid = static_cast<int>(files.size()) - solvable;
+    std::cout << fmt::format("minimums proven for {} of {} stages ({:.1f} %), within {} states a stage\n",
+                             proven, stages, stages > 0 ? 100.0 * proven / stages : 0.0, proofBudget);
     std::cout << fmt::format("checked {} levels: {} solvable, {} invalid\n", files.size(), solvable, invalid);
     return invalid > 0 ? 1 : 0;
 }
@@ -213,6 +244,9 @@ int main(int argc, char** argv) {
     check->add_option("dir", dir, "Folder of level files")->required()->check(CLI::ExistingDirectory);
     check->add_flag("--dry-run", dryRun, "Do not write the authoring fields back");
     check->add_option("--jobs", jobs, "Worker threads (default: every core)")->check(CLI::Range(1, 256));
+    long proofBudget = 400000;
+    check->add_option("--proof-states", proofBudget, "States the proof of a stage's minimum may search")
+        ->check(CLI::Range(1L, 100000000L));
 
     fs::path reportDir;
     fs::path svg;
@@ -236,9 +270,9 @@ int main(int argc, char** argv) {
             return Generate(
                 std::min(first, count), count, seed, out,
                 shapesFile.empty() ? DefaultContentDir() / "skins" / "plank_shapes.json" : shapesFile, jobs);
-        if (*report) return levelgen::Report(reportDir, svg, std::cout);
+        if (*report) return levelgen::Report(reportDir, svg, std::cout, shapesFile);
         if (*agree) return levelgen::Agree(agreeDir, shapesFile, agreeOptions, std::cout);
-        return Check(dir, shapesFile, !dryRun, jobs);
+        return Check(dir, shapesFile, !dryRun, jobs, proofBudget);
     } catch (const ContentError& error) {
         std::cerr << error.what() << '\n';
         return 2;

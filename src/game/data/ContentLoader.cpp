@@ -360,11 +360,27 @@ StageData ReadStage(const Node& node) {
 }
 
 StageDifficultyData ReadStageDifficulty(const Node& node) {
-    node.Object({"minMoves", "safeFirstMoves", "stuckShare", "score"});
+    node.Object({"minimumProven", "minMoves", "bestMoves", "lowerBound", "screws", "parkingMoves",
+                 "planningDepth", "deadEndShare", "freeHoles", "safeFirstMoves", "score"});
     StageDifficultyData stage;
-    if (node.Has("minMoves")) stage.minMoves = node.Child("minMoves").Int();
-    if (node.Has("safeFirstMoves")) stage.safeFirstMoves = node.Child("safeFirstMoves").Int();
-    if (node.Has("stuckShare")) stage.stuckShare = node.Child("stuckShare").Float();
+    if (node.Has("minimumProven")) stage.minimumProven = node.Child("minimumProven").Bool();
+    // A minimum is only ever written as proven; an unproven stage carries its best and its bound.
+    if (stage.minimumProven) {
+        stage.minMoves = node.Required("minMoves").Int();
+        stage.bestMoves = stage.lowerBound = stage.minMoves;
+    } else {
+        if (node.Has("minMoves")) node.Child("minMoves").Fail("a minimum is written only when proven");
+        if (node.Has("bestMoves")) stage.bestMoves = node.Child("bestMoves").Int();
+        if (node.Has("lowerBound")) stage.lowerBound = node.Child("lowerBound").Int();
+    }
+    for (auto [name, field] : {std::pair{"screws", &StageDifficultyData::screws},
+                               {"parkingMoves", &StageDifficultyData::parkingMoves},
+                               {"planningDepth", &StageDifficultyData::planningDepth},
+                               {"freeHoles", &StageDifficultyData::freeHoles},
+                               {"safeFirstMoves", &StageDifficultyData::safeFirstMoves}}) {
+        if (node.Has(name)) stage.*field = node.Child(name).Int();
+    }
+    if (node.Has("deadEndShare")) stage.deadEndShare = node.Child("deadEndShare").Float();
     if (node.Has("score")) stage.score = node.Child("score").Float();
     return stage;
 }
@@ -860,10 +876,21 @@ nlohmann::json LevelDataToJson(const LevelData& level) {
     }
     json difficulty = json::array();
     for (const StageDifficultyData& stage : level.difficulty.stages) {
-        difficulty.push_back(json{{"minMoves", stage.minMoves},
-                                  {"safeFirstMoves", stage.safeFirstMoves},
-                                  {"stuckShare", Number(stage.stuckShare)},
-                                  {"score", Number(stage.score)}});
+        json entry{{"minimumProven", stage.minimumProven}};
+        if (stage.minimumProven) {
+            entry["minMoves"] = stage.minMoves;
+        } else {
+            entry["bestMoves"] = stage.bestMoves;
+            entry["lowerBound"] = stage.lowerBound;
+        }
+        entry.update(json{{"screws", stage.screws},
+                          {"parkingMoves", stage.parkingMoves},
+                          {"planningDepth", stage.planningDepth},
+                          {"deadEndShare", Number(stage.deadEndShare)},
+                          {"freeHoles", stage.freeHoles},
+                          {"safeFirstMoves", stage.safeFirstMoves},
+                          {"score", Number(stage.score)}});
+        difficulty.push_back(entry);
     }
     return json{
         {"stages", stages},

@@ -16,13 +16,24 @@ namespace pinfall {
 // - invalidStageIndex: index of the first stage the checker cannot solve, -1 when every stage is solvable.
 // The checker also writes how hard the level is (`difficulty`, see StageDifficultyData).
 
-// The level checker's measures of one stage (tools/levelgen; README "Difficulty"): the shortest solution,
-// the safe first moves, the share of careless playouts that get stuck, and the stage's combined score.
+// The level checker's measures of one stage (tools/levelgen; README "Difficulty"). `minMoves` is the
+// proven shortest solution and is written only with `minimumProven`; otherwise the file holds the
+// shortest solution found (`bestMoves`) and a proven lower bound (`lowerBound`).
 struct StageDifficultyData {
+    bool minimumProven = false;
     int minMoves = 0;
+    int bestMoves = 0;
+    int lowerBound = 0;
+    int screws = 0;
+    int parkingMoves = 0;
+    int planningDepth = 0;
+    float deadEndShare = 0.0f;
+    int freeHoles = 0;
     int safeFirstMoves = 0;
-    float stuckShare = 0.0f;
     float score = 0.0f;
+
+    // The shortest solution as far as known: proven, or the shortest found.
+    int KnownMoves() const { return minimumProven ? minMoves : bestMoves; }
 
     friend bool operator==(const StageDifficultyData&, const StageDifficultyData&) = default;
 };

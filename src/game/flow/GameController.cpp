@@ -14,7 +14,9 @@
 #include "game/flow/LevelController.h"
 #include "game/lives/LivesSystem.h"
 #include "game/map/MapBehavior.h"
+#include "game/powerups/PUBehavior.h"
 #include "game/powerups/PUController.h"
+#include "game/powerups/PUSettings.h"
 #include "game/powerups/PUUIController.h"
 #include "game/skins/SkinStoreController.h"
 #include "game/tutorial/TutorialController.h"
@@ -103,9 +105,20 @@ void GameController::OpenMainMenu() {
     UIController::ShowPage<UIMainMenu>();
 }
 
+bool GameController::IntroducesABooster(int index) {
+    // Its new-booster panel greets the level: a celebration no advert may cover.
+    for (PUBehavior* booster : PUController::ActivePowerUps()) {
+        const PUSettings* settings = booster ? booster->Settings() : nullptr;
+        if (settings && settings->requiredLevel != 0 && settings->requiredLevel == index + 1 &&
+            !settings->IsUnlocked())
+            return true;
+    }
+    return false;
+}
+
 void GameController::LoadLevel(int index, std::function<void()> onLevelLoaded) {
     if (!gameController_ || !gameController_->levelController_) return;
-    AdsManager::ShowInterstitial();
+    if (!IntroducesABooster(index)) AdsManager::ShowInterstitial();
     LivesSystem::LockLife();
     if (auto* map = MapBehavior::Instance()) map->Hide();
     AdsManager::EnableBanner();

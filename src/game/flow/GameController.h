@@ -27,7 +27,10 @@ public:
     static GameController* Instance() { return gameController_; }
     static LevelController* Levels() { return gameController_ ? gameController_->levelController_ : nullptr; }
 
+    // Starts a level (display index). It may show a paced interstitial first, unless the level
+    // introduces a booster.
     static void LoadLevel(int index, std::function<void()> onLevelLoaded = nullptr);
+    static bool IntroducesABooster(int index);
     static void LoadNextLevel(std::function<void()> onLevelLoaded = nullptr);
     static void OnLevelCompleted();
     static void OnLevelFailed();

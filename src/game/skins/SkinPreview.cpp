@@ -1,5 +1,6 @@
 #include "game/skins/SkinPreview.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/ui/Image.h"
@@ -31,12 +32,13 @@ const PreviewPlank kPlanks[] = {
 };
 const Vec2 kFreeHoles[] = {{0, 1.5f}, {-3.3f, -1.9f}, {3.3f, -1.9f}};
 
-void Part(GameObject* parent, const MeshPtr& mesh, Color color, Vec2 at = {}, float degrees = 0) {
+void Part(GameObject* parent, const MeshPtr& mesh, Color color, Vec2 at = {}, float degrees = 0,
+          Vec2 scale = {1, 1}) {
     if (!mesh) return;
     RectTransform* rt = ui_style::MakeMeshImage(parent, "Part", {1, 1}, mesh, color)->rectTransform();
     rt->SetAnchoredPosition(at * kUnit);
     rt->transform()->SetLocalEulerAngles({0, 0, degrees});
-    rt->transform()->SetLocalScale({kUnit, kUnit, 1});
+    rt->transform()->SetLocalScale({kUnit * scale.x, kUnit * scale.y, 1});
 }
 
 Vec2 HoleOf(const PreviewPlank& p, int end) {
@@ -89,7 +91,61 @@ void Draw(GameObject* parent, const PlanksSkinData& skin) {
             if (p.screws[end]) Screw(parent, art, HoleOf(p, end));
 }
 
+// A stage as the game lays it out, around the board's centre: its holes, its planks in layer order
+// (each in the next palette colour) with their holes, and the screws.
+void DrawStage(GameObject* parent, const PlanksSkinData& skin, const StageData& stage) {
+    const SkinArt& art = *skin.art;
+    const BoardStyle& st = art.style;
+    const Vec2 centre = BoardGeometry::BOARD_CENTER;
+    Part(parent, art.meshes.boardRim, st.boardRim);
+    Part(parent, art.meshes.board, st.board);
+    Part(parent, art.meshes.boardDecor, st.boardGrain);
+    for (const HoleData& h : stage.holePositions)
+        Hole(parent, art, Vec2{h.position.x, h.position.y} - centre);
+    std::vector<const PlankLevelData*> planks;
+    for (const PlankLevelData& p : stage.planksData) planks.push_back(&p);
+    std::stable_sort(planks.begin(), planks.end(),
+                     [](auto* a, auto* b) { return a->plankLayer < b->plankLayer; });
+    int drawn = 0;
+    for (const PlankLevelData* p : planks) {
+        for (size_t i = 0; i < skin.planks.size(); ++i) {
+            if (skin.planks[i].Type() != p->plankType) continue;
+            const auto& variants = art.PlankPictures(i);
+            if (variants.empty()) continue;
+            const Color color = skin.GetLayerColor(drawn);
+            const Vec2 at = Vec2{p->position.x, p->position.y} - centre;
+            const float degrees = p->rotation.z;
+            const float a = degrees * 3.14159265f / 180.0f;
+            Part(parent, variants[static_cast<size_t>(std::max(0, p->plankLayer)) % variants.size()], color,
+                 at, degrees, {p->scale.x, p->scale.y});
+            for (const Float3& o : p->screwsPositions)
+                Part(parent, art.meshes.plankHoleRing, color.Scaled(0.6f),
+                     at + Vec2{o.x * std::cos(a) - o.y * std::sin(a), o.x * std::sin(a) + o.y * std::cos(a)});
+            ++drawn;
+            break;
+        }
+    }
+    for (const HoleData& h : stage.holePositions)
+        if (h.hasScrew) Screw(parent, art, Vec2{h.position.x, h.position.y} - centre);
+}
+
 }  // namespace
+
+void SkinPreview::SetStage(const StageData* stage) {
+    if (!stage && !stage_) return;
+    if (stage) {
+        stage_ = *stage;
+    } else {
+        stage_.reset();
+    }
+    Redraw();
+}
+
+void SkinPreview::Redraw() {
+    const PlanksSkinData* skin = skin_;
+    skin_ = nullptr;
+    Show(skin);
+}
 
 void SkinPreview::Show(const PlanksSkinData* skin) {
     float k = height / kDesignHeight;
@@ -106,7 +162,11 @@ void SkinPreview::Show(const PlanksSkinData* skin) {
     RectTransform* holder = CreateUIObject("Art", gameObject());
     holder->SetSize({1, 1});
     art_ = holder->gameObject();
-    Draw(art_, *skin);
+    if (stage_) {
+        DrawStage(art_, *skin, *stage_);
+    } else {
+        Draw(art_, *skin);
+    }
 }
 
 SkinPreview* BuildSkinPreview(GameObject* parent, float height) {

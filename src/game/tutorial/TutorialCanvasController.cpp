@@ -29,6 +29,7 @@ namespace {
 constexpr int kOverlaySortOrder = 90;  // above the in-game page and its stage cover, below the system message
 constexpr float kFadeAlpha = 0.72f;
 constexpr float kFadeDuration = 0.3f;
+constexpr float kPointerScale = 0.85f;
 constexpr float kClickLean = 18;   // degrees: a right hand reaching up to its target
 constexpr float kShowReach = 230;  // canvas units from the pointer down to the fingertip when showing
 
@@ -238,6 +239,10 @@ void TutorialCanvasController::ActivatePointer(Vec3 position, const std::string&
     Vec3 local = pointer->transform()->localPosition();
     pointer->transform()->SetLocalPosition({local.x, local.y, 0});
     pointer->transform()->SetAsLastSibling();
+    // Pointing down at a booster, the hand leans in from the left; over the left half of the board
+    // it comes from the right instead, so it never leaves the screen.
+    const bool mirrored = animation == POINTER_SHOW_PU && position.x < 0;
+    pointer->transform()->SetLocalScale({mirrored ? -kPointerScale : kPointerScale, kPointerScale, 1});
     tutorialCanvas_->SetEnabled(true);
     instance_->pointerAnimator->Play(animation, 0);
 }
@@ -307,7 +312,7 @@ TutorialCanvasController* BuildTutorialCanvas(GameObject* parent) {
                                   std::make_shared<Mesh>(shapes::Ring(60, 48)), Color::White().WithAlpha(0));
     Image* hand = MakeMeshImage(pointer->gameObject(), "Hand", {300, 340}, HandMesh());
     hand->transform()->SetLocalEulerAngles({0, 0, kClickLean});
-    pointer->transform()->SetLocalScale({0.85f, 0.85f, 1});
+    pointer->transform()->SetLocalScale({kPointerScale, kPointerScale, 1});
     controller->pointerAnimator =
         pointer->gameObject()->AddComponent<Animator>(PointerAnimations(hand->transform(), ripple));
     pointer->gameObject()->SetActive(false);

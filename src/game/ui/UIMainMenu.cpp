@@ -21,7 +21,9 @@
 #include "framework/ui/UICurrencyPanel.h"
 #include "framework/ui/UIStyle.h"
 #include "game/data/ContentLoader.h"
+#include "game/data/LevelDatabase.h"
 #include "game/flow/GameController.h"
+#include "game/flow/LevelController.h"
 #include "game/lives/LivesIndicator.h"
 #include "game/lives/LivesSystem.h"
 #include "game/lives/UIAddLivesPanel.h"
@@ -29,6 +31,8 @@
 #include "game/map/MapData.h"
 #include "game/map/MapLevelAbstractBehavior.h"
 #include "game/map/MapLinker.h"
+#include "game/skins/SkinPreview.h"
+#include "game/skins/UISkinStore.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UISettings.h"
 
@@ -214,6 +218,11 @@ void UIMainMenu::SkinsStoreButton() {
         return;
     }
     if (UIController::IsDisplayed(skinsStorePage)) return;
+    // The large preview draws the board the play button starts, so a skin is seen on the next level.
+    const LevelDatabase* levels = LevelController::Database();
+    const LevelData* next = levels ? levels->GetLevel(MapLinker::MaxLevelReached()) : nullptr;
+    if (auto* store = dynamic_cast<UISkinStore*>(skinsStorePage); store && store->previewImage)
+        store->previewImage->SetStage(next && !next->stages.empty() ? &next->stages.front() : nullptr);
     UILevelNumberText::Hide(true);
     UIController::HidePage(this);
     UIController::ShowPage(skinsStorePage);

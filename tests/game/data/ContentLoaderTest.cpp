@@ -301,8 +301,26 @@ TEST(ContentLoaderTest, LevelsSurviveWriteAndRead) {
     level.presentHolesCount = 2;
     level.requiredHolesCount = 2;
     level.useInRandomizer = false;
+    // One stage with a proven minimum, one with only the best found and a bound.
+    StageDifficultyData proven;
+    proven.minimumProven = true;
+    proven.minMoves = proven.bestMoves = proven.lowerBound = 7;
+    proven.screws = 5;
+    proven.parkingMoves = 2;
+    proven.planningDepth = 2;
+    proven.deadEndShare = 0.25f;
+    proven.freeHoles = 3;
+    StageDifficultyData open;
+    open.bestMoves = 12;
+    open.lowerBound = 9;
+    level.difficulty = {4.5f, {proven, open}};
     const std::string text = LevelDataToJson(level).dump();
     EXPECT_EQ(ReadLevelData(text, "again.json"), level);
+    // A minimum is written only where it is proven, and read only so.
+    EXPECT_EQ(LevelDataToJson(level)["difficulty"]["stages"][1].count("minMoves"), 0u);
+    nlohmann::json unproven = LevelDataToJson(level);
+    unproven["difficulty"]["stages"][1]["minMoves"] = 12;
+    EXPECT_THROW(ReadLevelData(unproven.dump(), "unproven.json"), ContentError);
     // Short decimals stay short in the files.
     EXPECT_NE(text.find("-3.4"), std::string::npos);
     EXPECT_EQ(text.find("3.40000"), std::string::npos);

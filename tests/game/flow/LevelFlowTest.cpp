@@ -188,10 +188,10 @@ TEST(LevelFlowTest, TheShippedPacingKeepsTheFirstTenLevelsFreeThenAllowsOneEvery
     for (int level = 0; level < 13; ++level) {
         SCOPED_TRACE(testing::Message() << "level " << level + 1);
         GameController::LoadLevel(level);
-        const InterstitialDecision d = AdsManager::Requests().back().decision;
-        if (level < 10) EXPECT_EQ(d, InterstitialDecision::BeforeFirstLevel);
-        if (level == 10) EXPECT_EQ(d, InterstitialDecision::Shown);
-        if (level > 10) EXPECT_EQ(d, InterstitialDecision::TooSoonAfterLast);
+        const InterstitialDecision expected = level < 10    ? InterstitialDecision::BeforeFirstLevel
+                                              : level == 10 ? InterstitialDecision::Shown
+                                                            : InterstitialDecision::TooSoonAfterLast;
+        EXPECT_EQ(AdsManager::Requests().back().decision, expected);
         StepUntil(h, [] { return !GameController::IsGameActive(); });
     }
     EXPECT_EQ(shown, 1);
