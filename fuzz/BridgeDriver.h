@@ -41,9 +41,12 @@
 #include <charconv>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -93,6 +96,10 @@ struct BridgeOutcome {
     int revives = 0;       // a failed level playing on
     int tripledCoins = 0;  // the complete page's x3
     int boosterPacks = 0;  // freeze packs the purchase panel gave for a video
+    // What the pages owed: a request sent by a page's video button whose first close report said
+    // watched, carried that request's number and arrived while the page was still shown,
+    // with no load failure or give-up before it. Unnumbered reports are never counted as owed.
+    int owedLives = 0, owedRevives = 0, owedTripled = 0, owedPacks = 0, owedOwn = 0;
     // Warnings no report or call of the script explains, with their text.
     int unexplainedWarnings = 0;
     int errors = 0;
@@ -107,6 +114,12 @@ struct BridgeOutcome {
 inline bool RewardsPaidOnce(const BridgeOutcome& o) {
     return o.requestsClosedTwice == 0 && o.Paid() <= o.watchedReports && o.Paid() <= o.requestsSent &&
            o.unexplainedWarnings == 0 && o.errors == 0;
+}
+
+// Every page that owed a reward paid it.
+inline bool NothingUnderpaid(const BridgeOutcome& o) {
+    return o.livesAdded >= o.owedLives && o.revives >= o.owedRevives && o.tripledCoins >= o.owedTripled &&
+           o.boosterPacks >= o.owedPacks && o.ownWatchedHeard >= o.owedOwn;
 }
 
 namespace detail {
@@ -237,12 +250,93 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
         wasActive = active;
     });
 
+    // Who sent the latest request, read from the bridge calls as they are logged, and whether its
+    // close report is still to come; a watched close report with its number, arriving while the
+    // asking page is shown, is owed.
+    enum class Asker { None, Lives, Revive, Tripled, Pack, Own };
+    Asker asking = Asker::None;  // the command running now
+    Asker latestAsker = Asker::None;
+    std::optional<long long> latestId;
+    bool latestOpen = false;
+    auto shown = [&](Asker a) {
+        switch (a) {
+            case Asker::Lives:
+                return UIController::IsDisplayed<UIAddLivesPanel>();
+            case Asker::Revive:
+                return UIController::IsDisplayed<UIGameOver>();
+            case Asker::Tripled:
+                return UIController::IsDisplayed<UIComplete>();
+            case Asker::Pack: {
+                PUUIController* ui = PUController::PowerUpsUIController();
+                PUUIPurchasePanel* panel = ui ? ui->PowerUpPurchasePanel() : nullptr;
+                return panel && panel->IsOpened();
+            }
+            case Asker::Own:
+                return true;
+            case Asker::None:
+                break;
+        }
+        return false;
+    };
+    // The page is shown with nothing shown over it.
+    auto onTop = [&](Asker a) {
+        PUUIController* ui = PUController::PowerUpsUIController();
+        PUUIPurchasePanel* panel = ui ? ui->PowerUpPurchasePanel() : nullptr;
+        const bool purchase = panel && panel->IsOpened();
+        const bool lives = UIController::IsDisplayed<UIAddLivesPanel>();
+        switch (a) {
+            case Asker::Lives:
+                return lives;
+            case Asker::Pack:
+                return purchase && !lives;
+            case Asker::Revive:
+            case Asker::Tripled:
+                return shown(a) && !lives && !purchase;
+            case Asker::Own:
+                return true;
+            case Asker::None:
+                break;
+        }
+        return false;
+    };
+    const int owingSink = Log::AddSink([&](LogLevel level, std::string_view text) {
+        constexpr std::string_view show = "AdBridge showRewardAd: ", close = "AdBridge OnRewardAdClose: ";
+        if (level == LogLevel::Info && text.rfind(show, 0) == 0) {
+            const auto placement = nlohmann::json::parse(text.substr(show.size()), nullptr, false);
+            latestId.reset();
+            if (placement.is_object() && placement.contains("requestId") &&
+                placement["requestId"].is_number_integer())
+                latestId = placement["requestId"].get<long long>();
+            // A tap meant for one page may land on another shown over it: the request is then
+            // nobody's the driver can name, and owes nothing.
+            latestAsker = onTop(asking) ? asking : Asker::None;
+            latestOpen = latestId.has_value();
+        } else if (level == LogLevel::Info && text.rfind(close, 0) == 0) {
+            if (!latestOpen) return;
+            const auto data = ParseRewardAdCloseData(text.substr(close.size()));
+            // A report numbered for another request leaves the latest one waiting.
+            if (data && data->requestId && *data->requestId != *latestId) return;
+            latestOpen = false;
+            if (!data || !data->requestId || !data->isEnded || !shown(latestAsker)) return;
+            outcome.owedLives += latestAsker == Asker::Lives;
+            outcome.owedRevives += latestAsker == Asker::Revive;
+            outcome.owedTripled += latestAsker == Asker::Tripled;
+            outcome.owedPacks += latestAsker == Asker::Pack;
+            outcome.owedOwn += latestAsker == Asker::Own;
+        } else if (text.rfind("AdBridge OnRewardAdLoadFailure", 0) == 0 ||
+                   text.find("AdSDK: no close report") != std::string_view::npos) {
+            latestOpen = false;
+        }
+    });
+
     std::function<void()> showReward;
     showReward = [&] {
         if (!AdSDK::Instance()) return;
         const auto request = closesHeard.size();
         closesHeard.push_back(0);
         ++outcome.ownRequests;
+        const Asker before = asking;
+        asking = Asker::Own;
         AdSDK::Instance()->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
                                         [&, request](const RewardAdCloseData& data) {
                                             ++outcome.ownClosesHeard;
@@ -251,6 +345,7 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
                                             if (data.tag == "again" && outcome.ownClosesHeard < 100)
                                                 showReward();
                                         });
+        asking = before;
     };
 
     auto deliver = [&](const std::string& object, std::string_view rest) {
@@ -263,7 +358,8 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
         }
     };
     bool twice = false;  // the next page command presses its button twice in one frame
-    auto tap = [&](Button* button) {
+    auto tap = [&](Button* button, Asker asker = Asker::None) {
+        asking = asker;
         ++outcome.pageTaps;
         if (twice) {
             auto* rt = button->gameObject()->GetComponent<RectTransform>();
@@ -274,6 +370,7 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
         } else {
             h.Tap(button);
         }
+        asking = Asker::None;
     };
 
     int framesLeft = 3000;
@@ -346,7 +443,7 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
                 if (!boosters || !PUController::PowerUpsUIController()) break;
                 if (PUUIPurchasePanel* panel = PUController::PowerUpsUIController()->PowerUpPurchasePanel();
                     panel && panel->IsOpened()) {
-                    tap(panel->purchaseRVButton);
+                    tap(panel->purchaseRVButton, Asker::Pack);
                 } else if (GameController::IsGameActive()) {
                     PUController::SetPowerUpAmount(PUType::Timer, 0);
                     freezeSeen = 0;
@@ -355,14 +452,15 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
                 }
                 break;
             case '3':
-                if (UIController::IsDisplayed<UIComplete>()) tap(h.complete->multiplyRewardButton);
+                if (UIController::IsDisplayed<UIComplete>())
+                    tap(h.complete->multiplyRewardButton, Asker::Tripled);
                 break;
             case 'V':
-                if (UIController::IsDisplayed<UIGameOver>()) tap(h.gameOver->reviveButton);
+                if (UIController::IsDisplayed<UIGameOver>()) tap(h.gameOver->reviveButton, Asker::Revive);
                 break;
             case 'H':
                 if (UIController::IsDisplayed<UIAddLivesPanel>()) {
-                    tap(h.addLives->button);
+                    tap(h.addLives->button, Asker::Lives);
                 } else {
                     UIAddLivesPanel::Show(nullptr);
                 }
@@ -383,6 +481,7 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
     }
     // Whatever is still queued or due arrives, and coins still flying land.
     for (int n = 0; n < 120; ++n) h.Frame();
+    Log::RemoveSink(owingSink);
 
     outcome.requestsSent = h.BridgeCalls(AndroidAdSDK::SHOW_REWARD_AD);
     // Every close report the advert object received is logged; one cut short for the log may have

@@ -23,5 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             outcome.errors, outcome.unexplained.c_str());
         std::abort();
     }
+    if (!pinfall::fuzz::NothingUnderpaid(outcome)) {
+        std::fprintf(
+            stderr,
+            "rewarded videos underpaid: owed lives %d revives %d x3 %d packs %d own %d; paid lives %d "
+            "revives %d x3 %d packs %d own %d\n",
+            outcome.owedLives, outcome.owedRevives, outcome.owedTripled, outcome.owedPacks, outcome.owedOwn,
+            outcome.livesAdded, outcome.revives, outcome.tripledCoins, outcome.boosterPacks,
+            outcome.ownWatchedHeard);
+        std::abort();
+    }
     return 0;
 }

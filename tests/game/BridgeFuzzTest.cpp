@@ -18,7 +18,9 @@ std::string Explain(const fuzz::BridgeOutcome& o) {
            std::to_string(o.boosterPacks) + ", own " + std::to_string(o.ownWatchedHeard) + ") for " +
            std::to_string(o.requestsSent) + " requests and " + std::to_string(o.watchedReports) +
            " watched reports; closed twice " + std::to_string(o.requestsClosedTwice) + "; errors " +
-           std::to_string(o.errors) + "\n" + o.unexplained;
+           std::to_string(o.errors) + "; owed lives " + std::to_string(o.owedLives) + ", revives " +
+           std::to_string(o.owedRevives) + ", x3 " + std::to_string(o.owedTripled) + ", packs " +
+           std::to_string(o.owedPacks) + ", own " + std::to_string(o.owedOwn) + "\n" + o.unexplained;
 }
 
 TEST(BridgeReportFuzz, KeptInputsKeepTheRulesOfRewardedVideos) {
@@ -32,6 +34,7 @@ TEST(BridgeReportFuzz, KeptInputsKeepTheRulesOfRewardedVideos) {
         EXPECT_GT(outcome.commands, 0);
         EXPECT_EQ(outcome.silentDrops, 0);
         EXPECT_TRUE(fuzz::RewardsPaidOnce(outcome)) << Explain(outcome);
+        EXPECT_TRUE(fuzz::NothingUnderpaid(outcome)) << Explain(outcome);
         unhandled += outcome.unhandled;
         paid += outcome.Paid();
         taps += outcome.pageTaps;
@@ -49,15 +52,16 @@ TEST(BridgeReportFuzz, WhatThePagesPayIsCountedAndPaidOncePerVideo) {
         const char* name;
         std::string script;
         int lives, revives, tripled, own;
+        int owed = -1;  // when not all that was paid: an unnumbered close report pays but is not owed
     } cases[] = {
         {"a life for a video", "H\nF30\nH\nF30\n", 1, 0, 0, 0},
         {"a revive for a video", "G\nF90\nV\nF30\n", 0, 1, 0, 0},
         {"x3 for a video", "K\nF150\n3\nF30\n", 0, 0, 1, 0},
         {"a video closed early pays nothing", "Oads skip\nH\nF30\nH\nF30\nK\nF150\n3\nF30\n", 0, 0, 0, 0},
         {"the same close three times pays one life",
-         "Oads ask\nH\nF30\nH\nF30\n" + watched + watched + watched + "F30\n", 1, 0, 0, 0},
+         "Oads ask\nH\nF30\nH\nF30\n" + watched + watched + watched + "F30\n", 1, 0, 0, 0, 0},
         {"a close with nothing asked, then one for the script's own request",
-         "Oads ask\n" + watched + "R\nF2\n" + watched + watched + "F2\n", 0, 0, 0, 1},
+         "Oads ask\n" + watched + "R\nF2\n" + watched + watched + "F2\n", 0, 0, 0, 1, 0},
         // Pressed twice within one frame, a page's video button asks once and pays once.
         {"a double press on the add-lives video", "H\nF30\n2H\nF30\n", 1, 0, 0, 0},
         {"a double press on revive", "G\nF90\n2V\nF30\n", 0, 1, 0, 0},
@@ -73,6 +77,10 @@ TEST(BridgeReportFuzz, WhatThePagesPayIsCountedAndPaidOncePerVideo) {
         EXPECT_EQ(o.tripledCoins, c.tripled);
         EXPECT_EQ(o.ownWatchedHeard, c.own);
         EXPECT_TRUE(fuzz::RewardsPaidOnce(o)) << Explain(o);
+        // What was paid was owed: a watched close report with its number, its page still shown.
+        EXPECT_EQ(o.owedLives + o.owedRevives + o.owedTripled + o.owedOwn,
+                  c.owed >= 0 ? c.owed : c.lives + c.revives + c.tripled + c.own);
+        EXPECT_TRUE(fuzz::NothingUnderpaid(o)) << Explain(o);
     }
 }
 
@@ -89,6 +97,7 @@ TEST(BridgeReportFuzz, TheBoosterPanelsVideoPaysOnePackPerWatchedVideo) {
         SCOPED_TRACE(c.script);
         const auto o = fuzz::RunBridgeScript(c.script);
         EXPECT_EQ(o.boosterPacks, c.packs);
+        EXPECT_EQ(o.owedPacks, c.packs);
         EXPECT_TRUE(fuzz::RewardsPaidOnce(o)) << Explain(o);
     }
 }

@@ -108,6 +108,8 @@ void UIAddLivesPanel::OnCloseButtonClicked() {
 }
 
 void UIAddLivesPanel::OnButtonClick() {
+    // A press on the panel sliding out would start a video whose close finds nobody to pay.
+    if (!IsPageDisplayed()) return;
     AdSDK* ads = AdSDK::Instance();
     if (!ads) return;  // no advert service: nothing happens, the panel stays open
     // A failed load leaves the panel open; the facade hands on one close report while it is shown.
