@@ -10,11 +10,8 @@
 #include "LevelReport.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "framework/pages/UIController.h"
-#include "framework/services/AudioService.h"
-#include "framework/services/SkinController.h"
+#include "game/BoardScene.h"
 #include "game/board/HoleBehavior.h"
 #include "game/board/PlankBehavior.h"
 #include "game/board/ScrewBehavior.h"
@@ -55,29 +52,7 @@ public:
              std::shared_ptr<const GameData> data) {
         engine.screenWidth = 540;
         engine.screenHeight = 960;
-        engine.scenes.Register("Board", [&](Scene& scene) {
-            PhysicsWorld::Create(scene);
-            GameObject* camObj = GameObject::Create("Main Camera");
-            camObj->transform()->SetPosition({0, 0, -10});
-            camera = camObj->AddComponent<Camera>();
-            CreatePlanksCatcher(nullptr);
-            GameObject::Create("Input")->AddComponent<InputController>();
-            GameObject::Create("Audio")->AddComponent<AudioService>();
-            GameObject* root = GameObject::Create("Game");
-            root->SetActive(false);
-            auto* skins = root->AddComponent<SkinController>();
-            skins->AddDatabase(LoadPlanksSkinsDatabase(contentDir));
-            skins->Init();
-            GameObject* pools = GameObject::Create("Pools", root);
-            auto* level = root->AddComponent<LevelController>();
-            level->database = std::make_shared<LevelDatabase>(std::move(levels));
-            level->poolContainer = pools;
-            auto* game = root->AddComponent<GameController>();
-            game->data = data;
-            game->uiController = GameObject::Create("UI")->AddComponent<UIController>();
-            root->SetActive(true);
-            LevelController::view = &view;
-        });
+        RegisterBoardScene(engine, contentDir, std::move(levels), std::move(data), &view, scene);
         engine.LoadSceneNow("Board");
         Frame();
     }
@@ -86,7 +61,7 @@ public:
     void Step(float seconds) {
         for (float t = 0; t < seconds; t += FRAME) Frame();
     }
-    Vec2 Screen(Vec2 world) const { return camera->WorldToScreen(world); }
+    Vec2 Screen(Vec2 world) const { return scene.camera->WorldToScreen(world); }
     void Tap(Vec2 world) {
         engine.input.FeedTap(Screen(world));
         Frame();
@@ -103,7 +78,7 @@ public:
 
     Engine engine;
     NoView view;
-    Camera* camera = nullptr;
+    BoardScene scene;
 };
 
 struct StageRef {

@@ -1,16 +1,11 @@
 #include "support/game/BoardHarness.h"
 
-#include "engine/physics/PhysicsWorld.h"
-#include "framework/pages/UIController.h"
-#include "framework/services/AudioService.h"
 #include "framework/services/SkinController.h"
 #include "game/board/PlankBehavior.h"
 #include "game/data/ContentLoader.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/RaycastController.h"
 #include "game/flow/StageLoader.h"
-#include "game/skins/BoardSkins.h"
 
 namespace pinfall {
 
@@ -31,31 +26,11 @@ LevelData BoardHarness::OneStage(StageData stage) {
 BoardHarness::BoardHarness(std::vector<LevelData> levels, std::shared_ptr<const GameData> data) {
     engine.screenWidth = 540;
     engine.screenHeight = 960;
-    engine.scenes.Register("Board", [&](Scene& scene) {
-        PhysicsWorld::Create(scene);
-        GameObject* camObj = GameObject::Create("Main Camera");
-        camObj->transform()->SetPosition({0, 0, -10});
-        camera = camObj->AddComponent<Camera>();
-        CreatePlanksCatcher(nullptr);
-        GameObject::Create("Input")->AddComponent<InputController>();
-        GameObject::Create("Audio")->AddComponent<AudioService>();
-
-        GameObject* root = GameObject::Create("Game");
-        root->SetActive(false);
-        auto* skinController = root->AddComponent<SkinController>();
-        skinController->AddDatabase(LoadPlanksSkinsDatabase(DefaultContentDir()));
-        skinController->Init();
-        GameObject* pools = GameObject::Create("Pools", root);
-        level = root->AddComponent<LevelController>();
-        level->database = std::make_shared<LevelDatabase>(std::move(levels));
-        level->poolContainer = pools;
-        game = root->AddComponent<GameController>();
-        game->data = data;
-        game->uiController = GameObject::Create("UI")->AddComponent<UIController>();
-        root->SetActive(true);
-        LevelController::view = &view;
-    });
+    RegisterBoardScene(engine, DefaultContentDir(), std::move(levels), std::move(data), &view, scene_);
     engine.LoadSceneNow("Board");
+    camera = scene_.camera;
+    level = scene_.level;
+    game = scene_.game;
     Frame();  // the first frame opens the menu, which this board has not
     GameController::LoadLevel(LevelController::MaxReachedLevelIndex());
 }

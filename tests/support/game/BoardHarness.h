@@ -7,6 +7,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "game/BoardScene.h"
 #include "game/data/GameData.h"
 #include "game/data/LevelDatabase.h"
 #include "game/data/StageData.h"
@@ -86,6 +87,7 @@ public:
     static LevelData OneStage(StageData stage);
 
 private:
+    BoardScene scene_;  // filled when the board scene loads
     std::unique_ptr<SkinController> skins_;
 };
 
