@@ -420,12 +420,12 @@ LevelData ReadLevel(const Node& node) {
 }
 
 GameData ReadGameDataNode(const Node& node) {
-    node.Object({"showTutorial", "infiniteLevels", "gameplayTimer", "coinsRewardPerLevel",
-                 "replayingLevelRewardPercent", "replayStageCost", "screwShadowColor", "screwHighlightColor",
-                 "highlightSizeMultiplier", "highlightBreathingEffect", "screwMovementDuration",
-                 "unscrewAnimationSpeedMultiplier", "screwInAnimationSpeedMultiplier",
-                 "unscrewPUAnimationSpeedMultiplier", "holeVisibleAmountToEnableScrew",
-                 "additionalTimerTimeOnFail"});
+    node.Object({"showTutorial", "infiniteLevels", "gameplayTimer", "gameplayTimerFirstLevel",
+                 "coinsRewardPerLevel", "replayingLevelRewardPercent", "replayStageCost", "screwShadowColor",
+                 "screwHighlightColor", "highlightSizeMultiplier", "highlightBreathingEffect",
+                 "screwMovementDuration", "unscrewAnimationSpeedMultiplier",
+                 "screwInAnimationSpeedMultiplier", "unscrewPUAnimationSpeedMultiplier",
+                 "holeVisibleAmountToEnableScrew", "additionalTimerTimeOnFail"});
     GameData data;
     auto readBool = [&](std::string_view key, bool& field) {
         if (node.Has(key)) field = node.Child(key).Bool();
@@ -446,6 +446,10 @@ GameData ReadGameDataNode(const Node& node) {
         if (data.gameplayTimer.enabled && !(data.gameplayTimer.value > 0))
             node.Child("gameplayTimer").Child("value").Fail("a countdown needs a length above 0 seconds");
     }
+    readInt("gameplayTimerFirstLevel", data.gameplayTimerFirstLevel);
+    if (data.gameplayTimerFirstLevel < 1 || data.gameplayTimerFirstLevel > MAX_SAVED_LEVEL_INDEX)
+        node.Child("gameplayTimerFirstLevel")
+            .Fail(fmt::format("a level number lies in 1 .. {}", MAX_SAVED_LEVEL_INDEX));
     readInt("coinsRewardPerLevel", data.coinsRewardPerLevel);
     if (data.coinsRewardPerLevel < 0 || data.coinsRewardPerLevel > content_limits::MAX_COINS)
         node.Child("coinsRewardPerLevel")
@@ -832,6 +836,7 @@ nlohmann::json GameDataToJson(const GameData& data) {
         {"showTutorial", data.showTutorial},
         {"infiniteLevels", data.infiniteLevels},
         {"gameplayTimer", Opt(data.gameplayTimer)},
+        {"gameplayTimerFirstLevel", data.gameplayTimerFirstLevel},
         {"coinsRewardPerLevel", data.coinsRewardPerLevel},
         {"replayingLevelRewardPercent", Opt(data.replayingLevelRewardPercent)},
         {"replayStageCost", data.replayStageCost},

@@ -155,6 +155,8 @@ TEST(ContentLoaderTest, SettingsThatMakeNoSenseNameFileAndPath) {
     const BrokenLevel cases[] = {
         {"timer of zero", R"({"gameplayTimer": {"enabled": true, "value": 0}})",
          "/gameplayTimer/value: a countdown needs a length above 0 seconds"},
+        {"countdown from level 0", R"({"gameplayTimerFirstLevel": 0})",
+         "/gameplayTimerFirstLevel: a level number lies in 1 .. 9999999"},
         {"revive time below zero", R"({"additionalTimerTimeOnFail": -1})",
          "/additionalTimerTimeOnFail: a countdown needs a length above 0 seconds"},
         {"negative reward", R"({"coinsRewardPerLevel": -1})",
@@ -331,6 +333,7 @@ TEST(ContentLoaderTest, GameDataDefaultsAndRoundTrip) {
     EXPECT_EQ(defaults, GameData{});
     EXPECT_TRUE(defaults.ShowTutorial());
     EXPECT_FALSE(defaults.GameplayTimerEnabled());
+    EXPECT_EQ(defaults.GameplayTimerFirstLevel(), 1);
     EXPECT_EQ(defaults.CoinsRewardPerLevel(), 50);
     EXPECT_EQ(defaults.ReplayingLevelRewardPercent().Get(0), 20);
     EXPECT_FLOAT_EQ(defaults.HoleVisibleAmountToEnableScrew(), 0.9f);
@@ -338,6 +341,7 @@ TEST(ContentLoaderTest, GameDataDefaultsAndRoundTrip) {
 
     GameData changed;
     changed.gameplayTimer = {true, 120};
+    changed.gameplayTimerFirstLevel = 9;
     changed.replayStageCost = 5;
     changed.screwShadowColor = {0.25f, 0.5f, 0.75f, 1};
     EXPECT_EQ(ReadGameData(GameDataToJson(changed).dump(), "game_data.json"), changed);

@@ -55,6 +55,7 @@ GameData ResultPagesHarness::Data(const ResultPagesHarnessOptions& options) {
     data.showTutorial = false;
     data.infiniteLevels = options.infiniteLevels;
     data.gameplayTimer = {options.countdown > 0, options.countdown};
+    data.gameplayTimerFirstLevel = options.countdownFirstLevel;
     data.coinsRewardPerLevel = options.coinsReward;
     data.replayStageCost = options.replayStageCost;
     data.additionalTimerTimeOnFail = options.additionalTimeOnFail;

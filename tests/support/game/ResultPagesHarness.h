@@ -37,7 +37,8 @@ class ReplayPopupBehavior;
 struct ResultPagesHarnessOptions {
     int levels = 3;
     bool infiniteLevels = false;
-    float countdown = 10;  // seconds per stage; 0 turns the countdown off
+    float countdown = 10;         // seconds per stage; 0 turns the countdown off
+    int countdownFirstLevel = 1;  // the displayed level from which it runs
     int replayStageCost = 100;
     float additionalTimeOnFail = 30;
     int coinsReward = 50;
