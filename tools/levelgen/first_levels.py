@@ -42,7 +42,7 @@ def plank(kind, x, y, turn, layer, *screwed):
 
 
 LEVELS = {
-    2: ("the clock: two planks, any order", [(
+    2: ("two planks, any order", [(
         [plank(N2, -1.5, 3.1, H, 0, 0, 2), plank(N2, 1.5, 0.1, H, 0, 0, 2)],
         [(-2.5, 5.1), (-0.5, 5.1), (0.5, 5.1), (2.5, 5.1)])]),
     3: ("the plank breaker", [(
@@ -65,7 +65,7 @@ LEVELS = {
         [plank(N3, 0.0, 2.1, H, 0, 0, 3), plank(N2, -1.5, 3.1, V, 1, 0, 2), plank(N2, 0.5, 3.1, V, 2, 0, 2),
          plank(N1, 2.0, -1.9, H, 1, 0, 1)],
         [(-2.5, 4.1), (1.5, 5.1), (2.5, 4.1)])]),
-    9: ("more planks, fewer free holes", [(
+    9: ("the clock (game_data.json: gameplayTimerFirstLevel)", [(
         [plank(N2, 1.5, 3.1, H, 0, 2, 0), plank(N2, -1.5, 0.1, V, 0, 2, 0, 1), plank(N1, 2.5, 3.6, V, 1, 1, 0),
          plank(N1, 3.0, 0.1, H, 1, 1, 0)],
         [(-1.5, 2.1), (0.5, 2.1), (-2.5, -0.9)])]),
