@@ -29,7 +29,6 @@
 #include "game/flow/LevelController.h"
 #include "game/map/MapArt.h"
 #include "game/powerups/PUUIController.h"
-#include "game/tutorial/BaseTutorial.h"
 #include "game/tutorial/TutorialCanvasController.h"
 #include "game/ui/HudArt.h"
 #include "game/ui/ResultPagesArt.h"
@@ -367,6 +366,7 @@ void UIGame::ShowNoMoreMovesIndicator() {
 
 namespace {
 constexpr float kCountdownIntroductionFontSize = 46;  // two lines in the top bar, as a booster's
+constexpr const char* kCountdownIntroductionHighlight = "#FF0000";  // the tutorials' red
 }  // namespace
 
 void UIGame::ShowCountdown(bool shown, bool introduce) {
@@ -380,7 +380,7 @@ void UIGame::ShowCountdown(bool shown, bool introduce) {
     if (!shown || !introduce) return;
     // The level the countdown first runs on says what the clock is for, in the top bar, so the whole
     // board stays in view; the box goes after a while unless something else has taken it meanwhile.
-    const std::string text = TrFormat(COUNTDOWN_INTRODUCTION, HighlightHex(Color{1, 0, 0, 1}));
+    const std::string text = TrFormat(COUNTDOWN_INTRODUCTION, kCountdownIntroductionHighlight);
     messageBox.ActivateOverTopBar(text, kCountdownIntroductionFontSize);
     countdownIntroduction_ = Tween::DelayedCall(
         COUNTDOWN_INTRODUCTION_SECONDS,
