@@ -68,7 +68,7 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     c.levels = std::make_shared<LevelDatabase>(
         OpenLevelDatabase(contentDir / "levels" / "level_database.json", c.shapes));
     c.skins = ReadingContentFile((contentDir / "skins" / "board_skins.json").string(),
-                                 [&] { return LoadPlanksSkinsDatabase(contentDir); });
+                                 [&] { return LoadPlanksSkinsDatabase(contentDir, c.shapes); });
     c.map = std::make_shared<const MapData>(
         ReadingContentFile((contentDir / MAP_DATA_FILE).string(), [&] { return LoadMapData(contentDir); }));
     const std::filesystem::path storeFile = contentDir / "skins" / "skin_store.json";
