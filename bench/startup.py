@@ -25,6 +25,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LINE = re.compile(rb"host: first frame done ([0-9.]+) ms")
+PHASES = re.compile(rb"host: start in ms: (.*)")
 
 
 def start_xvfb():
@@ -45,17 +46,23 @@ def one_run(cmd, env):
     begin = time.perf_counter()
     proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     seen = None
+    phases = {}
     output = []
     for line in proc.stderr:
         output.append(line)
         m = LINE.search(line)
         if m and seen is None:
             seen = ((time.perf_counter() - begin) * 1000.0, float(m.group(1)))
+        m = PHASES.search(line)
+        if m:
+            for part in m.group(1).decode().split(","):
+                name, _, ms = part.strip().rpartition(" ")
+                phases[name] = float(ms)
     proc.wait()
     if seen is None or proc.returncode != 0:
         sys.stderr.write(b"".join(output).decode(errors="replace"))
         raise SystemExit(f"startup: the run failed (exit {proc.returncode}): {' '.join(cmd)}")
-    return seen
+    return seen[0], seen[1], phases
 
 
 def main():
@@ -87,19 +94,23 @@ def main():
                              "--frames", "1", "--verbose"] + (["--headless"] if mode == "headless" else []) + extra
                 if kept:
                     one_run(cmd, env)  # leaves the save and preferences a returning player has
-                launch, own = [], []
+                launch, own, phases = [], [], {}
                 for _ in range(runs):
                     if not kept:
                         shutil.rmtree(data)
                         os.mkdir(data)
-                    a, b = one_run(cmd, env)
+                    a, b, p = one_run(cmd, env)
                     launch.append(a)
                     own.append(b)
+                    for name, ms in p.items():
+                        phases.setdefault(name, []).append(ms)
                 shutil.rmtree(data, ignore_errors=True)
                 folder = "kept data folder" if kept else "fresh data folder"
                 print(f"{mode:8} {folder:17}: median {statistics.median(launch):6.1f} ms from launch to the "
                       f"first frame (min {min(launch):.1f}, max {max(launch):.1f}; {runs} runs); "
                       f"host's own figure median {statistics.median(own):.1f} ms")
+                print("         of which (medians, ms): " +
+                      ", ".join(f"{name} {statistics.median(v):.1f}" for name, v in phases.items()))
     finally:
         if xvfb:
             xvfb.terminate()
