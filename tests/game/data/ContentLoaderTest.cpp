@@ -356,7 +356,11 @@ TEST(ContentLoaderTest, ShippedSettingsAndLevelsLoad) {
     EXPECT_TRUE(data.GameplayTimerEnabled());
     EXPECT_FLOAT_EQ(data.GameplayTimerValue(), 120.0f);
 
-    const LevelDatabase database = LoadLevelDatabase(DefaultContentDir() / "levels" / "level_database.json");
+    // The game reads a level's file only when it is played: here every one is read, and each plank
+    // checked to have a shape, as the game would when it got there.
+    const PlankShapeDatabase shapes = LoadPlankShapes(DefaultContentDir() / "skins" / "plank_shapes.json");
+    const LevelDatabase database =
+        LoadLevelDatabase(DefaultContentDir() / "levels" / "level_database.json", &shapes);
     ASSERT_GE(database.AmountOfLevels(), 100);
     for (int i = 0; i < database.AmountOfLevels(); ++i) {
         const LevelData& level = *database.GetLevel(i);
