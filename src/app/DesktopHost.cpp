@@ -104,6 +104,7 @@ bool DesktopHost::Start() {
     // The content is read while SDL and the window start, which mostly wait on the window system.
     std::future<GameContent> content =
         std::async(std::launch::async, [dir = options_.contentDir] { return LoadGameContent(dir); });
+    phase("data folder");
     if (!options_.record.empty()) {
         // Refused before the run: a recording that cannot be written is not found out at its end.
         recorder_ = std::make_unique<SessionRecorder>(options_);
@@ -123,7 +124,7 @@ bool DesktopHost::Start() {
         return false;
     }
     sdlStarted_ = true;
-    phase("data folder and SDL");
+    phase("SDL");
 
     RenderSettings rs;
     rs.width = options_.width;

@@ -786,7 +786,9 @@ LevelDatabase OpenLevelDatabase(const std::filesystem::path& file,
     const Node levels = node.Required("levels");
     auto names = levels.List([](const Node& n) { return n.String(); });
     if (names.empty()) levels.Fail("the level list is empty");
+    const std::filesystem::path folder = file.parent_path().lexically_normal();
     std::vector<std::filesystem::path> files;
+    files.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         // Every level lives in the database's own folder or below it.
         const std::filesystem::path entry(names[i]);
@@ -794,7 +796,7 @@ LevelDatabase OpenLevelDatabase(const std::filesystem::path& file,
         if (names[i].empty() || entry.is_absolute() || entry.has_root_name() || relative.empty() ||
             *relative.begin() == ".." || relative == ".")
             levels.At(i).Fail(fmt::format("\"{}\" is not a file inside the level folder", names[i]));
-        files.push_back((file.parent_path() / relative).lexically_normal());
+        files.push_back(folder / relative);
     }
     return LevelDatabase(std::move(files), std::move(shapes));
 }
