@@ -14,9 +14,10 @@ using namespace pinfall;
 
 namespace {
 
-const char* const kClipNames[] = {"buttonClick",      "screwPick",     "screwPlace",    "denied",      "tick",
-                                  "plankComplete",    "levelComplete", "stageComplete", "levelFailed", "coin",
-                                  "tutorialComplete", "boosterUse",    "music"};
+const char* const kClipNames[] = {"buttonClick", "screwPick",     "screwPlace",       "denied",
+                                  "tick",        "plankComplete", "levelComplete",    "stageComplete",
+                                  "levelFailed", "coin",          "tutorialComplete", "boosterUse",
+                                  "music"};
 
 TEST(SoundSynthTest, EveryClipIsAudibleUnclippedAndStartsAndEndsSilent) {
     const int rate = 44100;
