@@ -1,15 +1,13 @@
 #pragma once
-// Sound through an SDL audio device, mixed by the game itself (float samples, one voice per sound
-// playing). The clip set is synthesised on a thread of its own once the device opens (the effects
-// first, then the 80 s of music), so the game's start does not wait for it: a sound asked for
-// before its clip is made is not played, and music asked for early starts when it is made. Sounds
-// play on a pool of voices with their own volume (the oldest gives way when all are busy), at a
-// pitch made by resampling (resampled copies are kept for reuse), and music loops on a voice of its
-// own. Without an audio device it logs one warning and stays silent. Volumes are 0..1; pitch 1 is
-// the clip as made.
+// Sound through SDL2_mixer. The clip set is synthesised on a thread of its own once the device
+// opens (the effects first, then the 80 s of music), so the game's start does not wait for it: a
+// sound asked for before its clip is made is not played, and music asked for early starts when it is
+// made. Sounds play on a pool of channels with their own volume, at a pitch made by resampling
+// (resampled copies are kept for reuse), and music loops on a channel of its own. Without an audio
+// device it logs one warning and stays silent. Volumes are 0..1; pitch 1 is the clip as made.
 #include <SDL.h>
+#include <SDL_mixer.h>
 
-#include <array>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -39,46 +37,38 @@ public:
     bool open() const { return open_; }
     // Waits until the clip set is made.
     bool HasClip(std::string_view name) const;
-    // Whether the music voice is sounding now.
-    bool MusicPlaying() const;
 
 private:
-    // Mono samples at the device's rate.
-    using Samples = std::vector<float>;
-    struct Pitched {
-        Samples samples;
+    struct Sound {
+        std::vector<Uint8> data;  // in the device format; the chunk points into it
+        Mix_Chunk* chunk = nullptr;
         long long lastUsed = 0;
     };
-    // What the device's thread reads while it mixes (under the device's lock).
-    struct Voice {
-        const Samples* clip = nullptr;  // null: silent
-        std::size_t at = 0;
-        float gain = 0;
-        bool loop = false;
-        long long started = 0;
+    struct Source {
+        std::vector<float> samples;
+        std::unique_ptr<Sound> sound;  // at pitch 1
     };
-    static void SDLCALL Mix(void* self, Uint8* stream, int bytes);
+    std::unique_ptr<Sound> MakeSound(const std::vector<float>& mono) const;
     void MakeClips();  // on maker_
-    void Install(std::string name, Samples samples, bool loop);
-    const Samples* ClipFor(const std::string& name, const Samples& samples, float pitch);
-    Voice& FreeVoice();
+    void Install(std::string name, std::vector<float> samples, bool loop);
+    Mix_Chunk* ChunkFor(const std::string& name, Source& src, float pitch);
+    int FreeChannel();
     bool Known(std::string_view clip);
 
     bool open_ = false;
     bool audioStarted_ = false;
-    SDL_AudioDeviceID device_ = 0;
-    int rate_ = 0;
-    std::map<std::string, Samples, std::less<>> sources_;
-    std::map<std::pair<std::string, int>, std::unique_ptr<Pitched>> pitched_;
+    int rate_ = 0, channels_ = 0;
+    SDL_AudioFormat format_ = 0;
+    int effectChannels_ = 0;
+    std::map<std::string, Source, std::less<>> sources_;
+    std::map<std::pair<std::string, int>, std::unique_ptr<Sound>> pitched_;
     std::set<std::string, std::less<>> unknown_;
-    static constexpr std::size_t kVoices = 48;  // voice 0 is the music's
-    std::array<Voice, kVoices> voices_{};
-    std::string music_;   // on the music voice
+    std::string music_;   // playing
     std::string wanted_;  // asked for, playing or not made yet
     float musicVolume_ = 1;
     long long plays_ = 0;
     // Guards everything the maker thread hands over (sources_, the music's start) and what the
-    // game's calls change; the voices are changed under the device's lock as well.
+    // game's calls change.
     mutable std::mutex mutex_;
     mutable std::condition_variable madeAll_;
     bool allMade_ = false;

@@ -172,7 +172,7 @@ TEST(SdlAudioBackendTest, MusicAskedForBeforeItIsMadeStartsWhenItIs) {
         audio.PlayMusic("music", 0.4f);
         if (stopped) audio.StopMusic();
         ASSERT_TRUE(audio.HasClip("music"));  // waits for the clip set
-        EXPECT_EQ(audio.MusicPlaying(), !stopped);
+        EXPECT_EQ(Mix_Playing(0) != 0, !stopped);
     }
 }
 
