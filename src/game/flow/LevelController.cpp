@@ -106,7 +106,7 @@ void LevelController::LoadLevel(int levelIndex, std::function<void()> onLevelLoa
     firstTimeCompletedLevel_ = false;
     stageId_ = 0;
     levelNumber_ = levelIndex + 1;
-    level_ = &database->Levels()[static_cast<size_t>(realIndex)];
+    level_ = database->GetLevel(realIndex);
     stage_ = &level_->Stages()[0];
     stageLoader_->LoadStage(*stage_);
     destroyedPlanksCounter_ = 0;
