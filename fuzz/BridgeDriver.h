@@ -493,37 +493,6 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
         }
         return false;
     };
-    // The tap found the page with nothing shown over it.
-    auto onTop = [&](Asker a) {
-        const bool lives = UIController::IsDisplayed<UIAddLivesPanel>();
-        const bool popups[] = {purchaseOpen(), replayOpen(), hintPanelOpen()};
-        const bool mine[] = {a == Asker::Pack, a == Asker::Replay, a == Asker::Hint};
-        for (int i = 0; i < 3; ++i)
-            if (popups[i] && !mine[i]) return false;
-        switch (a) {
-            case Asker::Lives:
-                return lives;
-            case Asker::Revive:
-                return !lives && UIController::IsDisplayed<UIGameOver>();
-            case Asker::Tripled:
-                return !lives && UIController::IsDisplayed<UIComplete>();
-            case Asker::Pack:
-                return !lives && purchaseOpen();
-            case Asker::Replay:
-                return !lives && replayOpen();
-            case Asker::Hint:
-                // The panel closes as its video button is pressed, and the hint is for the stage in play.
-                return !lives && GameController::IsGameActive();
-            case Asker::SkinVideo:
-            case Asker::VideoCoins:
-                return !lives && storeShown();
-            case Asker::Own:
-                return true;
-            case Asker::None:
-                break;
-        }
-        return false;
-    };
     auto owe = [&](Asker a) {
         outcome.owedLives += a == Asker::Lives;
         outcome.owedRevives += a == Asker::Revive;
@@ -554,13 +523,13 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
             if (placement.is_object() && placement.contains("requestId") &&
                 placement["requestId"].is_number_integer())
                 latest.id = placement["requestId"].get<long long>();
-            // A tap meant for one page may land on another shown over it: the request is then
-            // nobody's the driver can name, and owes nothing.
-            latest.asker = onTop(asking) ? asking : Asker::None;
+            latest.asker = asking;
             latest.awaiting = true;
             latest.sentAt = Time::realtimeSinceStartup();
             latest.stage = LevelController::Stage();
             latest.stageId = LevelController::StageId();
+            // Sent by a page no longer shown: nobody's the driver can name, owing nothing.
+            if (!asks(latest)) latest.asker = Asker::None;
         } else if (text.rfind(close, 0) == 0) {
             // A report that does not parse is counted as one not watched to the end, with no number.
             const auto data =
@@ -619,18 +588,18 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
         }
     };
     bool twice = false;  // the next page command presses its button twice in one frame
-    auto tap = [&](Component* button, Asker asker = Asker::None) {
-        asking = asker;
+    // A tap on the centre of a button (twice within the frame for a double press). A tap meant for
+    // one page may land on another drawn over it: a request it sends is then nobody's the driver can
+    // name, and owes nothing.
+    auto tap = [&](Component* target, Asker asker = Asker::None) {
+        auto* rt = target->gameObject()->GetComponent<RectTransform>();
+        const Vec2 at = rt->canvas()->drawingCanvas()->WorldToScreen(rt->WorldCenter());
+        const bool hits = UIInput::Raycast(at).button == target->gameObject()->GetComponent<Button>();
+        asking = hits ? asker : Asker::None;
         ++outcome.pageTaps;
-        if (twice) {
-            auto* rt = button->gameObject()->GetComponent<RectTransform>();
-            const Vec2 at = rt->canvas()->drawingCanvas()->WorldToScreen(rt->WorldCenter());
-            engine.input.FeedTap(at);
-            engine.input.FeedTap(at);
-            h.Frame();
-        } else {
-            h.Tap(button);
-        }
+        engine.input.FeedTap(at);
+        if (twice) engine.input.FeedTap(at);
+        h.Frame();
         asking = Asker::None;
     };
 
