@@ -477,7 +477,8 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
             case Asker::Pack:
                 return purchaseOpen();
             case Asker::Replay:
-                return replayOpen();
+                // A stage is restarted only while its level is in play.
+                return replayOpen() && GameController::IsGameActive();
             case Asker::Hint:
                 // The hint is for the stage in play.
                 return GameController::IsGameActive() && LevelController::IsLevelLoaded() &&
