@@ -1,16 +1,20 @@
 // The host's frame on the shipped path: a recorded session of real play (levels, result pages with
-// their confetti, saves) replayed through the desktop host, frame for frame, every frame drawn by
-// the SDL backend a headless run uses (SDL's software renderer into memory, the drawing a window
-// without a GPU does before it hands the changed rectangles over).
+// their confetti, saves) replayed through the desktop host, frame for frame.
 //
-//   host_frame_bench RECORDING [--draw]   (record one: pinfall --headless --autoplay ... --record FILE)
+//   host_frame_bench RECORDING [--list | --draw]   (record one: pinfall --headless --autoplay ... --record
+//   FILE)
 //
-// Without --draw the frames are drawn as the recording's were (a bot's headless run draws none, so
-// the frame is the game's work and the render list); with it every frame is drawn.
+// Without an option the frames run as the recording's did (a bot's headless run builds no render
+// list: the frame is the game's work alone). --list builds the render list every frame and sums it
+// up, as a device's frame does, and hands the changed ones to a backend that measures texts as
+// the SDL backend does but draws no pixels: the whole frame but the drawing. --draw draws every
+// frame with the SDL backend a headless run uses (SDL's software renderer into memory).
 //
 // Per frame it times the engine's frame and the Box2D steps inside it (b2World::Step, the same run),
 // and counts the frame's own allocations (the main thread's; the save writer's are its own).
 // Frames in which the game saved are reported apart, with the main loop's share of each save.
+// HOST_FRAME_DUMP=FILE writes one line a frame (seconds, Box2D seconds, allocations, steps, saved);
+// with PINFALL_BENCH_ALLOC_TRACE=N the traced allocations are headed by "=== frame I" lines.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -74,6 +78,7 @@ int main(int argc, char** argv) {
     HostOptions options;
     if (int code = ParseHostOptions(3, const_cast<char**>(hostArgs), options); code >= 0) return code;
     Log::SetConsole(true, false);
+    const bool traceFrames = std::getenv("PINFALL_BENCH_ALLOC_TRACE") != nullptr;
     std::unique_ptr<ListOnlyBackend> listOnly;  // outlives the host's engine, which holds it
     DesktopHost host(std::move(options));
     host.drawReplay = draw || list;
@@ -95,6 +100,7 @@ int main(int argc, char** argv) {
         box2dBefore = physics ? physics->stepSeconds() : 0;
         stepsBefore = physics ? physics->stepCount() : 0;
         savesBefore = SaveStore::Instance() ? SaveStore::Instance()->saveCount() : 0;
+        if (traceFrames) std::fprintf(stderr, "=== frame %zu\n", samples.size());
         counting = new bench::CountAllocations();
         start = Clock::now();
     };
