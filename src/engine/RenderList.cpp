@@ -232,8 +232,52 @@ void LookHash::Add(std::string_view text) {
     Add(static_cast<std::uint64_t>(text.size()));
 }
 
+namespace {
+
+// The sum HashRenderItem and the digest's shares are made with: one multiply per value, every step
+// a bijection of the running value given the value added (so a change of any one value changes the
+// sum), finished with splitmix64's finaliser so that every bit reaches every bit. Cheaper than
+// LookHash's full mix per value; the digest sums up every changed item of every frame.
+class ItemSum {
+public:
+    void Add(std::uint64_t v) {
+        h_ = (h_ ^ v) * 0x9E3779B97F4A7C15ull;
+        h_ ^= h_ >> 32;
+    }
+    void Add(float a, float b) {
+        Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(a)) << 32 |
+            std::bit_cast<std::uint32_t>(b));
+    }
+    void Add(const Rect& r) {
+        Add(r.x, r.y);
+        Add(r.w, r.h);
+    }
+    // Colours count as the 8-bit channels they draw as (rounded; a value that is not a number
+    // counts as 0).
+    void Add(Color c) {
+        auto to8 = [](float v) {
+            return static_cast<std::uint64_t>((v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f) * 255.0f + 0.5f);
+        };
+        Add(to8(c.r) | to8(c.g) << 8 | to8(c.b) << 16 | to8(c.a) << 24);
+    }
+    void Add(std::string_view text) {
+        Add(static_cast<std::uint64_t>(std::hash<std::string_view>{}(text)) ^ text.size() << 56);
+    }
+    std::uint64_t value() const {
+        std::uint64_t z = h_;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+
+private:
+    std::uint64_t h_ = 0x243F6A8885A308D3ull;
+};
+
+}  // namespace
+
 std::uint64_t HashRenderItem(const RenderItem& item) {
-    LookHash h;
+    ItemSum h;
     h.Add(static_cast<std::uint64_t>(item.kind) | static_cast<std::uint64_t>(item.mask) << 8 |
           static_cast<std::uint64_t>(item.maskInteraction) << 16 |
           static_cast<std::uint64_t>(item.clip) << 24 | static_cast<std::uint64_t>(item.shadow) << 32 |
@@ -248,12 +292,12 @@ std::uint64_t HashRenderItem(const RenderItem& item) {
         case RenderItem::Kind::Mesh:
             h.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item.mesh)));
             h.Add(item.mesh ? item.mesh->revision() : 0);
-            for (float f : {item.toPixels.a, item.toPixels.b, item.toPixels.tx, item.toPixels.c,
-                            item.toPixels.d, item.toPixels.ty})
-                h.Add(f);
+            h.Add(item.toPixels.a, item.toPixels.b);
+            h.Add(item.toPixels.tx, item.toPixels.c);
+            h.Add(item.toPixels.d, item.toPixels.ty);
             break;
         case RenderItem::Kind::Text:
-            h.Add(item.fontPixels);
+            h.Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(item.fontPixels)));
             h.Add(item.box);
             if (item.runs)
                 for (const TextRun& run : *item.runs) {
@@ -271,7 +315,7 @@ std::uint64_t HashRenderItem(const RenderItem& item) {
 }
 
 std::uint64_t RenderList::Share(std::uint64_t drawn, const SortKey& key) {
-    LookHash h;
+    ItemSum h;
     h.Add(drawn);
     h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.layer)) << 32 |
           static_cast<std::uint32_t>(key.order));
