@@ -261,11 +261,25 @@ bool SaveStore::SaveInBackground(bool force) {
     lastSubmitted_ = document;
     sinceWrite_ = 0;
     if (!writer_) writer_ = std::make_unique<SaveWriter>(settings_.path, lastGood_, backupText_);
-    writer_->Submit(std::move(document), force);
+    outbox_ = std::move(document);
+    outboxForce_ = outboxForce_ || force;
+    HandOver(false);
     return true;
 }
 
+void SaveStore::HandOver(bool wait) {
+    if (!outbox_ || !writer_) return;
+    if (wait) {
+        writer_->Submit(std::move(outbox_), outboxForce_);
+    } else if (!writer_->TrySubmit(outbox_, outboxForce_)) {
+        return;  // the next frame tries again
+    }
+    outbox_.reset();
+    outboxForce_ = false;
+}
+
 bool SaveStore::WaitForWrites() {
+    HandOver(true);
     const bool ok = !writer_ || writer_->Wait();
     TakeWriterNotes();
     return ok;
@@ -281,6 +295,7 @@ void SaveStore::TakeWriterNotes() {
 }
 
 void SaveStore::Update() {
+    HandOver(false);
     TakeWriterNotes();
     sinceWrite_ += Time::unscaledDeltaTime();
     if (settings_.autoSaveInterval <= 0) return;
@@ -319,6 +334,8 @@ void SaveStore::DeleteSaveFile() {
     deleted_ = true;
     saveRequired_ = false;
     // A write waiting or under way would bring the file back.
+    outbox_.reset();
+    outboxForce_ = false;
     if (writer_) writer_->Discard();
     TakeWriterNotes();
     const std::string& path = settings_.path;

@@ -19,8 +19,9 @@
 // flushes the records and copies those that changed since the last save (a record type with == is
 // compared with its last copy; one without is turned into JSON here and compared as that), and
 // the store's writer thread (SaveWriter) turns the copies into JSON text and puts it on disk, so
-// the frame that saves neither serialises the game's records nor waits for the disk. Save() and
-// the quit wait for the writer; requested, periodic, focus-loss and pause saves do not.
+// the frame that saves neither serialises the game's records nor waits for the disk (nor for the
+// writer's lock: while the writer's thread holds it, the save is handed over in a later frame).
+// Save() and the quit wait for the writer; requested, periodic, focus-loss and pause saves do not.
 //   - the new text goes to "<path>.tmp-<pid>", is flushed to disk and renamed over "<path>";
 //   - before that, the previous good file is kept as "<path>.bak" (a second name for the same file,
 //     or a copy written the same way where the file system has no hard links);
@@ -212,6 +213,8 @@ private:
     void LoadRecord(save_detail::RecordBase& record, const std::string& key);
     // The writer's notes, into the log (on the main loop).
     void TakeWriterNotes();
+    // Hands the document in the outbox to the writer: waiting for its lock, or only if it is free.
+    void HandOver(bool wait);
     template <typename T>
     static T& Orphan(const std::string& key, const char* why);
 
@@ -228,6 +231,9 @@ private:
     std::shared_ptr<const nlohmann::json> unaskedCopy_;  // raw_ as handed over; null once it changed
     std::shared_ptr<const SaveDocument> lastSubmitted_;  // the document last handed to the writer
     std::vector<std::shared_ptr<const SaveRecordCopy>> scratchCopies_;
+    // A document made while the writer's lock was held, handed over at the next chance.
+    std::shared_ptr<const SaveDocument> outbox_;
+    bool outboxForce_ = false;
     Source source_ = Source::Defaults;
     bool saveRequired_ = false;
     bool writesAllowed_ = true;

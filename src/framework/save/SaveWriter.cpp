@@ -50,6 +50,18 @@ void SaveWriter::Submit(std::shared_ptr<const SaveDocument> document, bool force
     wake_.notify_one();
 }
 
+bool SaveWriter::TrySubmit(std::shared_ptr<const SaveDocument>& document, bool force) {
+    {
+        std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+        if (!lock.owns_lock()) return false;
+        pending_ = std::move(document);
+        pendingForce_ = pendingForce_ || force;
+        hasPending_ = true;
+    }
+    wake_.notify_one();
+    return true;
+}
+
 bool SaveWriter::Wait() {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return !hasPending_ && !writing_; });

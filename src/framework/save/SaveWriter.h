@@ -61,6 +61,10 @@ public:
     // Hands a document over to be written; returns at once. The document is only read (the owner
     // may keep it to compare the next save with).
     void Submit(std::shared_ptr<const SaveDocument> document, bool force);
+    // The same, only if the writer's lock is free at this moment: false, with nothing handed over,
+    // while the writer's thread holds it (the system may have put that thread aside for a while;
+    // the main loop then tries again rather than wait).
+    bool TrySubmit(std::shared_ptr<const SaveDocument>& document, bool force);
     // Waits until everything handed over so far is on disk (or failed); true when the last write
     // succeeded or had nothing to change.
     bool Wait();
