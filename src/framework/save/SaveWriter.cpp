@@ -36,30 +36,30 @@ nlohmann::json SaveDocument::ToJson() const {
     return nlohmann::json{{"format", format}, {"records", std::move(records)}};
 }
 
-bool SaveDocument::SameCopiesAs(const SaveDocument& other) const {
-    return format == other.format && unasked == other.unasked && records == other.records;
-}
-
 void SaveWriter::Submit(std::shared_ptr<const SaveDocument> document, bool force) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        pending_ = std::move(document);
-        pendingForce_ = pendingForce_ || force;
-        hasPending_ = true;
-    }
-    wake_.notify_one();
+    std::unique_lock<std::mutex> lock(mutex_);
+    Hand(lock, document, force);
 }
 
 bool SaveWriter::TrySubmit(std::shared_ptr<const SaveDocument>& document, bool force) {
-    {
-        std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-        if (!lock.owns_lock()) return false;
-        pending_ = std::move(document);
-        pendingForce_ = pendingForce_ || force;
-        hasPending_ = true;
-    }
-    wake_.notify_one();
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return false;
+    Hand(lock, document, force);
     return true;
+}
+
+void SaveWriter::Hand(std::unique_lock<std::mutex>& lock, std::shared_ptr<const SaveDocument>& document,
+                      bool force) {
+    std::shared_ptr<const SaveDocument> replaced = std::exchange(pending_, std::move(document));
+    pendingForce_ = pendingForce_ || force;
+    hasPending_ = true;
+    // Woken once: signalling a thread that was woken and has not run yet can make the signaller
+    // wait for it (the condition variable's bookkeeping), which a busy system may take a while to
+    // give it.
+    const bool wake = idle_;
+    idle_ = false;
+    lock.unlock();
+    if (wake) wake_.notify_one();
 }
 
 bool SaveWriter::Wait() {
@@ -105,7 +105,11 @@ void SaveWriter::Run() {
 #endif
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return hasPending_ || stopping_; });
+        while (!hasPending_ && !stopping_) {
+            idle_ = true;
+            wake_.wait(lock);
+        }
+        idle_ = false;
         if (!hasPending_) return;  // stopping, nothing left
         std::shared_ptr<const SaveDocument> document = std::move(pending_);
         pending_.reset();

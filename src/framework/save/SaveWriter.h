@@ -44,8 +44,6 @@ struct SaveDocument {
 
     // {"format": ..., "records": {...}}: the records nobody asked for, then the copies.
     nlohmann::json ToJson() const;
-    // Made of the same copies: it would be written as the same text.
-    bool SameCopiesAs(const SaveDocument& other) const;
 };
 
 class SaveWriter {
@@ -82,6 +80,9 @@ public:
 
 private:
     void Run();
+    // Puts the document in the waiting place (lock held; released on return) and wakes the thread
+    // if it sleeps.
+    void Hand(std::unique_lock<std::mutex>& lock, std::shared_ptr<const SaveDocument>& document, bool force);
     bool Write(const std::string& text);
     void KeepBackup();
     void Note(LogLevel level, std::string text);
@@ -101,6 +102,7 @@ private:
     bool pendingForce_ = false;
     bool writing_ = false;
     bool stopping_ = false;
+    bool idle_ = false;  // the thread waits for work and has not been woken since
     bool lastOk_ = true;
     std::vector<std::pair<LogLevel, std::string>> notes_;
     std::atomic<bool> hasNotes_{false};  // so that a frame with nothing to take takes no lock
