@@ -267,8 +267,14 @@ void Canvas::WalkNode(GameObject* o, const Affine2& parent, UIDrawState st, Visi
 namespace {
 struct DrawVisitor : Canvas::Visitor {
     RenderList* list;
+    std::vector<Canvas::LiveGraphic>* live;
     int order;
     void Visit(Graphic* g, const Affine2& toPixels, const UIDrawState& state) override {
+        if (const int span = g->LiveSpan(); span >= 0) {
+            live->push_back({g, toPixels, state, order});
+            order += span;
+            return;
+        }
         g->Populate(*list, toPixels, state, order);
     }
 };
@@ -385,8 +391,10 @@ void Canvas::Collect(RenderList& list) {
         // frames.
         if (!kept_) kept_ = std::make_shared<RenderList>();
         kept_->Clear();
+        live_.clear();
         DrawVisitor v;
         v.list = kept_.get();
+        v.live = &live_;
         v.order = now.orderBase;
         keptWalk_ = ++drawWalks_;
         if (SameTreeAsKept(now)) {
@@ -405,6 +413,10 @@ void Canvas::Collect(RenderList& list) {
         keptValid_ = true;
     }
     list.AddAll(kept_, keptWalk_);
+    for (const LiveGraphic& l : live_) {
+        int order = l.order;
+        l.graphic->Populate(list, l.toPixels, l.state, order);
+    }
 }
 
 void Canvas::DrawingCanvasesTopFirst(std::vector<Canvas*>& out) {

@@ -70,6 +70,14 @@ public:
     // Walks made to draw, counted over all canvases (benchmarks read it).
     static std::uint64_t drawWalks() { return drawWalks_; }
 
+    // A graphic that adds its items every frame (Graphic::LiveSpan), as the last walk met it.
+    struct LiveGraphic {
+        Graphic* graphic = nullptr;
+        Affine2 toPixels{};
+        UIDrawState state;
+        int order = 0;  // the first draw index of its span
+    };
+
 protected:
     void Awake() override;
     void OnEnable() override;
@@ -142,6 +150,7 @@ private:
     std::vector<const Watched*> layoutsAndNested_;  // the entries still asked when nothing moved
     std::vector<Rewalked> rewalked_;
     std::shared_ptr<RenderList> kept_;  // the items of the last walk
+    std::vector<LiveGraphic> live_;     // drawn every frame into the frame's list, around kept_
     std::uint64_t keptWalk_ = 0;        // which walk made them (walks are counted over all canvases)
     Kept keptKey_;
     Placement placement_;

@@ -80,6 +80,11 @@ public:
     // canvas keeps its items while no graphic's digest changes. Kinds that do not say what they
     // depend on answer a new value every time, so their canvas is walked every frame.
     virtual std::uint64_t DrawStamp() const;
+    // A graphic whose items change every frame (confetti) answers how many draw indices it may use:
+    // the canvas then hands it the frame's list every frame to add its items to, in that span, and
+    // keeps the items around it. Its DrawStamp leaves out what changes from frame to frame. -1 (the
+    // default): its items are kept with the canvas's.
+    virtual int LiveSpan() const { return -1; }
 
 protected:
     void OnDestroy() override;

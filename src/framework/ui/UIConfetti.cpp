@@ -62,7 +62,6 @@ void UIConfetti::Play(std::uint32_t seed) {
     // over the rectangle itself.
     for (Piece& p : pieces_) Respawn(p, startInside ? -Range(40, height + 40) : Range(0, height));
     playing_ = true;
-    ++step_;
     UILook::NoteChange();
     ResumeUpdates();
 }
@@ -70,7 +69,6 @@ void UIConfetti::Play(std::uint32_t seed) {
 void UIConfetti::Stop() {
     for (Piece& p : pieces_) p.alive = false;
     playing_ = false;
-    ++step_;
     UILook::NoteChange();
 }
 
@@ -109,8 +107,6 @@ void UIConfetti::Update() {
         Place(p);
     }
     if (alive == 0) playing_ = false;
-    ++step_;
-    UILook::NoteChange();
 }
 
 void UIConfetti::Populate(RenderList& list, const Affine2& toPixels, const UIDrawState& state, int& order) {
@@ -138,7 +134,8 @@ void UIConfetti::Populate(RenderList& list, const Affine2& toPixels, const UIDra
 
 std::uint64_t UIConfetti::DrawStamp() const {
     Stamp s;
-    s << color_ << tint.value() << step_;
+    // The pieces are drawn afresh every frame (LiveSpan); what the canvas keeps is their span.
+    s << color_ << tint.value() << pieces_.size();
     return s.value();
 }
 

@@ -45,6 +45,7 @@ public:
 
     void Populate(RenderList& list, const Affine2& toPixels, const UIDrawState& state, int& order) override;
     std::uint64_t DrawStamp() const override;
+    int LiveSpan() const override { return static_cast<int>(pieces_.size()); }
     bool HitTest(Vec2) override { return false; }
 
 protected:
@@ -69,7 +70,6 @@ private:
     std::minstd_rand rng_;
     float time_ = 0;
     bool playing_ = false;
-    std::uint64_t step_ = 0;  // counts the frames that moved the pieces
     std::shared_ptr<const Mesh> strip_;
 };
 

@@ -7,6 +7,8 @@
 #include "engine/Engine.h"
 #include "engine/Time.h"
 #include "framework/ui/Canvas.h"
+#include "framework/ui/CanvasGroup.h"
+#include "framework/ui/Image.h"
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/UIConfetti.h"
 #include "framework/ui/UIStyle.h"
@@ -71,4 +73,54 @@ TEST(UIConfettiTest, APanelsConfettiMovesWhileShownOnHeldTimeAsItemsOfItsOwn) {
     area->gameObject()->SetActive(true);
     engine.Frame(1.0f / 60);
     EXPECT_EQ(Pieces(engine), first);
+}
+
+// Raining confetti does not make its canvas walk its page again: the page's items are kept and the
+// strips are added afresh each frame between the items drawn before and after them; a change to the
+// page still shows.
+TEST(UIConfettiTest, RainingConfettiKeepsThePageAroundItAndDrawsBetweenItsItems) {
+    Engine engine;
+    Canvas* canvas = ui_style::MakeCanvas(nullptr, "canvas", 0);
+    auto* group = canvas->gameObject()->AddComponent<CanvasGroup>();
+    ui_style::MakeImage(canvas->gameObject(), "Back", {900, 900}, Color::FromHex("#102030"));
+    RectTransform* area = CreateUIObject("Confetti", canvas->gameObject());
+    area->SetSize({800, 800});
+    auto* confetti = area->gameObject()->AddComponent<UIConfetti>();
+    confetti->count = 10;
+    confetti->duration = UIConfetti::kEndless;
+    confetti->startInside = true;
+    Image* front = ui_style::MakeImage(canvas->gameObject(), "Front", {100, 100}, Color::FromHex("#C0FFEE"));
+    confetti->Play(5);
+    auto items = [&] {
+        engine.Frame(1.0f / 60);
+        engine.BuildRenderList();
+        std::vector<const RenderItem*> ui;
+        for (const RenderItem* item : engine.renderList().ordered())
+            if (item->layer >= 1000) ui.push_back(item);
+        return ui;
+    };
+    items();
+    const std::uint64_t walks = Canvas::drawWalks();
+    float lastY = 0;
+    for (int i = 0; i < 30; ++i) {
+        const auto now = items();
+        ASSERT_EQ(now.size(), 12u) << "frame " << i;
+        EXPECT_EQ(now.front()->color, Color::FromHex("#102030"));
+        EXPECT_EQ(now.back()->color, Color::FromHex("#C0FFEE"));
+        EXPECT_NE(now[1]->toPixels.ty, lastY) << "the first strip moves, frame " << i;
+        lastY = now[1]->toPixels.ty;
+    }
+    EXPECT_EQ(Canvas::drawWalks(), walks);
+
+    group->alpha = 0.5f;
+    front->SetColor(Color::FromHex("#FFEE00"));
+    const auto faded = items();
+    ASSERT_EQ(faded.size(), 12u);
+    EXPECT_EQ(Canvas::drawWalks(), walks + 1);
+    for (const RenderItem* item : faded) EXPECT_NEAR(item->color.a, 0.5f, 1e-6f);
+    EXPECT_EQ(faded.back()->color, Color::FromHex("#FFEE00").WithAlpha(0.5f));
+
+    // Stopped, the strips go and the page stays.
+    confetti->Stop();
+    EXPECT_EQ(items().size(), 2u);
 }
