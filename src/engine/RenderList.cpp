@@ -337,7 +337,20 @@ std::uint64_t RenderList::Digest() const {
     // Slots are kept up as they are written; this frame's items are summed up now, and another
     // list's items once per version and place.
     std::uint64_t sum = visibleSlotSum_;
-    for (const Added& a : items_) sum += Share(HashRenderItem(a.item), KeyOf(a.item, a.sequence, a.added));
+    auto stamped = stamped_.begin();
+    for (std::uint32_t i = 0; i < items_.size(); ++i) {
+        const Added& a = items_[i];
+        while (stamped != stamped_.end() && stamped->first == i && stamped->count == 0) ++stamped;
+        if (stamped != stamped_.end() && stamped->first == i) {
+            // The block counts once, by its stamp and size, where its first item stands.
+            sum += Share(stamped->stamp ^ (std::uint64_t{stamped->count} << 40),
+                         KeyOf(a.item, a.sequence, a.added));
+            i += stamped->count - 1;
+            ++stamped;
+            continue;
+        }
+        sum += Share(HashRenderItem(a.item), KeyOf(a.item, a.sequence, a.added));
+    }
     runSumsScratch_.clear();
     for (const Run& r : runs_) {
         std::uint64_t runSum = 0;

@@ -110,6 +110,7 @@ public:
         runItems_ = 0;
         added_ = 0;
         itemsSorted_ = false;
+        stamped_.clear();
     }
     // Adds every item added to another list since its last Clear, in its order, without copying
     // them: this list holds on to the other until the next Clear, which must not change meanwhile.
@@ -130,6 +131,17 @@ public:
         itemHashes_.clear();
         items_.push_back({item, added_++, sequence_});
         return items_.back().item;
+    }
+
+    // Items added from BeginStamped to EndStamped count in the digest by the stamp given, not one by
+    // one: the stamp must change whenever any of them would draw differently (a particle system's
+    // step and place). For items that move every frame while they show, whose hashing would only
+    // say what the stamp says.
+    void BeginStamped(std::uint64_t stamp) {
+        stamped_.push_back({static_cast<std::uint32_t>(items_.size()), 0, stamp});
+    }
+    void EndStamped() {
+        stamped_.back().count = static_cast<std::uint32_t>(items_.size()) - stamped_.back().first;
     }
 
     // ---- slots kept from frame to frame
@@ -222,6 +234,11 @@ private:
     void QueueSlot(SlotId slot);
 
     std::vector<Added> items_;
+    struct Stamped {
+        std::uint32_t first, count;  // in items_
+        std::uint64_t stamp;
+    };
+    std::vector<Stamped> stamped_;
     std::vector<Run> runs_;
     std::uint32_t runItems_ = 0;
     std::uint32_t added_ = 0;

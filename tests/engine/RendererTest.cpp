@@ -494,3 +494,37 @@ TEST_F(RetainedListTest, OnlyFramesThatChangeThePictureAreDrawn) {
     EXPECT_EQ(drawnAfter([] {}), 1);
     engine.SetRenderBackend(nullptr);
 }
+
+// Items added between BeginStamped and EndStamped count in the digest by their stamp, size and place;
+// every item outside the blocks still counts by what it draws, also next to an empty block.
+TEST(RenderListDigestTest, AStampedBlockCountsByItsStampSizeAndPlace) {
+    auto digest = [](std::uint64_t stamp, float inside, float after, int blockSize, bool emptyBlock) {
+        RenderList list;
+        RenderItem item;
+        item.order = 1;
+        list.Add(item);
+        list.BeginStamped(stamp);
+        for (int i = 0; i < blockSize; ++i) {
+            item.order = 2 + i;
+            item.color = Color{inside, 0, 0, 1};
+            list.Add(item);
+        }
+        list.EndStamped();
+        if (emptyBlock) {
+            list.BeginStamped(stamp);
+            list.EndStamped();
+        }
+        item.order = 10;
+        item.color = Color{after, 0, 0, 1};
+        list.Add(item);
+        return list.Digest();
+    };
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "with an empty block" : "one block");
+        const std::uint64_t d = digest(7, 0.5f, 0.5f, 2, empty);
+        EXPECT_EQ(digest(7, 0.25f, 0.5f, 2, empty), d) << "inside a block, the stamp speaks for the items";
+        EXPECT_NE(digest(8, 0.5f, 0.5f, 2, empty), d);
+        EXPECT_NE(digest(7, 0.5f, 0.5f, 3, empty), d);
+        EXPECT_NE(digest(7, 0.5f, 0.25f, 2, empty), d) << "the item after the blocks";
+    }
+}

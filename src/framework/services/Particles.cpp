@@ -121,6 +121,7 @@ void ParticleSystem::Stop() {
     alive_ = 0;
     pending_ = false;
     playing_ = false;
+    ++step_;
 }
 
 Vec2 ParticleSystem::SpawnPoint() {
@@ -163,6 +164,7 @@ void ParticleSystem::Emit() {
     Vec2 g = settings_.gravity;
     localGravity_ = {g.x * std::cos(rot) - g.y * std::sin(rot), g.x * std::sin(rot) + g.y * std::cos(rot)};
     alive_ = 0;
+    ++step_;
     for (size_t i = 0; i < particles_.size(); ++i) {
         Particle& p = particles_[i];
         p.pos = SpawnPoint();
@@ -203,6 +205,7 @@ void ParticleSystem::Update() {
         Emit();
         dt = 0;  // the burst shows where it starts on its first frame
     }
+    if (dt != 0) ++step_;
     float keep = std::exp(-settings_.drag * dt);
     float fade = std::clamp(settings_.fadeOutFraction, 0.0f, 1.0f);
     for (size_t i = 0; i < particles_.size(); ++i) {
@@ -241,6 +244,15 @@ void ParticleSystem::Collect(RenderList& list) {
     RenderItem item;
     item.order = settings_.sortingOrder;
     item.depth = world.Translation().z;
+    // The particles move every frame they show: the digest takes them by what they are made from.
+    LookHash stamp;
+    stamp.Add(step_);
+    stamp.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(mesh_.get())));
+    stamp.Add(static_cast<std::uint64_t>(particles_.size()));
+    stamp.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)));
+    stamp.Add(item.depth);
+    for (float v : {toPixels.a, toPixels.b, toPixels.c, toPixels.d, toPixels.tx, toPixels.ty}) stamp.Add(v);
+    list.BeginStamped(stamp.value());
     for (const Particle& p : particles_) {
         item.mesh = nullptr;
         if (p.alive && p.alpha * p.color.a > 0) {
@@ -250,6 +262,7 @@ void ParticleSystem::Collect(RenderList& list) {
         }
         list.Add(item);
     }
+    list.EndStamped();
 }
 
 // ---------------------------------------------------------------- ParticlesController

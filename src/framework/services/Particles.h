@@ -108,6 +108,7 @@ private:
     bool pending_ = false;
     bool playing_ = false;
     int alive_ = 0;
+    std::uint64_t step_ = 0;  // counts the changes to the particles (bursts, stops, moving frames)
 };
 
 // A unit-size mesh of a particle shape (shared).

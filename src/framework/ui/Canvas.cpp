@@ -414,8 +414,14 @@ void Canvas::Collect(RenderList& list) {
     }
     list.AddAll(kept_, keptWalk_);
     for (const LiveGraphic& l : live_) {
+        // What the items are made from: the graphic's own say and what the walk handed it.
+        Stamp s;
+        s << l.graphic->LiveStamp() << l.toPixels << l.state.alpha << l.state.clip << l.state.clipRect
+          << l.state.layer << l.order;
+        list.BeginStamped(s.value());
         int order = l.order;
         l.graphic->Populate(list, l.toPixels, l.state, order);
+        list.EndStamped();
     }
 }
 

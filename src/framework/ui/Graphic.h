@@ -85,6 +85,9 @@ public:
     // keeps the items around it. Its DrawStamp leaves out what changes from frame to frame. -1 (the
     // default): its items are kept with the canvas's.
     virtual int LiveSpan() const { return -1; }
+    // For such a graphic: a stamp of everything its items are made from besides what the canvas
+    // hands Populate, which changes whenever they would (the frame's step of a moving effect).
+    virtual std::uint64_t LiveStamp() const { return 0; }
 
 protected:
     void OnDestroy() override;

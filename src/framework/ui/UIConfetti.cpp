@@ -62,6 +62,7 @@ void UIConfetti::Play(std::uint32_t seed) {
     // over the rectangle itself.
     for (Piece& p : pieces_) Respawn(p, startInside ? -Range(40, height + 40) : Range(0, height));
     playing_ = true;
+    ++step_;
     UILook::NoteChange();
     ResumeUpdates();
 }
@@ -69,6 +70,7 @@ void UIConfetti::Play(std::uint32_t seed) {
 void UIConfetti::Stop() {
     for (Piece& p : pieces_) p.alive = false;
     playing_ = false;
+    ++step_;
     UILook::NoteChange();
 }
 
@@ -107,6 +109,7 @@ void UIConfetti::Update() {
         Place(p);
     }
     if (alive == 0) playing_ = false;
+    if (dt != 0) ++step_;
 }
 
 void UIConfetti::Populate(RenderList& list, const Affine2& toPixels, const UIDrawState& state, int& order) {
@@ -130,6 +133,13 @@ void UIConfetti::Populate(RenderList& list, const Affine2& toPixels, const UIDra
                                                 {p.width / kStripW, p.size.y / kStripH});
         list.Add(item);
     }
+}
+
+std::uint64_t UIConfetti::LiveStamp() const {
+    RectTransform* rt = const_cast<UIConfetti*>(this)->rectTransform();
+    Stamp s;
+    s << step_ << DrawStamp() << clipToArea << (rt ? rt->rect() : Rect{});
+    return s.value();
 }
 
 std::uint64_t UIConfetti::DrawStamp() const {

@@ -46,6 +46,7 @@ public:
     void Populate(RenderList& list, const Affine2& toPixels, const UIDrawState& state, int& order) override;
     std::uint64_t DrawStamp() const override;
     int LiveSpan() const override { return static_cast<int>(pieces_.size()); }
+    std::uint64_t LiveStamp() const override;
     bool HitTest(Vec2) override { return false; }
 
 protected:
@@ -70,6 +71,7 @@ private:
     std::minstd_rand rng_;
     float time_ = 0;
     bool playing_ = false;
+    std::uint64_t step_ = 0;  // counts the changes to the pieces (showers, frames that moved them)
     std::shared_ptr<const Mesh> strip_;
 };
 

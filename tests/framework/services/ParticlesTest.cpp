@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
+#include "engine/Time.h"
 
 using namespace pinfall;
 
@@ -152,3 +153,41 @@ TEST_F(ParticlesTest, UnknownEffectsAreRefusedAndDelayedOnesWaitInGameTime) {
 }
 
 }  // namespace
+
+// A burst's items count in the frame's digest by what they are made from: the picture changes each
+// frame the particles fly and whenever the effect or the camera moves, also with the game's clock
+// held, and stands while nothing of that changes.
+TEST_F(ParticlesTest, ABurstsPictureChangesWhenItFliesOrMovesAndStandsWhileTheClockIsHeld) {
+    particles->Init();
+    ParticleSystem* ps = particles->PlayParticle("Confetti");
+    ASSERT_NE(ps, nullptr);
+    engine.Frame(0.016f);
+    auto digest = [&] {
+        engine.BuildRenderList();
+        return engine.renderList().Digest();
+    };
+    std::uint64_t last = digest();
+    for (int i = 0; i < 5; ++i) {
+        engine.Frame(0.016f);
+        const std::uint64_t now = digest();
+        EXPECT_NE(now, last) << "flying, frame " << i;
+        last = now;
+    }
+    Time::setTimeScale(0);
+    engine.Frame(0.016f);
+    last = digest();
+    engine.Frame(0.016f);
+    EXPECT_EQ(digest(), last) << "held: nothing moved";
+    ps->transform()->SetPosition({1, 0, 0});
+    engine.Frame(0.016f);
+    EXPECT_NE(digest(), last) << "the effect moved";
+    last = digest();
+    engine.mainCamera->transform()->SetPosition({0, 2, -10});
+    engine.Frame(0.016f);
+    EXPECT_NE(digest(), last) << "the camera moved";
+    last = digest();
+    ps->Stop();
+    engine.Frame(0.016f);
+    EXPECT_NE(digest(), last) << "stopped";
+    Time::setTimeScale(1);
+}

@@ -76,8 +76,8 @@ TEST(UIConfettiTest, APanelsConfettiMovesWhileShownOnHeldTimeAsItemsOfItsOwn) {
 }
 
 // Raining confetti does not make its canvas walk its page again: the page's items are kept and the
-// strips are added afresh each frame between the items drawn before and after them; a change to the
-// page still shows.
+// strips are added afresh each frame between the items drawn before and after them (and the frame's
+// picture changes with them); a change to the page still shows.
 TEST(UIConfettiTest, RainingConfettiKeepsThePageAroundItAndDrawsBetweenItsItems) {
     Engine engine;
     Canvas* canvas = ui_style::MakeCanvas(nullptr, "canvas", 0);
@@ -102,8 +102,11 @@ TEST(UIConfettiTest, RainingConfettiKeepsThePageAroundItAndDrawsBetweenItsItems)
     items();
     const std::uint64_t walks = Canvas::drawWalks();
     float lastY = 0;
+    std::uint64_t lastDigest = 0;
     for (int i = 0; i < 30; ++i) {
         const auto now = items();
+        EXPECT_NE(engine.renderList().Digest(), lastDigest) << "the picture changes, frame " << i;
+        lastDigest = engine.renderList().Digest();
         ASSERT_EQ(now.size(), 12u) << "frame " << i;
         EXPECT_EQ(now.front()->color, Color::FromHex("#102030"));
         EXPECT_EQ(now.back()->color, Color::FromHex("#C0FFEE"));
