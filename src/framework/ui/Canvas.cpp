@@ -166,6 +166,26 @@ void Canvas::TakeGroup(Watched& w, UIDrawState& st) {
 
 void Canvas::Walk(Visitor& v) {
     if (!isActiveAndEnabled()) return;
+    if (recording_) {
+        WalkTree(v);
+        return;
+    }
+    // Other walks (hit tests) follow a recording of their own while the tree it was made from
+    // holds, without looking up every object's components again.
+    const std::uint64_t key = HierarchyKey();
+    if (hitValid_ && key == hitKey_ && NestedHold(hitWatched_)) {
+        Rewalk(hitWatched_, v);
+        return;
+    }
+    hitWatched_.clear();
+    recording_ = &hitWatched_;
+    WalkTree(v);
+    recording_ = nullptr;
+    hitKey_ = key;
+    hitValid_ = true;
+}
+
+void Canvas::WalkTree(Visitor& v) {
     RefreshRoot();
     float s = scaleFactor();
     UIDrawState st;
@@ -190,16 +210,31 @@ bool Canvas::SameTreeAsKept(const Kept& now) const {
     return true;
 }
 
-void Canvas::Rewalk(Visitor& v) {
+bool Canvas::NestedHold(const std::vector<Watched>& entries) {
+    for (const Watched& w : entries)
+        if (w.nested && w.nested->overrideSorting != w.overrideSorting) return false;
+    return true;
+}
+
+std::uint64_t Canvas::HierarchyKey() const {
+    // The walk reads this canvas's branch, and the groups and canvases of the objects above it.
+    GameObject* self = gameObject();
+    std::uint64_t k = self->branchChanges();
+    for (GameObject* p = self->parent(); p; p = p->parent())
+        k = (k ^ reinterpret_cast<std::uintptr_t>(p) ^ (p->ownChanges() << 40)) * 0x9E3779B97F4A7C15ull;
+    return k;
+}
+
+void Canvas::Rewalk(std::vector<Watched>& entries, Visitor& v) {
     RefreshRoot();
     const float s = scaleFactor();
     UIDrawState top;
     top.pixelsPerUnit = s;
     top.layer = layer();
     const Affine2 parentToPixels = ParentToPixels(s);
-    rewalked_.resize(watched_.size());
-    for (size_t i = 0; i < watched_.size(); ++i) {
-        Watched& w = watched_[i];
+    rewalked_.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Watched& w = entries[i];
         if (!w.transform) {
             // A group above the canvas (the walk met those first), or a nested canvas that draws
             // itself.
@@ -306,12 +341,8 @@ Canvas::Kept Canvas::KeyNow(int orderBase) {
     Engine& e = Engine::Get();
     const Placement& placed = Placed();
     Kept k;
-    // The walk reads this canvas's branch, and the groups and canvases of the objects above it.
     GameObject* self = gameObject();
-    k.hierarchy = self->branchChanges();
-    for (GameObject* p = self->parent(); p; p = p->parent())
-        k.hierarchy = (k.hierarchy ^ reinterpret_cast<std::uintptr_t>(p) ^ (p->ownChanges() << 40)) *
-                      0x9E3779B97F4A7C15ull;
+    k.hierarchy = HierarchyKey();
     k.rects = RectTransform::rectChanges();
     k.moves = self->branchMoves();
     k.looks = UILook::changes();
@@ -398,7 +429,7 @@ void Canvas::Collect(RenderList& list) {
         v.order = now.orderBase;
         keptWalk_ = ++drawWalks_;
         if (SameTreeAsKept(now)) {
-            Rewalk(v);
+            Rewalk(watched_, v);
         } else {
             watched_.clear();
             recording_ = &watched_;

@@ -130,7 +130,10 @@ private:
     // The walk again over the objects and components the last one met, in its order: right when
     // none came, went or switched since, only looks, places and sizes changed.
     bool SameTreeAsKept(const Kept& now) const;
-    void Rewalk(Visitor& v);
+    void Rewalk(std::vector<Watched>& entries, Visitor& v);
+    void WalkTree(Visitor& v);
+    std::uint64_t HierarchyKey() const;
+    static bool NestedHold(const std::vector<Watched>& entries);
     int rank();
     // The transform the root of the walk hangs from, in pixels.
     Affine2 ParentToPixels(float scale);
@@ -149,6 +152,9 @@ private:
     std::vector<Watched> watched_;
     std::vector<const Watched*> layoutsAndNested_;  // the entries still asked when nothing moved
     std::vector<Rewalked> rewalked_;
+    std::vector<Watched> hitWatched_;  // the last walk for another visitor (hit tests), as recorded
+    std::uint64_t hitKey_ = 0;         // the tree it was recorded from (HierarchyKey)
+    bool hitValid_ = false;
     std::shared_ptr<RenderList> kept_;  // the items of the last walk
     std::vector<LiveGraphic> live_;     // drawn every frame into the frame's list, around kept_
     std::uint64_t keptWalk_ = 0;        // which walk made them (walks are counted over all canvases)

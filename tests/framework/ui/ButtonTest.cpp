@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -175,4 +176,74 @@ TEST_F(ButtonFixture, DraggingAScrollViewMovesItAndDoesNotClick) {
     EXPECT_NEAR(scroll->normalizedPosition().x, 1.0f, 1e-4f);
     scroll->SetNormalizedPosition({0, 0});
     EXPECT_NEAR(content->WorldRect().x, view->WorldRect().x, 1e-3f);
+}
+
+// Hit tests follow what changed since the last one, also when nothing was added or removed: a button
+// moved or resized, a graphic switched off or on, one added to an object already there, a nested
+// canvas that starts drawing itself.
+TEST_F(ButtonFixture, ATapFindsWhatIsThereNowAfterEveryKindOfChange) {
+    Button* below = MakeButton(canvas->gameObject(), "below");
+    Button* above = MakeButton(canvas->gameObject(), "above");
+    auto* holder = CreateUIObject("holder", canvas->gameObject());
+    holder->SetSize({200, 200});
+    auto hitName = [&](Vec2 p) {
+        UIHit hit = UIInput::Raycast(p);
+        return hit.button ? hit.button->gameObject()->name() : std::string(hit.graphic ? "graphic" : "none");
+    };
+    ASSERT_EQ(hitName(centre), "Button above");
+    ASSERT_EQ(hitName(centre), "Button above");
+    auto* aboveRect = above->gameObject()->GetComponent<RectTransform>();
+    // A plain picture over both, made last: drawn on top.
+    Image* cover = ui_style::MakeImage(canvas->gameObject(), "cover", {100, 100}, Color{0, 0, 0, 0});
+    ASSERT_EQ(hitName(centre), "graphic");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vec2 at;
+        const char* expect;
+    };
+    const std::vector<Case> cases = {
+        {"graphic off", [&] { cover->SetEnabled(false); }, centre, "Button above"},
+        {"graphic on", [&] { cover->SetEnabled(true); }, centre, "graphic"},
+        {"graphic off again", [&] { cover->SetEnabled(false); }, centre, "Button above"},
+        {"moved away",
+         [&] {
+             aboveRect->SetAnchoredPosition({400, 0});
+         },
+         centre, "Button below"},
+        {"moved back",
+         [&] {
+             aboveRect->SetAnchoredPosition({0, 0});
+         },
+         centre, "Button above"},
+        {"shrunk",
+         [&] {
+             aboveRect->SetSize({20, 20});
+         },
+         centre + Vec2{100, 0}, "Button below"},
+        {"grown",
+         [&] {
+             aboveRect->SetSize({300, 300});
+         },
+         centre + Vec2{100, 0}, "Button above"},
+        {"graphic added",
+         [&] {
+             holder->gameObject()->AddComponent<Image>()->SetColor(Color{0, 0, 0, 0});
+         },
+         centre, "graphic"},
+        {"nested canvas drawing itself below",
+         [&] {
+             auto* nested = holder->gameObject()->AddComponent<Canvas>();
+             nested->overrideSorting = true;
+             nested->sortOrder = -5;
+         },
+         centre, "Button above"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(hitName(c.at), c.expect);
+        EXPECT_EQ(hitName(c.at), c.expect) << "asked again";
+    }
+    (void)below;
 }
