@@ -430,7 +430,7 @@ void SdlRenderBackend::AppendItemMesh(const RenderItem& item, const SDL_Rect& bo
     const std::vector<SDL_Rect>* interior = nullptr;
     for (size_t i = 0; i < leadCount_; ++i)
         if (leads_[i].item == &item) interior = &leads_[i].rects;
-    if (fill && !interior) interior = &InteriorOf(item, bounds);
+    if (fill && !interior) interior = &InteriorOf(item);
     AppendMesh(batch_, *item.mesh, Biased(item.toPixels), item.color, nullptr, fill, &bounds, interior);
     batchBounds_.push_back(bounds);
 }
@@ -446,16 +446,14 @@ constexpr long long kMaxBakedItemPixels = 512 * 512;
 constexpr long long kMinHiddenArea = 256 * 256;
 }  // namespace
 
-const std::vector<SDL_Rect>& SdlRenderBackend::InteriorOf(const RenderItem& item, const SDL_Rect& limit) {
+const std::vector<SDL_Rect>& SdlRenderBackend::InteriorOf(const RenderItem& item) {
     const Affine2 m = Biased(item.toPixels);
     LookHash key;
     key.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item.mesh)));
     key.Add(item.mesh->revision());
     for (float f : {m.a, m.b, m.c, m.d, m.tx, m.ty}) key.Add(f);
-    key.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(limit.x)) << 32 |
-            static_cast<std::uint32_t>(limit.y));
-    key.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(limit.w)) << 32 |
-            static_cast<std::uint32_t>(limit.h));
+    // Worked out on the whole screen, whatever the pass repairs: the fill clips it.
+    const SDL_Rect limit{0, 0, frameW_, frameH_};
     Interior& kept = interiors_[key.value()];
     const bool again = kept.seen > 0 && kept.seen < frameNumber_ + 1;
     kept.seen = frameNumber_ + 1;
@@ -472,13 +470,14 @@ const std::vector<SDL_Rect>& SdlRenderBackend::InteriorOf(const RenderItem& item
 void SdlRenderBackend::FindCover(const std::vector<const RenderItem*>& items) {
     cover_.clear();
     leadCount_ = 0;
-    for (const RenderItem* item : items) {
+    for (size_t index = 0; index < items.size(); ++index) {
+        const RenderItem* item = items[index];
         if (item->mask == MaskMode::IsMask) continue;
         if (item->kind != RenderItem::Kind::Mesh || item->maskInteraction != MaskInteraction::None ||
             item->clip)
             break;
         SDL_Rect bounds, inPass;
-        if (!item->mesh || item->color.a <= 0 || !ItemPixelBounds(*item, bounds) ||
+        if (!item->mesh || item->color.a <= 0 || !WholeBounds(index, bounds) ||
             !IntersectRects(bounds, passRect_, inPass))
             continue;  // draws nothing here
         // Never baked, so drawn with its interior filled, where it is one colour and large.
@@ -487,12 +486,15 @@ void SdlRenderBackend::FindCover(const std::vector<const RenderItem*>& items) {
             break;
         const Mesh& mesh = *item->mesh;
         if (ToSdlColor(mesh.colors.empty() ? item->color : mesh.colors[0] * item->color).a != 255) break;
-        const std::vector<SDL_Rect>& rects = InteriorOf(*item, passRect_);
-        if (rects.empty()) break;
+        const std::vector<SDL_Rect>& rects = InteriorOf(*item);
         if (leads_.size() <= leadCount_) leads_.emplace_back();
-        Lead& lead = leads_[leadCount_++];
+        Lead& lead = leads_[leadCount_];
         lead.item = item;
-        lead.rects.assign(rects.begin(), rects.end());
+        lead.rects.clear();
+        for (const SDL_Rect& r : rects)
+            if (SDL_Rect in; IntersectRects(r, passRect_, in)) lead.rects.push_back(in);
+        if (lead.rects.empty()) break;
+        ++leadCount_;
         for (const SDL_Rect& r : lead.rects)
             for (int y = r.y; y < r.y + r.h; ++y) cover_.push_back({y, r.x, r.x + r.w});
     }
@@ -619,6 +621,8 @@ void SdlRenderBackend::Draw(const RenderList& list) {
     Target(target_);
 
     const std::vector<const RenderItem*>& items = list.ordered();
+    items_ = &items;
+    wholes_.assign(items.size(), {});
     // Only a repairing renderer compares frames; the others draw every one whole.
     if (repairs_) Look(items, current_);
     LookHash clear;
@@ -668,13 +672,13 @@ void SdlRenderBackend::DrawPass(const std::vector<const RenderItem*>& items) {
             continue;
         }
         if (item.maskInteraction == MaskInteraction::None) {
-            DrawItem(item, nullptr);
+            DrawItem(i, nullptr);
             continue;
         }
         MasksFor(item, masks);
         if (masks.empty()) {
             // Nothing masks it: shown in full outside masks, not at all when it needs one.
-            if (item.maskInteraction == MaskInteraction::VisibleOutsideMask) DrawItem(item, nullptr);
+            if (item.maskInteraction == MaskInteraction::VisibleOutsideMask) DrawItem(i, nullptr);
             continue;
         }
         // Neighbours under the very same masks share one copy and paste.
@@ -685,16 +689,17 @@ void SdlRenderBackend::DrawPass(const std::vector<const RenderItem*>& items) {
             if (next != masks) break;
             ++end;
         }
-        DrawMaskedRun(items, i, end, masks, item.maskInteraction);
+        DrawMaskedRun(i, end, masks, item.maskInteraction);
         i = end - 1;
     }
 }
 
-void SdlRenderBackend::Look(const std::vector<const RenderItem*>& items, std::vector<ItemLook>& out) const {
+void SdlRenderBackend::Look(const std::vector<const RenderItem*>& items, std::vector<ItemLook>& out) {
     out.clear();
     const SDL_Rect screen{0, 0, frameW_, frameH_};
     size_t kept = 0;  // where this frame's items stand in the last frame's
-    for (const RenderItem* item : items) {
+    for (size_t index = 0; index < items.size(); ++index) {
+        const RenderItem* item = items[index];
         // What draws nothing anywhere changes nothing when it comes or goes.
         if (item->kind == RenderItem::Kind::Mesh && (!item->mesh || item->mesh->positions.empty())) continue;
         if (item->mask != MaskMode::IsMask && item->color.a <= 0) continue;
@@ -702,23 +707,25 @@ void SdlRenderBackend::Look(const std::vector<const RenderItem*>& items, std::ve
         // An item that looks as the one in the same place of the last frame's order did lies where
         // that one lay (its hash covers all it draws and where): measuring it again, a text laid
         // out again, is spared. The place follows the last frame's list as long as the two agree.
-        if (kept < previous_.size() && previous_[kept].hash == hash) {
-            out.push_back(previous_[kept++]);
-            continue;
-        }
-        if (kept + 1 < previous_.size() && previous_[kept + 1].hash == hash) {
-            kept += 2;
-            out.push_back(previous_[kept - 1]);
-            continue;
-        }
-        SDL_Rect b;
-        if (!ItemPixelBounds(*item, b)) continue;
+        bool reused = false;
+        for (size_t ahead : {kept, kept + 1})
+            if (ahead < previous_.size() && previous_[ahead].hash == hash) {
+                kept = ahead + 1;
+                out.push_back(previous_[ahead]);
+                wholes_[index] = {previous_[ahead].whole, 1};
+                reused = true;
+                break;
+            }
+        if (reused) continue;
+        SDL_Rect whole;
+        if (!WholeBounds(index, whole)) continue;
+        SDL_Rect b = whole;
         if (item->clip) {
             SDL_Rect clip = PixelRect(item->clipRect);
             if (!IntersectRects(b, clip, b)) continue;
         }
         if (!IntersectRects(b, screen, b)) continue;
-        out.push_back({hash, b});
+        out.push_back({hash, b, whole});
         ++kept;
     }
 }
@@ -820,7 +827,8 @@ void SdlRenderBackend::MasksFor(const RenderItem& item, std::vector<const Render
             out.push_back(m);
 }
 
-void SdlRenderBackend::DrawItem(const RenderItem& item, const SDL_Rect* limit) {
+void SdlRenderBackend::DrawItem(size_t index, const SDL_Rect* limit) {
+    const RenderItem& item = *(*items_)[index];
     SDL_Rect clip;
     const SDL_Rect* use = limit;
     if (item.clip) {
@@ -831,7 +839,7 @@ void SdlRenderBackend::DrawItem(const RenderItem& item, const SDL_Rect* limit) {
     }
     if (item.kind == RenderItem::Kind::Mesh && (!item.mesh || item.color.a <= 0)) return;
     SDL_Rect bounds;
-    if (!ItemPixelBounds(item, bounds)) return;
+    if (!WholeBounds(index, bounds)) return;
     const SDL_Rect whole = bounds;
     if (use && !IntersectRects(bounds, *use, bounds)) return;
     // How it is drawn does not depend on the pass: only where, what lies in its rectangle.
@@ -1007,6 +1015,13 @@ void SdlRenderBackend::AppendPaste(GeometryBatch& into, const std::vector<const 
     for (const RenderItem* m : masks) AppendMesh(into, *m->mesh, Biased(m->toPixels), Color::White(), &uv);
 }
 
+bool SdlRenderBackend::WholeBounds(size_t index, SDL_Rect& out) {
+    Whole& w = wholes_[index];
+    if (w.state < 0) w.state = ItemPixelBounds(*(*items_)[index], w.rect) ? 1 : 0;
+    out = w.rect;
+    return w.state == 1;
+}
+
 bool SdlRenderBackend::ItemPixelBounds(const RenderItem& item, SDL_Rect& out) const {
     if (item.kind == RenderItem::Kind::Mesh)
         return item.mesh && MeshPixelBounds(*item.mesh, Biased(item.toPixels), out);
@@ -1017,8 +1032,8 @@ bool SdlRenderBackend::ItemPixelBounds(const RenderItem& item, SDL_Rect& out) co
     return true;
 }
 
-void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items, size_t begin, size_t end,
-                                     const std::vector<const RenderItem*>& masks, MaskInteraction mode) {
+void SdlRenderBackend::DrawMaskedRun(size_t begin, size_t end, const std::vector<const RenderItem*>& masks,
+                                     MaskInteraction mode) {
     // Only pixels under the masks can differ from drawing the run plainly (outside) or from not
     // drawing it (inside), so that is all that is read back.
     SDL_Rect region{}, r;
@@ -1035,7 +1050,7 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items
     const bool outside = mode == MaskInteraction::VisibleOutsideMask;
     if (!any) {
         if (outside)
-            for (size_t i = begin; i < end; ++i) DrawItem(*items[i], nullptr);
+            for (size_t i = begin; i < end; ++i) DrawItem(i, nullptr);
         return;
     }
     // What lies under the masks must be on the target before it is read, and a paste waiting
@@ -1043,13 +1058,13 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items
     if (TouchesPending(region, true)) Flush();
     ReadBack(before_, region, savedBefore_);
     if (outside) {
-        for (size_t i = begin; i < end; ++i) DrawItem(*items[i], nullptr);
+        for (size_t i = begin; i < end; ++i) DrawItem(i, nullptr);
         // Later items over the region wait for this paste (AppendItemMesh, DrawItem).
         AppendPaste(paste_, masks);
         pasteRegions_.push_back(region);
         return;
     }
-    for (size_t i = begin; i < end; ++i) DrawItem(*items[i], &region);
+    for (size_t i = begin; i < end; ++i) DrawItem(i, &region);
     Flush();
     ReadBack(after_, region, savedAfter_);
     SetClip(nullptr);

@@ -129,9 +129,10 @@ private:
     // One item's look: what it draws summed up in a hash, and where (pixels, on screen).
     struct ItemLook {
         std::uint64_t hash;
-        SDL_Rect bounds;
+        SDL_Rect bounds;  // on screen and inside its clip
+        SDL_Rect whole;   // all its pixel bounds
     };
-    void Look(const std::vector<const RenderItem*>& items, std::vector<ItemLook>& out) const;
+    void Look(const std::vector<const RenderItem*>& items, std::vector<ItemLook>& out);
     // The rectangles of the screen where this frame differs from the last one drawn.
     void FindDamage();
     void DrawPass(const std::vector<const RenderItem*>& items);
@@ -139,18 +140,21 @@ private:
     // shapes the pass starts with will cover (the board, the map's ground), where the clear needs
     // no copying.
     void FindCover(const std::vector<const RenderItem*>& items);
-    // The rectangles the opaque interior of a large one-coloured mesh item fills within limit
-    // (pixels), kept while the item is drawn at the same place and limit from frame to frame.
-    const std::vector<SDL_Rect>& InteriorOf(const RenderItem& item, const SDL_Rect& limit);
+    // The rectangles the opaque interior of a large one-coloured mesh item fills on screen, kept
+    // while the item is drawn at the same place from frame to frame.
+    const std::vector<SDL_Rect>& InteriorOf(const RenderItem& item);
     // Takes cut out of the rectangles.
     void SubtractRect(std::vector<SDL_Rect>& rects, const SDL_Rect& cut);
     void ClearGradient(const RenderList& list);
-    void DrawItem(const RenderItem& item, const SDL_Rect* limit);
+    // The frame's item at this place of the order.
+    void DrawItem(size_t index, const SDL_Rect* limit);
     void DrawTexture(const RenderItem& item);
-    void DrawMaskedRun(const std::vector<const RenderItem*>& items, size_t begin, size_t end,
-                       const std::vector<const RenderItem*>& masks, MaskInteraction mode);
+    void DrawMaskedRun(size_t begin, size_t end, const std::vector<const RenderItem*>& masks,
+                       MaskInteraction mode);
     void MasksFor(const RenderItem& item, std::vector<const RenderItem*>& out) const;
     bool ItemPixelBounds(const RenderItem& item, SDL_Rect& out) const;
+    // ItemPixelBounds of the frame's item at this place of the order, worked out once a frame.
+    bool WholeBounds(size_t index, SDL_Rect& out);
     // Appends the mask shapes, textured from `source` where they lie, to `into`.
     void AppendPaste(GeometryBatch& into, const std::vector<const RenderItem*>& masks);
     // Reads the target's pixels inside region into the same place of `to` (a streaming texture).
@@ -246,6 +250,12 @@ private:
     bool wholeNext_ = true;
     std::uint64_t clearLook_ = 0;
     std::vector<ItemLook> previous_, current_;  // the last frame's items and this one's, in order
+    const std::vector<const RenderItem*>* items_ = nullptr;  // the frame's, in order
+    struct Whole {
+        SDL_Rect rect{};
+        signed char state = -1;  // not worked out yet; 0: draws nothing; 1: rect holds them
+    };
+    std::vector<Whole> wholes_;  // by place in items_
     std::vector<SDL_Rect> damage_;
     std::vector<std::uint32_t> byHash_;  // previous_ indices sorted by hash
     std::vector<char> matched_;

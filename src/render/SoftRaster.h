@@ -69,6 +69,7 @@ struct SoftPicture {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
     std::vector<Row> rows;
+    bool white = false;  // every pixel that is not clear is white (glyphs, to be tinted)
     void Set(const std::vector<std::uint32_t>& from, int width, int height);
     bool empty() const { return pixels.empty(); }
 };

@@ -194,38 +194,34 @@ void TextRenderer::DrawImage(const Cached& image, float x, float y, SDL_Color co
 
 const TextRenderer::Laid& TextRenderer::Layout(const RenderItem& item) {
     if (!item.runs || item.runs->empty() || !(item.fontPixels > 0)) return empty_;
+    // The box and the font size are in screen pixels already (a scaled canvas scales both).
+    const int pixels = std::clamp(static_cast<int>(std::lround(item.fontPixels)), 1, kMaxPixels);
     LookHash h;
-    h.Add(item.fontPixels);
-    h.Add(item.box);
-    h.Add(static_cast<std::uint64_t>(item.hAlign) | static_cast<std::uint64_t>(item.vAlign) << 8);
+    h.Add(static_cast<std::uint64_t>(pixels));
     for (const TextRun& run : *item.runs) {
         h.Add(run.text);
         h.Add(run.color);
         h.Add(static_cast<std::uint64_t>(run.lineBreakBefore));
     }
     Laid& laid = layouts_[h.value()];
-    if (laid.lastUsed == 0) LayOut(item, laid);
+    if (laid.lastUsed == 0) LayOut(item, pixels, laid);
     laid.lastUsed = frame_ + 1;
     return laid;
 }
 
-void TextRenderer::LayOut(const RenderItem& item, Laid& into) {
+void TextRenderer::LayOut(const RenderItem& item, int pixels, Laid& into) {
     std::vector<Placed>& placed = into.placed;
     placed.clear();
+    into.lineWidths.clear();
     into.pixels = 0;
-    // The box and the font size are in screen pixels already (a scaled canvas scales both).
-    const int pixels = std::clamp(static_cast<int>(std::lround(item.fontPixels)), 1, kMaxPixels);
     TTF_Font* font = Font(pixels, 0);
     if (!font) return;
 
-    // Runs into lines: a run may start a new line, and '\n' inside a run breaks too. Pieces are
-    // placed on their line first, and the line is moved into its place once its width is known.
-    const float lineSkip = static_cast<float>(TTF_FontLineSkip(font));
-    thread_local std::vector<std::pair<size_t, float>> lines;  // first piece, width
-    lines.assign(1, {0, 0.0f});
+    // Runs into lines: a run may start a new line, and '\n' inside a run breaks too.
+    std::vector<float>& lines = into.lineWidths;
+    lines.assign(1, 0.0f);
     for (const auto& run : *item.runs) {
-        if (run.lineBreakBefore && !(lines.size() == 1 && placed.empty()))
-            lines.push_back({placed.size(), 0});
+        if (run.lineBreakBefore && !(lines.size() == 1 && placed.empty())) lines.push_back(0);
         size_t start = 0;
         while (start <= run.text.size()) {
             size_t nl = run.text.find('\n', start);
@@ -234,34 +230,31 @@ void TextRenderer::LayOut(const RenderItem& item, Laid& into) {
             if (!piece.empty()) {
                 int w = 0, h = 0;
                 TTF_SizeUTF8(font, piece.c_str(), &w, &h);
-                float x = lines.back().second;
-                placed.push_back({std::move(piece), run.color, x,
-                                  static_cast<float>(lines.size() - 1) * lineSkip, static_cast<float>(w)});
-                lines.back().second += static_cast<float>(w);
+                placed.push_back({std::move(piece), run.color, lines.back(), static_cast<float>(w),
+                                  static_cast<int>(lines.size() - 1)});
+                lines.back() += static_cast<float>(w);
             }
             if (nl == std::string::npos) break;
-            lines.push_back({placed.size(), 0});
+            lines.push_back(0);
             start = nl + 1;
         }
     }
+    into.lineSkip = static_cast<float>(TTF_FontLineSkip(font));
+    into.blockHeight =
+        static_cast<float>(lines.size() - 1) * into.lineSkip + static_cast<float>(TTF_FontHeight(font));
+    into.pixels = placed.empty() ? 0 : pixels;
+}
 
-    const float fontHeight = static_cast<float>(TTF_FontHeight(font));
-    const float blockHeight = static_cast<float>(lines.size() - 1) * lineSkip + fontHeight;
+Vec2 TextRenderer::PlaceOf(const RenderItem& item, const Laid& laid, const Placed& piece) {
     const Rect& box = item.box;
     float y = box.y;
-    if (item.vAlign == VAlign::Middle) y += (box.h - blockHeight) * 0.5f;
-    if (item.vAlign == VAlign::Bottom) y += box.h - blockHeight;
-    for (size_t l = 0; l < lines.size(); ++l) {
-        const size_t end = l + 1 < lines.size() ? lines[l + 1].first : placed.size();
-        float x = box.x;
-        if (item.hAlign == HAlign::Center) x += (box.w - lines[l].second) * 0.5f;
-        if (item.hAlign == HAlign::Right) x += box.w - lines[l].second;
-        for (size_t i = lines[l].first; i < end; ++i) {
-            placed[i].x += x;
-            placed[i].y += y;
-        }
-    }
-    into.pixels = placed.empty() ? 0 : pixels;
+    if (item.vAlign == VAlign::Middle) y += (box.h - laid.blockHeight) * 0.5f;
+    if (item.vAlign == VAlign::Bottom) y += box.h - laid.blockHeight;
+    const float width = laid.lineWidths[static_cast<size_t>(piece.line)];
+    float x = box.x;
+    if (item.hAlign == HAlign::Center) x += (box.w - width) * 0.5f;
+    if (item.hAlign == HAlign::Right) x += box.w - width;
+    return {piece.x + x, static_cast<float>(piece.line) * laid.lineSkip + y};
 }
 
 bool TextRenderer::Bounds(const RenderItem& item, SDL_Rect& out) {
@@ -276,9 +269,10 @@ bool TextRenderer::Bounds(const RenderItem& item, SDL_Rect& out) {
     const int drop =
         item.shadow ? static_cast<int>(std::ceil(std::max(1.0f, std::round(outline * 0.6f)))) : 0;
     bool any = false;
-    for (const Placed& p : laid.placed) {
+    for (const Placed& piece : laid.placed) {
+        const Vec2 p = PlaceOf(item, laid, piece);
         SDL_Rect r{static_cast<int>(std::floor(p.x)) - pad, static_cast<int>(std::floor(p.y)) - pad,
-                   static_cast<int>(std::ceil(p.width)) + 2 * pad + 1, height + 2 * pad + drop + 1};
+                   static_cast<int>(std::ceil(piece.width)) + 2 * pad + 1, height + 2 * pad + drop + 1};
         if (any) {
             SDL_UnionRect(&out, &r, &out);
         } else {
@@ -298,16 +292,17 @@ void TextRenderer::Draw(const RenderItem& item, const PixelTarget* into, const S
     const int outline = OutlineFor(pixels);
     const float drop = std::max(1.0f, std::round(static_cast<float>(outline) * 0.6f));
     for (int pass = item.shadow ? 0 : 1; pass < 2; ++pass) {
-        for (const Placed& p : laid.placed) {
-            Color c = p.color * item.color;
+        for (const Placed& piece : laid.placed) {
+            const Vec2 p = PlaceOf(item, laid, piece);
+            Color c = piece.color * item.color;
             if (pass == 0) {
                 // The outline of the glyphs, darkened and dropped a little, as a soft shadow.
-                if (const Cached* t = Texture(p.text, pixels, outline); t && t->ready()) {
+                if (const Cached* t = Texture(piece.text, pixels, outline); t && t->ready()) {
                     SDL_Color shade = ToSdlColor(Color(0.08f, 0.1f, 0.2f, 0.55f * c.a));
                     DrawImage(*t, p.x - static_cast<float>(outline), p.y - static_cast<float>(outline) + drop,
                               shade);
                 }
-            } else if (const Cached* t = Texture(p.text, pixels, 0); t && t->ready()) {
+            } else if (const Cached* t = Texture(piece.text, pixels, 0); t && t->ready()) {
                 DrawImage(*t, p.x, p.y, ToSdlColor(c));
             }
         }

@@ -58,21 +58,28 @@ private:
         std::string text;     // what it shows (the key is a hash of it)
         bool ready() const { return texture || !picture.empty(); }
     };
-    // A piece of a line, placed: its top-left corner in pixels.
+    // A piece of a line: where it starts on its line, in pixels.
     struct Placed {
         std::string text;
         Color color;
-        float x = 0, y = 0, width = 0;
+        float x = 0, width = 0;
+        int line = 0;
     };
-    // A text item laid out: its pieces, and the pixel size of the font (0 when nothing is drawn).
+    // A text item's runs laid out at a pixel size: its pieces on their lines, the lines' widths,
+    // and the pixel size of the font (0 when nothing is drawn). Aligned in a box where it is drawn,
+    // so a text that moves or is scaled within a pixel size is laid out once.
     struct Laid {
         std::vector<Placed> placed;
+        std::vector<float> lineWidths;
+        float lineSkip = 0, blockHeight = 0;
         int pixels = 0;
         long long lastUsed = 0;
     };
-    // The item's runs laid out: broken into lines, aligned in the box; kept while it is drawn.
+    // The item's runs laid out: broken into lines; kept while it is drawn.
     const Laid& Layout(const RenderItem& item);
-    void LayOut(const RenderItem& item, Laid& into);
+    void LayOut(const RenderItem& item, int pixels, Laid& into);
+    // A piece's top-left corner in pixels, aligned in the item's box.
+    static Vec2 PlaceOf(const RenderItem& item, const Laid& laid, const Placed& piece);
     // The one face, set to this size and outline; null when the font cannot be opened.
     TTF_Font* Font(int pixels, int outline);
     const Cached* Texture(const std::string& text, int pixels, int outline);
@@ -90,7 +97,7 @@ private:
     TTF_Font* font_ = nullptr;
     int fontPixels_ = 0, fontOutline_ = 0;                // what font_ is set to
     std::unordered_map<std::uint64_t, Cached> textures_;  // by text, size and outline
-    std::unordered_map<std::uint64_t, Laid> layouts_;     // by runs, size, box and alignment
+    std::unordered_map<std::uint64_t, Laid> layouts_;     // by runs and pixel size
     struct Measured {
         std::string text;
         Vec2 size;
