@@ -187,14 +187,31 @@ void SdlRenderBackend::PresentMemoryTarget() {
     const SDL_Rect all{0, 0, std::min(to->w, surface_->w), std::min(to->h, surface_->h)};
     // A new window surface (after a resize) holds nothing yet.
     const bool whole = to != presentedTo_;
+    if (whole) Log::Debug("render: window surface {}", SDL_GetPixelFormatName(to->format->format));
     presentedTo_ = to;
-    for (const SDL_Rect& d : whole ? std::vector<SDL_Rect>{all} : damage_) {
+    // A window surface of 32-bit pixels with the same colour channels takes the rows as they are
+    // (its top byte is not shown); others are converted by SDL's blit.
+    const bool rows =
+        (to->format->format == SDL_PIXELFORMAT_ARGB8888 || to->format->format == SDL_PIXELFORMAT_RGB888) &&
+        SDL_LockSurface(to) == 0;
+    auto present = [&](const SDL_Rect& d) {
         SDL_Rect r;
-        if (!IntersectRects(d, all, r)) continue;
-        SDL_Rect at = r;
-        SDL_BlitSurface(surface_, &r, to, &at);
+        if (!IntersectRects(d, all, r)) return;
+        if (rows) {
+            CopyPixels(SurfacePixels(),
+                       {static_cast<std::uint32_t*>(to->pixels), to->pitch / 4, to->w, to->h}, r);
+        } else {
+            SDL_Rect at = r;
+            SDL_BlitSurface(surface_, &r, to, &at);
+        }
         presentRects_.push_back(r);
+    };
+    if (whole) {
+        present(all);
+    } else {
+        for (const SDL_Rect& d : damage_) present(d);
     }
+    if (rows) SDL_UnlockSurface(to);
     if (!presentRects_.empty())
         SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(), static_cast<int>(presentRects_.size()));
 }
