@@ -125,9 +125,9 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateWindowed(const RenderS
     if (!b->renderer_) {
         if (!accelerated)
             Log::Warning("render: no accelerated renderer ({}); using the software one", SDL_GetError());
-        // Drawn in memory as offscreen, straight into the pixels, and only the rectangles that
-        // changed are handed to the window, through the window system's own buffer (not through a
-        // GL texture, which SDL would otherwise make for it).
+        // Drawn as offscreen, straight into the pixels of the window system's own buffer (not a GL
+        // texture, which SDL would otherwise make for it), and only the rectangles that changed are
+        // handed over.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         int w = 0, h = 0;
         SDL_GetWindowSizeInPixels(b->window_, &w, &h);
@@ -139,11 +139,20 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateWindowed(const RenderS
 }
 
 bool SdlRenderBackend::MakeMemoryTarget(int w, int h) {
-    surface_ =
-        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+    // The window's own surface, when it has 32-bit pixels with the channels drawn straight (its top
+    // byte is not shown): no second screen-sized picture in memory, nothing copied to present.
+    SDL_Surface* own = SDL_GetWindowSurface(window_);
+    onWindow_ =
+        own && own->w == w && own->h == h &&
+        (own->format->format == SDL_PIXELFORMAT_ARGB8888 || own->format->format == SDL_PIXELFORMAT_RGB888);
+    if (own) Log::Debug("render: window surface {}", SDL_GetPixelFormatName(own->format->format));
+    surface_ = onWindow_ ? own
+                         : SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    targetLost_ = false;
     if (surface_) {
         // Copied to the window as it is, not blended over what the window held.
-        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        if (!onWindow_) SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
     }
     if (!renderer_) {
@@ -166,7 +175,7 @@ void SdlRenderBackend::ResizeMemoryTarget(int w, int h) {
     }
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-    SDL_FreeSurface(surface_);
+    if (!onWindow_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
     frameW_ = frameH_ = 0;
     targetsMade_ = false;
@@ -184,10 +193,23 @@ void SdlRenderBackend::PresentMemoryTarget() {
     }
     presentFailing_ = false;
     presentRects_.clear();
+    if (onWindow_ && to != surface_) {
+        // The window let go of the surface drawn into (it was resized): the next frame is drawn
+        // whole into its new one.
+        targetLost_ = true;
+        return;
+    }
     const SDL_Rect all{0, 0, std::min(to->w, surface_->w), std::min(to->h, surface_->h)};
+    if (onWindow_) {
+        for (const SDL_Rect& d : damage_)
+            if (SDL_Rect r; IntersectRects(d, all, r)) presentRects_.push_back(r);
+        if (!presentRects_.empty())
+            SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(),
+                                         static_cast<int>(presentRects_.size()));
+        return;
+    }
     // A new window surface (after a resize) holds nothing yet.
     const bool whole = to != presentedTo_;
-    if (whole) Log::Debug("render: window surface {}", SDL_GetPixelFormatName(to->format->format));
     presentedTo_ = to;
     // A window surface of 32-bit pixels with the same colour channels takes the rows as they are
     // (its top byte is not shown); others are converted by SDL's blit.
@@ -251,7 +273,8 @@ bool SdlRenderBackend::Init(const RenderSettings& s) {
         bakeBatch_.splitOpaque = true;
         coverBatch_.splitOpaque = true;
         bakes_ = true;
-        direct_ = surface_ != nullptr && surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+        direct_ = surface_ != nullptr && (surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                                          surface_->format->format == SDL_PIXELFORMAT_RGB888);
     }
     assetDir_ = s.assetDir;
     // The software renderer repairs frames, so its window draws into a frame texture, which keeps its
@@ -271,7 +294,7 @@ SdlRenderBackend::~SdlRenderBackend() {
     for (SDL_Texture* t : {frame_, before_, after_, background_})
         if (t) SDL_DestroyTexture(t);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+    if (surface_ && !onWindow_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -629,7 +652,7 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
 
 void SdlRenderBackend::Draw(const RenderList& list) {
     if (list.width <= 0 || list.height <= 0) return;
-    if (window_ && surface_ && (surface_->w != list.width || surface_->h != list.height))
+    if (window_ && surface_ && (targetLost_ || surface_->w != list.width || surface_->h != list.height))
         ResizeMemoryTarget(list.width, list.height);
     if (!renderer_) return;
     if (!EnsureTargets(list.width, list.height)) return;
@@ -1135,7 +1158,7 @@ Vec2 SdlRenderBackend::MeasureText(std::string_view utf8, float fontPixels) {
 
 bool SdlRenderBackend::ReadFrame(FrameImage& out) {
     // A window's back buffer is gone once presented: only its frame texture can be read.
-    if (!hasFrame_ || (window_ && !frame_ && !surface_)) return false;
+    if (!hasFrame_ || targetLost_ || (window_ && !frame_ && !surface_)) return false;
     Flush();
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     Target(frame_);  // null offscreen: the surface

@@ -42,8 +42,8 @@
 // bounding box; the same pixels are covered and SDL's blending arithmetic is kept. Pictures baked
 // and read back are kept in memory there instead of in textures. The clear is copied only around
 // the opaque interiors of the large one-coloured shapes a pass starts with (the board, the map's
-// ground). A software window draws the same way into a surface in memory and hands the window only
-// the rectangles that changed.
+// ground). A software window draws the same way into the window system's buffer (or, where its
+// pixels do not suit, into a surface in memory) and hands the window only the rectangles that changed.
 #include <SDL.h>
 
 #include <cstdint>
@@ -120,8 +120,9 @@ public:
 private:
     SdlRenderBackend() = default;
     bool Init(const RenderSettings& settings);
-    // A window drawn by the software renderer draws into a surface in memory (surface_, as
-    // offscreen) and hands the window only the rectangles that changed.
+    // A window drawn by the software renderer draws into the window's own surface where its pixels
+    // suit, else into a surface in memory (surface_, as offscreen), and hands the window only the
+    // rectangles that changed.
     bool MakeMemoryTarget(int width, int height);
     void ResizeMemoryTarget(int width, int height);
     void PresentMemoryTarget();
@@ -190,7 +191,9 @@ private:
     Affine2 Biased(const Affine2& m) const { return Affine2::Translation({bias_, bias_}) * m; }
 
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;      // offscreen, or a software window's picture in memory
+    SDL_Surface* surface_ = nullptr;      // offscreen, or what a software window draws into
+    bool onWindow_ = false;               // surface_ is the window's own (not ours to free)
+    bool targetLost_ = false;             // ... and the window has let go of it
     SDL_Surface* presentedTo_ = nullptr;  // the window surface the last frame went to
     bool presentFailing_ = false;
     std::vector<SDL_Rect> presentRects_;
