@@ -305,6 +305,10 @@ std::string SdlRenderBackend::rendererName() const {
     return info.name ? info.name : "";
 }
 
+std::string SdlRenderBackend::glRendererName() const {
+    return GlRendererName(renderer_);
+}
+
 bool SdlRenderBackend::fontAvailable() {
     return text_->fontAvailable();
 }
@@ -467,11 +471,19 @@ void SdlRenderBackend::AppendItemMesh(const RenderItem& item, const SDL_Rect& bo
     const bool early = fill || (batch_.splitOpaque && ToSdlColor(item.color).a == 255);
     if (TouchesPending(bounds, early)) Flush();
     // The pass's first large shapes had their interiors worked out already (FindCover).
-    const std::vector<SDL_Rect>* interior = nullptr;
-    for (size_t i = 0; i < leadCount_; ++i)
-        if (leads_[i].item == &item) interior = &leads_[i].rects;
-    if (fill && !interior) interior = &InteriorOf(item);
-    AppendMesh(batch_, *item.mesh, Biased(item.toPixels), item.color, nullptr, fill, &bounds, interior);
+    std::span<const SDL_Rect> rects;
+    bool known = false;
+    for (size_t i = 0; i < leadCount_ && !known; ++i)
+        if (leads_[i].item == &item) {
+            rects = leads_[i].rects;
+            known = true;
+        }
+    if (fill && !known) {
+        rects = InteriorOf(item);
+        known = true;
+    }
+    AppendMesh(batch_, *item.mesh, Biased(item.toPixels), item.color, nullptr, fill, &bounds,
+               known ? &rects : nullptr);
     batchBounds_.push_back(bounds);
 }
 
@@ -484,9 +496,11 @@ constexpr long long kMaxBakedPixels = 1'500'000;
 constexpr long long kMaxBakedItemPixels = 512 * 512;
 // Rectangles of a later large shape smaller than this are not taken out of the earlier ones.
 constexpr long long kMinHiddenArea = 256 * 256;
+// Room for the rectangles of the interiors kept (1 MB): a screen's height of rows many times over.
+constexpr size_t kInteriorRects = 1u << 16;
 }  // namespace
 
-const std::vector<SDL_Rect>& SdlRenderBackend::InteriorOf(const RenderItem& item) {
+std::span<const SDL_Rect> SdlRenderBackend::InteriorOf(const RenderItem& item) {
     const Affine2 m = Biased(item.toPixels);
     LookHash key;
     key.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item.mesh)));
@@ -494,17 +508,51 @@ const std::vector<SDL_Rect>& SdlRenderBackend::InteriorOf(const RenderItem& item
     for (float f : {m.a, m.b, m.c, m.d, m.tx, m.ty}) key.Add(f);
     // Worked out on the whole screen, whatever the pass repairs: the fill clips it.
     const SDL_Rect limit{0, 0, frameW_, frameH_};
-    Interior& kept = interiors_[key.value()];
-    const bool again = kept.seen > 0 && kept.seen < frameNumber_ + 1;
-    kept.seen = frameNumber_ + 1;
-    if (kept.kept) return kept.rects;
+    Interior* kept = interiors_.FindOrAdd(key.value());
+    if (!kept) {
+        MakeRoom();
+        kept = interiors_.FindOrAdd(key.value());
+    }
+    const bool again = kept && kept->seen > 0 && kept->seen < frameNumber_ + 1;
+    if (kept) kept->seen = frameNumber_ + 1;
+    if (kept && kept->kept) return {interiorRects_.data() + kept->first, kept->count};
+    if (interiorRects_.capacity() < kInteriorRects) {
+        // Set aside once, so keeping one never moves those kept before.
+        interiorRects_.reserve(kInteriorRects);
+        packOrder_.reserve(interiors_.capacity());
+    }
     coverBatch_.Clear();
     AppendMesh(coverBatch_, *item.mesh, m, item.color, nullptr, true, &limit);
-    // Kept only once it is drawn at the same place in a second frame, as baked pictures are.
-    std::vector<SDL_Rect>& into = again ? kept.rects : interiorScratch_;
-    into.assign(coverBatch_.fillRects.begin(), coverBatch_.fillRects.end());
-    kept.kept = again;
-    return into;
+    const std::vector<SDL_Rect>& rects = coverBatch_.fillRects;
+    // Kept only once it is drawn at the same place in a second frame, as baked pictures are, in
+    // the room set aside for them (made by moving those kept to the front when it runs out).
+    if (again && interiorRects_.size() + rects.size() > kInteriorRects) PackInteriors();
+    if (!again || interiorRects_.size() + rects.size() > kInteriorRects) {
+        interiorScratch_.assign(rects.begin(), rects.end());
+        return interiorScratch_;
+    }
+    kept->first = static_cast<std::uint32_t>(interiorRects_.size());
+    kept->count = static_cast<std::uint32_t>(rects.size());
+    kept->kept = true;
+    interiorRects_.insert(interiorRects_.end(), rects.begin(), rects.end());
+    return {interiorRects_.data() + kept->first, kept->count};
+}
+
+void SdlRenderBackend::PackInteriors() {
+    packOrder_.clear();
+    interiors_.ForEach([&](Interior& entry) {
+        if (entry.kept) packOrder_.push_back(&entry);
+    });
+    std::sort(packOrder_.begin(), packOrder_.end(),
+              [](const Interior* a, const Interior* b) { return a->first < b->first; });
+    std::uint32_t to = 0;
+    for (Interior* entry : packOrder_) {
+        std::copy(interiorRects_.begin() + entry->first, interiorRects_.begin() + entry->first + entry->count,
+                  interiorRects_.begin() + to);
+        entry->first = to;
+        to += entry->count;
+    }
+    interiorRects_.resize(to);
 }
 
 void SdlRenderBackend::FindCover(const std::vector<const RenderItem*>& items) {
@@ -526,7 +574,7 @@ void SdlRenderBackend::FindCover(const std::vector<const RenderItem*>& items) {
             break;
         const Mesh& mesh = *item->mesh;
         if (ToSdlColor(mesh.colors.empty() ? item->color : mesh.colors[0] * item->color).a != 255) break;
-        const std::vector<SDL_Rect>& rects = InteriorOf(*item);
+        const std::span<const SDL_Rect> rects = InteriorOf(*item);
         if (leads_.size() <= leadCount_) leads_.emplace_back();
         Lead& lead = leads_[leadCount_];
         lead.item = item;
@@ -919,7 +967,13 @@ bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds,
     key.Add(item.mesh->revision());
     key.Add(item.color);
     for (float f : {m.a, m.b, m.c, m.d, m.tx, m.ty}) key.Add(f);
-    Baked& b = baked_[key.value()];
+    Baked* found = baked_.FindOrAdd(key.value());
+    if (!found) {
+        MakeRoom();
+        found = baked_.FindOrAdd(key.value());
+        if (!found) return false;
+    }
+    Baked& b = *found;
     if (!b.texture && b.picture.empty()) {
         const bool again = b.seen > 0 && b.seen < frameNumber_ + 1;
         b.seen = frameNumber_ + 1;
@@ -1022,18 +1076,30 @@ bool SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, Color col
 }
 
 void SdlRenderBackend::DropBaked(bool all) {
-    std::erase_if(interiors_, [&](const auto& entry) {
-        return all || frameNumber_ + 1 - entry.second.seen > kKeepBakedFrames;
+    DropLooks([&](long long seen, bool) { return all || frameNumber_ + 1 - seen > kKeepBakedFrames; });
+}
+
+void SdlRenderBackend::MakeRoom() {
+    // Looks seen once before this frame first (what moves makes a new one every frame), then, if
+    // the tables are still more than half full, all that this frame has not drawn.
+    DropLooks([&](long long seen, bool held) { return !held && seen < frameNumber_ + 1; });
+    if (baked_.size() * 2 > baked_.capacity() || interiors_.size() * 2 > interiors_.capacity())
+        DropLooks([&](long long seen, bool) { return seen < frameNumber_ + 1; });
+}
+
+template <typename Drop>
+void SdlRenderBackend::DropLooks(Drop drop) {
+    interiors_.DropIf([&](Interior& entry) { return drop(entry.seen, entry.kept); });
+    baked_.DropIf([&](Baked& entry) {
+        const bool held = entry.texture || !entry.picture.empty();
+        if (!drop(entry.seen, held)) return false;
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+        if (held) bakedPixels_ -= Area(entry.at);
+        // Its memory goes too: the pictures kept stay within kMaxBakedPixels.
+        entry.picture = {};
+        return true;
     });
-    for (auto it = baked_.begin(); it != baked_.end();) {
-        if (all || frameNumber_ + 1 - it->second.seen > kKeepBakedFrames) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            if (it->second.texture || !it->second.picture.empty()) bakedPixels_ -= Area(it->second.at);
-            it = baked_.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 void SdlRenderBackend::ReadBack(SDL_Texture* to, const SDL_Rect& region, std::vector<std::uint32_t>& saved) {

@@ -48,11 +48,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/RenderList.h"
+#include "render/LookTable.h"
 #include "render/MeshGeometry.h"
 #include "render/SoftRaster.h"
 
@@ -101,6 +103,9 @@ public:
     bool vsync() const { return vsync_; }
     bool fontAvailable();
     std::string rendererName() const;
+    // What GL names as its renderer (GL_RENDERER, such as "llvmpipe (LLVM 15.0.6, 256 bits)"); ""
+    // for the renderers that are not GL.
+    std::string glRendererName() const;
 
     // What the last frame cost the renderer: SDL_RenderGeometry calls, render target switches,
     // pixels copied between textures (text and pictures excluded), pixels drawn again (all of the
@@ -143,7 +148,9 @@ private:
     void FindCover(const std::vector<const RenderItem*>& items);
     // The rectangles the opaque interior of a large one-coloured mesh item fills on screen, kept
     // while the item is drawn at the same place from frame to frame.
-    const std::vector<SDL_Rect>& InteriorOf(const RenderItem& item);
+    std::span<const SDL_Rect> InteriorOf(const RenderItem& item);
+    // Moves the rectangles of the interiors kept to the front of interiorRects_, in order.
+    void PackInteriors();
     // Takes cut out of the rectangles.
     void SubtractRect(std::vector<SDL_Rect>& rects, const SDL_Rect& cut);
     void ClearGradient(const RenderList& list);
@@ -186,7 +193,13 @@ private:
     struct Baked;
     // Makes into's picture; false when it cannot be made.
     bool Bake(const Mesh& mesh, const Affine2& toPixels, Color color, const SDL_Rect& at, Baked& into);
+    // Drops pictures and interiors not drawn for a while (all of them with all).
     void DropBaked(bool all);
+    // With a table full: drops looks seen once, then, if need be, all not drawn in this frame.
+    void MakeRoom();
+    // drop(frame last drawn in, holds a picture or interior) says which entries go.
+    template <typename Drop>
+    void DropLooks(Drop drop);
     SDL_Texture* LoadTexture(std::string_view path);
     Affine2 Biased(const Affine2& m) const { return Affine2::Translation({bias_, bias_}) * m; }
 
@@ -244,11 +257,14 @@ private:
     size_t leadCount_ = 0;
     GeometryBatch coverBatch_;
     struct Interior {
-        std::vector<SDL_Rect> rects;
-        bool kept = false;   // rects hold it (it was seen in an earlier frame)
-        long long seen = 0;  // the frame it was last drawn in
+        std::uint32_t first = 0, count = 0;  // its rectangles in interiorRects_, once kept
+        bool kept = false;                   // they are (it was seen in an earlier frame)
+        long long seen = 0;                  // the frame it was last drawn in
+        void Reset() { *this = {}; }
     };
-    std::unordered_map<std::uint64_t, Interior> interiors_;
+    LookTable<Interior> interiors_{1024};
+    std::vector<SDL_Rect> interiorRects_;  // room for kInteriorRects, set aside in Init
+    std::vector<Interior*> packOrder_;
     std::vector<SDL_Rect> interiorScratch_, subtracted_;
     bool wholeNext_ = true;
     std::uint64_t clearLook_ = 0;
@@ -275,11 +291,18 @@ private:
         SoftPicture picture;
         SDL_Rect at{};       // relative to the whole pixels of the item's place
         long long seen = 0;  // the frame it was last drawn in
+        void Reset() {
+            texture = nullptr;
+            picture.Clear();
+            at = {};
+            seen = 0;
+        }
     };
     bool bakes_ = false;
     long long frameNumber_ = 0;
     long long bakedPixels_ = 0;
-    std::unordered_map<std::uint64_t, Baked> baked_;
+    // Every mesh item drawn has an entry (its look seen once, or its picture): a few frames' worth.
+    LookTable<Baked> baked_{4096};
     GeometryBatch bakeBatch_;
     std::vector<std::uint32_t> bakePixels_;
 

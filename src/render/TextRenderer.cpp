@@ -138,7 +138,8 @@ void TextRenderer::EndFrame() {
     ++frame_;
     if (textPixels_ > kMaxTextPixels) {
         // The least recently drawn go first; what this frame drew stays.
-        std::vector<std::pair<long long, std::uint64_t>> byAge;
+        std::vector<std::pair<long long, std::uint64_t>>& byAge = byAge_;
+        byAge.clear();
         for (const auto& [key, c] : textures_) byAge.emplace_back(c.lastUsed, key);
         std::sort(byAge.begin(), byAge.end());
         for (const auto& [used, key] : byAge) {

@@ -107,6 +107,7 @@ private:
     long long textPixels_ = 0;  // of the images kept
     Laid empty_;
     std::string scratch_;
+    std::vector<std::pair<long long, std::uint64_t>> byAge_;  // EndFrame's, kept between frames
 };
 
 }  // namespace pinfall
