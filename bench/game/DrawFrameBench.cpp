@@ -43,6 +43,8 @@ void RunDrawFrame(benchmark::State& state, const char* name, int levelIndex, boo
     settings.height = height;
     settings.vsync = false;
     settings.assetDir = DefaultContentDir().string();
+    // A window keeps its frame only when it is to be saved.
+    settings.keepFrame = std::getenv("PINFALL_BENCH_SHOTS") != nullptr;
     const char* window = std::getenv("PINFALL_BENCH_WINDOW");
     const bool windowed = window && window[0] == '1';
     auto backend =
