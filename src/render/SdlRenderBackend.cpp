@@ -492,6 +492,9 @@ namespace {
 // most pixels the pictures may hold together (6 MB, under one 1080×1920 screen).
 constexpr long long kKeepBakedFrames = 300;
 constexpr long long kMaxBakedPixels = 1'500'000;
+// The memory of dropped pictures kept for new ones (2 MB at most, in so many pictures).
+constexpr long long kSparePixels = 512 * 1024;
+constexpr size_t kSparePictures = 256;
 // Larger items are drawn as triangles: a picture of them would cost more to copy than it saves.
 constexpr long long kMaxBakedItemPixels = 512 * 512;
 // Rectangles of a later large shape smaller than this are not taken out of the earlier ones.
@@ -1062,6 +1065,21 @@ bool SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, Color col
         p = (a << 24) | un(16) | un(8) | un(0);
     }
     if (direct_) {
+        // Into the memory of a picture dropped before, where one is large enough.
+        const size_t need = bakePixels_.size();
+        size_t best = sparePictures_.size();
+        for (size_t i = 0; i < sparePictures_.size(); ++i) {
+            const size_t room = sparePictures_[i].pixels.capacity();
+            if (room >= need && sparePictures_[i].rows.capacity() >= static_cast<size_t>(at.h) &&
+                (best == sparePictures_.size() || room < sparePictures_[best].pixels.capacity()))
+                best = i;
+        }
+        if (best < sparePictures_.size()) {
+            sparePixels_ -= static_cast<long long>(sparePictures_[best].pixels.capacity());
+            std::swap(into.picture, sparePictures_[best]);
+            std::swap(sparePictures_[best], sparePictures_.back());
+            sparePictures_.pop_back();
+        }
         into.picture.Set(bakePixels_, at.w, at.h);
         return true;
     }
@@ -1096,7 +1114,15 @@ void SdlRenderBackend::DropLooks(Drop drop) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
         entry.texture = nullptr;
         if (held) bakedPixels_ -= Area(entry.at);
-        // Its memory goes too: the pictures kept stay within kMaxBakedPixels.
+        // Its memory is kept for the next pictures up to kSparePixels, else it goes too.
+        const auto room = static_cast<long long>(entry.picture.pixels.capacity());
+        if (held && room > 0 && sparePixels_ + room <= kSparePixels &&
+            sparePictures_.size() < kSparePictures) {
+            if (sparePictures_.capacity() < kSparePictures) sparePictures_.reserve(kSparePictures);
+            entry.picture.Clear();
+            sparePictures_.push_back(std::move(entry.picture));
+            sparePixels_ += room;
+        }
         entry.picture = {};
         return true;
     });

@@ -303,6 +303,8 @@ private:
     long long bakedPixels_ = 0;
     // Every mesh item drawn has an entry (its look seen once, or its picture): a few frames' worth.
     LookTable<Baked> baked_{4096};
+    std::vector<SoftPicture> sparePictures_;  // dropped pictures' memory, cleared
+    long long sparePixels_ = 0;               // the pixels they have room for
     GeometryBatch bakeBatch_;
     std::vector<std::uint32_t> bakePixels_;
 
