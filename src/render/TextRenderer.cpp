@@ -17,6 +17,9 @@ constexpr int kMaxPixels = 512;
 constexpr size_t kMaxMeasured = 4096;
 // The most pixels the glyph images may hold together (4 MB); past it the least recently drawn go.
 constexpr long long kMaxTextPixels = 1'000'000;
+// The memory of forgotten images kept for new ones (1 MB at most, in so many images).
+constexpr long long kSparePixels = 256 * 1024;
+constexpr size_t kSpareImages = 128;
 
 int OutlineFor(int pixels) {
     return std::clamp(static_cast<int>(std::lround(pixels / 14.0)), 1, 6);
@@ -28,7 +31,7 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontPath, bool st
     : renderer_(renderer), straight_(straight), fontPath_(std::move(fontPath)) {}
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, c] : textures_) Forget(c);
+    textures_.ForEach([&](Cached& c) { Forget(c); });
     if (font_) TTF_CloseFont(font_);
     if (ttfStarted_) TTF_Quit();
 }
@@ -84,47 +87,65 @@ std::uint64_t KeyOf(std::string_view text, int pixels, int outline) {
 
 const TextRenderer::Cached* TextRenderer::Texture(const std::string& text, int pixels, int outline) {
     const std::uint64_t key = KeyOf(text, pixels, outline);
-    if (auto it = textures_.find(key); it != textures_.end() && it->second.text == text) {
-        it->second.lastUsed = frame_;
-        return &it->second;
+    if (Cached* c = textures_.Find(key); c && c->text == text) {
+        c->lastUsed = frame_;
+        return c;
     }
     TTF_Font* font = Font(pixels, outline);
     if (!font) return nullptr;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    Cached c;
-    c.text = text;
-    c.lastUsed = frame_;
-    if (auto it = textures_.find(key); it != textures_.end()) {
-        // Another text with the same key: this one takes its place.
-        Forget(it->second);
-        textures_.erase(it);
+    Cached* c = textures_.FindOrAdd(key);
+    if (!c) {
+        MakeRoomForImages();
+        c = textures_.FindOrAdd(key);
+        if (!c) return nullptr;
     }
+    // Another text with the same key: this one takes its place.
+    Forget(*c);
+    c->Reset();
+    c->text = text;
+    c->lastUsed = frame_;
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) {
         Log::Warning("text: cannot render \"{}\" ({})", text, TTF_GetError());
-        // Remember the failure so a bad string is not retried and logged every frame.
-        return &(textures_[key] = std::move(c));
+        // Remembered as a failure, so a bad string is not retried and logged every frame.
+        return c;
     }
-    c.w = surface->w;
-    c.h = surface->h;
+    c->w = surface->w;
+    c->h = surface->h;
     if (straight_) {
         if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
-            std::vector<std::uint32_t> pixels(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
+            glyphPixels_.resize(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
             for (int y = 0; y < argb->h; ++y) {
                 const auto* row = reinterpret_cast<const std::uint32_t*>(
                     static_cast<const std::uint8_t*>(argb->pixels) +
                     static_cast<size_t>(y) * static_cast<size_t>(argb->pitch));
-                std::copy(row, row + argb->w, pixels.begin() + static_cast<long>(y) * argb->w);
+                std::copy(row, row + argb->w, glyphPixels_.begin() + static_cast<long>(y) * argb->w);
             }
-            c.picture.Set(pixels, argb->w, argb->h);
+            // Into the memory of an image forgotten before, where one is large enough.
+            size_t best = spare_.size();
+            for (size_t i = 0; i < spare_.size(); ++i) {
+                const size_t room = spare_[i].pixels.capacity();
+                if (room >= glyphPixels_.size() &&
+                    spare_[i].rows.capacity() >= static_cast<size_t>(argb->h) &&
+                    (best == spare_.size() || room < spare_[best].pixels.capacity()))
+                    best = i;
+            }
+            if (best < spare_.size()) {
+                sparePixels_ -= static_cast<long long>(spare_[best].pixels.capacity());
+                std::swap(c->picture, spare_[best]);
+                std::swap(spare_[best], spare_.back());
+                spare_.pop_back();
+            }
+            c->picture.Set(glyphPixels_, argb->w, argb->h);
             SDL_FreeSurface(argb);
         }
     } else {
-        c.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        c->texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (c->texture) SDL_SetTextureBlendMode(c->texture, SDL_BLENDMODE_BLEND);
     }
     SDL_FreeSurface(surface);
-    textPixels_ += static_cast<long long>(c.w) * c.h;
-    return &(textures_[key] = std::move(c));
+    textPixels_ += static_cast<long long>(c->w) * c->h;
+    return c;
 }
 
 void TextRenderer::Forget(Cached& c) {
@@ -132,33 +153,51 @@ void TextRenderer::Forget(Cached& c) {
     c.texture = nullptr;
     textPixels_ -= static_cast<long long>(c.w) * c.h;
     c.w = c.h = 0;
+    const auto room = static_cast<long long>(c.picture.pixels.capacity());
+    if (room > 0 && sparePixels_ + room <= kSparePixels && spare_.size() < kSpareImages) {
+        if (spare_.capacity() < kSpareImages) spare_.reserve(kSpareImages);
+        c.picture.Clear();
+        spare_.push_back(std::move(c.picture));
+        sparePixels_ += room;
+    }
+    c.picture = {};
+}
+
+void TextRenderer::MakeRoomForImages() {
+    textures_.DropIf([&](Cached& c) {
+        if (c.lastUsed >= frame_) return false;
+        Forget(c);
+        return true;
+    });
 }
 
 void TextRenderer::EndFrame() {
     ++frame_;
     if (textPixels_ > kMaxTextPixels) {
         // The least recently drawn go first; what this frame drew stays.
-        std::vector<std::pair<long long, std::uint64_t>>& byAge = byAge_;
-        byAge.clear();
-        for (const auto& [key, c] : textures_) byAge.emplace_back(c.lastUsed, key);
-        std::sort(byAge.begin(), byAge.end());
-        for (const auto& [used, key] : byAge) {
-            if (textPixels_ <= kMaxTextPixels || used >= frame_ - 1) break;
-            auto it = textures_.find(key);
-            Forget(it->second);
-            textures_.erase(it);
+        byAge_.clear();
+        textures_.ForEach([&](Cached& c) { byAge_.emplace_back(c.lastUsed, &c); });
+        std::sort(byAge_.begin(), byAge_.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        long long left = textPixels_;
+        for (const auto& [used, c] : byAge_) {
+            if (left <= kMaxTextPixels || used >= frame_ - 1) break;
+            c->old = true;
+            left -= static_cast<long long>(c->w) * c->h;
         }
+        textures_.DropIf([&](Cached& c) {
+            if (!c.old) return false;
+            Forget(c);
+            return true;
+        });
     }
     if (frame_ % 60 != 0) return;
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames) {
-            Forget(it->second);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::erase_if(layouts_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kKeepFrames; });
+    textures_.DropIf([&](Cached& c) {
+        if (frame_ - c.lastUsed <= kKeepFrames) return false;
+        Forget(c);
+        return true;
+    });
+    layouts_.DropIf([&](const Laid& laid) { return frame_ - laid.lastUsed > kKeepFrames; });
     // Measurements are small; they are kept until there are many.
     if (measured_.size() > kMaxMeasured) measured_.clear();
 }
@@ -204,10 +243,20 @@ const TextRenderer::Laid& TextRenderer::Layout(const RenderItem& item) {
         h.Add(run.color);
         h.Add(static_cast<std::uint64_t>(run.lineBreakBefore));
     }
-    Laid& laid = layouts_[h.value()];
-    if (laid.lastUsed == 0) LayOut(item, pixels, laid);
-    laid.lastUsed = frame_ + 1;
-    return laid;
+    Laid* laid = layouts_.FindOrAdd(h.value());
+    if (!laid) {
+        // Drops what this frame has not laid out (nothing holds on to a layout between calls).
+        layouts_.DropIf([&](const Laid& l) { return l.lastUsed < frame_ + 1; });
+        laid = layouts_.FindOrAdd(h.value());
+    }
+    // With no room even so (more texts in a frame than the table holds), laid out for this use.
+    if (!laid) {
+        laid = &scratchLaid_;
+        laid->Reset();
+    }
+    if (laid->lastUsed == 0) LayOut(item, pixels, *laid);
+    laid->lastUsed = frame_ + 1;
+    return *laid;
 }
 
 void TextRenderer::LayOut(const RenderItem& item, int pixels, Laid& into) {
