@@ -492,8 +492,8 @@ namespace {
 // most pixels the pictures may hold together (6 MB, under one 1080×1920 screen).
 constexpr long long kKeepBakedFrames = 300;
 constexpr long long kMaxBakedPixels = 1'500'000;
-// The memory of dropped pictures kept for new ones (2 MB at most, in so many pictures).
-constexpr long long kSparePixels = 512 * 1024;
+// The memory of dropped pictures kept for new ones (1 MB at most, in so many pictures).
+constexpr long long kSparePixels = 256 * 1024;
 constexpr size_t kSparePictures = 256;
 // Larger items are drawn as triangles: a picture of them would cost more to copy than it saves.
 constexpr long long kMaxBakedItemPixels = 512 * 512;

@@ -17,8 +17,8 @@ constexpr int kMaxPixels = 512;
 constexpr size_t kMaxMeasured = 4096;
 // The most pixels the glyph images may hold together (4 MB); past it the least recently drawn go.
 constexpr long long kMaxTextPixels = 1'000'000;
-// The memory of forgotten images kept for new ones (1 MB at most, in so many images).
-constexpr long long kSparePixels = 256 * 1024;
+// The memory of forgotten images kept for new ones (half a megabyte at most, in so many images).
+constexpr long long kSparePixels = 128 * 1024;
 constexpr size_t kSpareImages = 128;
 
 int OutlineFor(int pixels) {

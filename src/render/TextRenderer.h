@@ -102,7 +102,7 @@ private:
     const Cached* Texture(const std::string& text, int pixels, int outline);
     void DrawImage(const Cached& image, float x, float y, SDL_Color color);
     // Frees an image's texture and takes its pixels off the count; its picture's memory is kept
-    // for the next images (up to a megabyte), else freed.
+    // for the next images (up to half a megabyte), else freed.
     void Forget(Cached& c);
     // With the images' table full: drops those this frame has not drawn.
     void MakeRoomForImages();
