@@ -179,6 +179,18 @@ TEST_F(MenuLevelStartTest, PlayStartsTheReachedLevelOnceTheOverlayCoversTheScree
     EXPECT_EQ(loads, 1);
 }
 
+// The menu and the map need the number of levels only; a level's file is read when it starts.
+TEST_F(MenuLevelStartTest, TheBootedGameReadsOnlyTheLevelItStarts) {
+    Boot(36);
+    const LevelDatabase& levels = *LevelController::Database();
+    EXPECT_EQ(levels.LevelsRead(), 0);
+    ASSERT_TRUE(game.Tap("Play Button"));
+    game.Step(1.0f);
+    ASSERT_EQ(Playing(), 36);
+    EXPECT_EQ(levels.LevelsRead(), 1);
+    EXPECT_EQ(LevelController::Level(), levels.GetLevel(36));
+}
+
 TEST_F(MenuLevelStartTest, TappingAnOpenSlotStartsThatLevelOnlyWhileTheMenuIsOpen) {
     Boot(2);
     MapLevelBehavior* slot = MapBehavior::Instance()->FindLevel(1);
