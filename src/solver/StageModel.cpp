@@ -680,9 +680,7 @@ int StageModel::TopPinnedLayer(const State& state, int hole) {
 
 int StageModel::PinningScrews(const State& state) {
     int pins = 0;
-    for (int b = 0; b < HoleCount(); ++b) {
-        if (IsOccupied(state, b) && TopPinnedLayer(state, b) >= 0) ++pins;
-    }
+    for (std::uint64_t word : WithoutLooseScrews(state).occupied) pins += std::popcount(word);
     return pins;
 }
 
@@ -735,7 +733,11 @@ bool StageModel::LinedUpWithPlank(const State& state, int hole) {
 }
 
 bool StageModel::CanLift(const State& state, int hole) {
-    if (!IsOccupied(state, hole)) return false;
+    return Lift(state, hole).has_value();
+}
+
+std::optional<StageModel::State> StageModel::Lift(const State& state, int hole) {
+    if (!IsOccupied(state, hole)) return std::nullopt;
     Touched touched{};
     for (int k = 0; k < PlankCount(); ++k) {
         if (state.poses[k] == GONE) continue;
@@ -745,7 +747,62 @@ bool StageModel::CanLift(const State& state, int hole) {
     }
     State after = state;
     after.occupied[hole / 64] &= ~(1ULL << (hole % 64));
-    return Settle(state, std::move(after), touched, true, nullptr).has_value();
+    return Settle(state, std::move(after), touched, true, nullptr);
+}
+
+const std::vector<std::uint64_t>& StageModel::SweepHits(int sweepIndex) {
+    if (sweeps[sweepIndex].hitBits.empty()) {
+        std::vector<std::uint64_t> bits((holes.size() + 63) / 64, 0);
+        for (int b = 0; b < HoleCount(); ++b) {
+            if (SweepHitsScrew(sweepIndex, b)) bits[b / 64] |= 1ULL << (b % 64);
+        }
+        sweeps[sweepIndex].hitBits = std::move(bits);
+    }
+    return sweeps[sweepIndex].hitBits;
+}
+
+std::vector<std::uint64_t> StageModel::PassedWhenLifted(const State& state) {
+    const std::size_t words = (holes.size() + 63) / 64;
+    std::vector<std::uint64_t> passed(words, 0);
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] == GONE) continue;
+        const int pose = state.poses[k];
+        if (planks[k].poses[pose].spinning) continue;
+        const auto pins = Pins(k, pose, state.occupied);
+        if (pins.size() == 1) {
+            const auto& fall = SweepHits(FallSweep(k, pose));
+            for (std::size_t w = 0; w < words; ++w) passed[w] |= fall[w];
+            continue;
+        }
+        // While two screws or more hold it, it stays put: it swings only from the last one.
+        std::vector<std::uint64_t> every(words, ~0ULL);
+        for (auto [b, j] : pins) {
+            const auto [to, sweep] = Swing(k, pose, j, true);
+            if (to < 0 || planks[k].poses[to].spinning) {
+                std::fill(every.begin(), every.end(), 0);
+                break;
+            }
+            std::vector<std::uint64_t> way = SweepHits(FallSweep(k, to));
+            if (sweep >= 0) {
+                const auto& swing = SweepHits(sweep);
+                for (std::size_t w = 0; w < words; ++w) way[w] |= swing[w];
+            }
+            for (std::size_t w = 0; w < words; ++w) every[w] &= way[w];
+        }
+        for (std::size_t w = 0; w < words; ++w) passed[w] |= every[w];
+    }
+    return passed;
+}
+
+StageModel::State StageModel::WithoutLooseScrews(const State& state) {
+    State pinned = state;
+    std::fill(pinned.occupied.begin(), pinned.occupied.end(), 0);
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] == GONE) continue;
+        for (auto [b, j] : planks[k].poses[state.poses[k]].attached)
+            pinned.occupied[b / 64] |= state.occupied[b / 64] & (1ULL << (b % 64));
+    }
+    return pinned;
 }
 
 bool StageModel::TargetOpen(const State& state, int hole) {
@@ -757,29 +814,32 @@ bool StageModel::TargetOpen(const State& state, int hole) {
 }
 
 int StageModel::BlockingScrews(const State& state) {
+    const State pinned = WithoutLooseScrews(state);
     int blocking = 0;
     for (int b = 0; b < HoleCount(); ++b) {
-        if (IsOccupied(state, b) && TopPinnedLayer(state, b) < 0 && InDrop(state, b)) ++blocking;
+        if (IsOccupied(state, b) && !IsOccupied(pinned, b) && InDrop(state, b)) ++blocking;
     }
     return blocking;
 }
 
 int StageModel::TrappedScrews(const State& state) {
-    std::vector<bool> trapped(holes.size(), false);
+    const std::size_t words = state.occupied.size();
+    const State pinned = WithoutLooseScrews(state);
+    std::vector<std::uint64_t> trapped(words, 0);
     for (int k = 0; k < PlankCount(); ++k) {
         if (state.poses[k] == GONE) continue;
         const int pose = state.poses[k];
         const auto& attached = planks[k].poses[pose].attached;
         // No other hole could take a screw: it stays as it hangs until its one screw goes, then drops.
         if (attached.size() != 1 || !IsOccupied(state, attached.front().first)) continue;
-        const int sweep = FallSweep(k, pose);
-        for (int b = 0; b < HoleCount(); ++b) {
-            if (!trapped[b] && b != attached.front().first && IsOccupied(state, b) &&
-                TopPinnedLayer(state, b) < 0 && SweepHitsScrew(sweep, b))
-                trapped[b] = true;
-        }
+        // Loose screws (the one it hangs from holds it) in the drop.
+        const auto& drop = SweepHits(FallSweep(k, pose));
+        for (std::size_t w = 0; w < words; ++w)
+            trapped[w] |= drop[w] & state.occupied[w] & ~pinned.occupied[w];
     }
-    return static_cast<int>(std::count(trapped.begin(), trapped.end(), true));
+    int count = 0;
+    for (std::uint64_t word : trapped) count += std::popcount(word);
+    return count;
 }
 
 const std::vector<std::uint64_t>& StageModel::Reach(int plankIndex, int poseIndex) {

@@ -4,6 +4,7 @@
 #include "framework/pages/UIController.h"
 #include "framework/services/AudioService.h"
 #include "framework/text/Localization.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/Image.h"
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/Text.h"
@@ -40,7 +41,8 @@ TEST(InGameClockTest, UnderTenSecondsTheClockTurnsRedAndTicksEachSecondUntilPaus
     h.Step(2.4f);  // 6.5 s left
     EXPECT_EQ(ticks(), 4);
 
-    UIController::ShowPage<UIPause>();
+    h.Tap(h.inGame->pauseButton);
+    ASSERT_TRUE(UIController::IsDisplayed<UIPause>());
     h.Step(3.0f);
     EXPECT_EQ(ticks(), 4) << "a held clock does not tick";
 }
