@@ -32,6 +32,8 @@ struct CurveBlock {
     // Over levels.
     double stages = 0;
     double score = 0;
+    // The generator's target score (TargetScore) for the block's levels from 21 on, 0 before.
+    double target = 0;
     // Spearman of level number against score within the block.
     double spearman = 0;
 };
