@@ -1218,7 +1218,7 @@ constexpr int LAYERED_QUICK_CAP = 5000;
 constexpr long LAYERED_PROOF_BUDGET = 400000;
 constexpr int LAYERED_ATTEMPTS = 800;
 constexpr int LAYERED_KEEP = 3;
-constexpr int LAYERED_KEEP_LAST = 8;
+constexpr int LAYERED_KEEP_LAST = 5;
 // A candidate whose score is more than 1.5 times off its aim (in either direction) counts only when
 // nothing nearer turns up.
 const double FAR_MISS = std::log(1.5);
