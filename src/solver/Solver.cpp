@@ -21,6 +21,8 @@ using Key = std::vector<std::uint64_t>;
 constexpr long QUICK_TRIES = 2000;
 // Moves the quick look for an answer as short as the bound may try.
 constexpr long ONE_MOVE_TRIES = 200000;
+// States the search of the board without loose screws may keep, and plans of it played on the real board.
+constexpr long RELAXED_STATES = 100000;
 // Rank of a loose screw among the depth-first search's candidates: after every screw that holds a plank.
 constexpr int LOOSE_RANK = 10000;
 
@@ -143,12 +145,14 @@ struct ExactOutcome {
     long states = 0;
 };
 
-// A* with MovesLeft as h. That bound is consistent (a move takes at most one off it: the screw that
-// moves leaves its planks or gets out of a drop, and no other screw's part changes without a plank
-// falling, which a trapped screw forbids), so a state's first expansion is along a shortest path and the
-// first goal taken off the queue is a shortest answer. A state reached again by a shorter path before its
-// expansion is queued again with the shorter path. Paths of `upper` moves or more are never queued.
-ExactOutcome Exact(StageModel& model, const StageModel::State& start, int upper, long cap) {
+// A* from `start` with `estimate` as h over the moves `expand` offers, `tie` breaking ties of f (fewer
+// first). The estimate must be consistent (a move takes at most one off it), so a state's first
+// expansion is along a shortest path and the first goal taken off the queue is a shortest answer. A state
+// reached again by a shorter path before its expansion is queued again with the shorter path. Paths of
+// `upper` moves or more are never queued.
+template <typename Expand, typename Estimate, typename Tie>
+ExactOutcome AStar(StageModel& model, const StageModel::State& start, int upper, long cap, Expand expand,
+                   Estimate estimate, Tie tie) {
     struct ExactNode {
         int parent = -1;
         Move move;
@@ -159,14 +163,13 @@ ExactOutcome Exact(StageModel& model, const StageModel::State& start, int upper,
     std::vector<StageModel::State> states{start};
     std::unordered_map<Key, int, KeyHash> index;
     index.emplace(model.Key(start), 0);
-    using QueueEntry = std::tuple<int, int, int, int, int>;  // f, screws in the way, -depth, node, depth
+    using QueueEntry = std::tuple<int, int, int, int, int>;  // f, tie, -depth, node, depth
     std::priority_queue<QueueEntry, std::vector<QueueEntry>, std::greater<>> open;
-    const MoveFilter all{.oneOutOfPlay = true};
     ExactOutcome out;
-    out.bound = MovesLeft(model, start);
-    open.push({out.bound, model.BlockingScrews(start), 0, 0, 0});
+    out.bound = estimate(start);
+    open.push({out.bound, tie(start), 0, 0, 0});
     while (!open.empty()) {
-        const auto [f, blocking, negDepth, node, depth] = open.top();
+        const auto [f, tied, negDepth, node, depth] = open.top();
         open.pop();
         if (nodes[node].closed || nodes[node].depth != depth) continue;
         out.bound = f;
@@ -181,9 +184,9 @@ ExactOutcome Exact(StageModel& model, const StageModel::State& start, int upper,
         nodes[node].closed = true;
         const StageModel::State state = std::move(states[node]);
         states[node] = {};
-        for (auto& [move, next] : model.Successors(state, all)) {
+        for (auto& [move, next] : expand(state)) {
             const int g = depth + 1;
-            const int h = MovesLeft(model, next);
+            const int h = estimate(next);
             if (g + h >= upper) continue;
             Key key = model.Key(next);
             int id = -1;
@@ -203,7 +206,7 @@ ExactOutcome Exact(StageModel& model, const StageModel::State& start, int upper,
                 states.push_back(std::move(next));
                 index.emplace(std::move(key), id);
             }
-            open.push({g + h, model.BlockingScrews(states[id]), -g, id, g});
+            open.push({g + h, tie(states[id]), -g, id, g});
         }
     }
     // Nothing open below `upper`: no answer shorter than that exists.
@@ -211,6 +214,65 @@ ExactOutcome Exact(StageModel& model, const StageModel::State& start, int upper,
     out.bound = upper;
     out.states = static_cast<long>(nodes.size());
     return out;
+}
+
+// A* over the board model with MovesLeft as h. That bound is consistent: the screw that moves leaves its
+// planks or gets out of a drop, and no other screw's part changes without a plank falling, which a
+// trapped screw forbids.
+ExactOutcome Exact(StageModel& model, const StageModel::State& start, int upper, long cap) {
+    const MoveFilter all{.oneOutOfPlay = true};
+    return AStar(
+        model, start, upper, cap,
+        [&](const StageModel::State& state) { return model.Successors(state, all); },
+        [&](const StageModel::State& state) { return MovesLeft(model, state); },
+        [&](const StageModel::State& state) { return model.BlockingScrews(state); });
+}
+
+// The board without its loose screws: a screw that holds no plank is taken off as soon as it lets go.
+// Its moves (`from` -1 for a screw put in from nowhere):
+// - a screw that holds a plank is taken off, when the planks it frees swing and fall safely;
+// - it moves into a free hole lined up with a plank, as on the real board;
+// - a screw comes from nowhere into such a hole.
+// Every answer on the real board gives one here at most as long: a move that leaves a screw loose is a
+// lift, one that makes a screw hold a plank is a move or a screw from nowhere, and a loose screw moving
+// into a hole that holds nothing is no move at all. Each of those is allowed here whenever the real move
+// is: which holes are free, which a screw may move into and how the planks settle never get worse with
+// fewer screws about (a loose screw can only be in a plank's way, or take a hole), and a plank that
+// swings never catches a loose screw in one of its holes (its sweep touches that screw, so the real move
+// is unsafe). So the fewest moves here bound the real ones from below.
+std::vector<std::pair<Move, StageModel::State>> RelaxedSuccessors(StageModel& model,
+                                                                  const StageModel::State& state) {
+    std::vector<std::pair<Move, StageModel::State>> result;
+    std::vector<int> targets;
+    for (int t = 0; t < model.HoleCount(); ++t) {
+        if (!model.IsOccupied(state, t) && model.LinedUpWithPlank(state, t) && model.TargetOpen(state, t))
+            targets.push_back(t);
+    }
+    for (int s = 0; s < model.HoleCount(); ++s) {
+        if (!model.IsOccupied(state, s)) continue;
+        if (auto lifted = model.Lift(state, s))
+            result.push_back({{s, -1}, model.WithoutLooseScrews(*lifted)});
+        for (int t : targets) {
+            if (auto next = model.Apply(state, {s, t}))
+                result.push_back({{s, t}, model.WithoutLooseScrews(*next)});
+        }
+    }
+    for (int t : targets) {
+        StageModel::State next = state;
+        next.occupied[t / 64] |= 1ULL << (t % 64);
+        result.push_back({{-1, t}, std::move(next)});
+    }
+    return result;
+}
+
+// The fewest moves of the board without loose screws (RelaxedSuccessors), by A* with the screws left as
+// h (each move takes at most one off). Its bound is a lower bound on the real answer's length.
+ExactOutcome RelaxedExact(StageModel& model, const StageModel::State& start, int upper, long cap) {
+    return AStar(
+        model, model.WithoutLooseScrews(start), upper, cap,
+        [&](const StageModel::State& state) { return RelaxedSuccessors(model, state); },
+        [&](const StageModel::State& state) { return model.PinningScrews(state); },
+        [](const StageModel::State&) { return 0; });
 }
 
 // Depth-first search that goes for one plank at a time: screws of the plank with the fewest screws
@@ -404,7 +466,315 @@ OneMoveOutcome AsShortAsTheBound(StageModel& model, const StageModel::State& sta
     return {std::nullopt, stack.empty()};
 }
 
+// Plays a plan of the board without loose screws (RelaxedSuccessors) on the real board: a screw taken
+// off goes into a free hole no plank lines up with and no plank's swing or drop of the plan's later
+// moves passes (out of play ones first); a screw from nowhere is a loose screw moved there. Every real
+// move is checked by the model. Nothing when some move finds no such hole or the model refuses it.
+std::optional<std::vector<Move>> Realize(StageModel& model, const StageModel::State& start,
+                                         const std::vector<Move>& plan) {
+    // The last step of the plan whose swings or drops pass each hole.
+    std::vector<int> lastHit(model.HoleCount(), -1);
+    StageModel::State relaxed = model.WithoutLooseScrews(start);
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const Move move = plan[i];
+        std::optional<StageModel::State> next;
+        if (move.from < 0) {
+            next = relaxed;
+            next->occupied[move.to / 64] |= 1ULL << (move.to % 64);
+        } else {
+            next = move.to < 0 ? model.Lift(relaxed, move.from) : model.Apply(relaxed, move);
+            if (!next) return std::nullopt;
+            for (int sweep : model.LastSweeps()) {
+                for (int b = 0; b < model.HoleCount(); ++b) {
+                    if (model.SweepHitsScrew(sweep, b)) lastHit[b] = static_cast<int>(i);
+                }
+            }
+        }
+        relaxed = model.WithoutLooseScrews(*next);
+    }
+    std::vector<Move> moves;
+    StageModel::State state = start;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const int step = static_cast<int>(i);
+        std::vector<Move> tries;
+        if (plan[i].from >= 0 && plan[i].to >= 0) {
+            tries.push_back(plan[i]);
+        } else {
+            // Holes out of play first, then the others.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int b = 0; b < model.HoleCount(); ++b) {
+                    if (plan[i].from >= 0) {
+                        if (model.IsOccupied(state, b) || lastHit[b] >= step ||
+                            model.LinedUpWithPlank(state, b) || model.OutOfPlay(state, b) != (pass == 0) ||
+                            !model.TargetOpen(state, b))
+                            continue;
+                        tries.push_back({plan[i].from, b});
+                    } else {
+                        if (!model.IsOccupied(state, b) || model.TopPinnedLayer(state, b) >= 0 ||
+                            model.OutOfPlay(state, b) != (pass == 0))
+                            continue;
+                        tries.push_back({b, plan[i].to});
+                    }
+                }
+            }
+        }
+        bool done = false;
+        for (const Move& move : tries) {
+            if (auto next = model.Apply(state, move)) {
+                state = std::move(*next);
+                moves.push_back(move);
+                done = true;
+                break;
+            }
+        }
+        if (!done) return std::nullopt;
+    }
+    if (!model.IsCleared(state)) return std::nullopt;
+    return moves;
+}
+
+// What the search for a real answer `length` moves long found: one, or neither within its budget.
+// Plans of the board without loose screws no longer than `length` are gone through depth-first (g + the
+// screws left within `length`; boards from which no plan went on to the end are not entered again), and
+// each is played on the real board (Realize). Gives up after `cap` boards.
+std::optional<std::vector<Move>> RealizeWithin(StageModel& model, const StageModel::State& start, int length,
+                                               long cap) {
+    struct Frame {
+        StageModel::State state;
+        std::vector<std::pair<Move, StageModel::State>> next;
+        std::size_t at = 0;
+        bool reachedEnd = false;
+    };
+    std::unordered_map<Key, int, KeyHash> dead;
+    std::vector<Move> plan;
+    std::vector<Frame> stack;
+    auto open = [&](StageModel::State state) {
+        auto next = RelaxedSuccessors(model, state);
+        const int g = static_cast<int>(stack.size()) + 1;
+        std::erase_if(next, [&](const auto& entry) {
+            return g + model.PinningScrews(entry.second) > length || dead.count(model.Key(entry.second));
+        });
+        // Screws taken off first, lower planks first.
+        std::stable_sort(next.begin(), next.end(), [&](const auto& a, const auto& b) {
+            const bool la = a.first.from >= 0 && a.first.to < 0, lb = b.first.from >= 0 && b.first.to < 0;
+            if (la != lb) return la;
+            return a.first.from >= 0 && b.first.from >= 0 &&
+                   model.HoleY(a.first.from) < model.HoleY(b.first.from);
+        });
+        stack.push_back({std::move(state), std::move(next), 0, false});
+    };
+    open(model.WithoutLooseScrews(start));
+    long boards = 0;
+    while (!stack.empty() && boards < cap) {
+        Frame& top = stack.back();
+        if (top.at >= top.next.size()) {
+            if (!top.reachedEnd) dead.emplace(model.Key(top.state), 0);
+            const bool reached = top.reachedEnd;
+            stack.pop_back();
+            if (!plan.empty()) plan.pop_back();
+            if (!stack.empty()) stack.back().reachedEnd = stack.back().reachedEnd || reached;
+            continue;
+        }
+        auto& [move, next] = top.next[top.at++];
+        ++boards;
+        if (model.IsCleared(next)) {
+            top.reachedEnd = true;
+            plan.push_back(move);
+            if (auto moves = Realize(model, start, plan)) return moves;
+            plan.pop_back();
+            continue;
+        }
+        plan.push_back(move);
+        open(std::move(next));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+// Searches for an answer of one move per screw that holds a plank, on a board with no loose screw in a
+// drop. In such an answer every move takes a screw off its planks for good into a hole where it holds
+// nothing and stays: the order of those lifts is a plan of the board without loose screws, and the
+// holes are chosen afterwards. A screw lifted at step i may go into any hole that is free by then and
+// that no plank's swing or drop passes from step i on (then no plank lies over it at step i either, as
+// every plank leaves the board by a drop, and the move rule lets the screw in). Those sets of holes grow
+// step by step, so holes for all the lifts exist exactly when, for every step i, at least i + 1 holes are
+// fit for step i (Hall's condition on nested sets). The search goes depth-first through the lifts,
+// drops a plan as soon as the swings and drops so far leave too few holes, and then chooses the holes
+// (each lift the hole fit for it that the fewest later lifts could use). Boards of the loose-screw-free
+// model from which no plan goes on to the end are never entered again; boards seen before after another
+// order are skipped too, which only the finding relies on: `exhausted` is set only when no such skip
+// happened. Gives up after `cap` boards.
+OnePerScrewResult OneMovePerScrew(StageModel& model, const StageModel::State& start, long cap) {
+    const int holeCount = model.HoleCount();
+    constexpr int NEVER = std::numeric_limits<int>::max();
+    // One lift: the board after it (without loose screws) and, per hole, the first step it is free and
+    // the last step a swing or drop passed it.
+    struct Option {
+        int slack;
+        int damage;
+        double y;
+        int hole;
+        StageModel::State board;
+        std::vector<int> from, hit;
+    };
+    struct Frame {
+        StageModel::State state;
+        std::vector<int> from, hit;
+        std::vector<Option> next;
+        std::size_t at = 0;
+        bool reachedEnd = false;
+    };
+    OnePerScrewResult out;
+    const StageModel::State bare = model.WithoutLooseScrews(start);
+    std::vector<int> freeFrom(holeCount), lastHit(holeCount, -1);
+    std::vector<bool> loose(holeCount, false);
+    for (int b = 0; b < holeCount; ++b) {
+        loose[b] = model.IsOccupied(start, b) && !model.IsOccupied(bare, b);
+        freeFrom[b] = model.IsOccupied(start, b) ? NEVER : 0;
+    }
+    // The fewest spare holes over the steps so far: holes fit for step i less the i + 1 screws lifted by
+    // then (negative: some lift has no hole). A hole some plank still passes on its way out, whatever
+    // the order, is fit for none of them.
+    std::vector<int> joining;
+    auto slackOf = [&](const std::vector<int>& from, const std::vector<int>& hit, int steps,
+                       const std::vector<std::uint64_t>& passed) {
+        joining.assign(steps + 1, 0);
+        for (int b = 0; b < holeCount; ++b) {
+            if (from[b] == NEVER || (passed[b / 64] >> (b % 64) & 1)) continue;
+            const int joins = std::max(from[b], hit[b] + 1);
+            if (joins < steps) ++joining[joins];
+        }
+        int fit = 0, slack = std::numeric_limits<int>::max();
+        for (int i = 0; i < steps; ++i) {
+            fit += joining[i];
+            slack = std::min(slack, fit - (i + 1));
+        }
+        return slack;
+    };
+    std::unordered_map<Key, int, KeyHash> dead;
+    std::unordered_map<Key, std::vector<std::vector<std::uint8_t>>, KeyHash> seen;
+    std::vector<Frame> stack;
+    std::vector<int> lifted;
+    // The lifts from a board, those that leave the most spare holes first (then lower screws first).
+    auto open = [&](StageModel::State state, std::vector<int> from, std::vector<int> hit) {
+        Frame frame{std::move(state), std::move(from), std::move(hit), {}, 0, false};
+        const int step = static_cast<int>(stack.size());
+        for (int s = 0; s < holeCount; ++s) {
+            if (!model.IsOccupied(frame.state, s)) continue;
+            auto after = model.Lift(frame.state, s);
+            if (!after) continue;
+            Option option{0, 0, model.HoleY(s), s, model.WithoutLooseScrews(*after), frame.from, frame.hit};
+            option.from[s] = step + 1;
+            bool blocked = false;
+            int damage = 0;
+            for (int sweep : model.LastSweeps()) {
+                for (int b = 0; b < holeCount && !blocked; ++b) {
+                    if (!model.SweepHitsScrew(sweep, b)) continue;
+                    blocked = loose[b];
+                    damage += option.hit[b] < step && frame.from[b] <= step;
+                    option.hit[b] = step;
+                }
+            }
+            if (blocked || dead.count(model.Key(option.board))) continue;
+            option.slack = slackOf(option.from, option.hit, step + 1, model.PassedWhenLifted(option.board));
+            // Some lift so far would find no hole: not dead, as another order to this board may leave
+            // holes enough.
+            if (option.slack < 0) {
+                frame.reachedEnd = true;
+                continue;
+            }
+            option.damage = damage;
+            frame.next.push_back(std::move(option));
+        }
+        std::stable_sort(frame.next.begin(), frame.next.end(), [](const Option& a, const Option& b) {
+            return a.damage < b.damage || (a.damage == b.damage && a.y < b.y);
+        });
+        stack.push_back(std::move(frame));
+    };
+    // Chooses the holes of a complete plan and plays it on the real board.
+    auto place = [&](const std::vector<int>& from,
+                     const std::vector<int>& hit) -> std::optional<std::vector<Move>> {
+        const int steps = static_cast<int>(lifted.size());
+        std::vector<bool> taken(holeCount, false);
+        std::vector<Move> moves;
+        StageModel::State state = start;
+        for (int i = 0; i < steps; ++i) {
+            // Of the holes fit for step i, the one fit for the fewest later steps (the latest to be free,
+            // then the earliest passed by a later move, but none is).
+            int best = -1;
+            for (int b = 0; b < holeCount; ++b) {
+                if (taken[b] || from[b] > i || hit[b] >= i) continue;
+                if (best < 0 || from[b] > from[best]) best = b;
+            }
+            if (best < 0) return std::nullopt;
+            taken[best] = true;
+            auto next = model.Apply(state, {lifted[i], best});
+            if (!next) return std::nullopt;
+            moves.push_back({lifted[i], best});
+            state = std::move(*next);
+        }
+        if (!model.IsCleared(state)) return std::nullopt;
+        return moves;
+    };
+    if (model.IsCleared(start)) {
+        out.moves = std::vector<Move>{};
+        return out;
+    }
+    open(bare, freeFrom, lastHit);
+    while (!stack.empty() && out.boards < cap) {
+        Frame& top = stack.back();
+        if (top.at >= top.next.size()) {
+            const bool reached = top.reachedEnd;
+            if (!reached) dead.emplace(model.Key(top.state), 0);
+            stack.pop_back();
+            if (!lifted.empty()) lifted.pop_back();
+            if (!stack.empty()) stack.back().reachedEnd = stack.back().reachedEnd || reached;
+            continue;
+        }
+        Option& option = top.next[top.at++];
+        ++out.boards;
+        lifted.push_back(option.hole);
+        if (model.IsCleared(option.board)) {
+            top.reachedEnd = true;
+            if (auto moves = place(option.from, option.hit)) {
+                out.moves = std::move(moves);
+                return out;
+            }
+            lifted.pop_back();
+            continue;
+        }
+        // When a hole joins the fit ones: a board seen before with every hole joining as early plays on at
+        // least as well, so this one is not entered again.
+        std::vector<std::uint8_t> joins;
+        for (int b = 0; b < holeCount; ++b) {
+            if (option.from[b] != NEVER)
+                joins.push_back(
+                    static_cast<std::uint8_t>(std::min(254, std::max(option.from[b], option.hit[b] + 1))));
+        }
+        auto& earlier = seen[model.Key(option.board)];
+        auto noLater = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+            for (std::size_t k = 0; k < a.size(); ++k)
+                if (a[k] > b[k]) return false;
+            return true;
+        };
+        if (std::any_of(earlier.begin(), earlier.end(), [&](const auto& e) { return noLater(e, joins); })) {
+            top.reachedEnd = true;
+            lifted.pop_back();
+            continue;
+        }
+        std::erase_if(earlier, [&](const auto& e) { return noLater(joins, e); });
+        earlier.push_back(std::move(joins));
+        open(std::move(option.board), std::move(option.from), std::move(option.hit));
+    }
+    out.exhausted = stack.empty();
+    return out;
+}
+
+int LooseScrewFreeMinimum(StageModel& model, const StageModel::State& start, long cap) {
+    const ExactOutcome relaxed = RelaxedExact(model, start, std::numeric_limits<int>::max(), cap);
+    return relaxed.found ? static_cast<int>(relaxed.moves.size()) : -1;
+}
 
 SolveResult SolveStage(const StageData& stage, const PlankShapeDatabase& shapes,
                        const SolverSettings& settings, SolveOptions options) {
@@ -509,29 +879,38 @@ MinimumProof ProveMinimum(const StageData& stage, const PlankShapeDatabase& shap
     auto model = StageModel::Build(stage, shapes, settings, error);
     auto start = model ? model->InitialState(error) : std::nullopt;
     if (!start) return proof;
-    // An answer as short as the bound is a shortest one; a quick look for it first. When there is
-    // none, every answer has a move more.
     // Trapped loose screws count from the start too.
     const int atStart = MovesLeft(*model, *start);
     proof.lowerBound = std::max(proof.lowerBound, atStart);
-    if (known <= proof.lowerBound) {
-        proof.proven = true;
-        return proof;
-    }
-    OneMoveOutcome direct = AsShortAsTheBound(*model, *start, std::min(stateBudget, ONE_MOVE_TRIES));
-    if (direct.moves) {
-        proof.moves = std::move(*direct.moves);
-        proof.proven = true;
-        proof.lowerBound = static_cast<int>(proof.moves.size());
-        return proof;
-    }
-    if (direct.exhausted) {
-        proof.lowerBound = atStart + 1;
-        if (known == proof.lowerBound) {
-            proof.proven = true;
-            return proof;
+    auto settled = [&](std::optional<std::vector<Move>> moves) {
+        if (moves) {
+            proof.moves = std::move(*moves);
+            proof.lowerBound = static_cast<int>(proof.moves.size());
         }
+        proof.proven = static_cast<int>(proof.moves.size()) <= proof.lowerBound;
+        if (proof.proven) proof.lowerBound = static_cast<int>(proof.moves.size());
+        return proof.proven;
+    };
+    if (settled(std::nullopt)) return proof;
+    // An answer as short as the bound is a shortest one: a look for it first. When there is none,
+    // every answer has a move more.
+    OneMoveOutcome direct = AsShortAsTheBound(*model, *start, std::min(stateBudget, ONE_MOVE_TRIES));
+    if (direct.exhausted) proof.lowerBound = atStart + 1;
+    if (settled(std::move(direct.moves))) return proof;
+    // That look goes for planks one at a time; this one goes through every order and chooses the holes
+    // afterwards.
+    if (!direct.exhausted && model->TrappedScrews(*start) == 0) {
+        OnePerScrewResult tight = OneMovePerScrew(*model, *start, stateBudget);
+        if (tight.exhausted) proof.lowerBound = atStart + 1;
+        if (settled(std::move(tight.moves))) return proof;
     }
+    // The board without loose screws may need more moves than there are screws.
+    const ExactOutcome relaxed = RelaxedExact(*model, *start, known, std::min(stateBudget, RELAXED_STATES));
+    const int relaxedBound = relaxed.found ? static_cast<int>(relaxed.moves.size()) : relaxed.bound;
+    proof.lowerBound = std::max(proof.lowerBound, relaxedBound);
+    // Its plans as short as the bound, played on the real board with holes chosen from the whole plan.
+    if (settled(RealizeWithin(*model, *start, proof.lowerBound, std::min(stateBudget, RELAXED_STATES))))
+        return proof;
     const ExactOutcome exact = Exact(*model, *start, known, stateBudget);
     proof.statesExplored = exact.states;
     if (exact.found) proof.moves = exact.moves;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,20 @@ struct MinimumProof {
 // smallest g + h left on the open list.
 MinimumProof ProveMinimum(const StageData& stage, const PlankShapeDatabase& shapes, const SolveResult& found,
                           const SolverSettings& settings = {}, long stateBudget = 400000);
+
+// Two parts of ProveMinimum, on a built model from `start`, each giving up after `cap` boards:
+// - the fewest moves on the board with every loose screw taken off (a screw that lets go of its last
+//   plank leaves the board; one may come from nowhere into a hole lined up with a plank), which no
+//   answer on the real board beats; -1 when the search ran out first;
+int LooseScrewFreeMinimum(StageModel& model, const StageModel::State& start, long cap);
+// - an answer of one move per screw that holds a plank (on a board with no loose screw in a drop), or
+//   `exhausted` when there is none.
+struct OnePerScrewResult {
+    std::optional<std::vector<Move>> moves;
+    bool exhausted = false;
+    long boards = 0;
+};
+OnePerScrewResult OneMovePerScrew(StageModel& model, const StageModel::State& start, long cap);
 
 // How hard a stage is, in figures a player feels (README "Difficulty").
 struct StageDifficulty {

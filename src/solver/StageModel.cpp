@@ -735,7 +735,11 @@ bool StageModel::LinedUpWithPlank(const State& state, int hole) {
 }
 
 bool StageModel::CanLift(const State& state, int hole) {
-    if (!IsOccupied(state, hole)) return false;
+    return Lift(state, hole).has_value();
+}
+
+std::optional<StageModel::State> StageModel::Lift(const State& state, int hole) {
+    if (!IsOccupied(state, hole)) return std::nullopt;
     Touched touched{};
     for (int k = 0; k < PlankCount(); ++k) {
         if (state.poses[k] == GONE) continue;
@@ -745,7 +749,62 @@ bool StageModel::CanLift(const State& state, int hole) {
     }
     State after = state;
     after.occupied[hole / 64] &= ~(1ULL << (hole % 64));
-    return Settle(state, std::move(after), touched, true, nullptr).has_value();
+    return Settle(state, std::move(after), touched, true, nullptr);
+}
+
+const std::vector<std::uint64_t>& StageModel::SweepHits(int sweepIndex) {
+    if (sweeps[sweepIndex].hitBits.empty()) {
+        std::vector<std::uint64_t> bits((holes.size() + 63) / 64, 0);
+        for (int b = 0; b < HoleCount(); ++b) {
+            if (SweepHitsScrew(sweepIndex, b)) bits[b / 64] |= 1ULL << (b % 64);
+        }
+        sweeps[sweepIndex].hitBits = std::move(bits);
+    }
+    return sweeps[sweepIndex].hitBits;
+}
+
+std::vector<std::uint64_t> StageModel::PassedWhenLifted(const State& state) {
+    const std::size_t words = (holes.size() + 63) / 64;
+    std::vector<std::uint64_t> passed(words, 0);
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] == GONE) continue;
+        const int pose = state.poses[k];
+        if (planks[k].poses[pose].spinning) continue;
+        const auto pins = Pins(k, pose, state.occupied);
+        if (pins.size() == 1) {
+            const auto& fall = SweepHits(FallSweep(k, pose));
+            for (std::size_t w = 0; w < words; ++w) passed[w] |= fall[w];
+            continue;
+        }
+        // While two screws or more hold it, it stays put: it swings only from the last one.
+        std::vector<std::uint64_t> every(words, ~0ULL);
+        for (auto [b, j] : pins) {
+            const auto [to, sweep] = Swing(k, pose, j, true);
+            if (to < 0 || planks[k].poses[to].spinning) {
+                std::fill(every.begin(), every.end(), 0);
+                break;
+            }
+            std::vector<std::uint64_t> way = SweepHits(FallSweep(k, to));
+            if (sweep >= 0) {
+                const auto& swing = SweepHits(sweep);
+                for (std::size_t w = 0; w < words; ++w) way[w] |= swing[w];
+            }
+            for (std::size_t w = 0; w < words; ++w) every[w] &= way[w];
+        }
+        for (std::size_t w = 0; w < words; ++w) passed[w] |= every[w];
+    }
+    return passed;
+}
+
+StageModel::State StageModel::WithoutLooseScrews(const State& state) {
+    State pinned = state;
+    std::fill(pinned.occupied.begin(), pinned.occupied.end(), 0);
+    for (int k = 0; k < PlankCount(); ++k) {
+        if (state.poses[k] == GONE) continue;
+        for (auto [b, j] : planks[k].poses[state.poses[k]].attached)
+            pinned.occupied[b / 64] |= state.occupied[b / 64] & (1ULL << (b % 64));
+    }
+    return pinned;
 }
 
 bool StageModel::TargetOpen(const State& state, int hole) {

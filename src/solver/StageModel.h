@@ -144,6 +144,16 @@ public:
     // Taking the screw out of `hole` leaves every plank it frees to swing and fall safely. When it does not,
     // no move of that screw is safe but one into a hole lined up with a plank.
     bool CanLift(const State& state, int hole);
+    // The board with the screw in `hole` taken off (not put anywhere) and the planks it frees settled, or
+    // nothing when they could not swing and fall safely.
+    std::optional<State> Lift(const State& state, int hole);
+    // Base holes some plank still on the board passes on its way out, whichever order the screws that
+    // hold it are taken off in (with no screw put into one of its holes): the swing to hang from its last
+    // screw and the drop from there, for every screw that could be the last; the drop from where it
+    // hangs when one screw holds it. Planks held at their centre of mass are left out.
+    std::vector<std::uint64_t> PassedWhenLifted(const State& state);
+    // The board with only the screws that hold a plank left on it.
+    State WithoutLooseScrews(const State& state);
     // A free hole a screw may move into with room to spare: no plank covers it, even a little past the
     // hole's test circle, without a hole of its own closely lined up there.
     bool TargetOpen(const State& state, int hole);
@@ -190,6 +200,7 @@ private:
         std::vector<Solid> samples;
         Box bounds;
         std::vector<std::int8_t> hitsScrew;  // per base hole: -1 unknown, 0 no, 1 yes
+        std::vector<std::uint64_t> hitBits;  // per base hole, one bit: hitsScrew, once asked for all
         std::unordered_map<std::uint64_t, bool> hitsPlank;
     };
 
@@ -207,6 +218,7 @@ private:
     // Hanging pose and sweep for a plank left on plank hole `hole`; the pose is -1 when it cannot be told.
     std::pair<int, int> Swing(int plank, int pose, int hole, bool pushed);
     bool SweepHitsPlank(int sweep, int plank, int pose);
+    const std::vector<std::uint64_t>& SweepHits(int sweep);
     using Touched = std::array<bool, 256>;
     bool SweepIsClear(int sweep, int plank, int pivotHole, const State& after, std::span<const int> movers,
                       std::span<const int> moverSweeps, std::string* why);

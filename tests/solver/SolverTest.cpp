@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <map>
+#include <random>
+
 #include "game/data/ContentLoader.h"
 #include "solver/LevelCheck.h"
 #include "solver/Solver.h"
@@ -326,6 +330,114 @@ TEST_F(SolverTest, ProofOfTheMinimumBeatsALongAnswerOrBoundsIt) {
     EXPECT_EQ(cut.lowerBound, 2);
     // No answer, no proof.
     EXPECT_FALSE(ProveMinimum(stage, shapes, SolveResult{}).proven);
+}
+
+TEST_F(SolverTest, ProofPartsAgreeWithEveryMoveTriedOnSmallBoards) {
+    // Small random boards on a 4 x 4 grid: dots and short planks on three layers, a few spare holes, now
+    // and then a loose screw. A search of every safe move finds each board's true minimum; the bound of
+    // the board without loose screws never exceeds it, the search for one move per screw finds an answer
+    // exactly when the minimum is the number of screws (and calls it impossible only when it is not), and
+    // a proven minimum is the true one.
+    std::mt19937 rng(33);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    int boards = 0, parked = 0, oneEach = 0, provenCount = 0;
+    for (int attempt = 0; attempt < 400 && boards < 60; ++attempt) {
+        StageData stage;
+        std::map<std::pair<int, int>, bool> holes;  // (2x, 2y) -> screw
+        const int planks = 2 + pick(3);
+        for (int p = 0; p < planks; ++p) {
+            const int kind = pick(5);
+            const int layer = pick(3);
+            const float x = -1.5f + static_cast<float>(pick(4)), y = static_cast<float>(pick(4));
+            std::vector<std::pair<float, float>> at;
+            if (kind == 0) {
+                stage.planksData.push_back(Dot(layer, {x, y, 0}));
+                at = {{x, y}};
+            } else {
+                const int length = kind <= 2 ? 1 : 2;
+                const bool upright = kind % 2 == 0;
+                const float half = length / 2.0f;
+                const float cx = upright ? x : x + half, cy = upright ? y + half : y;
+                stage.planksData.push_back(Straight(length, layer, {cx, cy, 0}, upright));
+                at = upright ? std::vector<std::pair<float, float>>{{cx, cy - half}, {cx, cy + half}}
+                             : std::vector<std::pair<float, float>>{{cx - half, cy}, {cx + half, cy}};
+            }
+            for (auto [hx, hy] : at) holes[{static_cast<int>(hx * 2), static_cast<int>(hy * 2)}] = true;
+        }
+        const int spare = 1 + pick(4);
+        for (int k = 0; k < spare; ++k) {
+            const std::pair<int, int> h{static_cast<int>((-1.5f + static_cast<float>(pick(4))) * 2),
+                                        2 * pick(4)};
+            if (!holes.count(h)) holes[h] = pick(6) == 0;  // now and then a loose screw
+        }
+        for (auto [h, screw] : holes)
+            stage.holePositions.push_back(HoleData({h.first / 2.0f, h.second / 2.0f, 0}, screw));
+        std::string why;
+        auto model = StageModel::Build(stage, shapes, {}, why);
+        ASSERT_TRUE(model) << why;
+        auto start = model->InitialState(why);
+        if (!start || model->IsCleared(*start)) continue;
+
+        // Breadth first through every safe move.
+        std::map<std::vector<std::uint64_t>, int> depth{{model->Key(*start), 0}};
+        std::deque<StageModel::State> queue{*start};
+        int minimum = -1;
+        while (!queue.empty() && minimum < 0 && depth.size() < 20000) {
+            const StageModel::State state = std::move(queue.front());
+            queue.pop_front();
+            const int d = depth[model->Key(state)];
+            for (auto& [move, next] : model->Successors(state)) {
+                if (!depth.emplace(model->Key(next), d + 1).second) continue;
+                if (model->IsCleared(next)) {
+                    minimum = d + 1;
+                    break;
+                }
+                queue.push_back(std::move(next));
+            }
+        }
+        if (minimum < 0) continue;  // no answer, or too big to go through
+        ++boards;
+        const int screws = model->PinningScrews(*start);
+        parked += minimum > screws;
+        SCOPED_TRACE(::testing::Message()
+                     << "board " << attempt << ": minimum " << minimum << ", screws " << screws);
+
+        const int relaxed = LooseScrewFreeMinimum(*model, *start, 100000);
+        ASSERT_GE(relaxed, 0);
+        EXPECT_LE(relaxed, minimum);
+        EXPECT_GE(relaxed, screws);
+
+        if (model->TrappedScrews(*start) == 0) {
+            const OnePerScrewResult each = OneMovePerScrew(*model, *start, 100000);
+            EXPECT_EQ(each.moves.has_value(), minimum == screws);
+            EXPECT_EQ(each.exhausted, minimum > screws);
+            if (each.moves) {
+                ++oneEach;
+                auto state = start;
+                for (const Move& move : *each.moves) {
+                    ASSERT_TRUE(state) << why;
+                    state = model->Apply(*state, move, &why);
+                }
+                ASSERT_TRUE(state) << why;
+                EXPECT_TRUE(model->IsCleared(*state));
+                EXPECT_EQ(static_cast<int>(each.moves->size()), screws);
+            }
+        }
+
+        const SolveResult found = SolveStage(stage, shapes);
+        ASSERT_TRUE(found.solvable) << found.reason;
+        const MinimumProof proof = ProveMinimum(stage, shapes, found);
+        EXPECT_LE(proof.lowerBound, minimum);
+        if (proof.proven) {
+            ++provenCount;
+            EXPECT_EQ(static_cast<int>(proof.moves.size()), minimum);
+        }
+    }
+    // The fixtures cover boards that need parking and boards that do not.
+    EXPECT_GE(boards, 40);
+    EXPECT_GE(parked, 3);
+    EXPECT_GE(oneEach, 10);
+    EXPECT_GE(provenCount, boards - 2);
 }
 
 TEST_F(SolverTest, DifficultyMeasuresOfSmallStages) {
