@@ -69,8 +69,8 @@ TEST(LevelGeneratorTest, SameSeedSameLevelAndRewardsFollowTheUnlocks) {
 
 TEST(LevelGeneratorTest, LayeredLevelsAreProvenTightLayeredAndNearTheirTarget) {
     // Level 21, the first layered one: every stage a board of planks lying across each other with few
-    // free holes, its minimum proven, and the checker's findings the generator kept are the ones a fresh
-    // check gives. The same seed gives the same level.
+    // free holes, its minimum proven, and the minimum the generator kept is the one a fresh check
+    // proves. The same seed gives the same level.
     GeneratorStats stats, again;
     const int index = FIRST_LAYERED;
     const LevelData level = GenerateLevel(index, 7, Shapes(), stats);
@@ -78,8 +78,16 @@ TEST(LevelGeneratorTest, LayeredLevelsAreProvenTightLayeredAndNearTheirTarget) {
     ASSERT_EQ(level.stages.size(), static_cast<std::size_t>(StageCountFor(index)));
     ASSERT_EQ(stats.checks.size(), level.stages.size());
     const solver::LevelCheckResult fresh = solver::CheckLevel(level, Shapes());
-    EXPECT_EQ(solver::CombineStageChecks(stats.checks).difficulty, fresh.difficulty);
+    const LevelDifficultyData kept = solver::CombineStageChecks(stats.checks).difficulty;
     EXPECT_TRUE(fresh.Valid());
+    ASSERT_EQ(kept.stages.size(), fresh.difficulty.stages.size());
+    for (std::size_t s = 0; s < kept.stages.size(); ++s) {
+        // A minimum proven within the generator's budget is the checker's minimum.
+        EXPECT_TRUE(kept.stages[s].minimumProven) << s;
+        EXPECT_EQ(kept.stages[s].minMoves, fresh.difficulty.stages[s].minMoves) << s;
+        EXPECT_EQ(kept.stages[s].parkingMoves, fresh.difficulty.stages[s].parkingMoves) << s;
+        EXPECT_EQ(kept.stages[s].freeHoles, fresh.difficulty.stages[s].freeHoles) << s;
+    }
     double covering = 0;
     for (std::size_t s = 0; s < level.stages.size(); ++s) {
         const StageData& stage = level.stages[s];

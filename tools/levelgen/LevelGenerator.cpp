@@ -1212,10 +1212,11 @@ double ThreadSeconds() {
     return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
 }
 
-// The quick solver's budget for a layered candidate, the proof budget (the checker's own, so the
-// figures a candidate is chosen by are the ones the checker finds), and the candidates drawn a stage.
+// The quick solver's budget for a layered candidate, the proof budget (a quarter of the checker's: a
+// minimum proven within it is the checker's minimum too, though the checker may reach it by another
+// shortest answer and so sample other dead ends), and the candidates drawn a stage.
 constexpr int LAYERED_QUICK_CAP = 5000;
-constexpr long LAYERED_PROOF_BUDGET = 400000;
+constexpr long LAYERED_PROOF_BUDGET = 100000;
 constexpr int LAYERED_ATTEMPTS = 800;
 constexpr int LAYERED_KEEP = 3;
 constexpr int LAYERED_KEEP_LAST = 5;
@@ -1309,8 +1310,8 @@ std::vector<StageData> LayeredStages(int index, int stageCount, const PlankShape
         double weightLeft = 0;
         for (int j = s; j < stageCount; ++j) weightLeft += weights[j];
         const double want = std::max(3.0, left * weights[s] / weightLeft);
-        // Boards grow with the levels: four planks at least up to level 200, seven from level 401 on.
-        const int fewest = std::clamp(3 + index / 100, 4, 7) - (IsBreather(index) ? 1 : 0);
+        // Boards grow with the levels: four planks at least up to level 200, five from level 201 on.
+        const int fewest = std::clamp(3 + index / 100, 4, 5) - (IsBreather(index) ? 1 : 0);
         // The last stage, which lands the level's sum, looks at more candidates.
         const int keep = s + 1 == stageCount ? LAYERED_KEEP_LAST : LAYERED_KEEP;
         std::optional<StageData> best;

@@ -28,8 +28,9 @@ struct GeneratorStats {
     int brokenBoards = 0;
     // CPU seconds each stage took on its thread, in stage order.
     std::vector<double> stageSeconds;
-    // Layered levels: the checker's findings on each stage kept (CheckStage, as `levelgen check` runs
-    // it), so the level need not be checked again.
+    // Layered levels: the checker's findings on each stage kept (CheckStage within the generator's
+    // proof budget), so the level need not be checked again; `levelgen check` may sample other dead
+    // ends on the way to the same proven minimum.
     std::vector<solver::StageCheckResult> checks;
 };
 
