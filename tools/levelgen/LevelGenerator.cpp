@@ -956,7 +956,8 @@ private:
             ++found;
             int weight = 0;
             for (const Laid& other : planks_) {
-                if (other.layer != plank->layer && SharedPoints(*plank, other, 2) >= 2) weight += 2;
+                if (other.layer != plank->layer && SharedPoints(*plank, other, 2) >= 2)
+                    weight += recipe_.overlapWeight;
                 for (int cell : plank->cells)
                     weight += std::find(other.cells.begin(), other.cells.end(), cell) != other.cells.end();
             }
@@ -1156,6 +1157,11 @@ LayeredRecipe LayeredRecipeFor(int index, int planks, Rng& rng) {
     r.extraHoles = 20;
     r.slantChance = index < 40 ? 0 : 0.2;
     r.uprightChance = 0.85;
+    // The last two hundred lay more planks across each other.
+    if (index >= 300) {
+        r.choices = 10;
+        r.overlapWeight = 3;
+    }
     return r;
 }
 
@@ -1223,6 +1229,9 @@ constexpr int LAYERED_KEEP_LAST = 5;
 // A candidate whose score is more than 1.5 times off its aim (in either direction) counts only when
 // nothing nearer turns up.
 const double FAR_MISS = std::log(1.5);
+// What a stage of levels 301-500 with fewer than half its planks lying across a lower one gives away
+// against one with more (about 16 % in score).
+const double THIN_COVER_MISS = 0.15;
 // Draws without a kept candidate after which a stage tries one plank fewer.
 constexpr int EASE_AFTER = 120;
 // Planks a layered stage gets at most: bigger boards with this few holes hardly ever clear.
@@ -1347,12 +1356,14 @@ std::vector<StageData> LayeredStages(int index, int stageCount, const PlankShape
                 double miss = std::abs(std::log(std::max(check.score, 0.1) / want));
                 // From level 101 on a stage makes the player park at least two screws; one that does not
                 // is kept only when nothing else turns up.
-                // So is one more than half as far again from its aim.
+                // So is one more than half as far again from its aim. From level 301 on, a stage where
+                // fewer than half the planks lie across a lower one must be nearer its aim to be kept.
                 if (index >= 100 && check.difficulty->parkingMoves < 2) {
                     miss += 10;
                 } else if (miss < FAR_MISS) {
                     ++found;
                 }
+                if (index >= 300 && CoveringShare(*stage, shapes) < 0.5) miss += THIN_COVER_MISS;
                 if (miss < bestMiss) {
                     bestMiss = miss;
                     bestScore = check.score;

@@ -72,8 +72,10 @@ struct LayeredRecipe {
     double uprightChance = 0.6;
     // Share of straight planks turned so that two holes an integer step of the grid apart sit on it.
     double slantChance = 0;
-    // Planks drawn per plank laid; the one lying across most of the board stays.
+    // Planks drawn per plank laid; the one lying across most of the board stays: each plank of another
+    // layer it lies across weighs `overlapWeight`, each screw it shares with one 1.
     int choices = 6;
+    int overlapWeight = 2;
 };
 
 // Levels from this index (0-based) on are layered boards, chosen against TargetScore; the ones before
