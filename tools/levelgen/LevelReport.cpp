@@ -60,7 +60,7 @@ std::vector<fs::path> LevelFiles(const fs::path& dir) {
 }
 
 std::vector<CurveBlock> Curve(const std::vector<LevelData>& levels, int blockSize,
-                              const PlankShapeDatabase* shapes) {
+                              const PlankShapeDatabase* shapes, int firstIndex) {
     std::vector<CurveBlock> blocks;
     for (std::size_t first = 0; first < levels.size(); first += static_cast<std::size_t>(blockSize)) {
         const std::size_t last = std::min(levels.size(), first + static_cast<std::size_t>(blockSize));
@@ -71,8 +71,9 @@ std::vector<CurveBlock> Curve(const std::vector<LevelData>& levels, int blockSiz
             const LevelData& level = levels[i];
             stages.push_back(static_cast<double>(level.stages.size()));
             scores.push_back(level.difficulty.score);
-            numbers.push_back(static_cast<double>(i + 1));
-            if (static_cast<int>(i) >= FIRST_LAYERED) targets.push_back(TargetScore(static_cast<int>(i)));
+            const int index = firstIndex + static_cast<int>(i);
+            numbers.push_back(static_cast<double>(index + 1));
+            if (index >= FIRST_LAYERED) targets.push_back(TargetScore(index));
             for (const StageData& stage : level.stages) {
                 planks.push_back(static_cast<double>(stage.planksData.size()));
                 std::set<int> used;
@@ -92,8 +93,8 @@ std::vector<CurveBlock> Curve(const std::vector<LevelData>& levels, int blockSiz
             }
         }
         CurveBlock block;
-        block.firstLevel = static_cast<int>(first) + 1;
-        block.lastLevel = static_cast<int>(last);
+        block.firstLevel = firstIndex + static_cast<int>(first) + 1;
+        block.lastLevel = firstIndex + static_cast<int>(last);
         block.planks = Median(planks);
         block.layers = Median(layers);
         block.screws = Median(screws);
@@ -241,10 +242,7 @@ int Report(const fs::path& dir, const fs::path& svg, std::ostream& out, const fs
     for (int from : {100, 300}) {
         if (static_cast<int>(levels.size()) <= from) continue;
         const std::vector<LevelData> tail(levels.begin() + from, levels.end());
-        CurveBlock range = Curve(tail, static_cast<int>(tail.size()), shapesUsed).front();
-        range.firstLevel += from;
-        range.lastLevel += from;
-        ranges.push_back(range);
+        ranges.push_back(Curve(tail, static_cast<int>(tail.size()), shapesUsed, from).front());
     }
     table(ranges);
 

@@ -38,9 +38,10 @@ struct CurveBlock {
     double spearman = 0;
 };
 
-// The curve per block of `blockSize` levels; `shapes`, when given, measures how planks cover each other.
+// The curve per block of `blockSize` levels, the first of which is level index `firstIndex` (0-based);
+// `shapes`, when given, measures how planks cover each other.
 std::vector<CurveBlock> Curve(const std::vector<LevelData>& levels, int blockSize,
-                              const PlankShapeDatabase* shapes = nullptr);
+                              const PlankShapeDatabase* shapes = nullptr, int firstIndex = 0);
 
 // Spearman's rank correlation of two equally long series (ties share their mean rank); 0 when either
 // series is constant or shorter than two.
