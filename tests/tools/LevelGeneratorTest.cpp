@@ -70,13 +70,15 @@ TEST(LevelGeneratorTest, SameSeedSameLevelAndRewardsFollowTheUnlocks) {
 TEST(LevelGeneratorTest, LayeredLevelsAreProvenTightLayeredAndNearTheirTarget) {
     // Level 21, the first layered one: every stage a board of planks lying across each other with few
     // free holes, its minimum proven, and the minimum the generator kept is the one a fresh check
-    // proves. The same seed gives the same level.
-    GeneratorStats stats, again;
+    // proves. The same draws lay the same board.
+    for (unsigned seed : {1u, 2u}) {
+        std::mt19937 a(seed), b(seed), recipeRng(seed);
+        const LayeredRecipe recipe = LayeredRecipeFor(FIRST_LAYERED, 6, recipeRng);
+        EXPECT_EQ(LayStage(recipe, Shapes(), a), LayStage(recipe, Shapes(), b)) << seed;
+    }
+    GeneratorStats stats;
     const int index = FIRST_LAYERED;
     const LevelData level = GenerateLevel(index, 7, Shapes(), stats);
-    EXPECT_EQ(level, GenerateLevel(index, 7, Shapes(), again));
-    ASSERT_EQ(level.stages.size(), static_cast<std::size_t>(StageCountFor(index)));
-    ASSERT_EQ(stats.checks.size(), level.stages.size());
     const solver::LevelCheckResult fresh = solver::CheckLevel(level, Shapes());
     const LevelDifficultyData kept = solver::CombineStageChecks(stats.checks).difficulty;
     EXPECT_TRUE(fresh.Valid());

@@ -1274,7 +1274,6 @@ bool Tighten(StageData& stage, int keep, const PlankShapeDatabase& shapes,
     solver::SolveResult solution = solver::SolveStage(stage, shapes, first);
     if (!solution.solvable) return false;
     stage = WithoutHoles(stage, UnusedFreeHoles(stage, solution));
-    std::vector<int> tried;
     while (FreeHoles(stage) > keep) {
         std::vector<int> free;
         for (int h = 0; h < static_cast<int>(stage.holePositions.size()); ++h) {
