@@ -8,7 +8,11 @@
 //
 //   O<name> <value>          a simulated device option (SetSimulatedDeviceOption names), only
 //                            before the first other command; e.g. "Opackage com.nuvix.ovrel.mi";
-//                            "Oboosters" adds the booster bar with the freeze booster, sold for a video
+//                            "Oboosters" adds the booster bar with the freeze booster, sold for a video;
+//                            "Ohints" adds it too, with the hint button and panel (every level's free
+//                            hint already had, so the button opens the panel); "Ostore" adds the main
+//                            menu and the skin store with a skin sold for 3 videos and coins for a video;
+//                            "Ohold" holds every rewarded video's close report until the script sends it
 //   C<method> <text>         Engine::DeliverMessage("ChannelSDK", method, text)
 //   A<method> <text>         Engine::DeliverMessage("AdSDK", method, text)
 //   M<object> <method> <text>  DeliverMessage to any object name
@@ -21,6 +25,8 @@
 //                            "again" makes its close handler ask for the next one
 //   I, P, N                  ShowInterstitialAd, PreloadRewardAd, PreloadInterstitialAd
 //   X                        the player presses the simulated advert's close button
+//   D, D0                    with "Ohold": the close report of the oldest video held, watched to the
+//                            end (D) or not (D0), with its number (queued for the next frame)
 //   K                        the level being played is cleared: the complete page opens
 //   G                        the countdown (3 s) of the level being played runs out: the failed
 //                            page opens
@@ -29,12 +35,22 @@
 //   H                        the add-lives panel opens, or, when it is open, the player taps its video
 //                            button
 //   Z                        the player taps the way out of the page on top: the add-lives panel's
-//                            close button, the complete page's next level, the failed page's replay
+//                            close button, the replay offer's, the complete page's next level, the
+//                            failed page's replay, the skin store's close button, the main menu's play
+//                            button
+//   Y                        the replay offer, when open, has its video button tapped; else the in-game
+//                            page's replay button is tapped (which opens it)
+//   J                        with "Ohints": the hint panel, when open, has its video button tapped; else
+//                            the hint button is tapped (which opens the panel)
+//   S                        with "Ostore": on the skin store, its coins-for-a-video button; on the main
+//                            menu, its store button; on the failed page, its menu button
+//   W                        with "Ostore": on the skin store, the skin sold for videos: its cell is
+//                            tapped (a preview), or, when it is the one previewed, its price button
 //   B                        with "Oboosters": the freeze's purchase panel, when open, has its video
 //                            button tapped; else the freeze is run out and its bar button pressed
 //                            (which opens the panel)
 //   2<command>               the page command's button pressed twice within one frame (a double
-//                            press: "2V", "23", "2H", "2Z")
+//                            press: "2V", "23", "2H", "2Z", "2Y", "2J", "2S", "2W")
 //
 // Page commands do nothing while their page is not shown. Anything else on a line is ignored.
 #include <algorithm>
@@ -50,12 +66,20 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Time.h"
 #include "framework/pages/UIController.h"
+#include "framework/save/SaveStore.h"
 #include "framework/services/CurrencyStore.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Canvas.h"
 #include "framework/ui/RectTransform.h"
+#include "framework/ui/UIInput.h"
 #include "game/flow/GameController.h"
+#include "game/flow/GameView.h"
+#include "game/flow/LevelController.h"
+#include "game/hints/HintController.h"
+#include "game/hints/HintSave.h"
 #include "game/lives/LivesSystem.h"
 #include "game/lives/UIAddLivesPanel.h"
 #include "game/powerups/PUBehavior.h"
@@ -63,8 +87,14 @@
 #include "game/powerups/PUSettings.h"
 #include "game/powerups/PUUIController.h"
 #include "game/powerups/PUUIPanels.h"
+#include "game/skins/SkinStoreController.h"
+#include "game/skins/SkinStoreDatabase.h"
+#include "game/skins/UISkinStore.h"
+#include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/UIComplete.h"
+#include "game/ui/UIGame.h"
 #include "game/ui/UIGameOver.h"
+#include "game/ui/UIMainMenu.h"
 #include "publisher/AdRecords.h"
 #include "publisher/AdSDK.h"
 #include "publisher/AndroidAdSDK.h"
@@ -96,30 +126,63 @@ struct BridgeOutcome {
     int revives = 0;       // a failed level playing on
     int tripledCoins = 0;  // the complete page's x3
     int boosterPacks = 0;  // freeze packs the purchase panel gave for a video
-    // What the pages owed: a request sent by a page's video button whose first close report said
-    // watched, carried that request's number and arrived while the page was still shown,
-    // with no load failure or give-up before it. Unnumbered reports are never counted as owed.
+    int restarts = 0;      // the stage started again, without a new level (the replay offer)
+    int hintCredits = 0;   // hints paid for (the hint panel's video)
+    int skinVideos = 0;    // videos counted towards the skin sold for videos
+    int videoCoins = 0;    // the skin store's coins for a video
+    // What the pages owed. A request is a page's when its video button, shown with nothing over it,
+    // sent it. Its close report is the first one after it that carries its number, or none (an
+    // Android side that numbers nothing answers in order: an unnumbered report goes first to a
+    // request given up on whose report has not come). The request owes its page's reward when that
+    // report says watched (for the replay offer, any report), no load failure came before it, it came
+    // within CLOSE_REPORT_TIMEOUT_SECONDS, and the page still asks: it is shown (for the hint, the
+    // same stage is still in play).
     int owedLives = 0, owedRevives = 0, owedTripled = 0, owedPacks = 0, owedOwn = 0;
+    int owedRestarts = 0, owedHints = 0, owedSkinVideos = 0, owedVideoCoins = 0;
     // Warnings no report or call of the script explains, with their text.
     int unexplainedWarnings = 0;
     int errors = 0;
     std::string unexplained;
 
-    int Paid() const { return livesAdded + revives + tripledCoins + boosterPacks + ownWatchedHeard; }
+    // Rewards for a video watched to the end, and all rewards (the replay offer's restart comes with
+    // any close report).
+    int PaidForWatched() const {
+        return livesAdded + revives + tripledCoins + boosterPacks + hintCredits + skinVideos + videoCoins +
+               ownWatchedHeard;
+    }
+    int Paid() const { return PaidForWatched() + restarts; }
 };
 
 // The run kept the rules of rewarded videos: a request hears at most one close, nothing is paid
 // without a close report watched to the end, each such report and each request pay at most once,
 // and every warning is accounted for.
 inline bool RewardsPaidOnce(const BridgeOutcome& o) {
-    return o.requestsClosedTwice == 0 && o.Paid() <= o.watchedReports && o.Paid() <= o.requestsSent &&
-           o.unexplainedWarnings == 0 && o.errors == 0;
+    return o.requestsClosedTwice == 0 && o.PaidForWatched() <= o.watchedReports &&
+           o.restarts <= o.closeReports && o.Paid() <= o.requestsSent && o.unexplainedWarnings == 0 &&
+           o.errors == 0;
 }
 
 // Every page that owed a reward paid it.
 inline bool NothingUnderpaid(const BridgeOutcome& o) {
     return o.livesAdded >= o.owedLives && o.revives >= o.owedRevives && o.tripledCoins >= o.owedTripled &&
-           o.boosterPacks >= o.owedPacks && o.ownWatchedHeard >= o.owedOwn;
+           o.boosterPacks >= o.owedPacks && o.ownWatchedHeard >= o.owedOwn && o.restarts >= o.owedRestarts &&
+           o.hintCredits >= o.owedHints && o.skinVideos >= o.owedSkinVideos &&
+           o.videoCoins >= o.owedVideoCoins;
+}
+
+// What was paid and owed, for a failure message.
+inline std::string Explain(const BridgeOutcome& o) {
+    const auto n = [](int v) { return std::to_string(v); };
+    return "paid " + n(o.Paid()) + " (lives " + n(o.livesAdded) + ", revives " + n(o.revives) + ", x3 " +
+           n(o.tripledCoins) + ", packs " + n(o.boosterPacks) + ", restarts " + n(o.restarts) + ", hints " +
+           n(o.hintCredits) + ", skin videos " + n(o.skinVideos) + ", video coins " + n(o.videoCoins) +
+           ", own " + n(o.ownWatchedHeard) + ") for " + n(o.requestsSent) + " requests, " +
+           n(o.closeReports) + " close reports, " + n(o.watchedReports) + " watched; owed lives " +
+           n(o.owedLives) + ", revives " + n(o.owedRevives) + ", x3 " + n(o.owedTripled) + ", packs " +
+           n(o.owedPacks) + ", restarts " + n(o.owedRestarts) + ", hints " + n(o.owedHints) +
+           ", skin videos " + n(o.owedSkinVideos) + ", video coins " + n(o.owedVideoCoins) + ", own " +
+           n(o.owedOwn) + "; closed twice " + n(o.requestsClosedTwice) + "; errors " + n(o.errors) + "\n" +
+           o.unexplained;
 }
 
 namespace detail {
@@ -142,6 +205,82 @@ inline int Number(std::string_view text, int fallback, int low, int high) {
 inline bool Has(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
+
+// The in-game page as the level controller reports to it, passed on unchanged; counts the stages
+// built again without a new level (a level load names its number first).
+class StageBuildCounter : public IGameView {
+public:
+    IGameView* next = nullptr;
+    int rebuilt = 0;
+    void UpdateLevelNumber(int levelNumber) override {
+        newLevel_ = true;
+        next->UpdateLevelNumber(levelNumber);
+    }
+    void SpawnLevelStages(int stages) override { next->SpawnLevelStages(stages); }
+    void SetActiveStage(int stageIndex) override {
+        if (!newLevel_) ++rebuilt;
+        newLevel_ = false;
+        next->SetActiveStage(stageIndex);
+    }
+    void ShowStageComplete(std::function<void()> onMaxFade) override {
+        next->ShowStageComplete(std::move(onMaxFade));
+    }
+    void ShowNoMoreMovesIndicator() override { next->ShowNoMoreMovesIndicator(); }
+    void HideNoMoreMovesIndicator(bool instantly) override { next->HideNoMoreMovesIndicator(instantly); }
+
+private:
+    bool newLevel_ = false;
+};
+
+// The Android side of "Ohold": a rewarded video is answered "loading" and "loaded" at once, and its
+// close report comes only when the script sends one (D, or any A report), late or never. Every other
+// call goes on to the simulated phone.
+class HeldVideos : public JavaBridge {
+public:
+    HeldVideos(Engine& engine, JavaBridge* next) : engine_(engine), next_(next) {}
+    bool CreateClass(const std::string& className) override { return next_->CreateClass(className); }
+    void CallStatic(const std::string& className, const std::string& method,
+                    const std::optional<std::string>& argument) override {
+        if (className != AndroidAdSDK::CLASS_NAME || method != AndroidAdSDK::SHOW_REWARD_AD) {
+            next_->CallStatic(className, method, argument);
+            return;
+        }
+        const auto request = nlohmann::json::parse(argument.value_or(""), nullptr, false);
+        ids.push_back(request.is_object() && request.contains("requestId") &&
+                              request["requestId"].is_number_integer()
+                          ? request["requestId"].get<long long>()
+                          : -1);
+        engine_.SendMessage(AD_SDK_OBJECT_NAME, "OnRewardAdLoading", "");
+        engine_.SendMessage(AD_SDK_OBJECT_NAME, "OnRewardAdLoadSuccess", "");
+    }
+    // The close report of the oldest video still held, with its number.
+    bool CloseOldest(bool watched) {
+        if (closed_ >= ids.size()) return false;
+        const nlohmann::json report = {{"isEnded", watched}, {"tag", "held"}, {"requestId", ids[closed_++]}};
+        engine_.SendMessage(AD_SDK_OBJECT_NAME, "OnRewardAdClose", report.dump());
+        return true;
+    }
+    std::vector<long long> ids;  // of the show calls it held, in order
+
+private:
+    Engine& engine_;
+    JavaBridge* next_;
+    std::size_t closed_ = 0;
+};
+
+// The skin store of "Ostore": the board skins that come first in the shipped catalogue, one free, one
+// sold for videos; coins for a video in an amount no level pays.
+inline constexpr int STORE_VIDEO_COINS = 7;
+inline constexpr const char* STORE_CATALOGUE = R"({
+  "tabs": [{"uniqueId": "a", "name": "skinstore.tab.boards", "backgroundColor": "#4C82CF", "panelColor": "#FFF6E8",
+            "tabActiveColor": "#FFB13B", "tabDisabledColor": "#D8C7AC", "productBackgroundColor": "#F4E4CC"}],
+  "products": [
+    {"uniqueId": "classic", "tabId": 0, "name": "skin.classic", "skinId": "classic", "cost": 0},
+    {"uniqueId": "forest", "tabId": 0, "name": "skin.forest", "skinId": "forest", "purchaseType": "RewardedVideo", "cost": 3}
+  ],
+  "coinsForAdsAmount": 7,
+  "currencyForAds": "Coins"
+})";
 
 }  // namespace detail
 
@@ -166,12 +305,18 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
     device.videoSeconds = 1.0f;
     device.pacedInterstitials = false;
     std::size_t first = 0;
-    bool boosters = false;
+    bool boosters = false, hints = false, store = false, hold = false;
     for (; first < lines.size() && !lines[first].empty() && lines[first][0] == 'O'; ++first) {
         std::string_view rest = lines[first].substr(1);
         const std::string_view name = Word(rest);
-        if (name == "boosters") {
+        if (name == "boosters" || name == "hints") {
             boosters = true;
+            hints = hints || name == "hints";
+            continue;
+        }
+        if (name == "store" || name == "hold") {
+            store = store || name == "store";
+            hold = hold || name == "hold";
             continue;
         }
         SetSimulatedDeviceOption(device, name, rest);  // a bad option leaves them unchanged
@@ -187,6 +332,7 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
     int placementCalls = 0;        // calls that send a placement (P, N, I and every request)
     int queued = 0;                // Q commands
 
+    detail::StageBuildCounter stageBuilds;
     LogCapture log;
     ResultPagesHarnessOptions options;
     options.device = device;
@@ -205,11 +351,27 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
         options.boosters = true;
         options.powerUps = PUDatabaseData{{freeze}};
     }
+    options.hints = hints;
+    if (store) options.skinStore = detail::STORE_CATALOGUE;
+    // A hint's search runs on a worker thread; waited for in the frame it is started, the run is the
+    // same every time.
+    HintController::ResultGate() = [] { return true; };
     ResultPagesHarness h(options);
     Engine& engine = h.engine;
     // The harness has no main menu, which the game asks for once as it starts; from here on every
     // warning is the script's.
     log.Clear();
+    if (hints)
+        if (SaveStore::Instance()) {
+            // The player has had every level's free hint: the hint button opens the panel.
+            HintSave& save = SaveStore::GetSaveObject<HintSave>(HINT_SAVE_KEY);
+            for (int level = 0; level < options.levels; ++level) save.usedByLevel[std::to_string(level)] = 1;
+        }
+    JavaBridge* const phone = engine.bridge;
+    detail::HeldVideos held(engine, phone);
+    if (hold) engine.bridge = &held;
+    stageBuilds.next = LevelController::view;
+    if (stageBuilds.next) LevelController::view = &stageBuilds;
 
     livesSeen = LivesSystem::Lives();
     // Freeze packs: the amount rising by a pack is a purchase paid for by a video.
@@ -224,15 +386,35 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
             if (now > freezeSeen) outcome.boosterPacks += (now - freezeSeen + 1) / 2;
             freezeSeen = now;
         });
+    // Paid hints rising: the panel's video paid (its coins button is never pressed).
+    int creditsSeen = HintController::PaidCredits();
+    // The skin sold for videos and its count.
+    SkinStoreProductContainer* videoSkin = nullptr;
+    if (h.storeController)
+        for (auto& c : h.storeController->GetProducts(h.storeController->GetTab(0)))
+            if (c.ProductData->uniqueId == "forest") videoSkin = &c;
+    auto skinCount = [&] { return videoSkin ? videoSkin->ProductData->RewardedVideoWatchedAmount() : 0; };
+    int skinSeen = skinCount();
+    engine.AddAfterUpdateHook([&] {
+        const int credits = HintController::PaidCredits();
+        outcome.hintCredits += std::max(0, credits - creditsSeen);
+        creditsSeen = credits;
+        const int count = skinCount();
+        outcome.skinVideos += std::max(0, count - skinSeen);
+        skinSeen = count;
+    });
     LivesSystem::StatusChanged().Add([&](const LivesStatus&) {
         const int lives = LivesSystem::Lives();
         outcome.livesAdded += std::max(0, lives - livesSeen);
         livesSeen = lives;
     });
-    // The complete page pays its coins, and for a video watched to the end three times as many again.
+    // The complete page pays its coins, and for a video watched to the end three times as many again;
+    // the store pays its own amount for a video.
     CurrencyStore::Changed().Add([&](CurrencyType, int, int difference) {
         if (difference <= 0) return;
-        if (lastBaseCoins > 0 && difference == 3 * lastBaseCoins) {
+        if (store && difference == detail::STORE_VIDEO_COINS) {
+            ++outcome.videoCoins;
+        } else if (lastBaseCoins > 0 && difference == 3 * lastBaseCoins) {
             ++outcome.tripledCoins;
         } else {
             lastBaseCoins = difference;
@@ -250,48 +432,61 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
         wasActive = active;
     });
 
+    // The hint panel, found once by its name on the in-game page.
+    GameObject* hintPanel = nullptr;
+    if (hints && h.inGame)
+        for (int i = 0; i < static_cast<int>(h.inGame->transform()->childCount()); ++i)
+            if (GameObject* child = h.inGame->transform()->GetChild(i)->gameObject();
+                child->name() == "Hint Panel")
+                hintPanel = child;
+    auto hintPanelOpen = [&] { return hintPanel && hintPanel->activeSelf(); };
+    auto purchaseOpen = [] {
+        PUUIController* ui = PUController::PowerUpsUIController();
+        PUUIPurchasePanel* panel = ui ? ui->PowerUpPurchasePanel() : nullptr;
+        return panel && panel->IsOpened();
+    };
+    auto replayOpen = [&] { return h.replayOffer && h.replayOffer->IsAcceptingChoices(); };
+    auto storeShown = [&] { return h.store && UIController::IsDisplayed(h.store); };
+
     // Who sent the latest request, read from the bridge calls as they are logged, and whether its
-    // close report is still to come; a watched close report with its number, arriving while the
-    // asking page is shown, is owed.
-    enum class Asker { None, Lives, Revive, Tripled, Pack, Own };
+    // close report is still to come.
+    enum class Asker { None, Lives, Revive, Tripled, Pack, Replay, Hint, SkinVideo, VideoCoins, Own };
     Asker asking = Asker::None;  // the command running now
-    Asker latestAsker = Asker::None;
-    std::optional<long long> latestId;
-    bool latestOpen = false;
-    auto shown = [&](Asker a) {
-        switch (a) {
+    struct Latest {
+        Asker asker = Asker::None;
+        std::optional<long long> id;
+        bool awaiting = false;  // its close report is still to come
+        bool failed = false;    // a load failure was reported for it
+        bool gone = false;      // its page stopped asking at the end of a frame since
+        double sentAt = 0;      // unscaled game time
+        const void* stage = nullptr;
+        int stageId = -1;
+    } latest;
+    // Requests given up on whose close report has not come: their numbers, and how many in all.
+    std::vector<long long> givenUp;
+    int lateCloses = 0;
+    // The page still asks for its answer.
+    auto asks = [&](const Latest& r) {
+        switch (r.asker) {
             case Asker::Lives:
                 return UIController::IsDisplayed<UIAddLivesPanel>();
             case Asker::Revive:
                 return UIController::IsDisplayed<UIGameOver>();
             case Asker::Tripled:
                 return UIController::IsDisplayed<UIComplete>();
-            case Asker::Pack: {
-                PUUIController* ui = PUController::PowerUpsUIController();
-                PUUIPurchasePanel* panel = ui ? ui->PowerUpPurchasePanel() : nullptr;
-                return panel && panel->IsOpened();
-            }
-            case Asker::Own:
-                return true;
-            case Asker::None:
-                break;
-        }
-        return false;
-    };
-    // The page is shown with nothing shown over it.
-    auto onTop = [&](Asker a) {
-        PUUIController* ui = PUController::PowerUpsUIController();
-        PUUIPurchasePanel* panel = ui ? ui->PowerUpPurchasePanel() : nullptr;
-        const bool purchase = panel && panel->IsOpened();
-        const bool lives = UIController::IsDisplayed<UIAddLivesPanel>();
-        switch (a) {
-            case Asker::Lives:
-                return lives;
             case Asker::Pack:
-                return purchase && !lives;
-            case Asker::Revive:
-            case Asker::Tripled:
-                return shown(a) && !lives && !purchase;
+                return purchaseOpen();
+            case Asker::Replay:
+                // A stage is restarted only while its level is in play.
+                return replayOpen() && GameController::IsGameActive();
+            case Asker::Hint:
+                // The hint is for the stage in play.
+                return GameController::IsGameActive() && LevelController::IsLevelLoaded() &&
+                       LevelController::Stage() == r.stage && LevelController::StageId() == r.stageId;
+            case Asker::SkinVideo:
+                return storeShown() && videoSkin && !videoSkin->IsUnlocked();
+            case Asker::VideoCoins:
+                return storeShown();
             case Asker::Own:
                 return true;
             case Asker::None:
@@ -299,33 +494,69 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
         }
         return false;
     };
+    auto owe = [&](Asker a) {
+        outcome.owedLives += a == Asker::Lives;
+        outcome.owedRevives += a == Asker::Revive;
+        outcome.owedTripled += a == Asker::Tripled;
+        outcome.owedPacks += a == Asker::Pack;
+        outcome.owedRestarts += a == Asker::Replay;
+        outcome.owedHints += a == Asker::Hint;
+        outcome.owedSkinVideos += a == Asker::SkinVideo;
+        outcome.owedVideoCoins += a == Asker::VideoCoins;
+        outcome.owedOwn += a == Asker::Own;
+    };
+    // A request with no close report CLOSE_REPORT_TIMEOUT_SECONDS after it went out is given up on.
+    engine.AddAfterUpdateHook([&] {
+        if (latest.awaiting && !asks(latest)) latest.gone = true;
+        if (!latest.awaiting ||
+            Time::realtimeSinceStartup() - latest.sentAt < AdSDK::CLOSE_REPORT_TIMEOUT_SECONDS)
+            return;
+        latest.awaiting = false;
+        ++lateCloses;
+        if (latest.id) givenUp.push_back(*latest.id);
+    });
     const int owingSink = Log::AddSink([&](LogLevel level, std::string_view text) {
         constexpr std::string_view show = "AdBridge showRewardAd: ", close = "AdBridge OnRewardAdClose: ";
-        if (level == LogLevel::Info && text.rfind(show, 0) == 0) {
+        if (level != LogLevel::Info) return;
+        if (text.rfind(show, 0) == 0) {
             const auto placement = nlohmann::json::parse(text.substr(show.size()), nullptr, false);
-            latestId.reset();
+            latest = Latest{};
             if (placement.is_object() && placement.contains("requestId") &&
                 placement["requestId"].is_number_integer())
-                latestId = placement["requestId"].get<long long>();
-            // A tap meant for one page may land on another shown over it: the request is then
-            // nobody's the driver can name, and owes nothing.
-            latestAsker = onTop(asking) ? asking : Asker::None;
-            latestOpen = latestId.has_value();
-        } else if (level == LogLevel::Info && text.rfind(close, 0) == 0) {
-            if (!latestOpen) return;
-            const auto data = ParseRewardAdCloseData(text.substr(close.size()));
-            // A report numbered for another request leaves the latest one waiting.
-            if (data && data->requestId && *data->requestId != *latestId) return;
-            latestOpen = false;
-            if (!data || !data->requestId || !data->isEnded || !shown(latestAsker)) return;
-            outcome.owedLives += latestAsker == Asker::Lives;
-            outcome.owedRevives += latestAsker == Asker::Revive;
-            outcome.owedTripled += latestAsker == Asker::Tripled;
-            outcome.owedPacks += latestAsker == Asker::Pack;
-            outcome.owedOwn += latestAsker == Asker::Own;
-        } else if (text.rfind("AdBridge OnRewardAdLoadFailure", 0) == 0 ||
-                   text.find("AdSDK: no close report") != std::string_view::npos) {
-            latestOpen = false;
+                latest.id = placement["requestId"].get<long long>();
+            latest.asker = asking;
+            latest.awaiting = true;
+            latest.sentAt = Time::realtimeSinceStartup();
+            latest.stage = LevelController::Stage();
+            latest.stageId = LevelController::StageId();
+            // Sent by a page no longer shown: nobody's the driver can name, owing nothing.
+            if (!asks(latest)) latest.asker = Asker::None;
+        } else if (text.rfind(close, 0) == 0) {
+            // A report that does not parse is counted as one not watched to the end, with no number.
+            const auto data =
+                ParseRewardAdCloseData(text.substr(close.size())).value_or(RewardAdCloseData{false, "", {}});
+            if (data.requestId) {
+                const auto late = std::find(givenUp.begin(), givenUp.end(), *data.requestId);
+                if (late != givenUp.end()) {
+                    // The report of a request given up on: it has come now.
+                    givenUp.erase(late);
+                    lateCloses = std::max(0, lateCloses - 1);
+                    return;
+                }
+                // A report numbered for another request leaves the latest one waiting.
+                if (!latest.awaiting || !latest.id || *data.requestId != *latest.id) return;
+            } else if (lateCloses > 0) {
+                // Unnumbered reports come in order: this one is for the oldest request given up on.
+                --lateCloses;
+                if (!givenUp.empty()) givenUp.erase(givenUp.begin());
+                return;
+            }
+            if (!latest.awaiting) return;
+            latest.awaiting = false;
+            if (latest.failed || latest.gone || !asks(latest)) return;
+            if (data.isEnded || latest.asker == Asker::Replay) owe(latest.asker);
+        } else if (text.rfind("AdBridge OnRewardAdLoadFailure", 0) == 0) {
+            latest.failed = true;
         }
     });
 
@@ -358,18 +589,18 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
         }
     };
     bool twice = false;  // the next page command presses its button twice in one frame
-    auto tap = [&](Button* button, Asker asker = Asker::None) {
-        asking = asker;
+    // A tap on the centre of a button (twice within the frame for a double press). A tap meant for
+    // one page may land on another drawn over it: a request it sends is then nobody's the driver can
+    // name, and owes nothing.
+    auto tap = [&](Component* target, Asker asker = Asker::None) {
+        auto* rt = target->gameObject()->GetComponent<RectTransform>();
+        const Vec2 at = rt->canvas()->drawingCanvas()->WorldToScreen(rt->WorldCenter());
+        const bool hits = UIInput::Raycast(at).button == target->gameObject()->GetComponent<Button>();
+        asking = hits ? asker : Asker::None;
         ++outcome.pageTaps;
-        if (twice) {
-            auto* rt = button->gameObject()->GetComponent<RectTransform>();
-            const Vec2 at = rt->canvas()->drawingCanvas()->WorldToScreen(rt->WorldCenter());
-            engine.input.FeedTap(at);
-            engine.input.FeedTap(at);
-            h.Frame();
-        } else {
-            h.Tap(button);
-        }
+        engine.input.FeedTap(at);
+        if (twice) engine.input.FeedTap(at);
+        h.Frame();
         asking = Asker::None;
     };
 
@@ -424,6 +655,9 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
                 if (line[0] == 'P') AdSDK::Instance()->PreloadRewardAd();
                 if (line[0] == 'N') AdSDK::Instance()->PreloadInterstitialAd();
                 break;
+            case 'D':
+                if (hold && held.CloseOldest(rest != "0")) ++queued;
+                break;
             case 'X':
                 if (h.bridge->showing() != SimulatedAndroidBridge::Showing::None) h.bridge->CloseAd();
                 break;
@@ -468,10 +702,51 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
             case 'Z':
                 if (UIController::IsDisplayed<UIAddLivesPanel>()) {
                     tap(h.addLives->closeButton);
+                } else if (replayOpen()) {
+                    tap(h.replayOffer->exitButton);
                 } else if (UIController::IsDisplayed<UIComplete>()) {
                     tap(h.complete->nextLevelButton);
                 } else if (UIController::IsDisplayed<UIGameOver>()) {
                     tap(h.gameOver->replayButton);
+                } else if (storeShown()) {
+                    tap(h.store->closeButton);
+                } else if (h.menu && UIController::IsDisplayed(h.menu)) {
+                    tap(h.menu->playButton);
+                }
+                break;
+            case 'Y':
+                if (replayOpen()) {
+                    tap(h.replayOffer->adButton, Asker::Replay);
+                } else if (UIController::IsDisplayed<UIGame>() && GameController::IsGameActive() &&
+                           h.inGame->replayButton) {
+                    tap(h.inGame->replayButton);
+                }
+                break;
+            case 'J':
+                if (!hints || !UIController::IsDisplayed<UIGame>()) break;
+                if (hintPanelOpen()) {
+                    if (RectTransform* video = UIInput::FindShown("Video Button")) tap(video, Asker::Hint);
+                } else if (RectTransform* button = UIInput::FindShown("Hint Button")) {
+                    tap(button);
+                }
+                break;
+            case 'S':
+                if (!store) break;
+                if (storeShown()) {
+                    tap(h.store->coinsForAdsButton, Asker::VideoCoins);
+                } else if (UIController::IsDisplayed(h.menu)) {
+                    tap(h.menu->skinsStoreButton.button);
+                } else if (UIController::IsDisplayed<UIGameOver>()) {
+                    tap(h.gameOver->menuButton);
+                }
+                break;
+            case 'W':
+                if (!storeShown() || !videoSkin) break;
+                if (h.store->PreviewedProductContainer == videoSkin) {
+                    tap(h.store->buyButton, Asker::SkinVideo);
+                } else {
+                    for (UISkinItem* item : h.store->storeGrid->StoreItemsList())
+                        if (item->Data == videoSkin) tap(item->button);
                 }
                 break;
             default:
@@ -482,8 +757,12 @@ inline BridgeOutcome RunBridgeScript(std::string_view script) {
     // Whatever is still queued or due arrives, and coins still flying land.
     for (int n = 0; n < 120; ++n) h.Frame();
     Log::RemoveSink(owingSink);
+    outcome.restarts = stageBuilds.rebuilt;
+    if (LevelController::view == &stageBuilds) LevelController::view = stageBuilds.next;
+    HintController::ResultGate() = nullptr;
 
-    outcome.requestsSent = h.BridgeCalls(AndroidAdSDK::SHOW_REWARD_AD);
+    outcome.requestsSent = h.BridgeCalls(AndroidAdSDK::SHOW_REWARD_AD) + static_cast<int>(held.ids.size());
+    if (engine.bridge == &held) engine.bridge = phone;
     // Every close report the advert object received is logged; one cut short for the log may have
     // said watched.
     const std::string_view prefix = "AdBridge OnRewardAdClose: ";

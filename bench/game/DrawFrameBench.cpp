@@ -6,12 +6,22 @@
 // booster does), so planks swing and fall through most frames.
 // With whole:1 every frame is drawn whole, as if all of it had changed (the backend otherwise draws
 // again only where the frame differs from the last).
+//
+// PINFALL_BENCH_WINDOW=1 draws into a window instead, with the renderer the host picks for it
+// (SDL_RENDER_DRIVER names another), presented every frame: with SDL_VIDEODRIVER=offscreen that is
+// a window of SDL's offscreen driver, software (into its surface) or GL through an EGL pbuffer
+// (Mesa's llvmpipe on a machine without a GPU). bench/draw-frame.sh runs the three.
+// allocations: the heap allocations (operator new) one Draw makes, on average, after the first two
+// seconds (the menu's pulse has gone round by then, so its looks are known); allocating_frames: the
+// share of those frames whose Draw allocates at all. SDL's and FreeType's own mallocs are not counted.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <fmt/format.h>
 
+#include "AllocationCounter.h"
 #include "RealGame.h"
 #include "game/data/ContentLoader.h"
 #include "render/SdlRenderBackend.h"
@@ -20,6 +30,8 @@ using namespace pinfall;
 using namespace pinfall::bench;
 
 namespace {
+
+constexpr std::int64_t kWarmUpFrames = 120;
 
 void RunDrawFrame(benchmark::State& state, const char* name, int levelIndex, bool falling = false) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
@@ -31,8 +43,16 @@ void RunDrawFrame(benchmark::State& state, const char* name, int levelIndex, boo
     settings.height = height;
     settings.vsync = false;
     settings.assetDir = DefaultContentDir().string();
-    auto backend = SdlRenderBackend::CreateOffscreen(settings);
-    if (!backend) return state.SkipWithError("no software renderer");
+    // A window keeps its frame only when it is to be saved.
+    settings.keepFrame = std::getenv("PINFALL_BENCH_SHOTS") != nullptr;
+    const char* window = std::getenv("PINFALL_BENCH_WINDOW");
+    const bool windowed = window && window[0] == '1';
+    auto backend =
+        windowed ? SdlRenderBackend::CreateWindowed(settings) : SdlRenderBackend::CreateOffscreen(settings);
+    if (!backend) return state.SkipWithError("no renderer");
+    const std::string gl = backend->glRendererName();
+    state.SetLabel(backend->rendererName() + (gl.empty() ? "" : " (" + gl + ")") +
+                   (windowed ? ", window" : ", memory"));
     const RenderList& list = game.engine.renderList();
     backend->Draw(list);  // fonts, glyphs and pictures are loaded once
     // PINFALL_BENCH_SHOTS=DIR saves each case's first frame there, to see what is timed, and a
@@ -42,7 +62,7 @@ void RunDrawFrame(benchmark::State& state, const char* name, int levelIndex, boo
         if (shots) backend->SaveScreenshot(fmt::format("{}/draw-{}-{}-{}.png", shots, name, width, when));
     };
     shot("first");
-    double geometry = 0, switches = 0, copied = 0, redrawn = 0, baked = 0;
+    double geometry = 0, switches = 0, copied = 0, redrawn = 0, baked = 0, allocations = 0, allocating = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -50,7 +70,14 @@ void RunDrawFrame(benchmark::State& state, const char* name, int levelIndex, boo
         game.Frame();
         if (whole) backend->RedrawWhole();
         state.ResumeTiming();
-        backend->Draw(list);
+        {
+            CountAllocations count;
+            backend->Draw(list);
+            if (frames >= kWarmUpFrames) {
+                allocations += static_cast<double>(count.Count());
+                allocating += count.Count() > 0;
+            }
+        }
         const auto& stats = backend->lastFrameStats();
         geometry += stats.geometryCalls;
         switches += stats.targetSwitches;
@@ -70,6 +97,9 @@ void RunDrawFrame(benchmark::State& state, const char* name, int levelIndex, boo
     state.counters["baked_copies"] = baked / n;
     state.counters["redrawn_share"] = redrawn / n / (static_cast<double>(width) * height);
     state.counters["items"] = static_cast<double>(list.ordered().size());
+    const double steady = std::max(1.0, n - kWarmUpFrames);
+    state.counters["allocations"] = allocations / steady;
+    state.counters["allocating_frames"] = allocating / steady;
 }
 
 void BM_DrawFrame_Menu(benchmark::State& state) {

@@ -1,25 +1,32 @@
 // The host's frame on the shipped path: a recorded session of real play (levels, result pages with
-// their confetti, saves) replayed through the desktop host, frame for frame, every frame drawn by
-// the SDL backend a headless run uses (SDL's software renderer into memory, the drawing a window
-// without a GPU does before it hands the changed rectangles over).
+// their confetti, saves) replayed through the desktop host, frame for frame.
 //
-//   host_frame_bench RECORDING [--draw]   (record one: pinfall --headless --autoplay ... --record FILE)
+//   host_frame_bench RECORDING [--list | --draw]   (record one: pinfall --headless --autoplay ... --record
+//   FILE)
 //
-// Without --draw the frames are drawn as the recording's were (a bot's headless run draws none, so
-// the frame is the game's work and the render list); with it every frame is drawn.
+// Without an option the frames run as the recording's did (a bot's headless run builds no render
+// list: the frame is the game's work alone). --list builds the render list every frame and sums it
+// up, as a device's frame does, and hands the changed ones to a backend that measures texts as
+// the SDL backend does but draws no pixels: the whole frame but the drawing. --draw draws every
+// frame with the SDL backend a headless run uses (SDL's software renderer into memory).
 //
 // Per frame it times the engine's frame and the Box2D steps inside it (b2World::Step, the same run),
 // and counts the frame's own allocations (the main thread's; the save writer's are its own).
 // Frames in which the game saved are reported apart, with the main loop's share of each save.
+// HOST_FRAME_DUMP=FILE writes one line a frame (seconds, Box2D seconds, allocations, steps, saved);
+// with PINFALL_BENCH_ALLOC_TRACE=N the traced allocations are headed by "=== frame I" lines.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../game/AllocationCounter.h"
 #include "app/DesktopHost.h"
 #include "app/HostOptions.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/save/SaveStore.h"
@@ -44,18 +51,37 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
+// The host's backend for everything but the pixels: texts are measured as a drawn run measures
+// them, and the lists handed over are not drawn.
+class ListOnlyBackend : public RenderBackend {
+public:
+    explicit ListOnlyBackend(RenderBackend& real) : real_(real) {}
+    void Draw(const RenderList&) override { ++handed; }
+    Vec2 MeasureText(std::string_view utf8, float fontPixels) override {
+        return real_.MeasureText(utf8, fontPixels);
+    }
+    bool SaveScreenshot(const std::string&) override { return false; }
+    long long handed = 0;
+
+private:
+    RenderBackend& real_;
+};
+
 int main(int argc, char** argv) {
-    const bool draw = argc == 3 && std::string(argv[2]) == "--draw";
-    if (argc != 2 && !draw) {
-        std::fprintf(stderr, "usage: %s RECORDING [--draw]\n", argv[0]);
+    const std::string mode = argc == 3 ? argv[2] : "";
+    const bool draw = mode == "--draw", list = mode == "--list";
+    if (argc != 2 && !draw && !list) {
+        std::fprintf(stderr, "usage: %s RECORDING [--draw | --list]\n", argv[0]);
         return 2;
     }
     const char* hostArgs[] = {"pinfall", "--replay", argv[1]};
     HostOptions options;
     if (int code = ParseHostOptions(3, const_cast<char**>(hostArgs), options); code >= 0) return code;
     Log::SetConsole(true, false);
+    const bool traceFrames = std::getenv("PINFALL_BENCH_ALLOC_TRACE") != nullptr;
+    std::unique_ptr<ListOnlyBackend> listOnly;  // outlives the host's engine, which holds it
     DesktopHost host(std::move(options));
-    host.drawReplay = draw;
+    host.drawReplay = draw || list;
 
     std::vector<Sample> samples;
     Sample current;
@@ -65,10 +91,16 @@ int main(int argc, char** argv) {
     int savesBefore = 0;
     bench::CountAllocations* counting = nullptr;
     host.beforeFrame = [&] {
+        if (list && !listOnly) {
+            Engine& engine = Engine::Get();
+            listOnly = std::make_unique<ListOnlyBackend>(engine.renderBackend());
+            engine.SetRenderBackend(listOnly.get());
+        }
         PhysicsWorld* physics = PhysicsWorld::Current();
         box2dBefore = physics ? physics->stepSeconds() : 0;
         stepsBefore = physics ? physics->stepCount() : 0;
         savesBefore = SaveStore::Instance() ? SaveStore::Instance()->saveCount() : 0;
+        if (traceFrames) std::fprintf(stderr, "=== frame %zu\n", samples.size());
         counting = new bench::CountAllocations();
         start = Clock::now();
     };
@@ -86,6 +118,13 @@ int main(int argc, char** argv) {
         samples.push_back(current);
     };
     const int code = host.Run();
+    if (const char* dump = std::getenv("HOST_FRAME_DUMP")) {
+        FILE* f = std::fopen(dump, "w");
+        for (const Sample& s : samples)
+            std::fprintf(f, "%.9f %.9f %lld %d %d\n", s.frame, s.box2d, s.allocations, s.steps,
+                         s.saved ? 1 : 0);
+        std::fclose(f);
+    }
     // Read before the host goes: the save store goes with it.
     if (samples.empty()) {
         std::fprintf(stderr, "host_frame_bench: no frames ran\n");

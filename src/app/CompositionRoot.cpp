@@ -56,7 +56,7 @@ GameBoot ComposeGame(Engine& engine, const BootContext& context) {
     config.language.forced = ParseLanguageCode(o.lang);
     config.boardSkin = o.skin;
     try {
-        GameContent content = LoadGameContent(config.contentDir);
+        GameContent content = context.content ? context.content() : LoadGameContent(config.contentDir);
         if (!o.skin.empty() && !content.skins->GetSkin(o.skin)) {
             Log::Error("host: --skin: no board skin \"{}\" in {}", o.skin,
                        (config.contentDir / "skins/board_skins.json").string());

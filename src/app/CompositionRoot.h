@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "game/GameScene.h"
+
 namespace pinfall {
 
 class Engine;
@@ -19,6 +21,9 @@ struct BootContext {
     const HostOptions* options = nullptr;
     // The device's first preferred locale ("zh-CN", "en-US"), "" when the system gives none.
     std::string deviceLocale;
+    // Hands over the content the host had read beforehand (while its window opened); empty: it is
+    // read here. A ContentError it throws is reported as one of the reading here would be.
+    std::function<GameContent()> content = nullptr;
 };
 
 struct GameBoot {

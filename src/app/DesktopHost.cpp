@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <system_error>
+
+#include <fmt/format.h>
 
 #include "app/AutoPlayer.h"
 #include "app/HostTaps.h"
@@ -18,6 +21,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "framework/save/DataFolderLock.h"
+#include "game/GameScene.h"
 #include "game/GameStateDump.h"
 #include "game/GameStateHash.h"
 #include "game/data/ContentLoader.h"
@@ -71,6 +75,15 @@ DesktopHost::~DesktopHost() {
 }
 
 bool DesktopHost::Start() {
+    // What the start spends its time on, for --verbose.
+    auto mark = std::chrono::steady_clock::now();
+    std::string phases;
+    const auto phase = [&](const char* name) {
+        const auto now = std::chrono::steady_clock::now();
+        phases +=
+            fmt::format(" {} {:.1f},", name, std::chrono::duration<double, std::milli>(now - mark).count());
+        mark = now;
+    };
     if (options_.dataDir.empty()) {
         Log::Error("host: no data folder: set --data-dir, XDG_DATA_HOME or HOME");
         return false;
@@ -88,6 +101,10 @@ bool DesktopHost::Start() {
     }
     if (!std::filesystem::is_directory(options_.contentDir))
         Log::Warning("host: content folder {} does not exist", options_.contentDir);
+    // The content is read while SDL and the window start, which mostly wait on the window system.
+    std::future<GameContent> content =
+        std::async(std::launch::async, [dir = options_.contentDir] { return LoadGameContent(dir); });
+    phase("data folder");
     if (!options_.record.empty()) {
         // Refused before the run: a recording that cannot be written is not found out at its end.
         recorder_ = std::make_unique<SessionRecorder>(options_);
@@ -107,6 +124,7 @@ bool DesktopHost::Start() {
         return false;
     }
     sdlStarted_ = true;
+    phase("SDL");
 
     RenderSettings rs;
     rs.width = options_.width;
@@ -117,8 +135,12 @@ bool DesktopHost::Start() {
     render_ =
         options_.headless ? SdlRenderBackend::CreateOffscreen(rs) : SdlRenderBackend::CreateWindowed(rs);
     if (!render_) return false;
+    phase(options_.headless ? "offscreen renderer" : "window");
     // Headless runs stay silent (the engine's null audio); the window gets sound.
-    if (!options_.headless) audio_ = std::make_unique<SdlAudioBackend>();
+    if (!options_.headless) {
+        audio_ = std::make_unique<SdlAudioBackend>();
+        phase("audio");
+    }
     if (!render_->fontAvailable()) {
         // A font asked for by name that cannot be used is a mistake to say, not a run without text.
         if (options_.fontPath != PINFALL_DEFAULT_FONT) {
@@ -149,8 +171,11 @@ bool DesktopHost::Start() {
                              : std::function<LocalDateTime()>());
     }
 
-    BootContext ctx{options_.contentDir, options_.dataDir, options_.headless, &options_, PreferredLocale()};
+    phase("engine");
+    BootContext ctx{options_.contentDir, options_.dataDir,  options_.headless,
+                    &options_,           PreferredLocale(), [&content] { return content.get(); }};
     boot_ = ComposeGame(*engine_, ctx);
+    phase("content and modules");
     // The game could not be put together (bad content): that was said once, and nothing more is.
     if (boot_.firstScene.empty()) return false;
     std::string first = options_.scene.empty() ? boot_.firstScene : options_.scene;
@@ -173,8 +198,11 @@ bool DesktopHost::Start() {
     }
     if (!options_.taps.empty()) taps_ = std::make_unique<HostTaps>(options_.taps);
     engine_->LoadSceneNow(first);
+    phase("first scene");
     Log::Debug("host: {} renderer, {}x{} pixels, data in {}", render_->rendererName(), engine_->screenWidth,
                engine_->screenHeight, options_.dataDir);
+    phases.pop_back();
+    Log::Debug("host: start in ms:{}", phases);
     return true;
 }
 

@@ -13,6 +13,9 @@
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StageLoader.h"
+#include "game/powerups/PUBehavior.h"
+#include "game/powerups/PUController.h"
+#include "game/powerups/PUSettings.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPause.h"
@@ -70,6 +73,20 @@ int FirstLevelWithStages() {
     return 0;
 }
 
+// A level (index) whose clock runs from the start with nothing over the board: past the one that
+// introduces the countdown, and introducing no booster.
+int CountdownLevel() {
+    auto introducesABooster = [](int index) {
+        for (PUBehavior* booster : PUController::ActivePowerUps())
+            if (booster && booster->Settings() && booster->Settings()->requiredLevel == index + 1)
+                return true;
+        return false;
+    };
+    int index = GameController::Data().GameplayTimerFirstLevel();
+    while (introducesABooster(index)) ++index;
+    return index;
+}
+
 // Everything the pieces of the current stage would report when caught.
 void ClearStage() {
     if (StageLoader* loader = LevelController::GetStageLoader()) {
@@ -111,9 +128,11 @@ void RegisterShowcaseGameScenes(SceneManager& scenes, const PublisherConfig& pub
     }
     Register(scenes, publisher, "ShowMenu", {{0.2f, [] { GameController::ReturnToMenu(); }}});
     Register(scenes, publisher, "ShowFailed",
-             {{0.2f, [] { GameController::LoadLevel(1, nullptr); }}, {1.0f, [] { Countdown(1.0f); }}});
+             {{0.2f, [] { GameController::LoadLevel(CountdownLevel(), nullptr); }},
+              {1.0f, [] { Countdown(1.0f); }}});
     Register(scenes, publisher, "ShowLowTime",
-             {{0.2f, [] { GameController::LoadLevel(1, nullptr); }}, {1.0f, [] { Countdown(9.6f); }}});
+             {{0.2f, [] { GameController::LoadLevel(CountdownLevel(), nullptr); }},
+              {1.0f, [] { Countdown(9.6f); }}});
     Register(scenes, publisher, "ShowStageClear",
              {{0.2f, [] { GameController::LoadLevel(FirstLevelWithStages(), nullptr); }},
               {1.0f, [] { ClearStage(); }}});

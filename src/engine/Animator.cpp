@@ -25,15 +25,23 @@ void Animator::Awake() {
     if (controller_ && state_.empty()) Enter(controller_->entry, 0);
 }
 
-void Animator::SetTrigger(const std::string& name) {
-    if (std::find(triggers_.begin(), triggers_.end(), name) == triggers_.end()) triggers_.push_back(name);
+void Animator::SetTrigger(std::string_view name) {
+    if (std::find(triggers_.begin(), triggers_.end(), name) == triggers_.end()) triggers_.emplace_back(name);
     Wake();
 }
-void Animator::ResetTrigger(const std::string& name) {
+void Animator::ResetTrigger(std::string_view name) {
     triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), name), triggers_.end());
 }
 
-float Animator::GetFloat(const std::string& name) const {
+void Animator::SetFloat(std::string_view name, float v) {
+    if (auto it = floats_.find(name); it != floats_.end()) {
+        it->second = v;
+    } else {
+        floats_.emplace(std::string(name), v);
+    }
+}
+
+float Animator::GetFloat(std::string_view name) const {
     auto it = floats_.find(name);
     return it == floats_.end() ? 0.0f : it->second;
 }

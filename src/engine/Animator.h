@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Object.h"
@@ -50,10 +51,12 @@ public:
     explicit Animator(std::shared_ptr<const AnimatorController> controller = nullptr);
     void SetController(std::shared_ptr<const AnimatorController> controller);
 
-    void SetTrigger(const std::string& name);
-    void ResetTrigger(const std::string& name);
-    void SetFloat(const std::string& name, float v) { floats_[name] = v; }
-    float GetFloat(const std::string& name) const;
+    // Names are looked up as given: setting a parameter or trigger the animator already has makes
+    // no string.
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    void SetFloat(std::string_view name, float v);
+    float GetFloat(std::string_view name) const;
     // Jumps to a state at a normalised time.
     void Play(const std::string& state, float normalizedTime = 0);
     const std::string& currentState() const { return state_; }
@@ -85,7 +88,7 @@ private:
     const AnimatorState* current_ = nullptr;
     float time_ = 0;
     bool resting_ = false;
-    std::map<std::string, float> floats_;
+    std::map<std::string, float, std::less<>> floats_;
     std::vector<std::string> triggers_;
     std::map<int, EventListener> listeners_;
     int nextListener_ = 1;

@@ -30,6 +30,7 @@ RenderList::SlotId RenderList::AddSlot(std::uint64_t sequence) {
         id = static_cast<SlotId>(slots_.size());
         slots_.emplace_back();
         slotItems_.emplace_back();  // may move every item: drawn_ is built again below
+        slotShares_.push_back(0);
     }
     // A slot comes back from RemoveSlot as a default item, and a new one is made as one.
     Slot& s = slots_[id];
@@ -44,7 +45,10 @@ RenderList::SlotId RenderList::AddSlot(std::uint64_t sequence) {
 void RenderList::RemoveSlot(SlotId id) {
     Slot& s = slots_[id];
     if (!s.live && !s.parked) return;
-    if (s.visible) --visibleSlots_;
+    if (s.visible) {
+        --visibleSlots_;
+        visibleSlotSum_ -= slotShares_[id];
+    }
     s.live = s.visible = s.parked = false;
     slotItems_[id] = RenderItem{};
     freeSlots_.push_back(id);
@@ -56,7 +60,10 @@ void RenderList::RemoveSlot(SlotId id) {
 void RenderList::ParkSlot(SlotId id) {
     Slot& s = slots_[id];
     if (!s.live) return;
-    if (s.visible) --visibleSlots_;
+    if (s.visible) {
+        --visibleSlots_;
+        visibleSlotSum_ -= slotShares_[id];
+    }
     s.live = s.visible = false;
     s.parked = true;
     // Like a removed one, it stays in the kept order, drawn as hidden, until slots next move.
@@ -90,10 +97,16 @@ void RenderList::EndWrite(SlotId id, bool visible) {
         s.key = key;
         QueueSlot(id);
     }
+    if (s.visible) visibleSlotSum_ -= slotShares_[id];
     if (visible != s.visible) {
         s.visible = visible;
         visible ? ++visibleSlots_ : --visibleSlots_;
         drawnDirty_ = true;
+    }
+    if (visible) {
+        // Unparking gives a slot a new sequence but no new share: it is written before it shows.
+        slotShares_[id] = Share(HashRenderItem(item), s.key);
+        visibleSlotSum_ += slotShares_[id];
     }
 }
 
@@ -200,7 +213,10 @@ void LookHash::Add(float f) {
 }
 
 void LookHash::Add(Color c) {
-    auto to8 = [](float v) { return static_cast<std::uint64_t>(std::lround(Clamp01(v) * 255.0f)); };
+    // Rounded to the nearest step (a value that is not a number counts as 0).
+    auto to8 = [](float v) {
+        return static_cast<std::uint64_t>((v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f) * 255.0f + 0.5f);
+    };
     Add(to8(c.r) | to8(c.g) << 8 | to8(c.b) << 16 | to8(c.a) << 24);
 }
 
@@ -216,8 +232,52 @@ void LookHash::Add(std::string_view text) {
     Add(static_cast<std::uint64_t>(text.size()));
 }
 
+namespace {
+
+// The sum HashRenderItem and the digest's shares are made with: one multiply per value, every step
+// a bijection of the running value given the value added (so a change of any one value changes the
+// sum), finished with splitmix64's finaliser so that every bit reaches every bit. Cheaper than
+// LookHash's full mix per value; the digest sums up every changed item of every frame.
+class ItemSum {
+public:
+    void Add(std::uint64_t v) {
+        h_ = (h_ ^ v) * 0x9E3779B97F4A7C15ull;
+        h_ ^= h_ >> 32;
+    }
+    void Add(float a, float b) {
+        Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(a)) << 32 |
+            std::bit_cast<std::uint32_t>(b));
+    }
+    void Add(const Rect& r) {
+        Add(r.x, r.y);
+        Add(r.w, r.h);
+    }
+    // Colours count as the 8-bit channels they draw as (rounded; a value that is not a number
+    // counts as 0).
+    void Add(Color c) {
+        auto to8 = [](float v) {
+            return static_cast<std::uint64_t>((v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f) * 255.0f + 0.5f);
+        };
+        Add(to8(c.r) | to8(c.g) << 8 | to8(c.b) << 16 | to8(c.a) << 24);
+    }
+    void Add(std::string_view text) {
+        Add(static_cast<std::uint64_t>(std::hash<std::string_view>{}(text)) ^ text.size() << 56);
+    }
+    std::uint64_t value() const {
+        std::uint64_t z = h_;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+
+private:
+    std::uint64_t h_ = 0x243F6A8885A308D3ull;
+};
+
+}  // namespace
+
 std::uint64_t HashRenderItem(const RenderItem& item) {
-    LookHash h;
+    ItemSum h;
     h.Add(static_cast<std::uint64_t>(item.kind) | static_cast<std::uint64_t>(item.mask) << 8 |
           static_cast<std::uint64_t>(item.maskInteraction) << 16 |
           static_cast<std::uint64_t>(item.clip) << 24 | static_cast<std::uint64_t>(item.shadow) << 32 |
@@ -232,12 +292,12 @@ std::uint64_t HashRenderItem(const RenderItem& item) {
         case RenderItem::Kind::Mesh:
             h.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item.mesh)));
             h.Add(item.mesh ? item.mesh->revision() : 0);
-            for (float f : {item.toPixels.a, item.toPixels.b, item.toPixels.tx, item.toPixels.c,
-                            item.toPixels.d, item.toPixels.ty})
-                h.Add(f);
+            h.Add(item.toPixels.a, item.toPixels.b);
+            h.Add(item.toPixels.tx, item.toPixels.c);
+            h.Add(item.toPixels.d, item.toPixels.ty);
             break;
         case RenderItem::Kind::Text:
-            h.Add(item.fontPixels);
+            h.Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(item.fontPixels)));
             h.Add(item.box);
             if (item.runs)
                 for (const TextRun& run : *item.runs) {
@@ -254,15 +314,55 @@ std::uint64_t HashRenderItem(const RenderItem& item) {
     return h.value();
 }
 
+std::uint64_t RenderList::Share(std::uint64_t drawn, const SortKey& key) {
+    ItemSum h;
+    h.Add(drawn);
+    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.layer)) << 32 |
+          static_cast<std::uint32_t>(key.order));
+    h.Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(key.depth)) << 32 | key.added);
+    h.Add(key.sequence);
+    return h.value();
+}
+
+const std::vector<std::uint64_t>& RenderList::ItemHashes() const {
+    if (itemHashes_.size() != items_.size()) {
+        itemHashes_.clear();
+        itemHashes_.reserve(items_.size());
+        for (const Added& a : items_) itemHashes_.push_back(HashRenderItem(a.item));
+    }
+    return itemHashes_;
+}
+
 std::uint64_t RenderList::Digest() const {
+    // Slots are kept up as they are written; this frame's items are summed up now, and another
+    // list's items once per version and place.
+    std::uint64_t sum = visibleSlotSum_;
+    for (const Added& a : items_) sum += Share(HashRenderItem(a.item), KeyOf(a.item, a.sequence, a.added));
+    runSumsScratch_.clear();
+    for (const Run& r : runs_) {
+        std::uint64_t runSum = 0;
+        auto kept =
+            std::find_if(runSums_.begin(), runSums_.end(), [&](const RunSum& k) { return k.run == r; });
+        if (kept != runSums_.end()) {
+            runSum = kept->sum;
+        } else {
+            const std::vector<std::uint64_t>& hashes = r.from->ItemHashes();
+            std::uint32_t added = r.added;
+            for (size_t i = 0; i < hashes.size(); ++i)
+                runSum += Share(hashes[i], KeyOf(r.from->items_[i].item, r.sequence, added++));
+        }
+        runSumsScratch_.push_back({r, runSum});
+        sum += runSum;
+    }
+    runSums_.swap(runSumsScratch_);
+    runSumsScratch_.clear();  // lets go of lists no longer handed in
     LookHash h;
     h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(width)) << 32 |
           static_cast<std::uint32_t>(height));
     h.Add(clearTop);
     h.Add(clearBottom);
-    const std::vector<const RenderItem*>& items = ordered();
-    h.Add(static_cast<std::uint64_t>(items.size()));
-    for (const RenderItem* item : items) h.Add(HashRenderItem(*item));
+    h.Add(static_cast<std::uint64_t>(size()));
+    h.Add(sum);
     return h.value();
 }
 

@@ -105,6 +105,7 @@ public:
     // Drops the items added since the last Clear; slots stay.
     void Clear() {
         items_.clear();
+        itemHashes_.clear();
         runs_.clear();
         runItems_ = 0;
         added_ = 0;
@@ -126,6 +127,7 @@ public:
     // The reference stays good until the next Add or Clear.
     RenderItem& Add(const RenderItem& item) {
         itemsSorted_ = false;
+        itemHashes_.clear();
         items_.push_back({item, added_++, sequence_});
         return items_.back().item;
     }
@@ -156,8 +158,12 @@ public:
     // sort or which are drawn; the items themselves are not copied.
     const std::vector<const RenderItem*>& ordered() const;
     size_t size() const { return items_.size() + runItems_ + visibleSlots_; }
-    // The whole picture the list draws, summed up (size, clear colours and every item in order):
-    // two frames with the same digest look the same, so the second need not be drawn.
+    // The whole picture the list draws, summed up (size, clear colours and every item with its
+    // place in the order): two frames with the same digest look the same, so the second need not
+    // be drawn. Kept up as the list changes: a slot is summed up when it is written, another list's
+    // items when a new version of it comes, so a frame pays for what it changed (and for its
+    // per-frame items), not for every item. An item's mesh is taken as it was when the item was
+    // written (meshes are shared and const; a changed mesh is a new one).
     std::uint64_t Digest() const;
 
     Color clearTop = Color::FromHex("#3B6FB6");
@@ -174,6 +180,13 @@ private:
     };
     static bool Before(const SortKey& a, const SortKey& b);
     static SortKey KeyOf(const RenderItem& item, std::uint64_t sequence, std::uint32_t added);
+    // An item's share of the digest: what it draws and where it stands in the order. The shares
+    // are added up, so the sum can be kept as items change; an item's place in the order is part
+    // of its share, so the same items in another order sum up differently.
+    static std::uint64_t Share(std::uint64_t drawn, const SortKey& key);
+    // What each added item draws (HashRenderItem), by place; worked out once for what the list
+    // holds (the items of a kept list are summed up once per version).
+    const std::vector<std::uint64_t>& ItemHashes() const;
 
     struct Added {
         RenderItem item;
@@ -215,7 +228,9 @@ private:
     std::uint64_t sequence_ = 0;
 
     std::vector<Slot> slots_;
-    std::vector<RenderItem> slotItems_;  // by slot id
+    std::vector<RenderItem> slotItems_;      // by slot id
+    std::vector<std::uint64_t> slotShares_;  // by slot id: the share of a visible slot as written
+    std::uint64_t visibleSlotSum_ = 0;       // the shares of the visible slots, added up
     std::vector<SlotId> freeSlots_;
     size_t visibleSlots_ = 0;
     std::uint64_t slotWrites_ = 0;
@@ -232,6 +247,13 @@ private:
     mutable std::vector<Run> sortedRuns_;          // the runs the order was last worked out with
     mutable std::vector<AddedKey> addedOrder_;     // the added items, sorted
     mutable bool drawnDirty_ = true;
+    mutable std::vector<std::uint64_t> itemHashes_;  // ItemHashes(); empty when not worked out
+    // The other lists' shares as last summed up, by the run they were handed in as.
+    struct RunSum {
+        Run run;
+        std::uint64_t sum = 0;
+    };
+    mutable std::vector<RunSum> runSums_, runSumsScratch_;
     mutable std::vector<const RenderItem*> drawn_;
 };
 

@@ -62,11 +62,13 @@ private:
 GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     GameContent c;
     c.gameData = std::make_shared<const GameData>(LoadGameData(contentDir / "game_data.json"));
-    const PlankShapeDatabase shapes = LoadPlankShapes(contentDir / "skins" / "plank_shapes.json");
+    c.shapes = std::make_shared<const PlankShapeDatabase>(
+        LoadPlankShapes(contentDir / "skins" / "plank_shapes.json"));
+    // The level files are read as their levels are first needed, not here.
     c.levels = std::make_shared<LevelDatabase>(
-        LoadLevelDatabase(contentDir / "levels" / "level_database.json", &shapes));
+        OpenLevelDatabase(contentDir / "levels" / "level_database.json", c.shapes));
     c.skins = ReadingContentFile((contentDir / "skins" / "board_skins.json").string(),
-                                 [&] { return LoadPlanksSkinsDatabase(contentDir); });
+                                 [&] { return LoadPlanksSkinsDatabase(contentDir, c.shapes); });
     c.map = std::make_shared<const MapData>(
         ReadingContentFile((contentDir / MAP_DATA_FILE).string(), [&] { return LoadMapData(contentDir); }));
     const std::filesystem::path storeFile = contentDir / "skins" / "skin_store.json";
@@ -78,8 +80,6 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
                                "no board skin \"" + p.skinId + "\"");
     }
     c.powerUps = LoadPUDatabase(contentDir);
-    c.shapes = std::make_shared<const PlankShapeDatabase>(
-        LoadPlankShapes(contentDir / "skins" / "plank_shapes.json"));
     return c;
 }
 

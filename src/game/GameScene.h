@@ -2,7 +2,8 @@
 // The game as scenes: the modules that live for the whole run (save store first, then the texts,
 // audio, haptics, coins, adverts and lives) and the "Game" scene (camera, physics world, catcher, the root
 // object with the game controller and its managers, the page controller with every page).
-// Content is loaded once, before anything starts; a bad file stops the start with one error.
+// Content is loaded once, before anything starts; a bad file stops the start with one error. Level files
+// are the exception: each is read when its level is first needed, and a bad one is a ContentError then.
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -55,7 +55,8 @@ void AdSDK::Update() {
         "the end",
         CLOSE_REPORT_TIMEOUT_SECONDS);
     // A handful is plenty: each one only keeps the next request from hearing a stale report.
-    lateCloses_ = std::min(lateCloses_ + 1, 8);
+    givenUp_.push_back(request_->id);
+    if (givenUp_.size() > 8) givenUp_.pop_front();
     Finish(RewardAdCloseData{false, TIMEOUT_TAG, request_->id});
 }
 
@@ -90,14 +91,22 @@ void AdSDK::ReportLoadFailure(const std::string& msg) {
 
 void AdSDK::ReportClose(const RewardAdCloseData& data) {
     if (data.requestId) {
+        if (const auto late = std::find(givenUp_.begin(), givenUp_.end(), *data.requestId);
+            late != givenUp_.end()) {
+            // Its report has come: the next unnumbered one is not taken for it.
+            givenUp_.erase(late);
+            Log::Info("AdSDK: the close report of rewarded video {}, given up on, came late; ignored",
+                      *data.requestId);
+            return;
+        }
         if (!IsRewardAdPending() || *data.requestId != request_->id) {
             Log::Info("AdSDK: the close report of rewarded video {} which nothing waits for; nothing granted",
                       *data.requestId);
             return;
         }
-    } else if (lateCloses_ > 0) {
-        // Unnumbered reports come in order: this one is the video given up on.
-        --lateCloses_;
+    } else if (!givenUp_.empty()) {
+        // Unnumbered reports come in order: this one is the oldest video given up on.
+        givenUp_.pop_front();
         Log::Info("AdSDK: the close report of a rewarded video given up on came late; ignored");
         return;
     }

@@ -21,8 +21,9 @@
 //   - a request whose close report has not come CLOSE_REPORT_TIMEOUT_SECONDS (unscaled game time)
 //     after it went out counts as a video not watched to the end, with one warning, so a report lost
 //     on the Android side cannot block every later video. Its close report, should it still come,
-//     carries its own number and pays nothing; an Android side that sends no numbers answers in
-//     order, so the next unnumbered close report is taken as that late one.
+//     pays nothing: a numbered one by its number; an Android side that sends no numbers answers in
+//     order, so the next unnumbered close report is taken as the oldest late one still to come.
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -109,8 +110,9 @@ private:
 
     std::optional<Request> request_;
     long long lastRequestId_ = 0;
-    // Requests given up on whose unnumbered close report may still come.
-    int lateCloses_ = 0;
+    // Requests given up on whose close report has not come, oldest first: a numbered report takes its
+    // own off, an unnumbered one the oldest.
+    std::deque<long long> givenUp_;
     static AdSDK* instance_;
 };
 

@@ -154,11 +154,14 @@ constexpr float kRimError = 0.35f;
 
 // Every step-th rim point of a round mesh, with its triangles and outlines.
 const Mesh& Coarser(const Mesh& mesh, std::uint32_t step) {
-    thread_local Mesh out;
+    // One scratch mesh for each kind, so neither ever drops an outline loop (and its memory).
+    thread_local Mesh fan, ring;
+    const bool isRing = mesh.round.kind == Mesh::Round::Kind::Ring;
+    Mesh& out = isRing ? ring : fan;
     out.positions.clear();
     out.colors.clear();
     out.indices.clear();
-    out.outlines.resize(mesh.round.kind == Mesh::Round::Kind::Ring ? 2 : 1);
+    out.outlines.resize(isRing ? 2 : 1);
     for (auto& loop : out.outlines) loop.clear();
     const bool colored = mesh.colors.size() == mesh.positions.size();
     auto take = [&](std::uint32_t i) {
@@ -219,7 +222,7 @@ bool FillsInterior(const GeometryBatch& batch, const Mesh& mesh, Color tint, flo
 
 void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels, Color tint,
                 const Vec2* uvFromPixels, bool fillInterior, const SDL_Rect* limit,
-                const std::vector<SDL_Rect>* interior) {
+                const std::span<const SDL_Rect>* interior) {
     if (const std::uint32_t step = RimStep(mesh, toPixels); step > 1)
         return AppendMesh(batch, Coarser(mesh, step), toPixels, tint, uvFromPixels, fillInterior, limit,
                           interior);
@@ -232,7 +235,9 @@ void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels,
     auto uvOf = [&](Vec2 p) {
         return uvFromPixels ? SDL_FPoint{p.x * uvFromPixels->x, p.y * uvFromPixels->y} : SDL_FPoint{0, 0};
     };
-    batch.vertices.reserve(batch.vertices.size() + n * 2);
+    // Grown by doubling, so a batch that fills up frame after frame soon stops asking for memory.
+    if (const size_t need = batch.vertices.size() + n * 2; need > batch.vertices.capacity())
+        batch.vertices.reserve(std::max(need, batch.vertices.capacity() * 2));
     for (size_t i = 0; i < n; ++i) {
         Vec2 p = toPixels.Apply(mesh.positions[i]);
         Color c = hasColors ? mesh.colors[i] * tint : tint;

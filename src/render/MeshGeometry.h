@@ -5,6 +5,7 @@
 // every SDL renderer, the software one included, without multisampling.
 #include <SDL.h>
 
+#include <span>
 #include <vector>
 
 #include "engine/Math.h"
@@ -53,7 +54,7 @@ inline constexpr float kFeatherPixels = 1.0f;
 // limit (pixels), what lies wholly outside it is left out: it would be clipped away.
 void AppendMesh(GeometryBatch& batch, const Mesh& mesh, const Affine2& toPixels, Color tint,
                 const Vec2* uvFromPixels = nullptr, bool fillInterior = false,
-                const SDL_Rect* limit = nullptr, const std::vector<SDL_Rect>* interior = nullptr);
+                const SDL_Rect* limit = nullptr, const std::span<const SDL_Rect>* interior = nullptr);
 
 // True when a batch that splits opaque triangles should fill this mesh's interior with
 // rectangles: one colour all over, and large on screen (pixelArea, of its pixel bounds).

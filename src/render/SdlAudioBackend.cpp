@@ -41,18 +41,41 @@ SdlAudioBackend::SdlAudioBackend() {
     effectChannels_ = kStartChannels;
     Mix_GroupChannels(1, effectChannels_ - 1, kEffectTag);
 
-    for (auto& clip : synth::MakeGameClips(rate_)) {
-        Source src;
-        src.sound = MakeSound(clip.samples);
-        // Pitched copies are made from the samples; the music plays at its own pitch only, and its
-        // 80 s of samples would hold 14 MB for nothing.
-        if (!clip.loop) src.samples = std::move(clip.samples);
-        if (!src.sound) continue;
-        sources_[clip.name] = std::move(src);
+    // Making the music takes a quarter of a second of a core and more: never on the way to the
+    // first frame.
+    maker_ = std::thread([this] { MakeClips(); });
+}
+
+void SdlAudioBackend::MakeClips() {
+    for (synth::Clip& clip : synth::MakeEffectClips(rate_))
+        Install(std::move(clip.name), std::move(clip.samples), clip.loop);
+    synth::Clip music = synth::MakeMusicClip(rate_);
+    Install(std::move(music.name), std::move(music.samples), music.loop);
+    std::lock_guard lock(mutex_);
+    allMade_ = true;
+    madeAll_.notify_all();
+}
+
+void SdlAudioBackend::Install(std::string name, std::vector<float> samples, bool loop) {
+    Source src;
+    src.sound = MakeSound(samples);
+    // Pitched copies are made from the samples; the music plays at its own pitch only, and its
+    // 80 s of samples would hold 14 MB for nothing.
+    if (!loop) src.samples = std::move(samples);
+    if (!src.sound) return;
+    std::lock_guard lock(mutex_);
+    Mix_Chunk* chunk = src.sound->chunk;
+    sources_[name] = std::move(src);
+    if (loop && wanted_ == name && music_ != name) {
+        // The game asked for this music before it was made.
+        Mix_Volume(kMusicChannel, MixVolume(musicVolume_));
+        music_ = name;
+        Mix_PlayChannel(kMusicChannel, chunk, -1);
     }
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
+    if (maker_.joinable()) maker_.join();
     if (open_) {
         Mix_HaltChannel(-1);
         for (auto& [key, s] : pitched_) Mix_FreeChunk(s->chunk);
@@ -90,11 +113,14 @@ std::unique_ptr<SdlAudioBackend::Sound> SdlAudioBackend::MakeSound(const std::ve
 }
 
 bool SdlAudioBackend::HasClip(std::string_view name) const {
+    std::unique_lock lock(mutex_);
+    madeAll_.wait(lock, [this] { return allMade_ || !open_; });
     return sources_.find(name) != sources_.end();
 }
 
 bool SdlAudioBackend::Known(std::string_view clip) {
-    if (HasClip(clip)) return true;
+    if (sources_.find(clip) != sources_.end()) return true;
+    if (!allMade_) return false;  // not made yet: this one goes unheard
     if (unknown_.insert(std::string(clip)).second) Log::Warning("audio: no clip named \"{}\"", clip);
     return false;
 }
@@ -142,7 +168,9 @@ int SdlAudioBackend::FreeChannel() {
 }
 
 void SdlAudioBackend::Play(std::string_view clip, float volume, float pitch) {
-    if (!open_ || !Known(clip)) return;
+    if (!open_) return;
+    std::lock_guard lock(mutex_);
+    if (!Known(clip)) return;
     int vol = MixVolume(volume);
     if (vol == 0) return;
     auto it = sources_.find(clip);
@@ -157,21 +185,30 @@ void SdlAudioBackend::Play(std::string_view clip, float volume, float pitch) {
 }
 
 void SdlAudioBackend::PlayMusic(std::string_view clip, float volume) {
-    if (!open_ || !Known(clip)) return;
+    if (!open_) return;
+    std::lock_guard lock(mutex_);
+    wanted_ = std::string(clip);
+    musicVolume_ = volume;
     Mix_Volume(kMusicChannel, MixVolume(volume));
+    if (!Known(clip)) return;  // not made yet, it starts when it is
     if (music_ == clip && Mix_Playing(kMusicChannel)) return;
     music_ = std::string(clip);
     Mix_PlayChannel(kMusicChannel, sources_.find(clip)->second.sound->chunk, -1);
 }
 
 void SdlAudioBackend::SetMusicVolume(float volume) {
-    if (open_) Mix_Volume(kMusicChannel, MixVolume(volume));
+    if (!open_) return;
+    std::lock_guard lock(mutex_);
+    musicVolume_ = volume;
+    Mix_Volume(kMusicChannel, MixVolume(volume));
 }
 
 void SdlAudioBackend::StopMusic() {
     if (!open_) return;
+    std::lock_guard lock(mutex_);
     Mix_HaltChannel(kMusicChannel);
     music_.clear();
+    wanted_.clear();
 }
 
 }  // namespace pinfall

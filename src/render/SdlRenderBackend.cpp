@@ -125,9 +125,9 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateWindowed(const RenderS
     if (!b->renderer_) {
         if (!accelerated)
             Log::Warning("render: no accelerated renderer ({}); using the software one", SDL_GetError());
-        // Drawn in memory as offscreen, straight into the pixels, and only the rectangles that
-        // changed are handed to the window, through the window system's own buffer (not through a
-        // GL texture, which SDL would otherwise make for it).
+        // Drawn as offscreen, straight into the pixels of the window system's own buffer (not a GL
+        // texture, which SDL would otherwise make for it), and only the rectangles that changed are
+        // handed over.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         int w = 0, h = 0;
         SDL_GetWindowSizeInPixels(b->window_, &w, &h);
@@ -139,11 +139,20 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateWindowed(const RenderS
 }
 
 bool SdlRenderBackend::MakeMemoryTarget(int w, int h) {
-    surface_ =
-        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+    // The window's own surface, when it has 32-bit pixels with the channels drawn straight (its top
+    // byte is not shown): no second screen-sized picture in memory, nothing copied to present.
+    SDL_Surface* own = SDL_GetWindowSurface(window_);
+    onWindow_ =
+        own && own->w == w && own->h == h &&
+        (own->format->format == SDL_PIXELFORMAT_ARGB8888 || own->format->format == SDL_PIXELFORMAT_RGB888);
+    if (own) Log::Debug("render: window surface {}", SDL_GetPixelFormatName(own->format->format));
+    surface_ = onWindow_ ? own
+                         : SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    targetLost_ = false;
     if (surface_) {
         // Copied to the window as it is, not blended over what the window held.
-        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        if (!onWindow_) SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
     }
     if (!renderer_) {
@@ -166,7 +175,7 @@ void SdlRenderBackend::ResizeMemoryTarget(int w, int h) {
     }
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-    SDL_FreeSurface(surface_);
+    if (!onWindow_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
     frameW_ = frameH_ = 0;
     targetsMade_ = false;
@@ -184,17 +193,47 @@ void SdlRenderBackend::PresentMemoryTarget() {
     }
     presentFailing_ = false;
     presentRects_.clear();
+    if (onWindow_ && to != surface_) {
+        // The window let go of the surface drawn into (it was resized): the next frame is drawn
+        // whole into its new one.
+        targetLost_ = true;
+        return;
+    }
     const SDL_Rect all{0, 0, std::min(to->w, surface_->w), std::min(to->h, surface_->h)};
+    if (onWindow_) {
+        for (const SDL_Rect& d : damage_)
+            if (SDL_Rect r; IntersectRects(d, all, r)) presentRects_.push_back(r);
+        if (!presentRects_.empty())
+            SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(),
+                                         static_cast<int>(presentRects_.size()));
+        return;
+    }
     // A new window surface (after a resize) holds nothing yet.
     const bool whole = to != presentedTo_;
     presentedTo_ = to;
-    for (const SDL_Rect& d : whole ? std::vector<SDL_Rect>{all} : damage_) {
+    // A window surface of 32-bit pixels with the same colour channels takes the rows as they are
+    // (its top byte is not shown); others are converted by SDL's blit.
+    const bool rows =
+        (to->format->format == SDL_PIXELFORMAT_ARGB8888 || to->format->format == SDL_PIXELFORMAT_RGB888) &&
+        SDL_LockSurface(to) == 0;
+    auto present = [&](const SDL_Rect& d) {
         SDL_Rect r;
-        if (!IntersectRects(d, all, r)) continue;
-        SDL_Rect at = r;
-        SDL_BlitSurface(surface_, &r, to, &at);
+        if (!IntersectRects(d, all, r)) return;
+        if (rows) {
+            CopyPixels(SurfacePixels(),
+                       {static_cast<std::uint32_t*>(to->pixels), to->pitch / 4, to->w, to->h}, r);
+        } else {
+            SDL_Rect at = r;
+            SDL_BlitSurface(surface_, &r, to, &at);
+        }
         presentRects_.push_back(r);
+    };
+    if (whole) {
+        present(all);
+    } else {
+        for (const SDL_Rect& d : damage_) present(d);
     }
+    if (rows) SDL_UnlockSurface(to);
     if (!presentRects_.empty())
         SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(), static_cast<int>(presentRects_.size()));
 }
@@ -234,7 +273,8 @@ bool SdlRenderBackend::Init(const RenderSettings& s) {
         bakeBatch_.splitOpaque = true;
         coverBatch_.splitOpaque = true;
         bakes_ = true;
-        direct_ = surface_ != nullptr && surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+        direct_ = surface_ != nullptr && (surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                                          surface_->format->format == SDL_PIXELFORMAT_RGB888);
     }
     assetDir_ = s.assetDir;
     // The software renderer repairs frames, so its window draws into a frame texture, which keeps its
@@ -254,7 +294,7 @@ SdlRenderBackend::~SdlRenderBackend() {
     for (SDL_Texture* t : {frame_, before_, after_, background_})
         if (t) SDL_DestroyTexture(t);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+    if (surface_ && !onWindow_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -263,6 +303,10 @@ std::string SdlRenderBackend::rendererName() const {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     return info.name ? info.name : "";
+}
+
+std::string SdlRenderBackend::glRendererName() const {
+    return GlRendererName(renderer_);
 }
 
 bool SdlRenderBackend::fontAvailable() {
@@ -427,11 +471,19 @@ void SdlRenderBackend::AppendItemMesh(const RenderItem& item, const SDL_Rect& bo
     const bool early = fill || (batch_.splitOpaque && ToSdlColor(item.color).a == 255);
     if (TouchesPending(bounds, early)) Flush();
     // The pass's first large shapes had their interiors worked out already (FindCover).
-    const std::vector<SDL_Rect>* interior = nullptr;
-    for (size_t i = 0; i < leadCount_; ++i)
-        if (leads_[i].item == &item) interior = &leads_[i].rects;
-    if (fill && !interior) interior = &InteriorOf(item, bounds);
-    AppendMesh(batch_, *item.mesh, Biased(item.toPixels), item.color, nullptr, fill, &bounds, interior);
+    std::span<const SDL_Rect> rects;
+    bool known = false;
+    for (size_t i = 0; i < leadCount_ && !known; ++i)
+        if (leads_[i].item == &item) {
+            rects = leads_[i].rects;
+            known = true;
+        }
+    if (fill && !known) {
+        rects = InteriorOf(item);
+        known = true;
+    }
+    AppendMesh(batch_, *item.mesh, Biased(item.toPixels), item.color, nullptr, fill, &bounds,
+               known ? &rects : nullptr);
     batchBounds_.push_back(bounds);
 }
 
@@ -440,45 +492,83 @@ namespace {
 // most pixels the pictures may hold together (6 MB, under one 1080×1920 screen).
 constexpr long long kKeepBakedFrames = 300;
 constexpr long long kMaxBakedPixels = 1'500'000;
+// The memory of dropped pictures kept for new ones (1 MB at most, in so many pictures).
+constexpr long long kSparePixels = 256 * 1024;
+constexpr size_t kSparePictures = 256;
 // Larger items are drawn as triangles: a picture of them would cost more to copy than it saves.
 constexpr long long kMaxBakedItemPixels = 512 * 512;
 // Rectangles of a later large shape smaller than this are not taken out of the earlier ones.
 constexpr long long kMinHiddenArea = 256 * 256;
+// Room for the rectangles of the interiors kept (1 MB): a screen's height of rows many times over.
+constexpr size_t kInteriorRects = 1u << 16;
 }  // namespace
 
-const std::vector<SDL_Rect>& SdlRenderBackend::InteriorOf(const RenderItem& item, const SDL_Rect& limit) {
+std::span<const SDL_Rect> SdlRenderBackend::InteriorOf(const RenderItem& item) {
     const Affine2 m = Biased(item.toPixels);
     LookHash key;
     key.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item.mesh)));
     key.Add(item.mesh->revision());
     for (float f : {m.a, m.b, m.c, m.d, m.tx, m.ty}) key.Add(f);
-    key.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(limit.x)) << 32 |
-            static_cast<std::uint32_t>(limit.y));
-    key.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(limit.w)) << 32 |
-            static_cast<std::uint32_t>(limit.h));
-    Interior& kept = interiors_[key.value()];
-    const bool again = kept.seen > 0 && kept.seen < frameNumber_ + 1;
-    kept.seen = frameNumber_ + 1;
-    if (kept.kept) return kept.rects;
+    // Worked out on the whole screen, whatever the pass repairs: the fill clips it.
+    const SDL_Rect limit{0, 0, frameW_, frameH_};
+    Interior* kept = interiors_.FindOrAdd(key.value());
+    if (!kept) {
+        MakeRoom();
+        kept = interiors_.FindOrAdd(key.value());
+    }
+    const bool again = kept && kept->seen > 0 && kept->seen < frameNumber_ + 1;
+    if (kept) kept->seen = frameNumber_ + 1;
+    if (kept && kept->kept) return {interiorRects_.data() + kept->first, kept->count};
+    if (interiorRects_.capacity() < kInteriorRects) {
+        // Set aside once, so keeping one never moves those kept before.
+        interiorRects_.reserve(kInteriorRects);
+        packOrder_.reserve(interiors_.capacity());
+    }
     coverBatch_.Clear();
     AppendMesh(coverBatch_, *item.mesh, m, item.color, nullptr, true, &limit);
-    // Kept only once it is drawn at the same place in a second frame, as baked pictures are.
-    std::vector<SDL_Rect>& into = again ? kept.rects : interiorScratch_;
-    into.assign(coverBatch_.fillRects.begin(), coverBatch_.fillRects.end());
-    kept.kept = again;
-    return into;
+    const std::vector<SDL_Rect>& rects = coverBatch_.fillRects;
+    // Kept only once it is drawn at the same place in a second frame, as baked pictures are, in
+    // the room set aside for them (made by moving those kept to the front when it runs out).
+    if (again && interiorRects_.size() + rects.size() > kInteriorRects) PackInteriors();
+    if (!again || interiorRects_.size() + rects.size() > kInteriorRects) {
+        interiorScratch_.assign(rects.begin(), rects.end());
+        return interiorScratch_;
+    }
+    kept->first = static_cast<std::uint32_t>(interiorRects_.size());
+    kept->count = static_cast<std::uint32_t>(rects.size());
+    kept->kept = true;
+    interiorRects_.insert(interiorRects_.end(), rects.begin(), rects.end());
+    return {interiorRects_.data() + kept->first, kept->count};
+}
+
+void SdlRenderBackend::PackInteriors() {
+    packOrder_.clear();
+    interiors_.ForEach([&](Interior& entry) {
+        if (entry.kept) packOrder_.push_back(&entry);
+    });
+    std::sort(packOrder_.begin(), packOrder_.end(),
+              [](const Interior* a, const Interior* b) { return a->first < b->first; });
+    std::uint32_t to = 0;
+    for (Interior* entry : packOrder_) {
+        std::copy(interiorRects_.begin() + entry->first, interiorRects_.begin() + entry->first + entry->count,
+                  interiorRects_.begin() + to);
+        entry->first = to;
+        to += entry->count;
+    }
+    interiorRects_.resize(to);
 }
 
 void SdlRenderBackend::FindCover(const std::vector<const RenderItem*>& items) {
     cover_.clear();
     leadCount_ = 0;
-    for (const RenderItem* item : items) {
+    for (size_t index = 0; index < items.size(); ++index) {
+        const RenderItem* item = items[index];
         if (item->mask == MaskMode::IsMask) continue;
         if (item->kind != RenderItem::Kind::Mesh || item->maskInteraction != MaskInteraction::None ||
             item->clip)
             break;
         SDL_Rect bounds, inPass;
-        if (!item->mesh || item->color.a <= 0 || !ItemPixelBounds(*item, bounds) ||
+        if (!item->mesh || item->color.a <= 0 || !WholeBounds(index, bounds) ||
             !IntersectRects(bounds, passRect_, inPass))
             continue;  // draws nothing here
         // Never baked, so drawn with its interior filled, where it is one colour and large.
@@ -487,12 +577,15 @@ void SdlRenderBackend::FindCover(const std::vector<const RenderItem*>& items) {
             break;
         const Mesh& mesh = *item->mesh;
         if (ToSdlColor(mesh.colors.empty() ? item->color : mesh.colors[0] * item->color).a != 255) break;
-        const std::vector<SDL_Rect>& rects = InteriorOf(*item, passRect_);
-        if (rects.empty()) break;
+        const std::span<const SDL_Rect> rects = InteriorOf(*item);
         if (leads_.size() <= leadCount_) leads_.emplace_back();
-        Lead& lead = leads_[leadCount_++];
+        Lead& lead = leads_[leadCount_];
         lead.item = item;
-        lead.rects.assign(rects.begin(), rects.end());
+        lead.rects.clear();
+        for (const SDL_Rect& r : rects)
+            if (SDL_Rect in; IntersectRects(r, passRect_, in)) lead.rects.push_back(in);
+        if (lead.rects.empty()) break;
+        ++leadCount_;
         for (const SDL_Rect& r : lead.rects)
             for (int y = r.y; y < r.y + r.h; ++y) cover_.push_back({y, r.x, r.x + r.w});
     }
@@ -610,7 +703,7 @@ void SdlRenderBackend::ClearGradient(const RenderList& list) {
 
 void SdlRenderBackend::Draw(const RenderList& list) {
     if (list.width <= 0 || list.height <= 0) return;
-    if (window_ && surface_ && (surface_->w != list.width || surface_->h != list.height))
+    if (window_ && surface_ && (targetLost_ || surface_->w != list.width || surface_->h != list.height))
         ResizeMemoryTarget(list.width, list.height);
     if (!renderer_) return;
     if (!EnsureTargets(list.width, list.height)) return;
@@ -619,6 +712,8 @@ void SdlRenderBackend::Draw(const RenderList& list) {
     Target(target_);
 
     const std::vector<const RenderItem*>& items = list.ordered();
+    items_ = &items;
+    wholes_.assign(items.size(), {});
     // Only a repairing renderer compares frames; the others draw every one whole.
     if (repairs_) Look(items, current_);
     LookHash clear;
@@ -668,13 +763,13 @@ void SdlRenderBackend::DrawPass(const std::vector<const RenderItem*>& items) {
             continue;
         }
         if (item.maskInteraction == MaskInteraction::None) {
-            DrawItem(item, nullptr);
+            DrawItem(i, nullptr);
             continue;
         }
         MasksFor(item, masks);
         if (masks.empty()) {
             // Nothing masks it: shown in full outside masks, not at all when it needs one.
-            if (item.maskInteraction == MaskInteraction::VisibleOutsideMask) DrawItem(item, nullptr);
+            if (item.maskInteraction == MaskInteraction::VisibleOutsideMask) DrawItem(i, nullptr);
             continue;
         }
         // Neighbours under the very same masks share one copy and paste.
@@ -685,16 +780,17 @@ void SdlRenderBackend::DrawPass(const std::vector<const RenderItem*>& items) {
             if (next != masks) break;
             ++end;
         }
-        DrawMaskedRun(items, i, end, masks, item.maskInteraction);
+        DrawMaskedRun(i, end, masks, item.maskInteraction);
         i = end - 1;
     }
 }
 
-void SdlRenderBackend::Look(const std::vector<const RenderItem*>& items, std::vector<ItemLook>& out) const {
+void SdlRenderBackend::Look(const std::vector<const RenderItem*>& items, std::vector<ItemLook>& out) {
     out.clear();
     const SDL_Rect screen{0, 0, frameW_, frameH_};
     size_t kept = 0;  // where this frame's items stand in the last frame's
-    for (const RenderItem* item : items) {
+    for (size_t index = 0; index < items.size(); ++index) {
+        const RenderItem* item = items[index];
         // What draws nothing anywhere changes nothing when it comes or goes.
         if (item->kind == RenderItem::Kind::Mesh && (!item->mesh || item->mesh->positions.empty())) continue;
         if (item->mask != MaskMode::IsMask && item->color.a <= 0) continue;
@@ -702,23 +798,25 @@ void SdlRenderBackend::Look(const std::vector<const RenderItem*>& items, std::ve
         // An item that looks as the one in the same place of the last frame's order did lies where
         // that one lay (its hash covers all it draws and where): measuring it again, a text laid
         // out again, is spared. The place follows the last frame's list as long as the two agree.
-        if (kept < previous_.size() && previous_[kept].hash == hash) {
-            out.push_back(previous_[kept++]);
-            continue;
-        }
-        if (kept + 1 < previous_.size() && previous_[kept + 1].hash == hash) {
-            kept += 2;
-            out.push_back(previous_[kept - 1]);
-            continue;
-        }
-        SDL_Rect b;
-        if (!ItemPixelBounds(*item, b)) continue;
+        bool reused = false;
+        for (size_t ahead : {kept, kept + 1})
+            if (ahead < previous_.size() && previous_[ahead].hash == hash) {
+                kept = ahead + 1;
+                out.push_back(previous_[ahead]);
+                wholes_[index] = {previous_[ahead].whole, 1};
+                reused = true;
+                break;
+            }
+        if (reused) continue;
+        SDL_Rect whole;
+        if (!WholeBounds(index, whole)) continue;
+        SDL_Rect b = whole;
         if (item->clip) {
             SDL_Rect clip = PixelRect(item->clipRect);
             if (!IntersectRects(b, clip, b)) continue;
         }
         if (!IntersectRects(b, screen, b)) continue;
-        out.push_back({hash, b});
+        out.push_back({hash, b, whole});
         ++kept;
     }
 }
@@ -820,7 +918,8 @@ void SdlRenderBackend::MasksFor(const RenderItem& item, std::vector<const Render
             out.push_back(m);
 }
 
-void SdlRenderBackend::DrawItem(const RenderItem& item, const SDL_Rect* limit) {
+void SdlRenderBackend::DrawItem(size_t index, const SDL_Rect* limit) {
+    const RenderItem& item = *(*items_)[index];
     SDL_Rect clip;
     const SDL_Rect* use = limit;
     if (item.clip) {
@@ -831,7 +930,7 @@ void SdlRenderBackend::DrawItem(const RenderItem& item, const SDL_Rect* limit) {
     }
     if (item.kind == RenderItem::Kind::Mesh && (!item.mesh || item.color.a <= 0)) return;
     SDL_Rect bounds;
-    if (!ItemPixelBounds(item, bounds)) return;
+    if (!WholeBounds(index, bounds)) return;
     const SDL_Rect whole = bounds;
     if (use && !IntersectRects(bounds, *use, bounds)) return;
     // How it is drawn does not depend on the pass: only where, what lies in its rectangle.
@@ -871,7 +970,13 @@ bool SdlRenderBackend::DrawBaked(const RenderItem& item, const SDL_Rect& bounds,
     key.Add(item.mesh->revision());
     key.Add(item.color);
     for (float f : {m.a, m.b, m.c, m.d, m.tx, m.ty}) key.Add(f);
-    Baked& b = baked_[key.value()];
+    Baked* found = baked_.FindOrAdd(key.value());
+    if (!found) {
+        MakeRoom();
+        found = baked_.FindOrAdd(key.value());
+        if (!found) return false;
+    }
+    Baked& b = *found;
     if (!b.texture && b.picture.empty()) {
         const bool again = b.seen > 0 && b.seen < frameNumber_ + 1;
         b.seen = frameNumber_ + 1;
@@ -960,6 +1065,21 @@ bool SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, Color col
         p = (a << 24) | un(16) | un(8) | un(0);
     }
     if (direct_) {
+        // Into the memory of a picture dropped before, where one is large enough.
+        const size_t need = bakePixels_.size();
+        size_t best = sparePictures_.size();
+        for (size_t i = 0; i < sparePictures_.size(); ++i) {
+            const size_t room = sparePictures_[i].pixels.capacity();
+            if (room >= need && sparePictures_[i].rows.capacity() >= static_cast<size_t>(at.h) &&
+                (best == sparePictures_.size() || room < sparePictures_[best].pixels.capacity()))
+                best = i;
+        }
+        if (best < sparePictures_.size()) {
+            sparePixels_ -= static_cast<long long>(sparePictures_[best].pixels.capacity());
+            std::swap(into.picture, sparePictures_[best]);
+            std::swap(sparePictures_[best], sparePictures_.back());
+            sparePictures_.pop_back();
+        }
         into.picture.Set(bakePixels_, at.w, at.h);
         return true;
     }
@@ -974,18 +1094,38 @@ bool SdlRenderBackend::Bake(const Mesh& mesh, const Affine2& toPixels, Color col
 }
 
 void SdlRenderBackend::DropBaked(bool all) {
-    std::erase_if(interiors_, [&](const auto& entry) {
-        return all || frameNumber_ + 1 - entry.second.seen > kKeepBakedFrames;
-    });
-    for (auto it = baked_.begin(); it != baked_.end();) {
-        if (all || frameNumber_ + 1 - it->second.seen > kKeepBakedFrames) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            if (it->second.texture || !it->second.picture.empty()) bakedPixels_ -= Area(it->second.at);
-            it = baked_.erase(it);
-        } else {
-            ++it;
+    DropLooks([&](long long seen, bool) { return all || frameNumber_ + 1 - seen > kKeepBakedFrames; });
+}
+
+void SdlRenderBackend::MakeRoom() {
+    // Looks seen once before this frame first (what moves makes a new one every frame), then, if
+    // the tables are still more than half full, all that this frame has not drawn.
+    DropLooks([&](long long seen, bool held) { return !held && seen < frameNumber_ + 1; });
+    if (baked_.size() * 2 > baked_.capacity() || interiors_.size() * 2 > interiors_.capacity())
+        DropLooks([&](long long seen, bool) { return seen < frameNumber_ + 1; });
+}
+
+template <typename Drop>
+void SdlRenderBackend::DropLooks(Drop drop) {
+    interiors_.DropIf([&](Interior& entry) { return drop(entry.seen, entry.kept); });
+    baked_.DropIf([&](Baked& entry) {
+        const bool held = entry.texture || !entry.picture.empty();
+        if (!drop(entry.seen, held)) return false;
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+        if (held) bakedPixels_ -= Area(entry.at);
+        // Its memory is kept for the next pictures up to kSparePixels, else it goes too.
+        const auto room = static_cast<long long>(entry.picture.pixels.capacity());
+        if (held && room > 0 && sparePixels_ + room <= kSparePixels &&
+            sparePictures_.size() < kSparePictures) {
+            if (sparePictures_.capacity() < kSparePictures) sparePictures_.reserve(kSparePictures);
+            entry.picture.Clear();
+            sparePictures_.push_back(std::move(entry.picture));
+            sparePixels_ += room;
         }
-    }
+        entry.picture = {};
+        return true;
+    });
 }
 
 void SdlRenderBackend::ReadBack(SDL_Texture* to, const SDL_Rect& region, std::vector<std::uint32_t>& saved) {
@@ -1007,6 +1147,13 @@ void SdlRenderBackend::AppendPaste(GeometryBatch& into, const std::vector<const 
     for (const RenderItem* m : masks) AppendMesh(into, *m->mesh, Biased(m->toPixels), Color::White(), &uv);
 }
 
+bool SdlRenderBackend::WholeBounds(size_t index, SDL_Rect& out) {
+    Whole& w = wholes_[index];
+    if (w.state < 0) w.state = ItemPixelBounds(*(*items_)[index], w.rect) ? 1 : 0;
+    out = w.rect;
+    return w.state == 1;
+}
+
 bool SdlRenderBackend::ItemPixelBounds(const RenderItem& item, SDL_Rect& out) const {
     if (item.kind == RenderItem::Kind::Mesh)
         return item.mesh && MeshPixelBounds(*item.mesh, Biased(item.toPixels), out);
@@ -1017,8 +1164,8 @@ bool SdlRenderBackend::ItemPixelBounds(const RenderItem& item, SDL_Rect& out) co
     return true;
 }
 
-void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items, size_t begin, size_t end,
-                                     const std::vector<const RenderItem*>& masks, MaskInteraction mode) {
+void SdlRenderBackend::DrawMaskedRun(size_t begin, size_t end, const std::vector<const RenderItem*>& masks,
+                                     MaskInteraction mode) {
     // Only pixels under the masks can differ from drawing the run plainly (outside) or from not
     // drawing it (inside), so that is all that is read back.
     SDL_Rect region{}, r;
@@ -1035,7 +1182,7 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items
     const bool outside = mode == MaskInteraction::VisibleOutsideMask;
     if (!any) {
         if (outside)
-            for (size_t i = begin; i < end; ++i) DrawItem(*items[i], nullptr);
+            for (size_t i = begin; i < end; ++i) DrawItem(i, nullptr);
         return;
     }
     // What lies under the masks must be on the target before it is read, and a paste waiting
@@ -1043,13 +1190,13 @@ void SdlRenderBackend::DrawMaskedRun(const std::vector<const RenderItem*>& items
     if (TouchesPending(region, true)) Flush();
     ReadBack(before_, region, savedBefore_);
     if (outside) {
-        for (size_t i = begin; i < end; ++i) DrawItem(*items[i], nullptr);
+        for (size_t i = begin; i < end; ++i) DrawItem(i, nullptr);
         // Later items over the region wait for this paste (AppendItemMesh, DrawItem).
         AppendPaste(paste_, masks);
         pasteRegions_.push_back(region);
         return;
     }
-    for (size_t i = begin; i < end; ++i) DrawItem(*items[i], &region);
+    for (size_t i = begin; i < end; ++i) DrawItem(i, &region);
     Flush();
     ReadBack(after_, region, savedAfter_);
     SetClip(nullptr);
@@ -1103,7 +1250,7 @@ Vec2 SdlRenderBackend::MeasureText(std::string_view utf8, float fontPixels) {
 
 bool SdlRenderBackend::ReadFrame(FrameImage& out) {
     // A window's back buffer is gone once presented: only its frame texture can be read.
-    if (!hasFrame_ || (window_ && !frame_ && !surface_)) return false;
+    if (!hasFrame_ || targetLost_ || (window_ && !frame_ && !surface_)) return false;
     Flush();
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     Target(frame_);  // null offscreen: the surface

@@ -42,17 +42,19 @@
 // bounding box; the same pixels are covered and SDL's blending arithmetic is kept. Pictures baked
 // and read back are kept in memory there instead of in textures. The clear is copied only around
 // the opaque interiors of the large one-coloured shapes a pass starts with (the board, the map's
-// ground). A software window draws the same way into a surface in memory and hands the window only
-// the rectangles that changed.
+// ground). A software window draws the same way into the window system's buffer (or, where its
+// pixels do not suit, into a surface in memory) and hands the window only the rectangles that changed.
 #include <SDL.h>
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/RenderList.h"
+#include "render/LookTable.h"
 #include "render/MeshGeometry.h"
 #include "render/SoftRaster.h"
 
@@ -101,6 +103,9 @@ public:
     bool vsync() const { return vsync_; }
     bool fontAvailable();
     std::string rendererName() const;
+    // What GL names as its renderer (GL_RENDERER, such as "llvmpipe (LLVM 15.0.6, 256 bits)"); ""
+    // for the renderers that are not GL.
+    std::string glRendererName() const;
 
     // What the last frame cost the renderer: SDL_RenderGeometry calls, render target switches,
     // pixels copied between textures (text and pictures excluded), pixels drawn again (all of the
@@ -120,8 +125,9 @@ public:
 private:
     SdlRenderBackend() = default;
     bool Init(const RenderSettings& settings);
-    // A window drawn by the software renderer draws into a surface in memory (surface_, as
-    // offscreen) and hands the window only the rectangles that changed.
+    // A window drawn by the software renderer draws into the window's own surface where its pixels
+    // suit, else into a surface in memory (surface_, as offscreen), and hands the window only the
+    // rectangles that changed.
     bool MakeMemoryTarget(int width, int height);
     void ResizeMemoryTarget(int width, int height);
     void PresentMemoryTarget();
@@ -129,9 +135,10 @@ private:
     // One item's look: what it draws summed up in a hash, and where (pixels, on screen).
     struct ItemLook {
         std::uint64_t hash;
-        SDL_Rect bounds;
+        SDL_Rect bounds;  // on screen and inside its clip
+        SDL_Rect whole;   // all its pixel bounds
     };
-    void Look(const std::vector<const RenderItem*>& items, std::vector<ItemLook>& out) const;
+    void Look(const std::vector<const RenderItem*>& items, std::vector<ItemLook>& out);
     // The rectangles of the screen where this frame differs from the last one drawn.
     void FindDamage();
     void DrawPass(const std::vector<const RenderItem*>& items);
@@ -139,18 +146,23 @@ private:
     // shapes the pass starts with will cover (the board, the map's ground), where the clear needs
     // no copying.
     void FindCover(const std::vector<const RenderItem*>& items);
-    // The rectangles the opaque interior of a large one-coloured mesh item fills within limit
-    // (pixels), kept while the item is drawn at the same place and limit from frame to frame.
-    const std::vector<SDL_Rect>& InteriorOf(const RenderItem& item, const SDL_Rect& limit);
+    // The rectangles the opaque interior of a large one-coloured mesh item fills on screen, kept
+    // while the item is drawn at the same place from frame to frame.
+    std::span<const SDL_Rect> InteriorOf(const RenderItem& item);
+    // Moves the rectangles of the interiors kept to the front of interiorRects_, in order.
+    void PackInteriors();
     // Takes cut out of the rectangles.
     void SubtractRect(std::vector<SDL_Rect>& rects, const SDL_Rect& cut);
     void ClearGradient(const RenderList& list);
-    void DrawItem(const RenderItem& item, const SDL_Rect* limit);
+    // The frame's item at this place of the order.
+    void DrawItem(size_t index, const SDL_Rect* limit);
     void DrawTexture(const RenderItem& item);
-    void DrawMaskedRun(const std::vector<const RenderItem*>& items, size_t begin, size_t end,
-                       const std::vector<const RenderItem*>& masks, MaskInteraction mode);
+    void DrawMaskedRun(size_t begin, size_t end, const std::vector<const RenderItem*>& masks,
+                       MaskInteraction mode);
     void MasksFor(const RenderItem& item, std::vector<const RenderItem*>& out) const;
     bool ItemPixelBounds(const RenderItem& item, SDL_Rect& out) const;
+    // ItemPixelBounds of the frame's item at this place of the order, worked out once a frame.
+    bool WholeBounds(size_t index, SDL_Rect& out);
     // Appends the mask shapes, textured from `source` where they lie, to `into`.
     void AppendPaste(GeometryBatch& into, const std::vector<const RenderItem*>& masks);
     // Reads the target's pixels inside region into the same place of `to` (a streaming texture).
@@ -181,12 +193,20 @@ private:
     struct Baked;
     // Makes into's picture; false when it cannot be made.
     bool Bake(const Mesh& mesh, const Affine2& toPixels, Color color, const SDL_Rect& at, Baked& into);
+    // Drops pictures and interiors not drawn for a while (all of them with all).
     void DropBaked(bool all);
+    // With a table full: drops looks seen once, then, if need be, all not drawn in this frame.
+    void MakeRoom();
+    // drop(frame last drawn in, holds a picture or interior) says which entries go.
+    template <typename Drop>
+    void DropLooks(Drop drop);
     SDL_Texture* LoadTexture(std::string_view path);
     Affine2 Biased(const Affine2& m) const { return Affine2::Translation({bias_, bias_}) * m; }
 
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;      // offscreen, or a software window's picture in memory
+    SDL_Surface* surface_ = nullptr;      // offscreen, or what a software window draws into
+    bool onWindow_ = false;               // surface_ is the window's own (not ours to free)
+    bool targetLost_ = false;             // ... and the window has let go of it
     SDL_Surface* presentedTo_ = nullptr;  // the window surface the last frame went to
     bool presentFailing_ = false;
     std::vector<SDL_Rect> presentRects_;
@@ -237,15 +257,24 @@ private:
     size_t leadCount_ = 0;
     GeometryBatch coverBatch_;
     struct Interior {
-        std::vector<SDL_Rect> rects;
-        bool kept = false;   // rects hold it (it was seen in an earlier frame)
-        long long seen = 0;  // the frame it was last drawn in
+        std::uint32_t first = 0, count = 0;  // its rectangles in interiorRects_, once kept
+        bool kept = false;                   // they are (it was seen in an earlier frame)
+        long long seen = 0;                  // the frame it was last drawn in
+        void Reset() { *this = {}; }
     };
-    std::unordered_map<std::uint64_t, Interior> interiors_;
+    LookTable<Interior> interiors_{1024};
+    std::vector<SDL_Rect> interiorRects_;  // room for kInteriorRects, set aside in Init
+    std::vector<Interior*> packOrder_;
     std::vector<SDL_Rect> interiorScratch_, subtracted_;
     bool wholeNext_ = true;
     std::uint64_t clearLook_ = 0;
     std::vector<ItemLook> previous_, current_;  // the last frame's items and this one's, in order
+    const std::vector<const RenderItem*>* items_ = nullptr;  // the frame's, in order
+    struct Whole {
+        SDL_Rect rect{};
+        signed char state = -1;  // not worked out yet; 0: draws nothing; 1: rect holds them
+    };
+    std::vector<Whole> wholes_;  // by place in items_
     std::vector<SDL_Rect> damage_;
     std::vector<std::uint32_t> byHash_;  // previous_ indices sorted by hash
     std::vector<char> matched_;
@@ -262,11 +291,20 @@ private:
         SoftPicture picture;
         SDL_Rect at{};       // relative to the whole pixels of the item's place
         long long seen = 0;  // the frame it was last drawn in
+        void Reset() {
+            texture = nullptr;
+            picture.Clear();
+            at = {};
+            seen = 0;
+        }
     };
     bool bakes_ = false;
     long long frameNumber_ = 0;
     long long bakedPixels_ = 0;
-    std::unordered_map<std::uint64_t, Baked> baked_;
+    // Every mesh item drawn has an entry (its look seen once, or its picture): a few frames' worth.
+    LookTable<Baked> baked_{4096};
+    std::vector<SoftPicture> sparePictures_;  // dropped pictures' memory, cleared
+    long long sparePixels_ = 0;               // the pixels they have room for
     GeometryBatch bakeBatch_;
     std::vector<std::uint32_t> bakePixels_;
 

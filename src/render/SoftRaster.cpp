@@ -285,6 +285,32 @@ void ForEachPictureRow(const SoftPicture& picture, const PixelTarget& target, co
 
 }  // namespace
 
+namespace {
+
+// Blends one colour over n pixels: each channel of d becomes part + (d·na >> 8), where part (the
+// colour's share, under 256 per channel) comes packed as a pixel. Four pixels at a time on x86,
+// each channel in 16 bits; the same arithmetic as the loop below it.
+void FillRun(std::uint32_t* d, int n, std::uint32_t part, std::uint32_t na) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), share = _mm_set1_epi32(static_cast<int>(part)),
+                  keep = _mm_set1_epi16(static_cast<short>(na));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), keep), 8),
+                      hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), keep), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi8(_mm_packus_epi16(lo, hi), share));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t q = d[i];
+        d[i] = part + (((((q & 0xFF00FFu) * na) >> 8) & 0xFF00FFu) |
+                       ((((q >> 8) & 0xFF00FFu) * na) >> 8 & 0xFF00FFu) << 8);
+    }
+}
+
+}  // namespace
+
 void FillRects(const PixelTarget& target, const SDL_Rect& clip, const SDL_Rect* rects, size_t count,
                SDL_Color color) {
     const std::uint32_t a = color.a;
@@ -303,11 +329,7 @@ void FillRects(const PixelTarget& target, const SDL_Rect& clip, const SDL_Rect* 
                 std::fill(row + r.x, row + r.x + r.w, solid);
             } else {
                 // BlendRun() with the colour's share worked out once for the whole fill.
-                for (int x = r.x; x < r.x + r.w; ++x) {
-                    const std::uint32_t d = row[x];
-                    row[x] = (srcRb + ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu)) |
-                             (srcAg + (((((d >> 8) & 0xFF00FFu) * na) >> 8) & 0xFF00FFu)) << 8;
-                }
+                FillRun(row + r.x, r.w, srcRb | srcAg << 8, na);
             }
         }
     }
@@ -317,6 +339,8 @@ void SoftPicture::Set(const std::vector<std::uint32_t>& from, int w, int h) {
     width = w;
     height = h;
     pixels = from;
+    white = std::all_of(pixels.begin(), pixels.end(),
+                        [](std::uint32_t p) { return (p >> 24) == 0 || (p & 0xFFFFFFu) == 0xFFFFFFu; });
     rows.assign(static_cast<size_t>(h), {});
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
@@ -360,20 +384,29 @@ void BlendTinted(const SoftPicture& picture, const PixelTarget& target, const SD
                  SDL_Color tint) {
     if (tint.a == 0) return;
     const std::uint32_t tintRgb = Rgb(tint.r, tint.g, tint.b);
+    // Each alpha the picture can hold, tinted, as it goes into the pixel's top byte.
+    std::uint32_t alphaOf[256];
+    for (std::uint32_t v = 0; v < 256; ++v) alphaOf[v] = (v * tint.a / 255) << 24;
     ForEachPictureRow(
         picture, target, clip, x, y,
         [&](const SoftPicture::Row&, const std::uint32_t* from, std::uint32_t* row, int lo, int hi) {
             std::uint32_t scratch[kScratch];
             for (int px = lo; px < hi; px += kScratch) {
                 const int n = std::min(kScratch, hi - px);
+                if (picture.white) {
+                    // Only the alpha is the picture's (a clear pixel blends nothing whatever its colour).
+                    for (int k = 0; k < n; ++k) scratch[k] = tintRgb | alphaOf[from[px + k] >> 24];
+                    BlendRun(row + px, scratch, n);
+                    continue;
+                }
                 for (int k = 0; k < n; ++k) {
-                    const std::uint32_t p = from[px + k], a = (p >> 24) * tint.a / 255;
+                    const std::uint32_t p = from[px + k];
                     const std::uint32_t rgb =
                         (p & 0xFFFFFFu) == 0xFFFFFFu
                             ? tintRgb
                             : Rgb(((p >> 16) & 0xFF) * tint.r / 255, ((p >> 8) & 0xFF) * tint.g / 255,
                                   (p & 0xFF) * tint.b / 255);
-                    scratch[k] = rgb | a << 24;
+                    scratch[k] = rgb | alphaOf[p >> 24];
                 }
                 BlendRun(row + px, scratch, n);
             }

@@ -69,8 +69,16 @@ struct SoftPicture {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
     std::vector<Row> rows;
+    bool white = false;  // every pixel that is not clear is white (glyphs, to be tinted)
     void Set(const std::vector<std::uint32_t>& from, int width, int height);
     bool empty() const { return pixels.empty(); }
+    // Empty again, keeping the memory for the next picture.
+    void Clear() {
+        width = height = 0;
+        pixels.clear();
+        rows.clear();
+        white = false;
+    }
 };
 
 // Blends the picture onto the target with its top-left corner at (x, y), inside clip.

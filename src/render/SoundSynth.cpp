@@ -248,7 +248,7 @@ float LoudestRms(const std::vector<float>& samples, int rate, double window) {
     return static_cast<float>(std::sqrt(best / static_cast<double>(std::min(n, samples.size()))));
 }
 
-std::vector<Clip> MakeGameClips(int rate) {
+std::vector<Clip> MakeEffectClips(int rate) {
     std::vector<Clip> clips;
     // Loudness (RMS of the loudest 30 ms): effects at one level so a click is heard as well as a
     // screw; the soft warnings a little under them, the music well under everything.
@@ -341,7 +341,16 @@ std::vector<Clip> MakeGameClips(int rate) {
         b.Add({0.2, 0.38, Midi(91), 0, 0.25f, Wave::Bell, 0.003, 0.15});
         add("boosterUse", std::move(b), kEffect);
     }
-    clips.push_back({"music", Music(rate), true});
+    return clips;
+}
+
+Clip MakeMusicClip(int rate) {
+    return {"music", Music(rate), true};
+}
+
+std::vector<Clip> MakeGameClips(int rate) {
+    std::vector<Clip> clips = MakeEffectClips(rate);
+    clips.push_back(MakeMusicClip(rate));
     return clips;
 }
 

@@ -17,6 +17,9 @@ struct Clip {
 // "stageComplete", "levelFailed", "tutorialComplete", "coin" and the looping "music" (80 s in four
 // sections).
 std::vector<Clip> MakeGameClips(int sampleRate);
+// The same in two parts: the short effects, and the music, which is most of the work.
+std::vector<Clip> MakeEffectClips(int sampleRate);
+Clip MakeMusicClip(int sampleRate);
 
 // The RMS of the loudest stretch of `window` seconds: how loud a clip sounds at its strongest.
 float LoudestRms(const std::vector<float>& samples, int sampleRate, double window = 0.03);

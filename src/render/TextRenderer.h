@@ -19,6 +19,7 @@
 
 #include "engine/Math.h"
 #include "engine/RenderList.h"
+#include "render/LookTable.h"
 #include "render/SoftRaster.h"
 
 namespace pinfall {
@@ -56,29 +57,55 @@ private:
         long long lastUsed = 0;
         SoftPicture picture;  // instead of the texture, straight
         std::string text;     // what it shows (the key is a hash of it)
+        bool old = false;     // to be dropped (EndFrame)
         bool ready() const { return texture || !picture.empty(); }
+        void Reset() {
+            texture = nullptr;
+            w = h = 0;
+            lastUsed = 0;
+            picture.Clear();
+            text.clear();
+            old = false;
+        }
     };
-    // A piece of a line, placed: its top-left corner in pixels.
+    // A piece of a line: where it starts on its line, in pixels.
     struct Placed {
         std::string text;
         Color color;
-        float x = 0, y = 0, width = 0;
+        float x = 0, width = 0;
+        int line = 0;
     };
-    // A text item laid out: its pieces, and the pixel size of the font (0 when nothing is drawn).
+    // A text item's runs laid out at a pixel size: its pieces on their lines, the lines' widths,
+    // and the pixel size of the font (0 when nothing is drawn). Aligned in a box where it is drawn,
+    // so a text that moves or is scaled within a pixel size is laid out once.
     struct Laid {
         std::vector<Placed> placed;
+        std::vector<float> lineWidths;
+        float lineSkip = 0, blockHeight = 0;
         int pixels = 0;
         long long lastUsed = 0;
+        void Reset() {
+            placed.clear();
+            lineWidths.clear();
+            lineSkip = blockHeight = 0;
+            pixels = 0;
+            lastUsed = 0;
+        }
     };
-    // The item's runs laid out: broken into lines, aligned in the box; kept while it is drawn.
+    // The item's runs laid out: broken into lines; kept while it is drawn.
     const Laid& Layout(const RenderItem& item);
-    void LayOut(const RenderItem& item, Laid& into);
+    void LayOut(const RenderItem& item, int pixels, Laid& into);
+    // A piece's top-left corner in pixels, aligned in the item's box.
+    static Vec2 PlaceOf(const RenderItem& item, const Laid& laid, const Placed& piece);
     // The one face, set to this size and outline; null when the font cannot be opened.
     TTF_Font* Font(int pixels, int outline);
     const Cached* Texture(const std::string& text, int pixels, int outline);
     void DrawImage(const Cached& image, float x, float y, SDL_Color color);
-    // Frees an image's texture and takes its pixels off the count.
+    // Frees an image's texture and takes its pixels off the count; its picture's memory is kept
+    // for the next images (up to half a megabyte), else freed.
     void Forget(Cached& c);
+    // With the images' table full: drops those this frame has not drawn.
+    void MakeRoomForImages();
 
     SDL_Renderer* renderer_;
     bool straight_ = false;
@@ -88,9 +115,13 @@ private:
     bool ttfStarted_ = false;
     bool fontFailed_ = false;
     TTF_Font* font_ = nullptr;
-    int fontPixels_ = 0, fontOutline_ = 0;                // what font_ is set to
-    std::unordered_map<std::uint64_t, Cached> textures_;  // by text, size and outline
-    std::unordered_map<std::uint64_t, Laid> layouts_;     // by runs, size, box and alignment
+    int fontPixels_ = 0, fontOutline_ = 0;  // what font_ is set to
+    // Tables made up front, so a steady frame allocates nothing in them.
+    LookTable<Cached> textures_{2048};  // by text, size and outline
+    LookTable<Laid> layouts_{1024};     // by runs and pixel size
+    std::vector<SoftPicture> spare_;    // forgotten images' memory, cleared
+    long long sparePixels_ = 0;
+    std::vector<std::uint32_t> glyphPixels_;  // an image being made
     struct Measured {
         std::string text;
         Vec2 size;
@@ -98,8 +129,9 @@ private:
     std::unordered_map<std::uint64_t, Measured> measured_;  // by text and size
     long long frame_ = 0;
     long long textPixels_ = 0;  // of the images kept
-    Laid empty_;
+    Laid empty_, scratchLaid_;
     std::string scratch_;
+    std::vector<std::pair<long long, Cached*>> byAge_;  // EndFrame's, kept between frames
 };
 
 }  // namespace pinfall

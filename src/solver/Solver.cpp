@@ -656,6 +656,7 @@ OnePerScrewResult OneMovePerScrew(StageModel& model, const StageModel::State& st
     std::unordered_map<Key, std::vector<std::vector<std::uint8_t>>, KeyHash> seen;
     std::vector<Frame> stack;
     std::vector<int> lifted;
+    bool refused = false;
     // The lifts from a board, those that leave the most spare holes first (then lower screws first).
     auto open = [&](StageModel::State state, std::vector<int> from, std::vector<int> hit) {
         Frame frame{std::move(state), std::move(from), std::move(hit), {}, 0, false};
@@ -741,6 +742,9 @@ OnePerScrewResult OneMovePerScrew(StageModel& model, const StageModel::State& st
                 out.moves = std::move(moves);
                 return out;
             }
+            // The model refused a move the holes should allow: then nothing is proven by going through
+            // every order.
+            refused = true;
             lifted.pop_back();
             continue;
         }
@@ -767,7 +771,7 @@ OnePerScrewResult OneMovePerScrew(StageModel& model, const StageModel::State& st
         earlier.push_back(std::move(joins));
         open(std::move(option.board), std::move(option.from), std::move(option.hit));
     }
-    out.exhausted = stack.empty();
+    out.exhausted = stack.empty() && !refused;
     return out;
 }
 

@@ -680,9 +680,7 @@ int StageModel::TopPinnedLayer(const State& state, int hole) {
 
 int StageModel::PinningScrews(const State& state) {
     int pins = 0;
-    for (int b = 0; b < HoleCount(); ++b) {
-        if (IsOccupied(state, b) && TopPinnedLayer(state, b) >= 0) ++pins;
-    }
+    for (std::uint64_t word : WithoutLooseScrews(state).occupied) pins += std::popcount(word);
     return pins;
 }
 
@@ -816,29 +814,32 @@ bool StageModel::TargetOpen(const State& state, int hole) {
 }
 
 int StageModel::BlockingScrews(const State& state) {
+    const State pinned = WithoutLooseScrews(state);
     int blocking = 0;
     for (int b = 0; b < HoleCount(); ++b) {
-        if (IsOccupied(state, b) && TopPinnedLayer(state, b) < 0 && InDrop(state, b)) ++blocking;
+        if (IsOccupied(state, b) && !IsOccupied(pinned, b) && InDrop(state, b)) ++blocking;
     }
     return blocking;
 }
 
 int StageModel::TrappedScrews(const State& state) {
-    std::vector<bool> trapped(holes.size(), false);
+    const std::size_t words = state.occupied.size();
+    const State pinned = WithoutLooseScrews(state);
+    std::vector<std::uint64_t> trapped(words, 0);
     for (int k = 0; k < PlankCount(); ++k) {
         if (state.poses[k] == GONE) continue;
         const int pose = state.poses[k];
         const auto& attached = planks[k].poses[pose].attached;
         // No other hole could take a screw: it stays as it hangs until its one screw goes, then drops.
         if (attached.size() != 1 || !IsOccupied(state, attached.front().first)) continue;
-        const int sweep = FallSweep(k, pose);
-        for (int b = 0; b < HoleCount(); ++b) {
-            if (!trapped[b] && b != attached.front().first && IsOccupied(state, b) &&
-                TopPinnedLayer(state, b) < 0 && SweepHitsScrew(sweep, b))
-                trapped[b] = true;
-        }
+        // Loose screws (the one it hangs from holds it) in the drop.
+        const auto& drop = SweepHits(FallSweep(k, pose));
+        for (std::size_t w = 0; w < words; ++w)
+            trapped[w] |= drop[w] & state.occupied[w] & ~pinned.occupied[w];
     }
-    return static_cast<int>(std::count(trapped.begin(), trapped.end(), true));
+    int count = 0;
+    for (std::uint64_t word : trapped) count += std::popcount(word);
+    return count;
 }
 
 const std::vector<std::uint64_t>& StageModel::Reach(int plankIndex, int poseIndex) {

@@ -69,5 +69,17 @@ if ! "$pinfall" --headless --data-dir "$work/retry" --autoplay --levels 1 --logi
     >"$work/out" 2>&1 || ! grep -q "autoplay: 1/1 levels completed" "$work/out"; then
     echo "FAILED: retry after a failed login"; cat "$work/out"; failed=1
 fi
+# A level file is read when its level is first needed: a broken one found then ends the run, named
+# with the place of the problem, as a broken file at the start would.
+content=$(cd "$(dirname "$0")/../../content" && pwd)
+mkdir -p "$work/content/levels"
+for part in "$content"/*; do [ "${part##*/}" = levels ] || ln -s "$part" "$work/content/"; done
+cp "$content/levels/level_001.json" "$work/content/levels/"
+sed 's/"Normal_size_[0-9]*"/"Normal_size_99"/' "$content/levels/level_002.json" >"$work/content/levels/level_002.json"
+echo '{"levels": ["level_001.json", "level_002.json"]}' >"$work/content/levels/level_database.json"
+expect "broken level when played" \
+    "content: $work/content/levels/level_002.json: /stages/0/planksData/0/plankType: unknown plank type \"Normal_size_99\"" \
+    --content-dir "$work/content" --autoplay --levels 1-2 --ads watch
+
 [ $failed -eq 0 ] && echo ok
 exit $failed

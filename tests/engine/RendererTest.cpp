@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +26,31 @@ struct PerFrameMarks : Renderer {
         }
     }
 };
+
+// Hands in the items of a list of its own, as a canvas hands in its last walk: the same version
+// while the list stays as it is.
+struct KeptMarks : Renderer {
+    std::shared_ptr<RenderList> kept = std::make_shared<RenderList>();
+    std::uint64_t version = 1;
+    void Set(std::vector<Color> marks) {
+        kept->Clear();
+        for (Color c : marks) {
+            RenderItem item;
+            item.color = c;
+            kept->Add(item);
+        }
+        ++version;
+    }
+    void Collect(RenderList& list) override { list.AddAll(kept, version); }
+};
+
+// Every item in draw order, summed up one by one.
+std::uint64_t WholePicture(const RenderList& list) {
+    LookHash h;
+    for (const RenderItem* item : list.ordered()) h.Add(HashRenderItem(*item));
+    h.Add(static_cast<std::uint64_t>(list.ordered().size()));
+    return h.value();
+}
 
 Color Tag(int i) {
     return Color(static_cast<float>(i) / 256.0f, 0.5f, 0.5f, 1.0f);
@@ -330,6 +356,7 @@ TEST_F(RetainedListTest, ManyChangesOverManyFramesGiveTheOrderOfAFreshSort) {
         sprites.push_back({s, registrations++});
     }
     std::vector<bool> groupActive(4, true);
+    std::uint64_t wasPicture = 0, wasDigest = 0;
     for (int frame = 0; frame < 300; ++frame) {
         for (int op = pick(6); op > 0; --op) {
             Tracked& t = sprites[static_cast<size_t>(pick(60))];
@@ -387,6 +414,12 @@ TEST_F(RetainedListTest, ManyChangesOverManyFramesGiveTheOrderOfAFreshSort) {
         });
         const auto& items = Build();
         ASSERT_EQ(items.size(), expected.size()) << "frame " << frame;
+        // The digest, kept up as slots are written, tells every changed picture from the last.
+        const std::uint64_t picture = WholePicture(engine.renderList()),
+                            digest = engine.renderList().Digest();
+        if (picture != wasPicture) ASSERT_NE(digest, wasDigest) << "frame " << frame;
+        wasPicture = picture;
+        wasDigest = digest;
         const Affine2 view = camera->WorldToPixels();
         for (size_t k = 0; k < items.size(); ++k) {
             SpriteRenderer* s = expected[k]->sprite;
@@ -412,6 +445,8 @@ TEST_F(RetainedListTest, OnlyFramesThatChangeThePictureAreDrawn) {
         void Update() override { ++updates; }
     };
     auto* counter = GameObject::Create("counter")->AddComponent<Counter>();
+    auto* kept = GameObject::Create("kept")->AddComponent<KeptMarks>();
+    kept->Set({Tag(6)});
 
     auto drawnAfter = [&](const std::function<void()>& change) {
         const long long before = backend.framesDrawn;
@@ -433,6 +468,18 @@ TEST_F(RetainedListTest, OnlyFramesThatChangeThePictureAreDrawn) {
         {"sprite colour", [&] { sprite->SetColor(Tag(3)); }},
         {"per-frame item", [&] { marks->marks = {Tag(4)}; }},
         {"item added", [&] { marks->marks.push_back(Tag(5)); }},
+        {"sprite switched off", [&] { sprite->SetEnabled(false); }},
+        {"sprite switched on", [&] { sprite->SetEnabled(true); }},
+        {"kept list rewritten", [&] { kept->Set({Tag(7)}); }},
+        {"kept list's item added",
+         [&] {
+             kept->Set({Tag(7), Tag(8)});
+         }},
+        {"items before a kept list", [&] { marks->marks.pop_back(); }},
+        {"kept list's items swapped",
+         [&] {
+             kept->Set({Tag(8), Tag(7)});
+         }},
         {"clear colour", [&] { camera->backgroundTop = Color::FromHex("#102030"); }},
         {"screen size", [&] { engine.screenWidth = 600; }},
         {"redraw asked", [&] { engine.RequestRedraw(); }},

@@ -221,6 +221,15 @@ TEST(AdSDK, AVideoWhoseCloseReportDoesNotComeCountsAsNotWatchedAfterTheTimeout) 
     world.Frames(2);
     EXPECT_EQ(third.heard, (std::vector<std::string>{"loading", "loaded", "closed early"}));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+
+    // The late report came with its number, so an unnumbered report that follows is the answer to
+    // the request now waiting, not the given-up one's.
+    Caller fourth;
+    world.engine.bridge = nullptr;  // only the report below arrives
+    fourth.Show();
+    world.engine.SendMessage(AD_SDK_OBJECT_NAME, "OnRewardAdClose", R"({"isEnded":true,"tag":""})");
+    world.Frames(1);
+    EXPECT_EQ(fourth.heard, (std::vector<std::string>{"closed ended"}));
 }
 
 TEST(AdSDK, AnAskerThatClosedHearsNoLaterReport) {

@@ -524,6 +524,22 @@ TEST_F(RenderTest, ASoftwareWindowRepairsAndBakesInItsFrameTextureAsInMemory) {
     backend->Draw(list);
     ASSERT_TRUE(backend->ReadFrame(whole));
     EXPECT_LE(PixelsApart(repaired, whole), 4);
+    // Resized, the window hands out a new surface: the frame is drawn whole into that one.
+    constexpr int kWide = kSize + 60;
+    SDL_SetWindowSize(window->window(), kWide, kSize);
+    list.width = kWide;
+    window->Draw(list);
+    EXPECT_EQ(window->lastFrameStats().pixelsRedrawn, static_cast<long long>(kWide) * kSize);
+    ASSERT_TRUE(window->ReadFrame(repaired));
+    RenderSettings wide;
+    wide.width = kWide;
+    wide.height = kSize;
+    auto fresh = SdlRenderBackend::CreateOffscreen(wide);
+    ASSERT_TRUE(fresh);
+    fresh->Draw(list);
+    ASSERT_TRUE(fresh->ReadFrame(whole));
+    ASSERT_EQ(repaired.width, kWide);
+    EXPECT_LE(PixelsApart(repaired, whole), 4);
     window.reset();
     if (before) {
         setenv("SDL_VIDEODRIVER", kept.c_str(), 1);

@@ -125,4 +125,72 @@ TEST(SoftRasterTest, BlendRunsGiveThePortableBlendsPixels) {
     }
 }
 
+// One-coloured fills and tinted glyph pictures blend as BlendRun blends a pixel of their colour, at
+// every alpha, over every background, in rows of any length (x86 builds blend four at a time).
+TEST(SoftRasterTest, FillsAndTintedPicturesBlendAsTheirPixelsWould) {
+    std::vector<std::uint32_t> onto;
+    for (std::uint32_t b = 0; b < 256; b += 3)
+        onto.push_back(b << 24 | (255 - b) << 16 | (b * 7 & 0xFF) << 8 | b);
+    const int w = static_cast<int>(onto.size()), h = 256;
+    std::vector<std::uint32_t> backdrop;
+    for (int y = 0; y < h; ++y) backdrop.insert(backdrop.end(), onto.begin(), onto.end());
+    auto blended = [&](std::uint32_t pixel) {
+        std::vector<std::uint32_t> row(onto.begin(), onto.end()), from(onto.size(), pixel);
+        BlendRunPortable(row.data(), from.data(), w);
+        return row;
+    };
+    for (int run : {1, 2, 3, 5, 8, 85}) {
+        SCOPED_TRACE(testing::Message() << "rows of " << run);
+        // Row y takes alpha y; the rectangles split each row into runs.
+        std::vector<std::uint32_t> filled = backdrop;
+        const PixelTarget target{filled.data(), w, w, h};
+        const SDL_Color colour{200, 90, 31, 0};
+        for (int y = 0; y < h; ++y) {
+            std::vector<SDL_Rect> rects;
+            for (int x = 0; x < w; x += run) rects.push_back({x, y, std::min(run, w - x), 1});
+            SDL_Color c = colour;
+            c.a = static_cast<Uint8>(y);
+            FillRects(target, {0, 0, w, h}, rects.data(), rects.size(), c);
+        }
+        size_t apart = 0;
+        for (int y = 0; y < h; ++y) {
+            const auto want = blended(static_cast<std::uint32_t>(y) << 24 | 200u << 16 | 90u << 8 | 31u);
+            for (int x = 0; x < w; ++x)
+                apart += filled[static_cast<size_t>(y * w + x)] != want[static_cast<size_t>(x)];
+        }
+        EXPECT_EQ(apart, 0u) << "fill";
+    }
+    // A glyph picture: white at every alpha (row y, column x: alpha (x + y) & 255), and one with a
+    // coloured pixel in it.
+    for (bool white : {true, false}) {
+        std::vector<std::uint32_t> glyphs(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                glyphs[static_cast<size_t>(y * w + x)] =
+                    static_cast<std::uint32_t>((x + y) & 255) << 24 | 0xFFFFFFu;
+        if (!white) glyphs[5] = 0x80FF8040u;
+        SoftPicture picture;
+        picture.Set(glyphs, w, h);
+        EXPECT_EQ(picture.white, white);
+        for (SDL_Color tint : {SDL_Color{255, 255, 255, 255}, SDL_Color{20, 25, 51, 140}}) {
+            SCOPED_TRACE(testing::Message() << "tint alpha " << int(tint.a) << (white ? ", white" : ""));
+            std::vector<std::uint32_t> drawn = backdrop;
+            BlendTinted(picture, {drawn.data(), w, w, h}, {0, 0, w, h}, 0, 0, tint);
+            size_t apart = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::uint32_t p = glyphs[static_cast<size_t>(y * w + x)];
+                    const std::uint32_t r = (p >> 16 & 0xFF) * tint.r / 255,
+                                        g = (p >> 8 & 0xFF) * tint.g / 255, b = (p & 0xFF) * tint.b / 255,
+                                        a = (p >> 24) * tint.a / 255;
+                    std::uint32_t want = onto[static_cast<size_t>(x)];
+                    const std::uint32_t pixel = a << 24 | r << 16 | g << 8 | b;
+                    BlendRunPortable(&want, &pixel, 1);
+                    apart += drawn[static_cast<size_t>(y * w + x)] != want;
+                }
+            EXPECT_EQ(apart, 0u);
+        }
+    }
+}
+
 }  // namespace

@@ -161,4 +161,19 @@ TEST(SdlAudioBackendTest, OpensWithTheWholeClipSetAndReportsUnknownClipsOnce) {
     EXPECT_TRUE(log.Contains("noSuchClip", LogLevel::Warning));
 }
 
+// The clips are made on a thread of their own after the device opens: music asked for before it is
+// made starts once it is, unless it was stopped in the meantime.
+TEST(SdlAudioBackendTest, MusicAskedForBeforeItIsMadeStartsWhenItIs) {
+    AudioDriver driver("dummy");
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped before it was made" : "asked for once");
+        SdlAudioBackend audio;
+        ASSERT_TRUE(audio.open());
+        audio.PlayMusic("music", 0.4f);
+        if (stopped) audio.StopMusic();
+        ASSERT_TRUE(audio.HasClip("music"));  // waits for the clip set
+        EXPECT_EQ(Mix_Playing(0) != 0, !stopped);
+    }
+}
+
 }  // namespace

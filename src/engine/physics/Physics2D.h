@@ -39,6 +39,9 @@ public:
     static std::vector<Collider2D*> OverlapPoint(Vec2 point, std::uint32_t mask = kDefaultRaycastLayers);
     static std::vector<Collider2D*> OverlapCircle(Vec2 center, float radius,
                                                   std::uint32_t mask = kDefaultRaycastLayers);
+    // The same into a list the caller keeps (emptied first), so a query in a frame need not allocate.
+    static void OverlapPoint(Vec2 point, std::vector<Collider2D*>& out, std::uint32_t mask);
+    static void OverlapCircle(Vec2 center, float radius, std::vector<Collider2D*>& out, std::uint32_t mask);
 
     // Tap targets crossed by the ray from origin along direction (the camera looks along +z), nearest
     // first. Empty when nothing is hit.

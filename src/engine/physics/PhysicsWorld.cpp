@@ -786,14 +786,24 @@ int PhysicsWorld::jointCount() const {
 
 std::vector<Collider2D*> Physics2D::OverlapPoint(Vec2 point, std::uint32_t mask) {
     std::vector<Collider2D*> out;
-    if (auto* w = PhysicsWorld::Current()) w->OverlapPoint(point, out, mask);
+    OverlapPoint(point, out, mask);
     return out;
 }
 
 std::vector<Collider2D*> Physics2D::OverlapCircle(Vec2 center, float radius, std::uint32_t mask) {
     std::vector<Collider2D*> out;
-    if (auto* w = PhysicsWorld::Current()) w->OverlapCircle(center, radius, out, mask);
+    OverlapCircle(center, radius, out, mask);
     return out;
+}
+
+void Physics2D::OverlapPoint(Vec2 point, std::vector<Collider2D*>& out, std::uint32_t mask) {
+    out.clear();
+    if (auto* w = PhysicsWorld::Current()) w->OverlapPoint(point, out, mask);
+}
+
+void Physics2D::OverlapCircle(Vec2 center, float radius, std::vector<Collider2D*>& out, std::uint32_t mask) {
+    out.clear();
+    if (auto* w = PhysicsWorld::Current()) w->OverlapCircle(center, radius, out, mask);
 }
 
 std::vector<TapHit> Physics2D::RaycastTapTargets(Vec3 origin, Vec3 direction, float maxDistance,

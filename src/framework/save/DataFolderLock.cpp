@@ -51,8 +51,10 @@ DataFolderLock::DataFolderLock(const std::string& folder) {
         return;
     }
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) != 0 ||
-        ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
+    // Written over the old one, then cut to its length: emptying the file first costs the file
+    // system a truncation (up to milliseconds under load) on every start.
+    if (::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()) ||
+        ::ftruncate(fd, static_cast<off_t>(pid.size())) != 0)
         Log::Warning("[Save]: could not write the process id into {}: {}", path, std::strerror(errno));
     fd_ = fd;
 

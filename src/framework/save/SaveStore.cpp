@@ -183,6 +183,7 @@ void SaveStore::LoadRecord(save_detail::RecordBase& record, const std::string& k
         CopyAside(loadedText_);
     }
     raw_.erase(it);
+    unaskedCopy_.reset();
 }
 
 nlohmann::json SaveStore::Records() {
@@ -208,6 +209,7 @@ bool SaveStore::SaveInBackground(bool force) {
             "and {} bytes",
             settings_.path, raw_.size(), kMaxRecords, kMaxBytes);
         raw_ = nlohmann::json::object();
+        unaskedCopy_.reset();
         rawTooLarge_ = false;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -220,25 +222,64 @@ bool SaveStore::SaveInBackground(bool force) {
             store.worstMainLoopSaveSeconds_ = std::max(store.worstMainLoopSaveSeconds_, s);
         }
     } timed{*this, start};
-    auto document =
-        std::make_shared<const nlohmann::json>(nlohmann::json{{"format", kFormat}, {"records", Records()}});
+    for (auto& [key, record] : records_) record->Flush();
+    if (!unaskedCopy_) unaskedCopy_ = std::make_shared<const nlohmann::json>(raw_);
+    // The records as they were last handed over (the same copies, in the same order) make no new
+    // document: nothing is copied or made.
+    bool same = lastSubmitted_ && lastSubmitted_->unasked == unaskedCopy_ &&
+                lastSubmitted_->records.size() == records_.size();
+    scratchCopies_.clear();
+    size_t i = 0;
+    for (auto& [key, record] : records_) {
+        std::shared_ptr<const SaveRecordCopy> copy = record->Copy();
+        if (same) same = lastSubmitted_->records[i].first == key && lastSubmitted_->records[i].second == copy;
+        scratchCopies_.push_back(std::move(copy));
+        ++i;
+    }
+    std::shared_ptr<const SaveDocument> document;
+    if (same) {
+        document = lastSubmitted_;
+    } else {
+        auto made = std::make_shared<SaveDocument>();
+        made->format = kFormat;
+        made->unasked = unaskedCopy_;
+        made->records.reserve(records_.size());
+        i = 0;
+        for (auto& [key, record] : records_) made->records.emplace_back(key, std::move(scratchCopies_[i++]));
+        document = std::move(made);
+    }
+    scratchCopies_.clear();
     if (settings_.path.empty()) {
-        std::string text = Dump(*document);
+        std::string text = Dump(document->ToJson());
         if (force || text != lastWritten_) lastWritten_ = std::move(text);
+        lastSubmitted_ = std::move(document);
         return true;
     }
     if (!writesAllowed_) return false;
     // Records as they were last handed over touch nothing (and do not hold back a requested save).
-    if (!force && lastSubmitted_ && *document == *lastSubmitted_ && !(writer_ && writer_->failing()))
-        return true;
+    if (!force && same && !(writer_ && writer_->failing())) return true;
     lastSubmitted_ = document;
     sinceWrite_ = 0;
     if (!writer_) writer_ = std::make_unique<SaveWriter>(settings_.path, lastGood_, backupText_);
-    writer_->Submit(std::move(document), force);
+    outbox_ = std::move(document);
+    outboxForce_ = outboxForce_ || force;
+    HandOver(false);
     return true;
 }
 
+void SaveStore::HandOver(bool wait) {
+    if (!outbox_ || !writer_) return;
+    if (wait) {
+        writer_->Submit(std::move(outbox_), outboxForce_);
+    } else if (!writer_->TrySubmit(outbox_, outboxForce_)) {
+        return;  // the next frame tries again
+    }
+    outbox_.reset();
+    outboxForce_ = false;
+}
+
 bool SaveStore::WaitForWrites() {
+    HandOver(true);
     const bool ok = !writer_ || writer_->Wait();
     TakeWriterNotes();
     return ok;
@@ -254,6 +295,7 @@ void SaveStore::TakeWriterNotes() {
 }
 
 void SaveStore::Update() {
+    HandOver(false);
     TakeWriterNotes();
     sinceWrite_ += Time::unscaledDeltaTime();
     if (settings_.autoSaveInterval <= 0) return;
@@ -292,6 +334,8 @@ void SaveStore::DeleteSaveFile() {
     deleted_ = true;
     saveRequired_ = false;
     // A write waiting or under way would bring the file back.
+    outbox_.reset();
+    outboxForce_ = false;
     if (writer_) writer_->Discard();
     TakeWriterNotes();
     const std::string& path = settings_.path;

@@ -15,10 +15,13 @@
 // wear the flash), every autoSaveInterval seconds of unscaled time, when the application loses focus
 // or is paused, and on quit. A save whose text equals the last one written touches no file.
 //
-// How it writes (nothing is ever lost to a crash, nothing is silently overwritten): the records are
-// turned into a JSON document on the main loop, and the store's writer thread (SaveWriter) makes
-// the text and puts it on disk, so the frame that saves does not wait for the disk. Save() and
-// the quit wait for the writer; requested, periodic, focus-loss and pause saves do not.
+// How it writes (nothing is ever lost to a crash, nothing is silently overwritten): the main loop
+// flushes the records and copies those that changed since the last save (a record type with == is
+// compared with its last copy; one without is turned into JSON here and compared as that), and
+// the store's writer thread (SaveWriter) turns the copies into JSON text and puts it on disk, so
+// the frame that saves neither serialises the game's records nor waits for the disk (nor for the
+// writer's lock: while the writer's thread holds it, the save is handed over in a later frame).
+// Save() and the quit wait for the writer; requested, periodic, focus-loss and pause saves do not.
 //   - the new text goes to "<path>.tmp-<pid>", is flushed to disk and renamed over "<path>";
 //   - before that, the previous good file is kept as "<path>.bak" (a second name for the same file,
 //     or a copy written the same way where the file system has no hard links);
@@ -35,11 +38,13 @@
 //
 // The store is a component of the module initializer's object (created first of all modules); it
 // is the static Instance() from construction to destruction.
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -63,9 +68,27 @@ public:
     virtual void* get() = 0;
     virtual void Flush() = 0;
     virtual nlohmann::json ToJson() const = 0;
+    // The value as it stands, for the writer: the copy handed over last while the value equals it.
+    virtual std::shared_ptr<const SaveRecordCopy> Copy() = 0;
     // Replaces the value with one read from json; throws (and keeps the value) when json has the
     // wrong shape.
     virtual void FromJson(const nlohmann::json& json) = 0;
+};
+
+template <typename T>
+class RecordCopy final : public SaveRecordCopy {
+public:
+    explicit RecordCopy(const T& v) : value(v) {}
+    const T value;
+    nlohmann::json ToJson() const override { return nlohmann::json(value); }
+};
+
+// The copy of a record that cannot be compared: its JSON, made on the main loop.
+class RecordJsonCopy final : public SaveRecordCopy {
+public:
+    explicit RecordJsonCopy(nlohmann::json j) : json(std::move(j)) {}
+    const nlohmann::json json;
+    nlohmann::json ToJson() const override { return json; }
 };
 
 template <typename T>
@@ -78,6 +101,21 @@ public:
         if constexpr (requires(T & t) { t.Flush(); }) value.Flush();
     }
     nlohmann::json ToJson() const override { return nlohmann::json(value); }
+    std::shared_ptr<const SaveRecordCopy> Copy() override {
+        if constexpr (std::equality_comparable<T>) {
+            if (!copy_ || !(copy_->value == value)) copy_ = std::make_shared<const RecordCopy<T>>(value);
+            return copy_;
+        } else {
+            // Told apart by what it would write.
+            nlohmann::json now = ToJson();
+            if (!copy_ || copy_->json != now) copy_ = std::make_shared<const RecordJsonCopy>(std::move(now));
+            return copy_;
+        }
+    }
+
+private:
+    using Copied = std::conditional_t<std::equality_comparable<T>, RecordCopy<T>, RecordJsonCopy>;
+    std::shared_ptr<const Copied> copy_;
     void FromJson(const nlohmann::json& json) override {
         T read{};
         json.get_to(read);
@@ -175,6 +213,8 @@ private:
     void LoadRecord(save_detail::RecordBase& record, const std::string& key);
     // The writer's notes, into the log (on the main loop).
     void TakeWriterNotes();
+    // Hands the document in the outbox to the writer: waiting for its lock, or only if it is free.
+    void HandOver(bool wait);
     template <typename T>
     static T& Orphan(const std::string& key, const char* why);
 
@@ -182,13 +222,18 @@ private:
     static inline std::uint64_t serial_ = 0;
     SaveStoreSettings settings_;
     std::map<std::string, std::unique_ptr<save_detail::RecordBase>> records_;
-    nlohmann::json raw_ = nlohmann::json::object();        // stored records not asked for yet
-    std::string loadedText_;                               // the text the records were read from
-    std::string lastGood_;                                 // what the main file held at start-up
-    std::string backupText_;                               // what the backup held at start-up
-    std::string lastWritten_;                              // last saved text of a memory-only store
-    std::unique_ptr<SaveWriter> writer_;                   // made with the first save to a file
-    std::shared_ptr<const nlohmann::json> lastSubmitted_;  // the document last handed to the writer
+    nlohmann::json raw_ = nlohmann::json::object();      // stored records not asked for yet
+    std::string loadedText_;                             // the text the records were read from
+    std::string lastGood_;                               // what the main file held at start-up
+    std::string backupText_;                             // what the backup held at start-up
+    std::string lastWritten_;                            // last saved text of a memory-only store
+    std::unique_ptr<SaveWriter> writer_;                 // made with the first save to a file
+    std::shared_ptr<const nlohmann::json> unaskedCopy_;  // raw_ as handed over; null once it changed
+    std::shared_ptr<const SaveDocument> lastSubmitted_;  // the document last handed to the writer
+    std::vector<std::shared_ptr<const SaveRecordCopy>> scratchCopies_;
+    // A document made while the writer's lock was held, handed over at the next chance.
+    std::shared_ptr<const SaveDocument> outbox_;
+    bool outboxForce_ = false;
     Source source_ = Source::Defaults;
     bool saveRequired_ = false;
     bool writesAllowed_ = true;

@@ -1,5 +1,7 @@
 #include "framework/save/SaveWriter.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,14 +30,36 @@ SaveWriter::~SaveWriter() {
     if (thread_.joinable()) thread_.join();
 }
 
-void SaveWriter::Submit(std::shared_ptr<const nlohmann::json> document, bool force) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        pending_ = std::move(document);
-        pendingForce_ = pendingForce_ || force;
-        hasPending_ = true;
-    }
-    wake_.notify_one();
+nlohmann::json SaveDocument::ToJson() const {
+    nlohmann::json records = unasked ? *unasked : nlohmann::json::object();
+    for (const auto& [key, copy] : this->records) records[key] = copy->ToJson();
+    return nlohmann::json{{"format", format}, {"records", std::move(records)}};
+}
+
+void SaveWriter::Submit(std::shared_ptr<const SaveDocument> document, bool force) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    Hand(lock, document, force);
+}
+
+bool SaveWriter::TrySubmit(std::shared_ptr<const SaveDocument>& document, bool force) {
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return false;
+    Hand(lock, document, force);
+    return true;
+}
+
+void SaveWriter::Hand(std::unique_lock<std::mutex>& lock, std::shared_ptr<const SaveDocument>& document,
+                      bool force) {
+    std::shared_ptr<const SaveDocument> replaced = std::exchange(pending_, std::move(document));
+    pendingForce_ = pendingForce_ || force;
+    hasPending_ = true;
+    // Woken once: signalling a thread that was woken and has not run yet can make the signaller
+    // wait for it (the condition variable's bookkeeping), which a busy system may take a while to
+    // give it.
+    const bool wake = idle_;
+    idle_ = false;
+    lock.unlock();
+    if (wake) wake_.notify_one();
 }
 
 bool SaveWriter::Wait() {
@@ -58,28 +82,44 @@ bool SaveWriter::busy() const {
 }
 
 std::vector<std::pair<LogLevel, std::string>> SaveWriter::TakeNotes() {
+    if (!hasNotes_.load(std::memory_order_acquire)) return {};
     std::lock_guard<std::mutex> lock(mutex_);
+    hasNotes_.store(false, std::memory_order_relaxed);
     return std::exchange(notes_, {});
 }
 
 void SaveWriter::Note(LogLevel level, std::string text) {
     std::lock_guard<std::mutex> lock(mutex_);
     notes_.emplace_back(level, std::move(text));
+    hasNotes_.store(true, std::memory_order_release);
 }
 
 void SaveWriter::Run() {
+#ifdef __linux__
+    // A batch thread never preempts the thread that wakes it: handing a save over does not give
+    // the writer the main loop's core in the middle of a frame (on a busy device it could keep it
+    // for milliseconds). It still gets its fair share of time, so writes are not held back.
+    sched_param batch{};
+    batch.sched_priority = 0;
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+#endif
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return hasPending_ || stopping_; });
+        while (!hasPending_ && !stopping_) {
+            idle_ = true;
+            wake_.wait(lock);
+        }
+        idle_ = false;
         if (!hasPending_) return;  // stopping, nothing left
-        std::shared_ptr<const nlohmann::json> document = std::move(pending_);
+        std::shared_ptr<const SaveDocument> document = std::move(pending_);
         pending_.reset();
         const bool force = pendingForce_;
         hasPending_ = pendingForce_ = false;
         writing_ = true;
         lock.unlock();
         // Replace rather than throw on a string that is not valid UTF-8.
-        const std::string text = document->dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        const std::string text =
+            document->ToJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
         document.reset();
         const bool ok = (!force && text == lastWritten_) || Write(text);
         failing_ = !ok;

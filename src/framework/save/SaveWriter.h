@@ -1,6 +1,6 @@
 #pragma once
-// The save store's writer: turns a save document into text and puts it on disk on a thread of its
-// own, so no frame waits for the file system (an fsync takes milliseconds on phone storage).
+// The save store's writer: turns a save document into JSON text and puts it on disk on a thread of
+// its own, so no frame waits for the file system (an fsync takes milliseconds on phone storage).
 //
 // One write runs at a time, in the order they were handed over; a document handed over while an
 // older one still waits replaces it (only the newest state matters). Each write keeps the previous
@@ -26,6 +26,26 @@
 
 namespace pinfall {
 
+// A record as it stood when a save was made: an immutable copy, read by the writer's thread only.
+class SaveRecordCopy {
+public:
+    virtual ~SaveRecordCopy() = default;
+    virtual nlohmann::json ToJson() const = 0;
+};
+
+// A save as handed to the writer: the records the store was given at start-up and nobody has asked
+// for (as read), and a copy of each record. A record that did not change since the save before
+// hands the same copy again, so the main loop copies only what changed and turns nothing into
+// JSON; the writer does that.
+struct SaveDocument {
+    int format = 0;
+    std::shared_ptr<const nlohmann::json> unasked;                                       // an object
+    std::vector<std::pair<std::string, std::shared_ptr<const SaveRecordCopy>>> records;  // by key
+
+    // {"format": ..., "records": {...}}: the records nobody asked for, then the copies.
+    nlohmann::json ToJson() const;
+};
+
 class SaveWriter {
 public:
     // path: the save file; lastGood: what it holds now ("" when none), backupText: what its backup
@@ -38,7 +58,11 @@ public:
 
     // Hands a document over to be written; returns at once. The document is only read (the owner
     // may keep it to compare the next save with).
-    void Submit(std::shared_ptr<const nlohmann::json> document, bool force);
+    void Submit(std::shared_ptr<const SaveDocument> document, bool force);
+    // The same, only if the writer's lock is free at this moment: false, with nothing handed over,
+    // while the writer's thread holds it (the system may have put that thread aside for a while;
+    // the main loop then tries again rather than wait).
+    bool TrySubmit(std::shared_ptr<const SaveDocument>& document, bool force);
     // Waits until everything handed over so far is on disk (or failed); true when the last write
     // succeeded or had nothing to change.
     bool Wait();
@@ -56,6 +80,9 @@ public:
 
 private:
     void Run();
+    // Puts the document in the waiting place (lock held; released on return) and wakes the thread
+    // if it sleeps.
+    void Hand(std::unique_lock<std::mutex>& lock, std::shared_ptr<const SaveDocument>& document, bool force);
     bool Write(const std::string& text);
     void KeepBackup();
     void Note(LogLevel level, std::string text);
@@ -70,13 +97,15 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_, done_;
-    std::shared_ptr<const nlohmann::json> pending_;
+    std::shared_ptr<const SaveDocument> pending_;
     bool hasPending_ = false;
     bool pendingForce_ = false;
     bool writing_ = false;
     bool stopping_ = false;
+    bool idle_ = false;  // the thread waits for work and has not been woken since
     bool lastOk_ = true;
     std::vector<std::pair<LogLevel, std::string>> notes_;
+    std::atomic<bool> hasNotes_{false};  // so that a frame with nothing to take takes no lock
     std::atomic<int> writeCount_{0};
     std::atomic<bool> failing_{false};
     std::thread thread_;

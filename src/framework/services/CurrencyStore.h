@@ -29,6 +29,8 @@ struct Currency {
 
 struct CurrencySave {
     int amount = -1;  // -1: never set up
+
+    friend bool operator==(const CurrencySave&, const CurrencySave&) = default;
 };
 // The most of a currency a save may hold; more is brought down to it, with a warning, on reading,
 // and Add and Set stop at it.

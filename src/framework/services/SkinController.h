@@ -66,6 +66,8 @@ private:
 struct SkinsSave {
     std::vector<std::string> unlocked;
     std::string selected;
+
+    friend bool operator==(const SkinsSave&, const SkinsSave&) = default;
 };
 void to_json(nlohmann::json& json, const SkinsSave& save);
 void from_json(const nlohmann::json& json, SkinsSave& save);

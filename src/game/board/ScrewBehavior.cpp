@@ -115,9 +115,9 @@ void ScrewBehavior::Unscrew() {
     Unscrewed.Invoke();
 }
 
-void ScrewBehavior::ChangeHoles(std::vector<HoleBehavior*> newHoles) {
+void ScrewBehavior::ChangeHoles(const std::vector<HoleBehavior*>& newHoles) {
     Unscrew();
-    connectedHoles_ = std::move(newHoles);
+    connectedHoles_.assign(newHoles.begin(), newHoles.end());  // into the list's own room
     if (connectedHoles_.empty()) return;
     Vec3 current = transform()->position();
     Vec3 target = connectedHoles_.back()->Position();

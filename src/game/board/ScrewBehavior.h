@@ -62,7 +62,7 @@ public:
     void OnObjectClicked(Vec3 clickPosition) override;
     void Select();
     void Deselect();
-    void ChangeHoles(std::vector<HoleBehavior*> newHoles);
+    void ChangeHoles(const std::vector<HoleBehavior*>& newHoles);
     // Feedback for a move the board refuses: the "denied" sound and a short shake of the picture.
     void Deny();
     bool IsShaking() const { return denyCase_.IsActive(); }

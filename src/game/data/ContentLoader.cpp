@@ -1,7 +1,6 @@
 #include "game/data/ContentLoader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <exception>
 #include <fstream>
@@ -10,7 +9,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <thread>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -420,12 +418,12 @@ LevelData ReadLevel(const Node& node) {
 }
 
 GameData ReadGameDataNode(const Node& node) {
-    node.Object({"showTutorial", "infiniteLevels", "gameplayTimer", "coinsRewardPerLevel",
-                 "replayingLevelRewardPercent", "replayStageCost", "screwShadowColor", "screwHighlightColor",
-                 "highlightSizeMultiplier", "highlightBreathingEffect", "screwMovementDuration",
-                 "unscrewAnimationSpeedMultiplier", "screwInAnimationSpeedMultiplier",
-                 "unscrewPUAnimationSpeedMultiplier", "holeVisibleAmountToEnableScrew",
-                 "additionalTimerTimeOnFail"});
+    node.Object({"showTutorial", "infiniteLevels", "gameplayTimer", "gameplayTimerFirstLevel",
+                 "coinsRewardPerLevel", "replayingLevelRewardPercent", "replayStageCost", "screwShadowColor",
+                 "screwHighlightColor", "highlightSizeMultiplier", "highlightBreathingEffect",
+                 "screwMovementDuration", "unscrewAnimationSpeedMultiplier",
+                 "screwInAnimationSpeedMultiplier", "unscrewPUAnimationSpeedMultiplier",
+                 "holeVisibleAmountToEnableScrew", "additionalTimerTimeOnFail"});
     GameData data;
     auto readBool = [&](std::string_view key, bool& field) {
         if (node.Has(key)) field = node.Child(key).Bool();
@@ -446,6 +444,10 @@ GameData ReadGameDataNode(const Node& node) {
         if (data.gameplayTimer.enabled && !(data.gameplayTimer.value > 0))
             node.Child("gameplayTimer").Child("value").Fail("a countdown needs a length above 0 seconds");
     }
+    readInt("gameplayTimerFirstLevel", data.gameplayTimerFirstLevel);
+    if (data.gameplayTimerFirstLevel < 1 || data.gameplayTimerFirstLevel > MAX_SAVED_LEVEL_INDEX)
+        node.Child("gameplayTimerFirstLevel")
+            .Fail(fmt::format("a level number lies in 1 .. {}", MAX_SAVED_LEVEL_INDEX));
     readInt("coinsRewardPerLevel", data.coinsRewardPerLevel);
     if (data.coinsRewardPerLevel < 0 || data.coinsRewardPerLevel > content_limits::MAX_COINS)
         node.Child("coinsRewardPerLevel")
@@ -779,7 +781,8 @@ void CheckPlankTypesHaveShapes(const LevelData& level, const PlankShapeDatabase&
     }
 }
 
-LevelDatabase LoadLevelDatabase(const std::filesystem::path& file, const PlankShapeDatabase* shapes) {
+LevelDatabase OpenLevelDatabase(const std::filesystem::path& file,
+                                std::shared_ptr<const PlankShapeDatabase> shapes) {
     const std::string fileName = file.string();
     const json root = ParseContentJson(ReadContentFile(file), fileName);
     const Node node(root, fileName, "");
@@ -787,7 +790,9 @@ LevelDatabase LoadLevelDatabase(const std::filesystem::path& file, const PlankSh
     const Node levels = node.Required("levels");
     auto names = levels.List([](const Node& n) { return n.String(); });
     if (names.empty()) levels.Fail("the level list is empty");
+    const std::filesystem::path folder = file.parent_path().lexically_normal();
     std::vector<std::filesystem::path> files;
+    files.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         // Every level lives in the database's own folder or below it.
         const std::filesystem::path entry(names[i]);
@@ -795,35 +800,15 @@ LevelDatabase LoadLevelDatabase(const std::filesystem::path& file, const PlankSh
         if (names[i].empty() || entry.is_absolute() || entry.has_root_name() || relative.empty() ||
             *relative.begin() == ".." || relative == ".")
             levels.At(i).Fail(fmt::format("\"{}\" is not a file inside the level folder", names[i]));
-        files.push_back((file.parent_path() / relative).lexically_normal());
+        files.push_back(folder / relative);
     }
-    // Reading 500 level files is most of the game's start-up: they are read on every core, each
-    // into its own place, and the first file in list order that fails is the one reported, as when
-    // they were read one after the other.
-    LevelDatabase database;
-    database.levels.resize(files.size());
-    std::vector<std::exception_ptr> errors(files.size());
-    std::atomic<std::size_t> next{0};
-    auto read = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
-            try {
-                database.levels[i] = LoadLevelData(files[i]);
-                if (shapes) CheckPlankTypesHaveShapes(database.levels[i], *shapes, files[i].string());
-            } catch (...) {
-                errors[i] = std::current_exception();
-            }
-        }
-    };
-    constexpr std::size_t kFilesPerReader = 32;
-    const std::size_t readers =
-        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
-                               (files.size() + kFilesPerReader - 1) / kFilesPerReader});
-    std::vector<std::thread> helpers;
-    for (std::size_t r = 1; r < readers; ++r) helpers.emplace_back(read);
-    read();
-    for (std::thread& t : helpers) t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e) std::rethrow_exception(e);
+    return LevelDatabase(std::move(files), std::move(shapes));
+}
+
+LevelDatabase LoadLevelDatabase(const std::filesystem::path& file, const PlankShapeDatabase* shapes) {
+    LevelDatabase database =
+        OpenLevelDatabase(file, shapes ? std::make_shared<const PlankShapeDatabase>(*shapes) : nullptr);
+    database.Levels();
     return database;
 }
 
@@ -832,6 +817,7 @@ nlohmann::json GameDataToJson(const GameData& data) {
         {"showTutorial", data.showTutorial},
         {"infiniteLevels", data.infiniteLevels},
         {"gameplayTimer", Opt(data.gameplayTimer)},
+        {"gameplayTimerFirstLevel", data.gameplayTimerFirstLevel},
         {"coinsRewardPerLevel", data.coinsRewardPerLevel},
         {"replayingLevelRewardPercent", Opt(data.replayingLevelRewardPercent)},
         {"replayStageCost", data.replayStageCost},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -93,6 +94,11 @@ LevelData LoadLevelData(const std::filesystem::path& file);
 // The database file lists level files relative to its own folder: {"levels": ["level_001.json", ...]};
 // an entry that leads out of that folder is an error. With shapes, every plank type a level uses must
 // have a shape there.
+// Opening reads the list only; each level file is read when its level is first asked for (the game).
+LevelDatabase OpenLevelDatabase(const std::filesystem::path& file,
+                                std::shared_ptr<const PlankShapeDatabase> shapes = nullptr);
+// Loading reads every level file now (tools and checks that need them all); the first broken file in
+// list order is the error.
 LevelDatabase LoadLevelDatabase(const std::filesystem::path& file,
                                 const PlankShapeDatabase* shapes = nullptr);
 // ContentError (naming fileName and the plank's path) for the first plank whose type has no shape.

@@ -10,6 +10,9 @@ struct GameData {
     bool showTutorial = true;
     bool infiniteLevels = false;
     OptionalFloat gameplayTimer;
+    // The displayed level from which the countdown runs: the levels before it are learnt without one,
+    // and this one introduces it.
+    int gameplayTimerFirstLevel = 1;
     int coinsRewardPerLevel = 50;
     OptionalInt replayingLevelRewardPercent{true, 20};
     int replayStageCost = 0;
@@ -28,6 +31,11 @@ struct GameData {
     bool InfiniteLevels() const { return infiniteLevels; }
     bool GameplayTimerEnabled() const { return gameplayTimer.enabled; }
     float GameplayTimerValue() const { return gameplayTimer.value; }
+    int GameplayTimerFirstLevel() const { return gameplayTimerFirstLevel; }
+    // Whether the level of this displayed number (1 = the first) plays on the countdown.
+    bool GameplayTimerOnLevel(int levelNumber) const {
+        return gameplayTimer.enabled && levelNumber >= gameplayTimerFirstLevel;
+    }
     int CoinsRewardPerLevel() const { return coinsRewardPerLevel; }
     OptionalInt ReplayingLevelRewardPercent() const { return replayingLevelRewardPercent; }
     int ReplayStageCost() const { return replayStageCost; }

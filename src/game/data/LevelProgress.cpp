@@ -9,7 +9,7 @@ int ResolveLevelIndex(LevelSave& save, const LevelDatabase& database, int displa
     int realIndex = -1;
     // A stored index that no longer names a level (the database shrank in an update) gets a fresh draw
     // instead of loading nothing.
-    const bool storedIsValid = database.GetLevel(save.RealLevelIndex) != nullptr;
+    const bool storedIsValid = save.RealLevelIndex >= 0 && save.RealLevelIndex < database.AmountOfLevels();
     if (save.IsPlayingRandomLevel && displayIndex == save.DisplayLevelIndex && save.RealLevelIndex != -1 &&
         storedIsValid) {
         realIndex = save.RealLevelIndex;

@@ -15,6 +15,9 @@ public:
     virtual void ShowStageComplete(std::function<void()> onMaxFade) = 0;
     virtual void ShowNoMoreMovesIndicator() = 0;
     virtual void HideNoMoreMovesIndicator(bool instantly) = 0;
+    // The clock shows when the level plays on the countdown; on the level that introduces it, a
+    // word on what it means comes with it.
+    virtual void ShowCountdown(bool /*shown*/, bool /*introduce*/) {}
 };
 
 }  // namespace pinfall

@@ -42,6 +42,7 @@ std::unique_ptr<SkinsManager> LevelController::skinManager_;
 std::unique_ptr<GameplayTimer> LevelController::gameplayTimer_;
 int LevelController::destroyedPlanksCounter_ = 0;
 int LevelController::stageId_ = 0;
+int LevelController::levelNumber_ = 0;
 int LevelController::runningCheckers_ = 0;
 CallbackList<> LevelController::levelLoaded_;
 CallbackList<> LevelController::levelLeft_;
@@ -67,6 +68,7 @@ void LevelController::Reset() {
     level_ = nullptr;
     stage_ = nullptr;
     levelSave_ = nullptr;
+    levelNumber_ = 0;
     isRaycastEnabled_ = true;
     firstTimeCompletedLevel_ = false;
     destroyedPlanksCounter_ = 0;
@@ -103,7 +105,8 @@ void LevelController::LoadLevel(int levelIndex, std::function<void()> onLevelLoa
     SaveStore::MarkAsSaveIsRequired();
     firstTimeCompletedLevel_ = false;
     stageId_ = 0;
-    level_ = &database->Levels()[static_cast<size_t>(realIndex)];
+    levelNumber_ = levelIndex + 1;
+    level_ = database->GetLevel(realIndex);
     stage_ = &level_->Stages()[0];
     stageLoader_->LoadStage(*stage_);
     destroyedPlanksCounter_ = 0;
@@ -114,6 +117,10 @@ void LevelController::LoadLevel(int levelIndex, std::function<void()> onLevelLoa
     if (PUUIController* bar = PUController::PowerUpsUIController()) bar->OnLevelStarted(levelIndex + 1);
     if (view) {
         view->UpdateLevelNumber(levelIndex + 1);
+        const GameData& data = GameController::Data();
+        view->ShowCountdown(CountdownInUse() != nullptr, data.GameplayTimerOnLevel(levelNumber_) &&
+                                                             data.GameplayTimerFirstLevel() > 1 &&
+                                                             levelNumber_ == data.GameplayTimerFirstLevel());
         view->SpawnLevelStages(static_cast<int>(level_->Stages().size()));
         view->SetActiveStage(0);
     }
@@ -229,6 +236,10 @@ void LevelController::ClampMaxReachedLevel() {
 void LevelController::InitTimer() {
     const GameData& data = GameController::Data();
     if (!data.GameplayTimerEnabled() || !gameplayTimer_) return;
+    if (!data.GameplayTimerOnLevel(levelNumber_)) {
+        gameplayTimer_->Reset();  // a level before the countdown's first: it stays off
+        return;
+    }
     float length = data.GameplayTimerValue();
     if (stage_ && stage_->TimerOverrideEnabled()) length = stage_->TimerOverride();
     gameplayTimer_->SetMaxTime(length);
@@ -328,7 +339,9 @@ void LevelController::PlaceAdditionalBaseHole(Vec3 position) {
 }
 
 GameplayTimer* LevelController::CountdownInUse() {
-    return GameController::Data().GameplayTimerEnabled() ? gameplayTimer_.get() : nullptr;
+    const GameData& data = GameController::Data();
+    const bool on = levelNumber_ > 0 ? data.GameplayTimerOnLevel(levelNumber_) : data.GameplayTimerEnabled();
+    return on ? gameplayTimer_.get() : nullptr;
 }
 
 }  // namespace pinfall

@@ -50,7 +50,8 @@ public:
     static StageLoader* GetStageLoader() { return stageLoader_.get(); }
     static SkinsManager* GetSkinsManager() { return skinManager_.get(); }
     static GameplayTimer* GetGameplayTimer() { return gameplayTimer_.get(); }
-    // The countdown when the game plays with one, else null: what pages over the board hold.
+    // The countdown when the level in play runs on one (or, before any level, when the game plays
+    // with one), else null: what pages over the board hold.
     static GameplayTimer* CountdownInUse();
     static LevelDatabase* Database() { return instance_ ? instance_->database.get() : nullptr; }
     static int StageId() { return stageId_; }
@@ -121,6 +122,7 @@ private:
     static std::unique_ptr<GameplayTimer> gameplayTimer_;
     static int destroyedPlanksCounter_;
     static int stageId_;
+    static int levelNumber_;  // displayed number of the level loaded last, 0 before any
     static int runningCheckers_;
     static CallbackList<> levelLoaded_;
     static CallbackList<> levelLeft_;

@@ -52,18 +52,26 @@ IClickableObject* ClickableOf(Collider2D* c) {
 
 void RaycastController::SortByDepth(std::vector<IClickableObject*>& objects) {
     // Nearest first by depth; a plank hole lies 0.005 in front of its plank, so it comes first.
-    std::stable_sort(objects.begin(), objects.end(), [](IClickableObject* a, IClickableObject* b) {
-        return a->Position().z < b->Position().z;
-    });
+    // Insertion sort: stable like std::stable_sort, without its buffer, and quick for the few
+    // objects under a tap.
+    for (size_t i = 1; i < objects.size(); ++i) {
+        IClickableObject* o = objects[i];
+        const float z = o->Position().z;
+        size_t j = i;
+        for (; j > 0 && z < objects[j - 1]->Position().z; --j) objects[j] = objects[j - 1];
+        objects[j] = o;
+    }
 }
 
-std::vector<IClickableObject*> RaycastController::HasOverlapCircle2D(Vec2 point, float radius,
-                                                                     std::uint32_t mask) {
-    std::vector<IClickableObject*> out;
-    for (Collider2D* c : Physics2D::OverlapCircle(point, radius, mask))
+void RaycastController::HasOverlapCircle2D(Vec2 point, float radius, std::uint32_t mask,
+                                           std::vector<IClickableObject*>& out) {
+    // Kept from tap to tap, so a tap makes no list.
+    static std::vector<Collider2D*> colliders;
+    Physics2D::OverlapCircle(point, radius, colliders, mask);
+    out.clear();
+    for (Collider2D* c : colliders)
         if (auto* o = ClickableOf(c)) out.push_back(o);
     SortByDepth(out);
-    return out;
 }
 
 void RaycastController::Update() {
@@ -93,8 +101,10 @@ RaycastController::TapOutcome RaycastController::ResolveTap(Vec2 screenPoint) {
     }
 
     static std::vector<IClickableObject*> list;
+    static std::vector<Collider2D*> colliders;
+    Physics2D::OverlapPoint(origin.xy(), colliders, kDefaultRaycastLayers);
     list.clear();
-    for (Collider2D* c : Physics2D::OverlapPoint(origin.xy()))
+    for (Collider2D* c : colliders)
         if (auto* o = ClickableOf(c)) list.push_back(o);
     SortByDepth(list);
     if (list.empty()) return outcome;
@@ -107,7 +117,7 @@ RaycastController::TapOutcome RaycastController::ResolveTap(Vec2 screenPoint) {
         return outcome;
     }
     static std::vector<IClickableObject*> stack;
-    stack = HasOverlapCircle2D(baseHole->Position().xy(), baseHole->PhysicsRadius(), kDefaultRaycastLayers);
+    HasOverlapCircle2D(baseHole->Position().xy(), baseHole->PhysicsRadius(), kDefaultRaycastLayers, stack);
     if (stack.empty()) return outcome;
     if (!ScrewBehavior::SelectedScrew()) {
         outcome.clicked = stack[0];

@@ -39,8 +39,9 @@ public:
     void Init() { isActive = true; }
     void ResetControl() {}
 
-    // Clickable objects whose colliders meet the circle, ordered nearest first.
-    static std::vector<IClickableObject*> HasOverlapCircle2D(Vec2 point, float radius, std::uint32_t mask);
+    // Clickable objects whose colliders meet the circle, ordered nearest first, into out.
+    static void HasOverlapCircle2D(Vec2 point, float radius, std::uint32_t mask,
+                                   std::vector<IClickableObject*>& out);
     void ApplyPUOrClick(IClickableObject* object, Vec3 clickPosition);
 
     // Whether a tap at the screen point now would move the lifted screw: the same picking and move

@@ -143,7 +143,7 @@ void PUTimerBehavior::Init() {
 }
 
 bool PUTimerBehavior::IsActive() const {
-    return GameController::Data().GameplayTimerEnabled();
+    return LevelController::CountdownInUse() != nullptr;
 }
 
 bool PUTimerBehavior::Activate() {

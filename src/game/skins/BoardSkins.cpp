@@ -587,9 +587,11 @@ std::shared_ptr<PlanksSkinData> BuildPlanksSkin(const BoardStyle& style,
     return skin;
 }
 
-std::shared_ptr<PlanksSkinsDatabase> LoadPlanksSkinsDatabase(const std::filesystem::path& contentDir) {
-    auto shapes = std::make_shared<const PlankShapeDatabase>(
-        LoadPlankShapes(contentDir / "skins" / "plank_shapes.json"));
+std::shared_ptr<PlanksSkinsDatabase> LoadPlanksSkinsDatabase(
+    const std::filesystem::path& contentDir, std::shared_ptr<const PlankShapeDatabase> shapes) {
+    if (!shapes)
+        shapes = std::make_shared<const PlankShapeDatabase>(
+            LoadPlankShapes(contentDir / "skins" / "plank_shapes.json"));
     auto db = std::make_shared<PlanksSkinsDatabase>();
     auto patterns = std::make_shared<PlankPatternCache>();
     for (auto& style : LoadBoardStyles(contentDir / "skins" / "board_skins.json"))

@@ -93,8 +93,10 @@ std::shared_ptr<PlanksSkinData> BuildPlanksSkin(const BoardStyle& style,
                                                 std::shared_ptr<const PlankShapeDatabase> shapes,
                                                 std::shared_ptr<PlankPatternCache> patterns);
 
-// Every shipped skin as a skin-controller database, in the order of the file.
-std::shared_ptr<PlanksSkinsDatabase> LoadPlanksSkinsDatabase(const std::filesystem::path& contentDir);
+// Every shipped skin as a skin-controller database, in the order of the file; the plank shapes are
+// read from the folder unless given.
+std::shared_ptr<PlanksSkinsDatabase> LoadPlanksSkinsDatabase(
+    const std::filesystem::path& contentDir, std::shared_ptr<const PlankShapeDatabase> shapes = nullptr);
 
 // The catcher below the board (a scene object of the game scene, not pooled).
 GameObject* CreatePlanksCatcher(GameObject* parent);

@@ -32,6 +32,8 @@ inline constexpr int MAX_SKIN_VIDEOS = 999;
 
 struct SkinSave {
     int rewardedVideoWatchedAmount = 0;
+
+    friend bool operator==(const SkinSave&, const SkinSave&) = default;
 };
 void to_json(nlohmann::json& json, const SkinSave& save);
 void from_json(const nlohmann::json& json, SkinSave& save);

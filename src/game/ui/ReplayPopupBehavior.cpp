@@ -35,6 +35,16 @@ void ReplayPopupBehavior::Awake() {
     if (canvas) canvas->SetEnabled(false);
 }
 
+void ReplayPopupBehavior::Update() {
+    // The offer restarts a stage in play: once the level is over (its last plank landed, or it was
+    // left) the offer goes with it.
+    if (IsAcceptingChoices() && !GameController::IsGameActive()) Hide();
+}
+
+bool ReplayPopupBehavior::TakesChoices() const {
+    return IsAcceptingChoices() && GameController::IsGameActive();
+}
+
 void ReplayPopupBehavior::OnDestroy() {
     *alive_ = false;
     UIController::OnPopupWindowClosed(this);
@@ -78,7 +88,7 @@ void ReplayPopupBehavior::RestartStage() {
 }
 
 void ReplayPopupBehavior::OnCoinsButtonClicked() {
-    if (!IsAcceptingChoices()) return;
+    if (!TakesChoices()) return;
     AudioService::PlayButtonClick();
     const int cost = GameController::Data().ReplayStageCost();
     if (CurrencyStore::Get(CurrencyType::Coins) < cost) return;
@@ -87,18 +97,19 @@ void ReplayPopupBehavior::OnCoinsButtonClicked() {
 }
 
 void ReplayPopupBehavior::OnAdsButtonClicked() {
-    if (!IsAcceptingChoices()) return;
+    if (!TakesChoices()) return;
     AudioService::PlayButtonClick();
     AdSDK* ads = AdSDK::Instance();
     if (!ads) return;
     std::weak_ptr<bool> alive = alive_;
     // Any close report restarts the stage, watched to the end or not; a video that failed to load
-    // brings no close report, and one for an offer the player has already closed restarts nothing.
+    // brings no close report, and one for an offer the player has already closed, or for a level
+    // that is over, restarts nothing.
     ads->ShowRewardAd([] {}, [] {}, [](const std::string&) {},
                       [this](const RewardAdCloseData&) { RestartStage(); },
                       [this, alive] {
                           auto a = alive.lock();
-                          return a && *a && IsAcceptingChoices();
+                          return a && *a && TakesChoices();
                       });
 }
 

@@ -47,9 +47,12 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
+    // Choices are taken while open and the level is in play.
+    bool TakesChoices() const;
     void RestartStage();
     UISlideAnimation slide_;
     bool closing_ = false;

@@ -12,6 +12,7 @@
 #include "framework/save/SaveStore.h"
 #include "framework/services/AudioService.h"
 #include "framework/services/CurrencyStore.h"
+#include "framework/text/Localization.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Canvas.h"
 #include "framework/ui/CanvasGroup.h"
@@ -320,7 +321,7 @@ void UIGame::PlayShowAnimation() {
     messageBox.Disable();
     UILevelNumberText::Place(UILevelNumberText::IN_GAME_POSITION);
     UILevelNumberText::Show(false);
-    if (GameController::Data().GameplayTimerEnabled() && gameplayTimer)
+    if (gameplayTimer && LevelController::CountdownInUse())
         gameplayTimer->Show(LevelController::GetGameplayTimer());
     ReportOpened();
 }
@@ -361,6 +362,34 @@ void UIGame::ShowNoMoreMovesIndicator() {
     noMoreMovesCase_.Kill();
     o->SetActive(true);
     noMoreMovesCase_ = Tween::DoAlpha(noMoreMovesIndicator, 1.0f, 0.3f);
+}
+
+namespace {
+constexpr float kCountdownIntroductionFontSize = 46;  // two lines in the top bar, as a booster's
+constexpr const char* kCountdownIntroductionHighlight = "#FF0000";  // the tutorials' red
+}  // namespace
+
+void UIGame::ShowCountdown(bool shown, bool introduce) {
+    if (gameplayTimer) {
+        if (shown)
+            gameplayTimer->Show(LevelController::GetGameplayTimer());
+        else
+            gameplayTimer->Hide();
+    }
+    countdownIntroduction_.Kill();
+    if (!shown || !introduce) return;
+    // The level the countdown first runs on says what the clock is for, in the top bar, so the whole
+    // board stays in view; the box goes after a while unless something else has taken it meanwhile.
+    const std::string text = TrFormat(COUNTDOWN_INTRODUCTION, kCountdownIntroductionHighlight);
+    messageBox.ActivateOverTopBar(text, kCountdownIntroductionFontSize);
+    countdownIntroduction_ = Tween::DelayedCall(
+        COUNTDOWN_INTRODUCTION_SECONDS,
+        [this, text] {
+            if (messageBox.messageText && messageBox.messageText->text() == text &&
+                messageBox.rectTransform->gameObject()->activeSelf())
+                messageBox.Disable();
+        },
+        gameObject());
 }
 
 void UIGame::HideNoMoreMovesIndicator(bool instantly) {

@@ -195,6 +195,10 @@ public:
     void ShowStageComplete(std::function<void()> onMaxFade) override;
     void ShowNoMoreMovesIndicator() override;
     void HideNoMoreMovesIndicator(bool instantly) override;
+    void ShowCountdown(bool shown, bool introduce) override;
+    // How long the word on the countdown stays in the top bar, in seconds of game time.
+    static constexpr float COUNTDOWN_INTRODUCTION_SECONDS = 5.0f;
+    static constexpr const char* COUNTDOWN_INTRODUCTION = "tutorial.countdown";
     void GideLevelStages() { stagePanel.Clear(); }
 
     void ShowPausePopUp();
@@ -218,6 +222,7 @@ private:
     void JumpToLevelDev(int displayIndex);
     static UIGame* instance_;
     TweenCase noMoreMovesCase_;
+    TweenCase countdownIntroduction_;
     int coinsSubscription_ = 0;
 };
 

@@ -12,7 +12,7 @@ record() {
     rm -rf "$data"
 }
 record level-1-by-taps --autoplay --levels 1
-record countdown-out-and-revive --autoplay --levels 3 --chaos 1 --ads watch
+record countdown-out-and-revive --autoplay --levels 9 --chaos 1 --ads watch
 record booster-use --autoplay --levels 8 --boosters 1 --ads watch
 # The hint session was put together from taps (the bot does not ask for hints): the hint button,
 # the hinted screw, the hinted hole. Recording its replay again renews it as long as the taps

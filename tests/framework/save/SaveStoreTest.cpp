@@ -3,11 +3,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -54,6 +58,34 @@ void to_json(nlohmann::json& j, const Flag& f) {
 }
 void from_json(const nlohmann::json& j, Flag& f) {
     f.on = j.value("on", false);
+}
+
+// A comparable record whose JSON is made wherever to_json runs: it notes the thread, and the first
+// call waits (up to a second) for the test to say go, so the test can change the live value while
+// a save of the old one is being written.
+struct Tally {
+    int count = 0;
+    friend bool operator==(const Tally&, const Tally&) = default;
+};
+struct TallyJson {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool go = false;
+    std::vector<std::thread::id> threads;
+};
+TallyJson& TallyCalls() {
+    static TallyJson calls;
+    return calls;
+}
+void to_json(nlohmann::json& j, const Tally& t) {
+    TallyJson& calls = TallyCalls();
+    std::unique_lock<std::mutex> lock(calls.mutex);
+    calls.threads.push_back(std::this_thread::get_id());
+    calls.changed.wait_for(lock, std::chrono::seconds(1), [&] { return calls.go; });
+    j = {{"count", t.count}};
+}
+void from_json(const nlohmann::json& j, Tally& t) {
+    t.count = j.value("count", 0);
 }
 
 struct SaveStoreFixture : ::testing::Test {
@@ -363,6 +395,41 @@ TEST_F(SaveStoreFixture, ASaveInFlightIsFinishedAtQuitAndDroppedByADeletion) {
     EXPECT_TRUE(fs::is_empty(dir));
     Shutdown(store);
     EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// The frame that saves copies the records; the writer turns the copies into JSON. A record that
+// did not change is not copied again, and a save of nothing new is not handed over.
+TEST_F(SaveStoreFixture, RecordsAreWrittenAsTheyStoodAtTheSaveAndTurnedIntoJsonOffTheMainLoop) {
+    SaveStore* store = Boot();
+    TallyJson& calls = TallyCalls();
+    Tally& tally = store->Get<Tally>("tally");
+    tally.count = 1;
+    ASSERT_TRUE(store->SaveInBackground());
+    tally.count = 2;  // changed while the save of 1 is being written
+    {
+        std::lock_guard<std::mutex> lock(calls.mutex);
+        calls.go = true;
+    }
+    calls.changed.notify_all();
+    ASSERT_TRUE(store->WaitForWrites());
+    EXPECT_EQ(Records(path)["tally"]["count"], 1) << "the save holds the record as it was when made";
+    {
+        std::lock_guard<std::mutex> lock(calls.mutex);
+        ASSERT_EQ(calls.threads.size(), 1u);
+        EXPECT_NE(calls.threads[0], std::this_thread::get_id()) << "no record is serialised on the main loop";
+    }
+
+    tally.count = 1;  // back to what was handed over: no new copy, nothing handed over
+    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(store->writeCount(), 1);
+    EXPECT_EQ(calls.threads.size(), 1u) << "an unchanged record makes no new document";
+    tally.count = 3;
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(Records(path)["tally"]["count"], 3);
+    EXPECT_EQ(store->writeCount(), 2);
+    EXPECT_EQ(calls.threads.size(), 2u);
+    Shutdown(store);
 }
 
 TEST_F(SaveStoreFixture, MisuseIsLoggedAndNeverCrashes) {

@@ -155,6 +155,8 @@ TEST(ContentLoaderTest, SettingsThatMakeNoSenseNameFileAndPath) {
     const BrokenLevel cases[] = {
         {"timer of zero", R"({"gameplayTimer": {"enabled": true, "value": 0}})",
          "/gameplayTimer/value: a countdown needs a length above 0 seconds"},
+        {"countdown from level 0", R"({"gameplayTimerFirstLevel": 0})",
+         "/gameplayTimerFirstLevel: a level number lies in 1 .. 9999999"},
         {"revive time below zero", R"({"additionalTimerTimeOnFail": -1})",
          "/additionalTimerTimeOnFail: a countdown needs a length above 0 seconds"},
         {"negative reward", R"({"coinsRewardPerLevel": -1})",
@@ -331,6 +333,7 @@ TEST(ContentLoaderTest, GameDataDefaultsAndRoundTrip) {
     EXPECT_EQ(defaults, GameData{});
     EXPECT_TRUE(defaults.ShowTutorial());
     EXPECT_FALSE(defaults.GameplayTimerEnabled());
+    EXPECT_EQ(defaults.GameplayTimerFirstLevel(), 1);
     EXPECT_EQ(defaults.CoinsRewardPerLevel(), 50);
     EXPECT_EQ(defaults.ReplayingLevelRewardPercent().Get(0), 20);
     EXPECT_FLOAT_EQ(defaults.HoleVisibleAmountToEnableScrew(), 0.9f);
@@ -338,6 +341,7 @@ TEST(ContentLoaderTest, GameDataDefaultsAndRoundTrip) {
 
     GameData changed;
     changed.gameplayTimer = {true, 120};
+    changed.gameplayTimerFirstLevel = 9;
     changed.replayStageCost = 5;
     changed.screwShadowColor = {0.25f, 0.5f, 0.75f, 1};
     EXPECT_EQ(ReadGameData(GameDataToJson(changed).dump(), "game_data.json"), changed);
@@ -356,7 +360,11 @@ TEST(ContentLoaderTest, ShippedSettingsAndLevelsLoad) {
     EXPECT_TRUE(data.GameplayTimerEnabled());
     EXPECT_FLOAT_EQ(data.GameplayTimerValue(), 120.0f);
 
-    const LevelDatabase database = LoadLevelDatabase(DefaultContentDir() / "levels" / "level_database.json");
+    // The game reads a level's file only when it is played: here every one is read, and each plank
+    // checked to have a shape, as the game would when it got there.
+    const PlankShapeDatabase shapes = LoadPlankShapes(DefaultContentDir() / "skins" / "plank_shapes.json");
+    const LevelDatabase database =
+        LoadLevelDatabase(DefaultContentDir() / "levels" / "level_database.json", &shapes);
     ASSERT_GE(database.AmountOfLevels(), 100);
     for (int i = 0; i < database.AmountOfLevels(); ++i) {
         const LevelData& level = *database.GetLevel(i);
@@ -372,6 +380,61 @@ TEST(ContentLoaderTest, ShippedSettingsAndLevelsLoad) {
     EXPECT_TRUE(tutorial.HolePositions()[1].HasScrew());
     EXPECT_GE(tutorial.PlanksData().size(), 1u);
     EXPECT_LE(tutorial.PlanksData().size(), 2u);
+}
+
+// The game opens the database on its list alone: a level's file is read the first time that level is
+// asked for, once, into a place that stays; a broken one names its file and path each time it is asked
+// for, and reading them all still reports the first broken file in list order.
+TEST(ContentLoaderTest, AnOpenedDatabaseReadsEachLevelWhenFirstAskedFor) {
+    const auto dir = std::filesystem::temp_directory_path() / "pinfall_database_lazy";
+    std::filesystem::create_directories(dir);
+    nlohmann::json names = nlohmann::json::array();
+    const auto level = [](int i) {
+        return Replace(
+            GOOD_LEVEL, R"("holePositions")",
+            fmt::format(R"("timerOverride": {{"enabled": true, "value": {}}}, "holePositions")", i + 1));
+    };
+    for (int i = 0; i < 6; ++i) {
+        names.push_back(fmt::format("level_{}.json", i));
+        std::ofstream(dir / names.back().get<std::string>()) << level(i);
+    }
+    std::ofstream(dir / "level_2.json")
+        << Replace(level(2), "\"plankLayer\": 0", "\"plankLayer\": \"front\"");
+    std::filesystem::remove(dir / "level_5.json");
+    WriteJsonFile(dir / "level_database.json", nlohmann::json{{"levels", names}});
+
+    LevelDatabase database = OpenLevelDatabase(dir / "level_database.json");
+    EXPECT_EQ(database.AmountOfLevels(), 6);
+    EXPECT_EQ(database.LevelsRead(), 0);
+    const LevelData* fourth = database.GetLevel(3);
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_FLOAT_EQ(fourth->Stages()[0].TimerOverride(), 4.0f);
+    EXPECT_EQ(database.GetLevel(3), fourth);
+    EXPECT_EQ(database.LevelsRead(), 1);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            database.GetLevel(2);
+            FAIL() << "a broken level file was read as a level";
+        } catch (const ContentError& error) {
+            EXPECT_EQ(error.File(), (dir / "level_2.json").string());
+            EXPECT_EQ(error.JsonPath(), "/stages/0/planksData/0/plankLayer");
+        }
+    }
+    try {
+        database.Levels();
+        FAIL() << "read every level with two broken files";
+    } catch (const ContentError& error) {
+        EXPECT_EQ(error.File(), (dir / "level_2.json").string()) << error.what();
+    }
+
+    std::ofstream(dir / "level_2.json") << level(2);
+    std::ofstream(dir / "level_5.json") << level(5);
+    const std::vector<LevelData>& all = database.Levels();
+    EXPECT_EQ(database.LevelsRead(), 6);
+    EXPECT_EQ(&all[3], fourth);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(all[static_cast<size_t>(i)].Stages()[0].TimerOverride(), static_cast<float>(i + 1));
+    std::filesystem::remove_all(dir);
 }
 
 // The level files are read on several threads: each lands in its place, and of several bad files

@@ -7,18 +7,20 @@
 #include <vector>
 
 #include "framework/pages/UIController.h"
+#include "framework/save/SaveStore.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/RectTransform.h"
 #include "framework/ui/Text.h"
+#include "framework/ui/UIInput.h"
 #include "game/data/ContentLoader.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
 #include "game/hints/HintController.h"
+#include "game/hints/HintSave.h"
 #include "game/powerups/PUBehavior.h"
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUUIController.h"
 #include "game/powerups/PUUIPanels.h"
-#include "game/tutorial/TutorialCanvasController.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPause.h"
@@ -42,12 +44,21 @@ TEST(CountdownHoldsTest, WhateverCoversTheBoardHoldsTheCountdownAndTheFreezeUnti
          [](ResultPagesHarness& h) { h.Tap(h.pause->continueButton); }},
         {"the replay offer", [](ResultPagesHarness& h) { h.Tap(h.inGame->replayButton); },
          [](ResultPagesHarness& h) { h.Tap(h.replayOffer->exitButton); }},
+        // A booster run out: its bar button offers more.
         {"the booster purchase panel",
-         [](ResultPagesHarness&) {
-             PurchasePanel()->Show(PUController::GetPowerUpBehavior(PUType::RemoveScrew)->Settings());
+         [](ResultPagesHarness& h) {
+             PUController::SetPowerUpAmount(PUType::RemoveScrew, 0);
+             h.Tap(PUController::PowerUpsUIController()->GetPanel(PUType::RemoveScrew)->button);
          },
          [](ResultPagesHarness& h) { h.Tap(PurchasePanel()->smallCloseButton); }},
-        {"the hint panel", [](ResultPagesHarness&) { HintController::Instance()->openPurchase(); },
+        // The level's free hint had: the hint button offers one for coins or a video.
+        {"the hint panel",
+         [](ResultPagesHarness& h) {
+             SaveStore::GetSaveObject<HintSave>(HINT_SAVE_KEY).usedByLevel["0"] = 1;
+             RectTransform* button = UIInput::FindShown("Hint Button");
+             ASSERT_NE(button, nullptr);
+             h.Tap(button);
+         },
          [](ResultPagesHarness& h) {
              GameObject* panel = GameObject::Find("Hint Panel");
              ASSERT_NE(panel, nullptr);
@@ -65,12 +76,8 @@ TEST(CountdownHoldsTest, WhateverCoversTheBoardHoldsTheCountdownAndTheFreezeUnti
         // The shipped boosters (a 10 s freeze), every one open from the first level.
         o.powerUps = LoadPUDatabase(DefaultContentDir());
         for (PUSettingsData& booster : o.powerUps.powerUps) booster.requiredLevel = 0;
+        o.hints = true;
         ResultPagesHarness h(o);
-        GameObject* hintsRoot = GameObject::Create("Hints");
-        BuildTutorialCanvas(hintsRoot)->Init();
-        auto* hints = hintsRoot->AddComponent<HintController>();
-        BuildHintUI(hints, PUController::PowerUpsUIController()->containerTransform->gameObject(),
-                    h.inGame->gameObject());
         GameplayTimer* countdown = LevelController::GetGameplayTimer();
         PUBehavior* freeze = PUController::GetPowerUpBehavior(PUType::Timer);
         PUUIBehavior* freezeButton = PUController::PowerUpsUIController()->GetPanel(PUType::Timer);

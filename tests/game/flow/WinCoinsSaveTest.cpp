@@ -101,9 +101,9 @@ TEST_F(WinCoinsSaveTest, QuittingAtMomentsAroundAWinAndItsVideoKeepsEveryCoin) {
             if (c.watchX3) {
                 h.Step(3.2f);
                 t = 3.2f;
-                h.complete->multiplyRewardButton->Click();
+                h.Tap(h.complete->multiplyRewardButton);
                 h.Frame();  // the watched report arrives
-                t += 1.0f / 60;
+                t += 2.0f / 60;
             }
             if (c.seconds > t) h.Step(c.seconds - t);
             SaveStore::Instance()->OnApplicationQuit();

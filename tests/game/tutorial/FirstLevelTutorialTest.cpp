@@ -73,6 +73,7 @@ TEST_F(FirstLevelTutorialTest, StepsFollowTheScrewUntilItLeavesItsHole) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        engine.reset();  // the last case's game, whose save writer may still be writing there
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Boot();

@@ -48,6 +48,7 @@ protected:
         GameContent content = LoadGameContent(config.contentDir);
         auto data = std::make_shared<GameData>(*content.gameData);
         data->showTutorial = showTutorial;
+        if (countdownFirstLevel > 0) data->gameplayTimerFirstLevel = countdownFirstLevel;
         content.gameData = data;
         CreateGameModules(config);
         RegisterGameScene(engine->scenes, config, std::move(content));
@@ -75,6 +76,8 @@ protected:
 
     std::filesystem::path dir;
     std::unique_ptr<Engine> engine;
+    // The level the countdown runs from, set before Boot; 0 keeps the shipped one.
+    int countdownFirstLevel = 0;
 };
 
 }  // namespace pinfall

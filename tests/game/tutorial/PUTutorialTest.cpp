@@ -113,8 +113,10 @@ TEST_F(PUTutorialTest, TheDarkeningTakesEveryTapButTheLiftedButtons) {
 }
 
 // The new-booster panel and the tutorial each hold the countdown, a pause on top lets go of neither,
-// and once the tutorial is done the clock is back on screen and runs.
+// and once the tutorial is done the clock is back on screen and runs (here on a countdown from the
+// first level on; the shipped one starts later).
 TEST_F(PUTutorialTest, TheCountdownWaitsForThePanelAndTheTutorialAndRunsOnlyWithItsClockShown) {
+    countdownFirstLevel = 1;
     StartLevelThree(0, false);
     GameplayTimer* countdown = LevelController::GetGameplayTimer();
     UIGame* page = UIController::GetPage<UIGame>();

@@ -5,6 +5,8 @@
 #include "engine/Input.h"
 #include "framework/pages/UIController.h"
 #include "framework/ui/UIInput.h"
+#include "game/GameScene.h"
+#include "game/data/ContentLoader.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
@@ -92,7 +94,14 @@ TEST(BackButtonTest, ClosesTheSettingsTheAccountQuestionAndTheStoreOneAtATime) {
 }
 
 TEST(BackButtonTest, InALevelItPausesAndBackAgainPlaysOnAndAResultPageKeepsIt) {
-    GameBootHarness h;
+    // The shipped game with its countdown from the first level on: the level played runs on one.
+    auto content = std::make_shared<GameContent>(LoadGameContent(DefaultContentDir()));
+    auto data = std::make_shared<GameData>(*content->gameData);
+    data->gameplayTimerFirstLevel = 1;
+    content->gameData = data;
+    GameBootOptions options;
+    options.content = content;
+    GameBootHarness h(options);
     ASSERT_TRUE(h.Boot());
     StartLevel(h);
     GameplayTimer* timer = LevelController::GetGameplayTimer();

@@ -119,31 +119,49 @@ TEST(PopupInputTest, EveryPageAndPopupTakesAllInputUnderItsDimmedArea) {
     EXPECT_TRUE(!IsDrawn(label) || label->transform()->lossyScale().x < 0.01f) << "drawn over the map";
     EXPECT_EQ(label->text(), "LEVEL 1") << "named for the level it will show";
 
-    // The add-lives panel over the menu: the LEVEL button under it takes no tap.
+    // The add-lives panel over the menu, as Play offers it to a player out of lives: the LEVEL button
+    // under it takes no tap.
     UIAddLivesPanel* addLives = UIController::GetPage<UIAddLivesPanel>();
-    UIAddLivesPanel::Show(nullptr);
+    const int lives = LivesSystem::Lives();
+    LivesSystem::TakeLife(lives);
+    g.Tap(WholeGame::CentreOf(menu->playButton));
     g.Step(0.5f);
+    ASSERT_TRUE(UIController::IsDisplayed(addLives));
     ExpectTakesAllInput(g, "add-lives panel over the menu", addLives->gameObject());
     g.Tap(WholeGame::CentreOf(menu->playButton));
     g.Step(0.5f);
     EXPECT_FALSE(LevelController::IsLevelLoaded()) << "the LEVEL button under the panel started a level";
     EXPECT_TRUE(UIController::IsDisplayed(addLives));
-    UIController::HidePage(addLives);
+    g.Tap(WholeGame::CentreOf(addLives->closeButton));
     g.Step(0.5f);
+    LivesSystem::AddLife(lives, false);
 
-    // The pages the menu opens.
-    for (UIPage* page : {static_cast<UIPage*>(UIController::GetPage<UISettings>()),
-                         static_cast<UIPage*>(UIController::GetPage<UISkinStore>())}) {
-        ASSERT_NE(page, nullptr);
-        UIController::ShowPage(page);
+    // The pages the menu's buttons open, closed by their own close buttons.
+    auto* settings = UIController::GetPage<UISettings>();
+    auto* store = UIController::GetPage<UISkinStore>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(store, nullptr);
+    const struct {
+        const char* button;
+        UIPage* page;
+        Button* close;
+    } menuPages[] = {{"Settings Button", settings, settings->closeButton},
+                     {"Skins Store Button", store, store->closeButton}};
+    for (const auto& p : menuPages) {
+        SCOPED_TRACE(p.button);
+        RectTransform* button = UIInput::FindShown(p.button);
+        ASSERT_NE(button, nullptr);
+        g.Tap(WholeGame::CentreOf(button));
         g.Step(0.5f);
-        ExpectTakesAllInput(g, "a page over the menu", page->gameObject());
-        UIController::HidePage(page);
-        g.Step(0.5f);
+        ASSERT_TRUE(UIController::IsDisplayed(p.page));
+        ExpectTakesAllInput(g, "a page over the menu", p.page->gameObject());
+        g.Tap(WholeGame::CentreOf(p.close));
+        g.Step(0.7f);
+        ASSERT_TRUE(UIController::IsDisplayed(menu));
     }
 
-    GameController::LoadLevel(0, nullptr);
-    g.Step(1.0f);
+    g.Tap(WholeGame::CentreOf(menu->playButton));
+    g.Step(1.5f);
     ASSERT_TRUE(LevelController::IsLevelLoaded());
 
     struct Case {
@@ -153,37 +171,39 @@ TEST(PopupInputTest, EveryPageAndPopupTakesAllInputUnderItsDimmedArea) {
         std::function<void()> close;
     };
     UIPause* pause = UIController::GetPage<UIPause>();
+    UIGame* inGame = UIGame::Instance();
+    ReplayPopupBehavior* replayOffer =
+        inGame->gameObject()->GetComponentInChildren<ReplayPopupBehavior>(true);
+    // The in-game pages and popups reached by their buttons, and closed by theirs.
+    auto tap = [&g](Component* c) {
+        g.Tap(WholeGame::CentreOf(c));
+        g.Step(0.5f);
+    };
     const Case cases[] = {
-        {"pause page", [] { UIController::ShowPage<UIPause>(); }, [pause] { return pause->gameObject(); },
-         [] { UIController::HidePage<UIPause>(); }},
+        {"pause page", [&] { tap(inGame->pauseButton); }, [pause] { return pause->gameObject(); },
+         [&] { tap(pause->continueButton); }},
         {"quit confirmation over the pause page",
-         [pause] {
-             UIController::ShowPage(pause);
-             pause->OnQuitButtonClicked();
+         [&] {
+             tap(inGame->pauseButton);
+             tap(pause->quitButton);
          },
          [pause] { return pause->levelQuitPopUp->gameObject(); },
-         [pause] {
-             pause->ExitPopCloseButton();
-             UIController::HidePage(pause);
+         [&] {
+             tap(pause->levelQuitPopUp->closeSmallButton);
+             tap(pause->continueButton);
          }},
         {"settings over the pause page",
-         [] {
-             UIController::ShowPage<UIPause>();
-             UIController::ShowPage<UISettings>();
+         [&] {
+             tap(inGame->pauseButton);
+             if (RectTransform* button = UIInput::FindShown("Settings Button")) tap(button);
          },
-         [] { return UIController::GetPage<UISettings>()->gameObject(); },
-         [] {
-             UIController::HidePage<UISettings>();
-             UIController::HidePage<UIPause>();
+         [settings] { return settings->gameObject(); },
+         [&] {
+             tap(settings->closeButton);
+             tap(pause->continueButton);
          }},
-        {"replay offer", [] { UIGame::Instance()->ShowReplayPopup(); },
-         [] {
-             return UIGame::Instance()
-                 ->gameObject()
-                 ->GetComponentInChildren<ReplayPopupBehavior>(true)
-                 ->gameObject();
-         },
-         [] { UIGame::Instance()->gameObject()->GetComponentInChildren<ReplayPopupBehavior>(true)->Hide(); }},
+        {"replay offer", [&] { tap(inGame->replayButton); },
+         [replayOffer] { return replayOffer->gameObject(); }, [&] { tap(replayOffer->exitButton); }},
         {"stage-complete cover", [] { UIGame::Instance()->ShowStageComplete(nullptr); },
          [] { return UIGame::Instance()->stageCompletePopup->gameObject(); }, [] {}},
         {"complete page",

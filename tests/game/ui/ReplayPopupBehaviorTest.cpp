@@ -9,7 +9,9 @@
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
 #include "game/ui/ReplayPopupBehavior.h"
+#include "game/ui/UIComplete.h"
 #include "game/ui/UIGame.h"
+#include "publisher/SimulatedAndroidBridge.h"
 #include "support/game/ResultPagesHarness.h"
 
 using namespace pinfall;
@@ -78,6 +80,37 @@ TEST(ReplayPopupBehaviorTest, NoVideoRestartsNothingAndLeavesTheOfferOpen) {
     EXPECT_EQ(LevelController::DestroyedPlanksCounter(), 1);
     EXPECT_TRUE(h.replayOffer->IsOpened());
     EXPECT_EQ(h.BridgeCalls("showRewardAd"), 1);
+}
+
+// The level ends (its last plank lands) while the offer is open: the offer goes with the level, and
+// neither its coins button nor a video that closes afterwards restarts a stage of a level that is
+// over (found by fuzz_bridge_report: the restart rebuilt a stage past the level's last one).
+TEST(ReplayPopupBehaviorTest, TheOfferGoesWhenTheLevelEndsAndRestartsNothingAfter) {
+    for (bool video : {false, true}) {
+        SCOPED_TRACE(video ? "a video asked for before, closed after" : "the coins button after");
+        ResultPagesHarnessOptions o;
+        o.ads = SimulatedAds::Ask;
+        ResultPagesHarness h(o);
+        SetCoins(300);
+        OpenWithOnePlankCleared(h);
+        if (video) {
+            h.Tap(h.replayOffer->adButton);
+            h.Step(0.2f);
+            ASSERT_NE(h.bridge->showing(), SimulatedAndroidBridge::Showing::None);
+        }
+        ASSERT_TRUE(h.CompleteLevel());
+        h.Step(0.5f);
+        EXPECT_FALSE(h.replayOffer->IsAcceptingChoices());
+        if (video) {
+            h.bridge->CloseAd();
+        } else {
+            h.replayOffer->coinsButton->Click();
+        }
+        h.Step(0.5f);
+        EXPECT_EQ(ResultPagesHarness::Coins(), 300 + h.complete->currentReward());
+        EXPECT_FALSE(GameController::IsGameActive());
+        EXPECT_TRUE(UIController::IsDisplayed(h.complete));
+    }
 }
 
 TEST(ReplayPopupBehaviorTest, SecondCoinsPressWhileSlidingOutChargesOnce) {

@@ -13,27 +13,32 @@
 
 #include "engine/Engine.h"
 #include "framework/pages/UIController.h"
-#include "framework/services/CurrencyStore.h"
-#include "framework/services/SkinController.h"
+#include "framework/save/SaveStore.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/Canvas.h"
+#include "framework/ui/RectTransform.h"
+#include "framework/ui/UIInput.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayTimer.h"
 #include "game/flow/LevelController.h"
 #include "game/hints/HintController.h"
+#include "game/hints/HintSave.h"
+#include "game/lives/LivesIndicator.h"
 #include "game/lives/LivesSystem.h"
 #include "game/lives/UIAddLivesPanel.h"
+#include "game/lives/UILevelQuitPopUp.h"
 #include "game/powerups/PUBehavior.h"
 #include "game/powerups/PUController.h"
 #include "game/powerups/PUSettings.h"
 #include "game/powerups/PUUIController.h"
 #include "game/powerups/PUUIPanels.h"
 #include "game/skins/SkinStoreController.h"
-#include "game/skins/SkinStoreDatabase.h"
 #include "game/skins/UISkinStore.h"
-#include "game/tutorial/TutorialCanvasController.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/UIComplete.h"
+#include "game/ui/UIGame.h"
 #include "game/ui/UIGameOver.h"
+#include "game/ui/UIMainMenu.h"
 #include "game/ui/UIPause.h"
 #include "publisher/AdSDK.h"
 #include "publisher/AndroidAdSDK.h"
@@ -92,31 +97,67 @@ const char* kCatalogue = R"({
   "currencyForAds": "Coins"
 })";
 
-// The result-pages game with boosters, the hint controller and the skin store added, and the phone
-// held by the test.
-struct World {
-    explicit World(ResultPagesHarnessOptions options) : h(std::move(options)), phone(h.engine) {
-        GameObject* hintsRoot = GameObject::Create("Hints");
-        BuildTutorialCanvas(hintsRoot)->Init();
-        hintsRoot->AddComponent<HintController>();
+constexpr PUType kBooster = PUType::DestroyPlank;
 
-        GameObject* root = h.game->gameObject();
-        storePage = BuildUISkinStore(UIController::Instance()->gameObject());
-        UIController::Instance()->AddPage(storePage);
-        store = root->AddComponent<SkinStoreController>();
-        store->database = std::make_shared<SkinStoreDatabase>(ReadSkinStoreDatabase(kCatalogue, "catalogue"));
-        store->storeUI = storePage;
-        store->Init(root->GetComponent<SkinController>());
-        UIController::Instance()->InitPages();
+PUSettings* Booster() {
+    return PUController::GetPowerUpBehavior(kBooster)->Settings();
+}
+
+// The booster bar holds one booster, open from the first level, sold for a video and run out from
+// the start: its button opens the purchase panel.
+PUDatabaseData OneVideoBooster() {
+    PUSettingsData hammer;
+    hammer.type = kBooster;
+    hammer.icon = PUIcon::Hammer;
+    hammer.description = "booster.destroyplank.description";
+    hammer.defaultAmount = 0;
+    hammer.purchaseOption = PUPurchaseType::RewardedVideo;
+    hammer.purchaseAmount = 2;
+    return PUDatabaseData{{hammer}};
+}
+
+// The result-pages game (with the booster bar, and the hints or the skin store when asked for) and
+// the phone held by the test. Every page is reached by taps on the buttons as the game draws them.
+struct World {
+    explicit World(ResultPagesHarnessOptions options) : h(std::move(options)), phone(h.engine) {}
+    // A tap on `target` as drawn. Unless `mayMiss` (a second press, which the page may no longer take),
+    // it must land there and not on something over it or on a button that is off.
+    void Tap(Component* target) {
+        auto* rt = target->gameObject()->GetComponent<RectTransform>();
+        const Vec2 at = rt->canvas()->drawingCanvas()->WorldToScreen(rt->WorldCenter());
+        if (!mayMiss) {
+            EXPECT_EQ(UIInput::Raycast(at).button, target->gameObject()->GetComponentInChildren<Button>())
+                << target->gameObject()->name() << " is not under the tap";
+        }
+        h.Tap(target);
+    }
+    bool mayMiss = false;
+    // Quits the level from the pause page, confirming that it costs a life.
+    void QuitLevel() {
+        Tap(h.inGame->pauseButton);
+        h.Step(0.7f);
+        Tap(h.pause->quitButton);
+        h.Step(0.7f);
+        Tap(h.pause->levelQuitPopUp->confirmButton);
         h.Step(1.0f);
     }
+    // From a level to the store: quit it, then the menu's store button.
+    bool OpenStore() {
+        QuitLevel();
+        for (int i = 0; i < 180 && !UIController::IsDisplayed(h.menu); ++i) h.Frame();
+        h.Step(0.5f);
+        if (!UIController::IsDisplayed(h.menu)) return false;
+        Tap(h.menu->skinsStoreButton.button);
+        h.Step(0.7f);
+        return UIController::IsDisplayed(h.store);
+    }
     SkinStoreProductContainer* Forest() {
-        for (auto& c : store->GetProducts(store->GetTab(0)))
+        for (auto& c : h.storeController->GetProducts(h.storeController->GetTab(0)))
             if (c.ProductData->uniqueId == "forest") return &c;
         return nullptr;
     }
     UISkinItem* ForestCell() {
-        for (UISkinItem* item : storePage->storeGrid->StoreItemsList())
+        for (UISkinItem* item : h.store->storeGrid->StoreItemsList())
             if (item->Data->ProductData->uniqueId == "forest") return item;
         return nullptr;
     }
@@ -127,23 +168,18 @@ struct World {
 
     ResultPagesHarness h;
     HeldVideos phone;
-    UISkinStore* storePage = nullptr;
-    SkinStoreController* store = nullptr;
 };
-
-constexpr PUType kBooster = PUType::DestroyPlank;
-
-PUSettings* Booster() {
-    return PUController::GetPowerUpBehavior(kBooster)->Settings();
-}
 
 struct RewardPath {
     const char* name;
     float countdown;  // of the harness; 0: none
-    // Opens the page with the video button; false when it did not open.
+    enum class Extra { None, Hints, Store } extra = Extra::None;
+    // Reaches the page with the video button; false when it did not open.
     std::function<bool(World&)> open;
+    // Presses its video button.
     std::function<void(World&)> press;
-    // Takes the page away, as the player would.
+    // Takes the page away while the video is out, as the player would; empty where the page's buttons
+    // wait for the video (its Timeout case then has the page go before the late report).
     std::function<void(World&)> leave;
     // What has been paid since `open` returned, in rewards (one life, one revive, ...).
     std::function<int(World&)> paid;
@@ -153,102 +189,110 @@ struct RewardPath {
 
 int base = 0;  // the counter `paid` counts from, taken when the page has opened
 
+using Extra = RewardPath::Extra;
+
 std::vector<RewardPath> Paths() {
     return {
-        {"a life for a video", 0,
+        {"a life for a video", 10, Extra::None,
          [](World& w) {
-             UIAddLivesPanel::Show(nullptr);
+             // One life left, the others on their way back: the failed page's lives counter offers more.
+             LivesSystem::TakeLife(LivesSystem::Lives() - 1);
+             if (!w.h.RunOutCountdown()) return false;
+             w.h.Step(1.5f);
+             w.Tap(w.h.gameOver->livesIndicator->addButton);
              w.h.Step(0.5f);
              base = LivesSystem::Lives();
              return UIController::IsDisplayed(w.h.addLives);
          },
-         [](World& w) { w.h.addLives->button->Click(); },
-         [](World& w) { w.h.addLives->closeButton->Click(); },
+         [](World& w) { w.Tap(w.h.addLives->button); }, [](World& w) { w.Tap(w.h.addLives->closeButton); },
          [](World&) { return LivesSystem::Lives() - base; }},
-        {"revive", 10,
+        {"revive", 10, Extra::None,
          [](World& w) {
              const bool failed = w.h.RunOutCountdown();
              w.h.Step(1.5f);
              return failed;
          },
-         [](World& w) { w.h.gameOver->reviveButton->Click(); },
-         [](World& w) { w.h.gameOver->menuButton->Click(); },
+         [](World& w) { w.Tap(w.h.gameOver->reviveButton); },
+         [](World& w) { w.Tap(w.h.gameOver->menuButton); },
          [](World&) {
              GameplayTimer* timer = LevelController::GetGameplayTimer();
              return GameController::IsGameActive() && timer && timer->MaxTime() == 30 ? 1 : 0;
          }},
-        {"x3 of the level's coins", 0,
+        {"x3 of the level's coins", 0, Extra::None,
          [](World& w) {
              const bool completed = w.h.CompleteLevel();
              w.h.Step(3.0f);
              base = ResultPagesHarness::Coins();
              return completed;
          },
-         [](World& w) { w.h.complete->multiplyRewardButton->Click(); },
-         [](World& w) { UIController::HidePage(w.h.complete); },
+         [](World& w) { w.Tap(w.h.complete->multiplyRewardButton); },
+         // The way-on buttons wait for the video; a video not watched leads to the next level.
+         nullptr,
          [](World& w) { return (ResultPagesHarness::Coins() - base) / (3 * w.h.complete->currentReward()); }},
-        {"the replay offer", 20,
+        {"the replay offer", 20, Extra::None,
          [](World& w) {
              w.h.Step(8.0f);
-             w.h.replayOffer->Show();
+             w.Tap(w.h.inGame->replayButton);
              w.h.Step(0.5f);
              return w.h.replayOffer->IsAcceptingChoices();
          },
-         [](World& w) { w.h.replayOffer->adButton->Click(); },
-         [](World& w) { w.h.replayOffer->exitButton->Click(); },
+         [](World& w) { w.Tap(w.h.replayOffer->adButton); },
+         [](World& w) { w.Tap(w.h.replayOffer->exitButton); },
          // A restart sets the countdown back to the full 20 s.
          [](World&) { return LevelController::GetGameplayTimer()->CurrentTime() > 18 ? 1 : 0; }, true, 0.5f},
-        {"a booster for a video", 0,
+        {"a booster for a video", 0, Extra::None,
          [](World& w) {
-             PUController::SetPowerUpAmount(kBooster, 0);
-             PUController::PowerUpsUIController()->PowerUpPurchasePanel()->Show(Booster());
+             w.Tap(PUController::PowerUpsUIController()->GetPanel(kBooster)->button);
              w.h.Step(0.5f);
              base = Booster()->Amount();
              return PUController::PowerUpsUIController()->PowerUpPurchasePanel()->IsOpened();
          },
-         [](World&) {
-             PUController::PowerUpsUIController()->PowerUpPurchasePanel()->purchaseRVButton->Click();
+         [](World& w) {
+             w.Tap(PUController::PowerUpsUIController()->PowerUpPurchasePanel()->purchaseRVButton);
          },
-         [](World&) {
-             PUController::PowerUpsUIController()->PowerUpPurchasePanel()->smallCloseButton->Click();
+         [](World& w) {
+             w.Tap(PUController::PowerUpsUIController()->PowerUpPurchasePanel()->smallCloseButton);
          },
          [](World&) { return (Booster()->Amount() - base) / Booster()->purchaseAmount; }},
-        {"a skin paid in videos", 0,
+        {"a skin paid in videos", 0, Extra::Store,
          [](World& w) {
-             UIController::ShowPage(w.storePage);
-             w.h.Step(0.7f);
+             const bool open = w.OpenStore();
              base = w.Forest()->ProductData->RewardedVideoWatchedAmount();
-             return UIController::IsDisplayed(w.storePage);
+             return open;
          },
          [](World& w) {
-             w.ForestCell()->button->Click();  // the preview
-             w.storePage->buyButton->Click();  // and its price button
+             w.Tap(w.ForestCell()->button);  // the preview
+             w.Tap(w.h.store->buyButton);    // and its price button
          },
-         [](World& w) { w.storePage->closeButton->Click(); },
+         [](World& w) { w.Tap(w.h.store->closeButton); },
          [](World& w) { return w.Forest()->ProductData->RewardedVideoWatchedAmount() - base; }},
-        {"coins for a video", 0,
+        {"coins for a video", 0, Extra::Store,
          [](World& w) {
-             UIController::ShowPage(w.storePage);
-             w.h.Step(0.7f);
+             const bool open = w.OpenStore();
              base = ResultPagesHarness::Coins();
-             return UIController::IsDisplayed(w.storePage);
+             return open;
          },
-         [](World& w) { w.storePage->coinsForAdsButton->Click(); },
-         [](World& w) { w.storePage->closeButton->Click(); },
-         [](World& w) { return (ResultPagesHarness::Coins() - base) / w.store->CoinsForAdsAmount(); }},
-        {"a hint for a video", 0,
-         [](World&) {
-             base = HintController::PaidCredits();
-             return LevelController::IsLevelLoaded();
-         },
-         // What the hint panel's video button does once the panel has closed.
-         [](World&) { HintController::BuyWithVideo(); },
+         [](World& w) { w.Tap(w.h.store->coinsForAdsButton); },
+         [](World& w) { w.Tap(w.h.store->closeButton); },
          [](World& w) {
-             UIController::ShowPage(w.h.pause);
+             return (ResultPagesHarness::Coins() - base) / w.h.storeController->CoinsForAdsAmount();
+         }},
+        {"a hint for a video", 0, Extra::Hints,
+         [](World& w) {
+             // The level's free hint has been had: the hint button opens the panel.
+             SaveStore::GetSaveObject<HintSave>(HINT_SAVE_KEY).usedByLevel["0"] = 1;
+             RectTransform* button = UIInput::FindShown("Hint Button");
+             if (!button) return false;
+             w.Tap(button);
              w.h.Step(0.5f);
-             w.h.pause->ExitPopUpConfirmExitButton();
+             base = HintController::PaidCredits();
+             return UIInput::FindShown("Video Button") != nullptr;
          },
-         [](World&) { return HintController::PaidCredits() - base; }},
+         [](World& w) {
+             // The panel closes as it asks for the video; a second press finds the hint button.
+             if (RectTransform* video = UIInput::FindShown("Video Button")) w.Tap(video);
+         },
+         [](World& w) { w.QuitLevel(); }, [](World&) { return HintController::PaidCredits() - base; }},
     };
 }
 
@@ -271,13 +315,19 @@ const char* Name(Answer a) {
 }
 
 TEST(RewardPathsTest, AWatchedVideoPaysOnceForThePressThatAskedWhateverThePhoneDoes) {
+    // A paid hint's search never ends here, so its credit stays to be counted.
+    HintController::ResultGate() = [] { return false; };
     for (const RewardPath& path : Paths()) {
         for (Answer answer :
              {Answer::Once, Answer::DoublePress, Answer::Repeated, Answer::Late, Answer::Timeout}) {
             SCOPED_TRACE(std::string(path.name) + ": " + Name(answer));
             ResultPagesHarnessOptions options;
             options.boosters = true;
+            options.powerUps = OneVideoBooster();
             options.countdown = path.countdown;
+            options.hints = path.extra == Extra::Hints;
+            if (path.extra == Extra::Store) options.skinStore = kCatalogue;
+            if (answer == Answer::Late && !path.leave) continue;
             World w(options);
             ASSERT_TRUE(path.open(w));
             int expected = 1;
@@ -288,6 +338,7 @@ TEST(RewardPathsTest, AWatchedVideoPaysOnceForThePressThatAskedWhateverThePhoneD
                     w.phone.Close(0, true);
                     break;
                 case Answer::DoublePress:
+                    w.mayMiss = true;
                     path.press(w);
                     w.h.Frame();
                     w.phone.Close(0, true);
@@ -308,6 +359,7 @@ TEST(RewardPathsTest, AWatchedVideoPaysOnceForThePressThatAskedWhateverThePhoneD
                     w.WaitMinutes(static_cast<float>(AdSDK::CLOSE_REPORT_TIMEOUT_SECONDS) + 1);
                     // The timed-out video counts as not watched; the page may take a new press, whose
                     // video the player skips. The first video's watched report then comes late.
+                    w.mayMiss = true;
                     path.press(w);
                     w.h.Frame();
                     w.phone.Close(0, true);
@@ -323,6 +375,7 @@ TEST(RewardPathsTest, AWatchedVideoPaysOnceForThePressThatAskedWhateverThePhoneD
             }
         }
     }
+    HintController::ResultGate() = nullptr;
 }
 
 }  // namespace

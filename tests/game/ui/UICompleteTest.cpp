@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/Camera.h"
 #include "framework/pages/UIController.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/CanvasGroup.h"
@@ -13,7 +14,11 @@
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
 #include "game/lives/LivesSystem.h"
+#include "game/map/MapBehavior.h"
+#include "game/map/MapLevelBehavior.h"
+#include "game/map/MapWidgets.h"
 #include "game/ui/UIComplete.h"
+#include "game/ui/UIMainMenu.h"
 #include "publisher/AdSDK.h"
 #include "publisher/SimulatedAndroidBridge.h"
 #include "support/game/ResultPagesHarness.h"
@@ -97,15 +102,27 @@ TEST(UICompleteTest, RewardIsCreditedWithTheWinAndThePanelCountsItInWhenTheCoins
 }
 
 TEST(UICompleteTest, SecondCompletionShowsTheReducedRewardAndPaysIt) {
-    ResultPagesHarness h;
+    // With the menu over the map (and a store of one free skin).
+    ResultPagesHarnessOptions o;
+    o.skinStore = R"({
+      "tabs": [{"uniqueId": "a", "name": "skinstore.tab.boards", "backgroundColor": "#4C82CF", "panelColor": "#FFF6E8",
+                "tabActiveColor": "#FFB13B", "tabDisabledColor": "#D8C7AC", "productBackgroundColor": "#F4E4CC"}],
+      "products": [{"uniqueId": "classic", "tabId": 0, "name": "skin.classic", "skinId": "classic", "cost": 0}]
+    })";
+    ResultPagesHarness h(o);
     ASSERT_TRUE(h.CompleteLevel());
     h.Step(kSettled);
     ASSERT_EQ(ResultPagesHarness::Coins(), 50);
     h.Tap(h.complete->homeButton);
+    for (int i = 0; i < 180 && !UIController::IsDisplayed(h.menu); ++i) h.Frame();
     h.Step(0.7f);
 
     // Level 1 again from the map: 20 % of 50.
-    GameController::LoadLevel(0);
+    MapLevelBehavior* slot = MapBehavior::Instance()->FindLevel(0);
+    ASSERT_NE(slot, nullptr);
+    h.engine.input.FeedTap(Camera::main()->WorldToScreen(slot->button->transform()->position().xy()));
+    for (int i = 0; i < 120 && !GameController::IsGameActive(); ++i) h.Frame();
+    ASSERT_EQ(LevelController::DisplayedLevelIndex(), 0);
     h.Step(0.5f);
     ASSERT_TRUE(h.CompleteLevel());
     EXPECT_EQ(h.complete->currentReward(), 10);

@@ -25,6 +25,7 @@
 #include "game/map/MapBehavior.h"
 #include "game/map/MapLevelBehavior.h"
 #include "game/map/MapWidgets.h"
+#include "game/skins/UISkinStore.h"
 #include "game/ui/UIGame.h"
 #include "publisher/AdSDK.h"
 #include "publisher/PublisherConfig.h"
@@ -109,6 +110,18 @@ TEST_F(UIMainMenuTest, PlayButtonNamesTheNextLevelToPlay) {
     }
 }
 
+// Whatever page takes the menu's place, the map's slots stop reaching it.
+TEST_F(UIMainMenuTest, TheMenuListensToTheMapOnlyWhileItIsShown) {
+    OpenMenu(2);
+    EXPECT_TRUE(menu->IsListeningToMap());
+    UIController::HidePage(menu);
+    Frames(0.5f);
+    EXPECT_FALSE(menu->IsListeningToMap());
+    UIController::ShowPage(menu);
+    Frames(0.7f);
+    EXPECT_TRUE(menu->IsListeningToMap());
+}
+
 TEST_F(UIMainMenuTest, TheStoreButtonWaitsHiddenAndDoesNothingWithoutAStore) {
     OpenMenu(0);
     EXPECT_FALSE(menu->skinsStoreButton.rect->gameObject()->activeSelf());
@@ -179,19 +192,36 @@ TEST_F(MenuLevelStartTest, PlayStartsTheReachedLevelOnceTheOverlayCoversTheScree
     EXPECT_EQ(loads, 1);
 }
 
+// The menu and the map need the number of levels only; a level's file is read when it starts.
+TEST_F(MenuLevelStartTest, TheBootedGameReadsOnlyTheLevelItStarts) {
+    Boot(36);
+    const LevelDatabase& levels = *LevelController::Database();
+    EXPECT_EQ(levels.LevelsRead(), 0);
+    ASSERT_TRUE(game.Tap("Play Button"));
+    game.Step(1.0f);
+    ASSERT_EQ(Playing(), 36);
+    EXPECT_EQ(levels.LevelsRead(), 1);
+    EXPECT_EQ(LevelController::Level(), levels.GetLevel(36));
+}
+
 TEST_F(MenuLevelStartTest, TappingAnOpenSlotStartsThatLevelOnlyWhileTheMenuIsOpen) {
     Boot(2);
     MapLevelBehavior* slot = MapBehavior::Instance()->FindLevel(1);
     ASSERT_NE(slot, nullptr);
     const Vec2 at = Camera::main()->WorldToScreen(slot->button->transform()->position().xy());
-    UIController::HidePage<UIMainMenu>();
-    game.Step(0.5f);
+    // The store over the map: the menu steps aside and the slot under the store takes no tap.
+    ASSERT_TRUE(game.Tap("Skins Store Button"));
+    game.Step(1.0f);
+    ASSERT_TRUE(UIController::IsDisplayed<UISkinStore>());
+    ASSERT_FALSE(UIController::IsDisplayed<UIMainMenu>());
     game.engine.input.FeedTap(at);
     game.Step(1.0f);
     EXPECT_EQ(loads, 0);
 
-    UIController::ShowPage<UIMainMenu>();
+    // Closed, the menu comes back with the map.
+    game.Tap(UIController::GetPage<UISkinStore>()->closeButton);
     game.Step(1.0f);
+    ASSERT_TRUE(UIController::IsDisplayed<UIMainMenu>());
     game.engine.input.FeedTap(at);
     game.Step(1.0f);
     EXPECT_EQ(Playing(), 1);

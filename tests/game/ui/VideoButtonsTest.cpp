@@ -8,9 +8,12 @@
 #include "framework/ui/Text.h"
 #include "framework/ui/VideoButton.h"
 #include "game/flow/GameController.h"
+#include "game/lives/LivesIndicator.h"
+#include "game/lives/LivesSystem.h"
 #include "game/lives/UIAddLivesPanel.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/UIComplete.h"
+#include "game/ui/UIGame.h"
 #include "game/ui/UIGameOver.h"
 #include "publisher/AdSDK.h"
 #include "support/game/ResultPagesHarness.h"
@@ -25,24 +28,29 @@ struct Offers {
     VideoButton* addLives;
 };
 
+// Each offer reached by the player's taps: the complete page, its next level, the in-game replay
+// button, then a failed level with one life left and its lives counter's add button.
 Offers Look(ResultPagesHarness& h) {
     Offers o{};
     EXPECT_TRUE(h.CompleteLevel());
     h.Step(3.0f);
     o.multiply = h.complete->multiplyRewardButton->gameObject()->activeInHierarchy();
-    UIController::DisablePage(h.complete);
-    GameController::LoadLevel(0);
-    h.Step(0.5f);
-    h.replayOffer->Show();
+    h.Tap(h.complete->nextLevelButton);
+    h.Step(1.5f);
+    EXPECT_TRUE(UIController::IsDisplayed<UIGame>());
+    h.Tap(h.inGame->replayButton);
     h.Step(0.4f);
+    EXPECT_TRUE(h.replayOffer->IsAcceptingChoices());
     o.replayOffer = h.replayOffer->adButton->GetComponent<VideoButton>();
-    h.replayOffer->Hide();
+    h.Tap(h.replayOffer->exitButton);
     h.Step(0.4f);
+    LivesSystem::TakeLife(LivesSystem::Lives() - 1);  // the lives counter then offers more
     EXPECT_TRUE(h.RunOutCountdown());
     h.Step(1.5f);
     o.revive = h.gameOver->reviveButton->gameObject()->activeInHierarchy();
-    UIAddLivesPanel::Show(nullptr);
+    h.Tap(h.gameOver->livesIndicator->addButton);
     h.Step(0.4f);
+    EXPECT_TRUE(UIController::IsDisplayed(h.addLives));
     o.addLives = h.addLives->button->GetComponent<VideoButton>();
     return o;
 }

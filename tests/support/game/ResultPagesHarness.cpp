@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/pages/UIController.h"
 #include "framework/save/SaveStore.h"
+#include "framework/services/AdsManager.h"
 #include "framework/services/AudioService.h"
 #include "framework/services/CurrencyStore.h"
 #include "framework/services/HapticsService.h"
@@ -11,6 +12,7 @@
 #include "framework/services/SkinController.h"
 #include "framework/text/Localization.h"
 #include "framework/tween/Tween.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/Canvas.h"
 #include "framework/ui/RectTransform.h"
 #include "game/data/ContentLoader.h"
@@ -18,15 +20,24 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/RaycastController.h"
 #include "game/flow/StageLoader.h"
+#include "game/hints/HintController.h"
 #include "game/lives/LivesSystem.h"
 #include "game/lives/UIAddLivesPanel.h"
+#include "game/map/MapData.h"
 #include "game/powerups/PUController.h"
+#include "game/powerups/PUUIController.h"
 #include "game/skins/BoardSkins.h"
+#include "game/skins/SkinStoreController.h"
+#include "game/skins/SkinStoreDatabase.h"
+#include "game/skins/UISkinStore.h"
+#include "game/tutorial/TutorialCanvasController.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/ui/ReplayPopupBehavior.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/UIComplete.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIGameOver.h"
+#include "game/ui/UIMainMenu.h"
 #include "game/ui/UIPause.h"
 #include "publisher/AndroidAdSDK.h"
 #include "publisher/PublisherConfig.h"
@@ -55,6 +66,7 @@ GameData ResultPagesHarness::Data(const ResultPagesHarnessOptions& options) {
     data.showTutorial = false;
     data.infiniteLevels = options.infiniteLevels;
     data.gameplayTimer = {options.countdown > 0, options.countdown};
+    data.gameplayTimerFirstLevel = options.countdownFirstLevel;
     data.coinsRewardPerLevel = options.coinsReward;
     data.replayStageCost = options.replayStageCost;
     data.additionalTimerTimeOnFail = options.additionalTimeOnFail;
@@ -96,6 +108,8 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
         modules->AddComponent<CurrencyStore>();
         InstallShippedTexts(modules, options.language);
         if (options.boosters) modules->AddComponent<HapticsService>();
+        // The advert settings say the store's coins-for-a-video button is there.
+        if (!options.skinStore.empty()) modules->AddComponent<AdsManager>();
         std::shared_ptr<LocalDateTime> clock = now;
         LivesSystem::SetClock([clock] { return *clock; });
         LivesSystem::Init(LivesData{});
@@ -127,6 +141,25 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
         pause = pages.pause;
         addLives = BuildAddLivesPanel(ui);
         replayOffer = BuildReplayPopup(inGame->gameObject());
+        if (!options.skinStore.empty()) {
+            menu = BuildMainMenuAndMap(ui, nullptr,
+                                       std::make_shared<const MapData>(LoadMapData(DefaultContentDir())))
+                       .menu;
+            store = BuildUISkinStore(ui);
+            menu->skinsStorePage = store;
+            storeController = root->AddComponent<SkinStoreController>();
+            storeController->database =
+                std::make_shared<SkinStoreDatabase>(ReadSkinStoreDatabase(options.skinStore, "skin store"));
+            storeController->storeUI = store;
+        }
+        if (options.hints && options.boosters) {
+            hints = root->AddComponent<HintController>();
+            hints->shapes = std::make_shared<const PlankShapeDatabase>(
+                LoadPlankShapes(DefaultContentDir() / "skins" / "plank_shapes.json"));
+            if (PUUIController* bar = inGame->PowerUpsUIController())
+                BuildHintUI(hints, bar->containerTransform->gameObject(), inGame->gameObject());
+            root->AddComponent<TutorialController>()->tutorialCanvasController = BuildTutorialCanvas(ui);
+        }
         root->SetActive(true);
 
         LevelController::LevelLoaded().Add(
@@ -135,10 +168,17 @@ ResultPagesHarness::ResultPagesHarness(ResultPagesHarnessOptions options) {
     });
     engine.LoadSceneNow("Game");
     Frame();
-    // The first frame may open the menu instead of a level: start the first level as its play
-    // button would.
-    if (!LevelController::IsLevelLoaded() || options.firstLevel > 0)
+    if (menu) {
+        // The game opens on the menu: its play button starts the level reached.
+        for (int i = 0; i < 120 && !UIController::IsDisplayed(menu); ++i) Frame();
+        Step(0.5f);
+        Tap(menu->playButton);
+        for (int i = 0; i < 120 && !LevelController::IsLevelLoaded(); ++i) Frame();
+    } else if (!LevelController::IsLevelLoaded() || options.firstLevel > 0) {
+        // The first frame may open the menu instead of a level: start the first level as its play
+        // button would.
         GameController::LoadLevel(options.firstLevel);
+    }
     Step(0.5f);
 }
 

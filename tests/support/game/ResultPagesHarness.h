@@ -33,11 +33,16 @@ class UIGameOver;
 class UIPause;
 class UIAddLivesPanel;
 class ReplayPopupBehavior;
+class HintController;
+class UIMainMenu;
+class UISkinStore;
+class SkinStoreController;
 
 struct ResultPagesHarnessOptions {
     int levels = 3;
     bool infiniteLevels = false;
-    float countdown = 10;  // seconds per stage; 0 turns the countdown off
+    float countdown = 10;         // seconds per stage; 0 turns the countdown off
+    int countdownFirstLevel = 1;  // the displayed level from which it runs
     int replayStageCost = 100;
     float additionalTimeOnFail = 30;
     int coinsReward = 50;
@@ -61,6 +66,13 @@ struct ResultPagesHarnessOptions {
     int stages = 1;
     // The save store's file; empty keeps the saves in memory.
     std::string savePath;
+    // With boosters: the hint controller, its button at the end of the booster bar, its panel on the
+    // in-game page and the tutorial canvas its hand is drawn on, as the game scene builds them.
+    bool hints = false;
+    // A skin store catalogue (JSON; empty: none): the main menu over the shipped map, the skin store
+    // page its store button opens, the store controller and the advert settings, as the game builds
+    // them. The game then opens on the menu, and the harness presses its play button.
+    std::string skinStore;
 };
 
 class ResultPagesHarness {
@@ -81,6 +93,10 @@ public:
     UIPause* pause = nullptr;
     ReplayPopupBehavior* replayOffer = nullptr;
     UIAddLivesPanel* addLives = nullptr;
+    HintController* hints = nullptr;  // with options.hints
+    UIMainMenu* menu = nullptr;       // with options.skinStore
+    UISkinStore* store = nullptr;     // with options.skinStore
+    SkinStoreController* storeController = nullptr;
 
     // The displayed index of every level loaded, in order.
     std::vector<int> loadedLevels;
