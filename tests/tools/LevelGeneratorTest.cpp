@@ -53,8 +53,8 @@ TEST(LevelGeneratorTest, StagesBuiltBackwardsAreSolvableDenseAndLayered) {
 
 TEST(LevelGeneratorTest, SameSeedSameLevelAndRewardsFollowTheUnlocks) {
     GeneratorStats a, b, c;
-    EXPECT_EQ(GenerateLevel(21, 7, Shapes(), a), GenerateLevel(21, 7, Shapes(), b));
-    EXPECT_NE(GenerateLevel(21, 7, Shapes(), a), GenerateLevel(21, 8, Shapes(), c));
+    EXPECT_EQ(GenerateLevel(12, 7, Shapes(), a), GenerateLevel(12, 7, Shapes(), b));
+    EXPECT_NE(GenerateLevel(12, 7, Shapes(), a), GenerateLevel(12, 8, Shapes(), c));
 
     // Displayed level 5 (index 4) comes two after the plank remover unlocks at 3; level 1 is the
     // tutorial's: its first screw in the second hole, the first hole free.
@@ -65,6 +65,45 @@ TEST(LevelGeneratorTest, SameSeedSameLevelAndRewardsFollowTheUnlocks) {
     ASSERT_GE(first.stages.at(0).holePositions.size(), 2u);
     EXPECT_FALSE(first.stages[0].holePositions[0].hasScrew);
     EXPECT_TRUE(first.stages[0].holePositions[1].hasScrew);
+}
+
+TEST(LevelGeneratorTest, LayeredLevelsAreProvenTightLayeredAndNearTheirTarget) {
+    // Level 21, the first layered one: every stage a board of planks lying across each other with few
+    // free holes, its minimum proven, and the minimum the generator kept is the one a fresh check
+    // proves. The same draws lay the same board.
+    for (unsigned seed : {1u, 2u}) {
+        std::mt19937 a(seed), b(seed), recipeRng(seed);
+        const LayeredRecipe recipe = LayeredRecipeFor(FIRST_LAYERED, 6, recipeRng);
+        EXPECT_EQ(LayStage(recipe, Shapes(), a), LayStage(recipe, Shapes(), b)) << seed;
+    }
+    GeneratorStats stats;
+    const int index = FIRST_LAYERED;
+    const LevelData level = GenerateLevel(index, 7, Shapes(), stats);
+    const solver::LevelCheckResult fresh = solver::CheckLevel(level, Shapes());
+    const LevelDifficultyData kept = solver::CombineStageChecks(stats.checks).difficulty;
+    EXPECT_TRUE(fresh.Valid());
+    ASSERT_EQ(kept.stages.size(), fresh.difficulty.stages.size());
+    for (std::size_t s = 0; s < kept.stages.size(); ++s) {
+        // A minimum proven within the generator's budget is the checker's minimum.
+        EXPECT_TRUE(kept.stages[s].minimumProven) << s;
+        EXPECT_EQ(kept.stages[s].minMoves, fresh.difficulty.stages[s].minMoves) << s;
+        EXPECT_EQ(kept.stages[s].parkingMoves, fresh.difficulty.stages[s].parkingMoves) << s;
+        EXPECT_EQ(kept.stages[s].freeHoles, fresh.difficulty.stages[s].freeHoles) << s;
+    }
+    double covering = 0;
+    for (std::size_t s = 0; s < level.stages.size(); ++s) {
+        const StageData& stage = level.stages[s];
+        EXPECT_GE(stage.planksData.size(), 4u) << s;
+        ASSERT_LT(s, fresh.difficulty.stages.size());
+        const StageDifficultyData& d = fresh.difficulty.stages[s];
+        EXPECT_TRUE(d.minimumProven) << s;
+        // The recipe keeps five free holes here and lets one more through; twenty more were laid.
+        EXPECT_LE(d.freeHoles, 6) << s;
+        covering += CoveringShare(stage, Shapes());
+    }
+    EXPECT_GT(covering, 0);
+    EXPECT_GT(fresh.difficulty.score, 0.6 * TargetScore(index));
+    EXPECT_LT(fresh.difficulty.score, 1.6 * TargetScore(index));
 }
 
 TEST(LevelGeneratorTest, CompanionsShareTwoScrewsOfAPlankInAnotherLayer) {

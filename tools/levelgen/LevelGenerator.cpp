@@ -751,8 +751,317 @@ private:
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------------
+// Layered boards (levels 21 on): planks are laid forwards, on several layers and across each other, with
+// only the holes their screws stand in plus a few free ones, some of them under planks, and now and then
+// a loose screw below a plank. Such boards are not built from a known solution: the solver judges each
+// one, proves its minimum and measures it, and the stage keeps the candidate whose score is nearest the
+// target curve (TargetScore).
+namespace {
+
+// A placed plank of a layered board.
+struct Laid {
+    PlankType type = PlankType::Normal_size_2;
+    int layer = 0;
+    V2 position;
+    double rotation = 0;         // degrees
+    std::vector<V2> localHoles;  // in the plank's frame
+    std::vector<int> cells;      // the grid cell under each hole (its screw's base hole)
+    Solid solid;
+};
+
+PlankLevelData ToLevelData(const Laid& plank) {
+    std::vector<Float3> offsets;
+    for (V2 h : plank.localHoles) offsets.push_back({Clean(h.x), Clean(h.y), 0.0f});
+    return PlankLevelData(
+        plank.type, plank.layer, Float3{Clean(plank.position.x), Clean(plank.position.y), 0.0f},
+        Float3{0.0f, 0.0f, Clean(plank.rotation)}, Float3{1.0f, 1.0f, 1.0f}, std::move(offsets));
+}
+
+// Grid cell within a little of `p` (turned planks land a few ten-thousandths off), or -1.
+int CellNear(V2 p) {
+    const double cx = p.x - GRID_LEFT;
+    const double cy = p.y - GRID_BOTTOM;
+    const long ix = std::lround(cx);
+    const long iy = std::lround(cy);
+    if (std::abs(cx - ix) > 2e-3 || std::abs(cy - iy) > 2e-3) return -1;
+    if (ix < 0 || ix >= COLUMNS || iy < 0 || iy >= ROWS) return -1;
+    return static_cast<int>(iy * COLUMNS + ix);
+}
+
+class LayeredBuilder {
+public:
+    LayeredBuilder(const LayeredRecipe& recipe, const PlankShapeDatabase& shapes, Rng& rng)
+        : recipe_(recipe), shapes_(shapes), rng_(rng) {}
+
+    std::optional<StageData> Build() {
+        for (int miss = 0; static_cast<int>(planks_.size()) < recipe_.planks && miss < 40;) {
+            if (!AddPlank()) ++miss;
+        }
+        if (static_cast<int>(planks_.size()) < std::max(2, recipe_.planks * 3 / 4)) return std::nullopt;
+        return Finish();
+    }
+
+private:
+    PlankType PickType() {
+        int total = 0;
+        for (auto [type, weight] : recipe_.types) total += weight;
+        int roll = Pick(rng_, total);
+        for (auto [type, weight] : recipe_.types) {
+            roll -= weight;
+            if (roll < 0) return type;
+        }
+        return recipe_.types.front().first;
+    }
+
+    // Holes and turn for a plank of `shape`: a straight plank gets a hole near each end, or (slanted)
+    // two holes an integer step of the grid apart along it; a custom shape gets two or three of its slots
+    // away from its centre of mass, turned by a quarter turn.
+    bool PickHoles(const PlankShapeData& shape, Laid& plank) {
+        const int slots = static_cast<int>(shape.holeSlots.size());
+        auto slot = [&](int i) { return V2{shape.holeSlots[i].x, shape.holeSlots[i].y}; };
+        if (NormalPlankLength(shape.type) > 0) {
+            const int span = slots - 1;
+            if (span >= 2 && Chance(rng_) < recipe_.slantChance) {
+                std::vector<std::pair<int, int>> steps;
+                for (int a = 1; a <= span; ++a) {
+                    for (int b = 1; b <= span; ++b) {
+                        if (a * a + b * b <= span * span && a * a + b * b >= (span - 1) * (span - 1))
+                            steps.push_back({a, b});
+                    }
+                }
+                if (!steps.empty()) {
+                    auto [a, b] = steps[Pick(rng_, static_cast<int>(steps.size()))];
+                    if (Chance(rng_) < 0.5) a = -a;
+                    const double half = std::sqrt(static_cast<double>(a * a + b * b)) / 2;
+                    plank.localHoles = {{-half, 0}, {half, 0}};
+                    plank.rotation =
+                        std::atan2(static_cast<double>(b), static_cast<double>(a)) * 180 / std::numbers::pi;
+                    return true;
+                }
+            }
+            int first = 0, last = span;
+            // Now and then a plank reaching past one of its screws.
+            if (span >= 3 && Chance(rng_) < 0.25)
+                (Chance(rng_) < 0.5 ? first : last) += Chance(rng_) < 0.5 ? 1 : -1;
+            first = std::clamp(first, 0, span);
+            last = std::clamp(last, 0, span);
+            if (first >= last) return false;
+            plank.localHoles = {slot(first), slot(last)};
+            if (span >= 4 && Chance(rng_) < 0.2) plank.localHoles.push_back(slot((first + last) / 2));
+            plank.rotation = Chance(rng_) < recipe_.uprightChance ? 90 : 0;
+            return true;
+        }
+        if (slots == 1) {
+            plank.localHoles = {slot(0)};
+        } else {
+            const Float2 com = shape.CentreOfMass();
+            std::vector<int> candidates;
+            for (int i = 0; i < slots; ++i) {
+                if (std::hypot(shape.holeSlots[i].x - com.x, shape.holeSlots[i].y - com.y) > 0.3)
+                    candidates.push_back(i);
+            }
+            if (candidates.size() < 2) return false;
+            std::shuffle(candidates.begin(), candidates.end(), rng_);
+            const int count = std::min<int>(static_cast<int>(candidates.size()), Chance(rng_) < 0.75 ? 2 : 3);
+            for (int i = 0; i < count; ++i) plank.localHoles.push_back(slot(candidates[i]));
+        }
+        plank.rotation = 90 * Pick(rng_, 4);
+        return true;
+    }
+
+    // Cells a plank covers: within a screw's reach of its outline.
+    bool Near(const Laid& plank, int cell, double distance) const {
+        const V2 q = GridPoint(cell);
+        return plank.solid.bounds.DistanceTo(q) < distance && Distance(plank.solid, q) < distance;
+    }
+
+    // Points of a 0.2 grid inside both outlines (enough to tell a real overlap from a touch).
+    static int SharedPoints(const Laid& a, const Laid& b, int enough) {
+        if (!a.solid.bounds.Overlaps(b.solid.bounds, 0)) return 0;
+        const solver::Box& box = a.solid.bounds;
+        int inside = 0;
+        for (double x = box.minX + 0.1; x < box.maxX && inside < enough; x += 0.2) {
+            for (double y = box.minY + 0.1; y < box.maxY && inside < enough; y += 0.2) {
+                inside += Distance(a.solid, {x, y}) <= 0 && Distance(b.solid, {x, y}) <= 0;
+            }
+        }
+        return inside;
+    }
+
+    std::optional<Laid> Propose() {
+        Laid plank;
+        plank.type = PickType();
+        const PlankShapeData* shape = shapes_.Get(plank.type);
+        if (!shape || shape->holeSlots.empty() || !PickHoles(*shape, plank)) return std::nullopt;
+        const double angle = plank.rotation * std::numbers::pi / 180;
+        const V2 first = solver::Rotate(plank.localHoles[0], angle);
+        const V2 anchor = GridPoint(Pick(rng_, CELLS));
+        plank.position = anchor - first;
+        plank.position = {std::round(plank.position.x * 1e4) / 1e4, std::round(plank.position.y * 1e4) / 1e4};
+        for (V2 h : plank.localHoles) {
+            const int cell = CellNear(plank.position + solver::Rotate(h, angle));
+            if (cell < 0) return std::nullopt;
+            plank.cells.push_back(cell);
+        }
+        plank.solid = solver::Transform(LocalOutline(*shape), angle, plank.position);
+        const solver::Box& b = plank.solid.bounds;
+        if (b.minX < BOARD_MIN_X || b.maxX > BOARD_MAX_X || b.minY < BOARD_MIN_Y || b.maxY > BOARD_MAX_Y)
+            return std::nullopt;
+        // No screw of the board inside it but in one of its own holes, and none of its screws inside a
+        // plank without a hole there.
+        for (const Laid& other : planks_) {
+            for (int cell : other.cells) {
+                const bool mine =
+                    std::find(plank.cells.begin(), plank.cells.end(), cell) != plank.cells.end();
+                if (!mine && Near(plank, cell, SCREW_GAP)) return std::nullopt;
+            }
+            for (int cell : plank.cells) {
+                const bool theirs =
+                    std::find(other.cells.begin(), other.cells.end(), cell) != other.cells.end();
+                if (!theirs && Near(other, cell, SCREW_GAP)) return std::nullopt;
+            }
+        }
+        // A layer with room: above the planks it lies across where it can be, so the board stacks up.
+        std::vector<int> layers;
+        for (int l = 0; l < recipe_.layers; ++l) {
+            bool fits = true;
+            for (const Laid& other : planks_) {
+                if (other.layer == l && other.solid.bounds.Overlaps(plank.solid.bounds, SAME_LAYER_GAP) &&
+                    Distance(other.solid, plank.solid) < SAME_LAYER_GAP)
+                    fits = false;
+            }
+            if (fits) layers.push_back(l);
+        }
+        if (layers.empty()) return std::nullopt;
+        std::shuffle(layers.begin(), layers.end(), rng_);
+        auto lying = [&](int layer) {
+            int count = 0;
+            for (const Laid& other : planks_)
+                count += other.layer < layer && SharedPoints(plank, other, 2) >= 2;
+            return count;
+        };
+        std::stable_sort(layers.begin(), layers.end(), [&](int a, int c) { return lying(a) > lying(c); });
+        plank.layer = layers.front();
+        return plank;
+    }
+
+    // Draws planks and keeps the one that lies across most of the board (ties: the first drawn).
+    bool AddPlank() {
+        std::optional<Laid> best;
+        int bestWeight = -1;
+        for (int draw = 0, found = 0; draw < 200 && found < recipe_.choices; ++draw) {
+            auto plank = Propose();
+            if (!plank) continue;
+            ++found;
+            int weight = 0;
+            for (const Laid& other : planks_) {
+                if (other.layer != plank->layer && SharedPoints(*plank, other, 2) >= 2)
+                    weight += recipe_.overlapWeight;
+                for (int cell : plank->cells)
+                    weight += std::find(other.cells.begin(), other.cells.end(), cell) != other.cells.end();
+            }
+            if (weight > bestWeight) {
+                bestWeight = weight;
+                best = std::move(plank);
+            }
+        }
+        if (!best) return false;
+        planks_.push_back(std::move(*best));
+        return true;
+    }
+
+    std::optional<StageData> Finish() {
+        Cells screws, covered, below;
+        for (const Laid& plank : planks_) {
+            for (int cell : plank.cells) screws.set(cell);
+        }
+        for (int c = 0; c < CELLS; ++c) {
+            if (screws.test(c)) continue;
+            const V2 p = GridPoint(c);
+            for (const Laid& plank : planks_) {
+                if (Near(plank, c, SCREW_GAP)) covered.set(c);
+                const solver::Box& b = plank.solid.bounds;
+                if (p.y < b.minY && p.x > b.minX - 0.3 && p.x < b.maxX + 0.3) below.set(c);
+            }
+        }
+        std::vector<int> open, under, inWay;
+        for (int c = 0; c < CELLS; ++c) {
+            if (screws.test(c)) continue;
+            if (covered.test(c)) {
+                // Only holes well inside a plank: one at its edge is neither open nor shut for sure.
+                bool deep = false;
+                for (const Laid& plank : planks_) deep = deep || Distance(plank.solid, GridPoint(c)) < -0.4;
+                if (deep) under.push_back(c);
+            } else {
+                (below.test(c) ? inWay : open).push_back(c);
+            }
+        }
+        std::shuffle(open.begin(), open.end(), rng_);
+        std::shuffle(under.begin(), under.end(), rng_);
+        std::shuffle(inWay.begin(), inWay.end(), rng_);
+        Cells holes = screws, loose;
+        int hidden = std::min<int>(recipe_.hiddenHoles, static_cast<int>(under.size()));
+        for (int i = 0; i < hidden; ++i) holes.set(under[i]);
+        // The rest of the free holes in the open, some of them in a plank's way.
+        std::vector<int> rest = open;
+        rest.insert(rest.end(), inWay.begin(), inWay.end());
+        std::shuffle(rest.begin(), rest.end(), rng_);
+        int put = 0;
+        for (int c : rest) {
+            if (put >= recipe_.freeHoles + recipe_.extraHoles - hidden) break;
+            holes.set(c);
+            ++put;
+        }
+        for (int c : inWay) {
+            if (static_cast<int>(loose.count()) >= recipe_.looseScrews) break;
+            if (holes.test(c)) continue;
+            holes.set(c);
+            loose.set(c);
+        }
+        StageData stage;
+        std::vector<int> ordered;
+        for (int c = 0; c < CELLS; ++c) {
+            if (holes.test(c)) ordered.push_back(c);
+        }
+        std::sort(ordered.begin(), ordered.end(), [](int a, int b) {
+            return a / COLUMNS != b / COLUMNS ? a / COLUMNS > b / COLUMNS : a % COLUMNS < b % COLUMNS;
+        });
+        for (int c : ordered) {
+            const V2 p = GridPoint(c);
+            stage.holePositions.emplace_back(Float3{Clean(p.x), Clean(p.y), 0.0f},
+                                             screws.test(c) || loose.test(c));
+        }
+        std::vector<const Laid*> sorted;
+        for (const Laid& plank : planks_) sorted.push_back(&plank);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Laid* a, const Laid* b) { return a->layer < b->layer; });
+        for (const Laid* plank : sorted) stage.planksData.push_back(ToLevelData(*plank));
+        // The board must stand still at the start.
+        std::string why;
+        auto model = solver::StageModel::Build(stage, shapes_, {}, why);
+        if (!model) return std::nullopt;
+        auto state = model->InitialState(why);
+        if (!state) return std::nullopt;
+        for (std::uint8_t pose : state->poses) {
+            if (pose != 0) return std::nullopt;
+        }
+        return stage;
+    }
+
+    const LayeredRecipe& recipe_;
+    const PlankShapeDatabase& shapes_;
+    Rng& rng_;
+    std::vector<Laid> planks_;
+};
+
+}  // namespace
+
 int StageCountFor(int index) {
     if (index < 10) return 1;
+    // From level 101 on, two stages a level and three in the last two hundred (boards with this few holes
+    // stay smallish); a breather has one stage fewer.
+    if (index >= 100) return (index >= 300 ? 3 : 2) - (IsBreather(index) ? 1 : 0);
     if (index < 50) return index % 3 == 0 ? 3 : 2;
     return index % 4 == 0 ? 3 : 2;
 }
@@ -816,6 +1125,50 @@ StageRecipe RecipeFor(int index, int stage, int stageCount, Rng& rng) {
     return r;
 }
 
+bool IsBreather(int index) {
+    return index >= 10 && index % 10 == 5;
+}
+
+double TargetScore(int index) {
+    const int n = index + 1;
+    const double target =
+        n <= 100 ? 24 * std::pow(50.0 / 24, (n - 21) / 79.0) : 50 * std::pow(1.3, (n - 100) / 100.0);
+    return IsBreather(index) ? 0.65 * target : target;
+}
+
+LayeredRecipe LayeredRecipeFor(int index, int planks, Rng& rng) {
+    LayeredRecipe r;
+    for (auto [type, from] : UNLOCKS) {
+        // A one-screw dot reads as a lifted screw's ring: layered boards leave it out.
+        if (index < from || type == PlankType::Custom_shape_Dot) continue;
+        // Short straight planks clear dense boards best (they swing little); longer ones and custom shapes
+        // are the spice, a little more of it late.
+        const int length = NormalPlankLength(type);
+        int weight = length > 0 ? (length <= 2 ? 18 : length == 3 ? 6 : length == 4 ? 4 : 3) : 1;
+        if (length == 0 && index >= 200) weight = 2;
+        r.types.push_back({type, weight});
+    }
+    r.planks = std::max(3, planks);
+    r.layers = std::min(6, 4 + index / 150);
+    // Free holes get fewer as levels go on: from five down to three in the last two hundred.
+    r.freeHoles = index < 60 ? 5 : index < 150 ? 4 : 3;
+    r.hiddenHoles = 1 + Pick(rng, 2);
+    r.looseScrews = index < 100 ? Pick(rng, 2) : 1 + Pick(rng, 3);
+    r.extraHoles = 20;
+    r.slantChance = index < 40 ? 0 : 0.2;
+    r.uprightChance = 0.85;
+    // The last two hundred lay more planks across each other.
+    if (index >= 300) {
+        r.choices = 10;
+        r.overlapWeight = 3;
+    }
+    return r;
+}
+
+std::optional<StageData> LayStage(const LayeredRecipe& recipe, const PlankShapeDatabase& shapes, Rng& rng) {
+    return LayeredBuilder(recipe, shapes, rng).Build();
+}
+
 LevelData TutorialLevel() {
     StageData stage;
     // The screw lifts out of the second hole and goes up into the first; the plank then hangs from its
@@ -865,11 +1218,185 @@ double ThreadSeconds() {
     return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
 }
 
+// The quick solver's budget for a layered candidate, the proof budget (a quarter of the checker's: a
+// minimum proven within it is the checker's minimum too, though the checker may reach it by another
+// shortest answer and so sample other dead ends), and the candidates drawn a stage.
+constexpr int LAYERED_QUICK_CAP = 5000;
+constexpr long LAYERED_PROOF_BUDGET = 100000;
+constexpr int LAYERED_ATTEMPTS = 800;
+constexpr int LAYERED_KEEP = 3;
+constexpr int LAYERED_KEEP_LAST = 5;
+// A candidate whose score is more than 1.5 times off its aim (in either direction) counts only when
+// nothing nearer turns up.
+const double FAR_MISS = std::log(1.5);
+// What a stage of levels 301-500 with fewer than half its planks lying across a lower one gives away
+// against one with more (about 16 % in score).
+const double THIN_COVER_MISS = 0.15;
+// Draws without a kept candidate after which a stage tries one plank fewer.
+constexpr int EASE_AFTER = 120;
+// Planks a layered stage gets at most: bigger boards with this few holes hardly ever clear.
+constexpr int MOST_PLANKS = 11;
+
+// The first look at a laid board: most boards that clear at all clear within it.
+constexpr int FIRST_LOOK_CAP = 2000;
+
+// The stage without the free holes `drop` marks.
+StageData WithoutHoles(const StageData& stage, const std::vector<bool>& drop) {
+    StageData trial = stage;
+    trial.holePositions.clear();
+    for (std::size_t h = 0; h < stage.holePositions.size(); ++h) {
+        if (!drop[h]) trial.holePositions.push_back(stage.holePositions[h]);
+    }
+    return trial;
+}
+
+// Free holes no move of `solution` goes into: the solution stays as it is without them.
+std::vector<bool> UnusedFreeHoles(const StageData& stage, const solver::SolveResult& solution) {
+    std::vector<bool> unused(stage.holePositions.size(), false);
+    for (std::size_t h = 0; h < stage.holePositions.size(); ++h) unused[h] = !stage.holePositions[h].hasScrew;
+    for (const Move& move : solution.moves) unused[move.to] = false;
+    return unused;
+}
+
+int FreeHoles(const StageData& stage) {
+    return static_cast<int>(std::count_if(stage.holePositions.begin(), stage.holePositions.end(),
+                                          [](const HoleData& h) { return !h.hasScrew; }));
+}
+
+// Takes free holes out of a solvable stage until `keep` are left or none can go: first every hole the
+// solver's answer does not use, then, one at a time in random order, holes whose loss still leaves an
+// answer (and again the holes the new answer does not use). Tight boards make screws wait for holes and
+// move twice. False when the stage has no quick answer at all.
+bool Tighten(StageData& stage, int keep, const PlankShapeDatabase& shapes,
+             const solver::SolverSettings& quick, Rng& rng) {
+    solver::SolverSettings first = quick;
+    first.stateCap = FIRST_LOOK_CAP;
+    solver::SolveResult solution = solver::SolveStage(stage, shapes, first);
+    if (!solution.solvable) return false;
+    stage = WithoutHoles(stage, UnusedFreeHoles(stage, solution));
+    while (FreeHoles(stage) > keep) {
+        std::vector<int> free;
+        for (int h = 0; h < static_cast<int>(stage.holePositions.size()); ++h) {
+            if (!stage.holePositions[h].hasScrew) free.push_back(h);
+        }
+        std::shuffle(free.begin(), free.end(), rng);
+        bool taken = false;
+        for (int h : free) {
+            std::vector<bool> drop(stage.holePositions.size(), false);
+            drop[h] = true;
+            StageData trial = WithoutHoles(stage, drop);
+            solution = solver::SolveStage(trial, shapes, quick);
+            if (!solution.solvable) continue;
+            stage = WithoutHoles(trial, UnusedFreeHoles(trial, solution));
+            taken = true;
+            break;
+        }
+        if (!taken) break;
+    }
+    return true;
+}
+
+// Planks a first layered candidate gets for a stage aiming at `score`; later candidates steer by the
+// scores measured.
+int PlanksFor(double score) {
+    return std::clamp(static_cast<int>(std::lround(2 + score / 5)), 3, MOST_PLANKS);
+}
+
+// The stages of layered level `index`: for each, candidates are laid and the solver judges them; of the
+// ones with a proven minimum the stage keeps the one whose score is nearest its share of what the level
+// still aims at (the last stage takes what is left, so the level's sum lands near TargetScore).
+std::vector<StageData> LayeredStages(int index, int stageCount, const PlankShapeDatabase& shapes, Rng& rng,
+                                     GeneratorStats& stats) {
+    const double target = TargetScore(index);
+    std::vector<double> weights(stageCount, 0.8);
+    weights.back() = 1.0;
+    double left = target;
+    std::vector<StageData> stages;
+    solver::SolverSettings quick;
+    quick.stateCap = LAYERED_QUICK_CAP;
+    for (int s = 0; s < stageCount; ++s) {
+        double weightLeft = 0;
+        for (int j = s; j < stageCount; ++j) weightLeft += weights[j];
+        const double want = std::max(3.0, left * weights[s] / weightLeft);
+        // Boards grow with the levels: four planks at least up to level 200, five from level 201 on.
+        const int fewest = std::clamp(3 + index / 100, 4, 5) - (IsBreather(index) ? 1 : 0);
+        // The last stage, which lands the level's sum, looks at more candidates.
+        const int keep = s + 1 == stageCount ? LAYERED_KEEP_LAST : LAYERED_KEEP;
+        std::optional<StageData> best;
+        solver::StageCheckResult bestCheck;
+        double bestScore = 0, bestMiss = 1e9;
+        // A second pass, when the first finds nothing, takes boards two planks smaller with a hole more.
+        for (int pass = 0; pass < 2 && !best; ++pass) {
+            const int least = std::max(3, fewest - 2 * pass);
+            int planks = std::max(least, PlanksFor(want));
+            // From level 301 on, two stages in three keep to the recipe's free holes exactly.
+            const int spare = pass + (index < 300 || s == 1 ? 1 : 0);
+            int found = 0, sinceFound = 0;
+            for (int attempt = 0; attempt < LAYERED_ATTEMPTS; ++attempt) {
+                // A size that keeps failing eases off: one plank fewer.
+                if (++sinceFound > EASE_AFTER) {
+                    planks = std::max(least, planks - 1);
+                    sinceFound = 0;
+                }
+                const LayeredRecipe recipe = LayeredRecipeFor(index, planks, rng);
+                std::optional<StageData> stage = LayStage(recipe, shapes, rng);
+                ++stats.proposals;
+                if (!stage) continue;
+                ++stats.modelChecks;
+                if (!Tighten(*stage, recipe.freeHoles, shapes, quick, rng)) {
+                    ++stats.restarts;
+                    continue;
+                }
+                if (FreeHoles(*stage) > recipe.freeHoles + spare) continue;
+                const solver::StageCheckResult check =
+                    solver::CheckStage(*stage, s, shapes, {}, true, LAYERED_PROOF_BUDGET);
+                if (!check.solve.solvable || !check.difficulty || !check.difficulty->minimumProven) continue;
+                sinceFound = 0;
+                double miss = std::abs(std::log(std::max(check.score, 0.1) / want));
+                // From level 101 on a stage makes the player park at least two screws; one that does not
+                // is kept only when nothing else turns up.
+                // So is one more than half as far again from its aim. From level 301 on, a stage where
+                // fewer than half the planks lie across a lower one must be nearer its aim to be kept.
+                if (index >= 100 && check.difficulty->parkingMoves < 2) {
+                    miss += 10;
+                } else if (miss < FAR_MISS) {
+                    ++found;
+                }
+                if (index >= 300 && CoveringShare(*stage, shapes) < 0.5) miss += THIN_COVER_MISS;
+                if (miss < bestMiss) {
+                    bestMiss = miss;
+                    bestScore = check.score;
+                    best = std::move(stage);
+                    bestCheck = check;
+                }
+                if (check.score < 0.85 * want) {
+                    planks = std::min(planks + 1, MOST_PLANKS);
+                } else if (check.score > 1.2 * want) {
+                    planks = std::max(least, planks - 1);
+                }
+                if (found >= keep || (found * 2 >= keep && bestMiss < 0.04)) break;
+            }
+        }
+        if (!best)
+            throw std::runtime_error("level " + std::to_string(index + 1) + ": no layered board found");
+        left = std::max(0.15 * target, left - bestScore);
+        ++stats.stages;
+        stats.checks.push_back(std::move(bestCheck));
+        stages.push_back(std::move(*best));
+    }
+    return stages;
+}
 }  // namespace
 
 LevelData GenerateLevel(int index, unsigned seed, const PlankShapeDatabase& shapes, GeneratorStats& stats) {
     LevelData level = index == 0 ? TutorialLevel() : LevelData{};
-    if (index > 0) {
+    if (index >= FIRST_LAYERED) {
+        std::seed_seq sequence{seed, static_cast<unsigned>(index), 0x1a7e5u};
+        Rng rng(sequence);
+        const double started = ThreadSeconds();
+        level.stages = LayeredStages(index, StageCountFor(index), shapes, rng, stats);
+        stats.stageSeconds.push_back(ThreadSeconds() - started);
+    } else if (index > 0) {
         std::seed_seq sequence{seed, static_cast<unsigned>(index), 0x5eedu};
         Rng rng(sequence);
         const int stageCount = StageCountFor(index);

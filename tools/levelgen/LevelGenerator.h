@@ -6,6 +6,7 @@
 
 #include "game/data/LevelData.h"
 #include "game/data/PlankShapeData.h"
+#include "solver/LevelCheck.h"
 
 namespace pinfall::levelgen {
 
@@ -27,6 +28,10 @@ struct GeneratorStats {
     int brokenBoards = 0;
     // CPU seconds each stage took on its thread, in stage order.
     std::vector<double> stageSeconds;
+    // Layered levels: the checker's findings on each stage kept (CheckStage within the generator's
+    // proof budget), so the level need not be checked again; `levelgen check` may sample other dead
+    // ends on the way to the same proven minimum.
+    std::vector<solver::StageCheckResult> checks;
 };
 
 // How a stage is built.
@@ -51,6 +56,41 @@ struct StageRecipe {
     double companionShare = 0;
 };
 
+// How a layered board (levels 21 on) is laid: planks forwards, across each other on `layers` layers,
+// with only their screws' holes and `freeHoles` more, `hiddenHoles` of them under planks, and
+// `looseScrews` screws that hold nothing but stand below a plank (each must move out of its way).
+struct LayeredRecipe {
+    int planks = 6;
+    int layers = 3;
+    int freeHoles = 3;
+    int hiddenHoles = 1;
+    int looseScrews = 0;
+    // Free holes laid on top of `freeHoles`; the generator then takes out what the board can do
+    // without (Tighten).
+    int extraHoles = 10;
+    std::vector<std::pair<PlankType, int>> types;
+    double uprightChance = 0.6;
+    // Share of straight planks turned so that two holes an integer step of the grid apart sit on it.
+    double slantChance = 0;
+    // Planks drawn per plank laid; the one lying across most of the board stays: each plank of another
+    // layer it lies across weighs `overlapWeight`, each screw it shares with one 1.
+    int choices = 6;
+    int overlapWeight = 2;
+};
+
+// Levels from this index (0-based) on are layered boards, chosen against TargetScore; the ones before
+// are made by hand.
+constexpr int FIRST_LAYERED = 20;
+
+// The score level `index` (0-based) aims at, the sum over its stages (README "Difficulty curve"):
+// for level number n, 24 x (50 / 24)^((n - 21) / 79) up to level 100 (24 at 21, 50 at 100), then
+// 50 x 1.3^((n - 100) / 100) (65 at 200, 110 at 400, 143 at 500); 0.65 of that on a breather.
+double TargetScore(int index);
+// Every tenth level from level 16 on (16, 26, ...) is a breather.
+bool IsBreather(int index);
+// The layered recipe of stage `stage` of `stageCount` on level `index`, with about `planks` planks.
+LayeredRecipe LayeredRecipeFor(int index, int planks, std::mt19937& rng);
+
 // The recipe of stage `stage` of `stageCount` on level `index` (0-based).
 StageRecipe RecipeFor(int index, int stage, int stageCount, std::mt19937& rng);
 int StageCountFor(int index);
@@ -58,6 +98,11 @@ int StageCountFor(int index);
 // One stage from `recipe`; nothing when the recipe cannot be met.
 std::optional<StageData> GenerateStage(const StageRecipe& recipe, const PlankShapeDatabase& shapes,
                                        std::mt19937& rng, GeneratorStats& stats);
+
+// One layered board from `recipe`, standing still at the start; nothing when the recipe cannot be met.
+// Whether it can be cleared is for the solver to say.
+std::optional<StageData> LayStage(const LayeredRecipe& recipe, const PlankShapeDatabase& shapes,
+                                  std::mt19937& rng);
 
 // Level `index` (0-based) for a run with `seed`; the same pair always gives the same level.
 LevelData GenerateLevel(int index, unsigned seed, const PlankShapeDatabase& shapes, GeneratorStats& stats);

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "LevelGenerator.h"
 #include "PlankOutline.h"
 #include "game/data/ContentLoader.h"
 
@@ -59,18 +60,20 @@ std::vector<fs::path> LevelFiles(const fs::path& dir) {
 }
 
 std::vector<CurveBlock> Curve(const std::vector<LevelData>& levels, int blockSize,
-                              const PlankShapeDatabase* shapes) {
+                              const PlankShapeDatabase* shapes, int firstIndex) {
     std::vector<CurveBlock> blocks;
     for (std::size_t first = 0; first < levels.size(); first += static_cast<std::size_t>(blockSize)) {
         const std::size_t last = std::min(levels.size(), first + static_cast<std::size_t>(blockSize));
         std::vector<double> planks, layers, stages, screws, moves, parking, depth, dead, free, covering,
-            scores, numbers;
+            scores, numbers, targets;
         int proven = 0, measured = 0;
         for (std::size_t i = first; i < last; ++i) {
             const LevelData& level = levels[i];
             stages.push_back(static_cast<double>(level.stages.size()));
             scores.push_back(level.difficulty.score);
-            numbers.push_back(static_cast<double>(i + 1));
+            const int index = firstIndex + static_cast<int>(i);
+            numbers.push_back(static_cast<double>(index + 1));
+            if (index >= FIRST_LAYERED) targets.push_back(TargetScore(index));
             for (const StageData& stage : level.stages) {
                 planks.push_back(static_cast<double>(stage.planksData.size()));
                 std::set<int> used;
@@ -90,8 +93,8 @@ std::vector<CurveBlock> Curve(const std::vector<LevelData>& levels, int blockSiz
             }
         }
         CurveBlock block;
-        block.firstLevel = static_cast<int>(first) + 1;
-        block.lastLevel = static_cast<int>(last);
+        block.firstLevel = firstIndex + static_cast<int>(first) + 1;
+        block.lastLevel = firstIndex + static_cast<int>(last);
         block.planks = Median(planks);
         block.layers = Median(layers);
         block.screws = Median(screws);
@@ -104,6 +107,7 @@ std::vector<CurveBlock> Curve(const std::vector<LevelData>& levels, int blockSiz
         block.provenShare = measured > 0 ? static_cast<double>(proven) / measured : 0;
         block.stages = Median(stages);
         block.score = Median(scores);
+        block.target = Median(targets);
         block.spearman = Spearman(numbers, scores);
         blocks.push_back(block);
     }
@@ -216,20 +220,21 @@ int Report(const fs::path& dir, const fs::path& svg, std::ostream& out, const fs
     const PlankShapeDatabase* shapesUsed = haveShapes ? &shapes : nullptr;
     auto table = [&](const std::vector<CurveBlock>& blocks) {
         out << "levels    planks layers screws moves parking depth deadend free covering proven stages  "
-               "score "
-               "spearman\n";
+               "score target spearman\n";
         for (const CurveBlock& b : blocks) {
             out << fmt::format(
                 "{:>3}-{:<4} {:>6.1f} {:>6.1f} {:>6.1f} {:>5.1f} {:>7.1f} {:>5.1f} {:>7.2f} {:>4.1f} "
-                "{:>8.2f} {:>5.0f}% {:>6.1f} {:>6.1f} {:>8.3f}\n",
+                "{:>8.2f} {:>5.0f}% {:>6.1f} {:>6.1f} {:>6.1f} {:>8.3f}\n",
                 b.firstLevel, b.lastLevel, b.planks, b.layers, b.screws, b.minMoves, b.parkingMoves,
                 b.planningDepth, b.deadEndShare, b.freeHoles, b.coveringShare, 100 * b.provenShare, b.stages,
-                b.score, b.spearman);
+                b.score, b.target, b.spearman);
         }
     };
     out << "Medians per block of 25 levels (stages: planks .. covering; levels: stages, score); proven: "
            "share "
-           "of stages with a proven minimum; spearman: level number against score within the block\n";
+           "of stages with a proven minimum; target: the generator's aim (median over the block's levels "
+           "from "
+           "21 on); spearman: level number against score within the block\n";
     const std::vector<CurveBlock> blocks = Curve(levels, 25, shapesUsed);
     table(blocks);
     out << "\nPer hundred levels, and the upper ranges:\n";
@@ -237,10 +242,7 @@ int Report(const fs::path& dir, const fs::path& svg, std::ostream& out, const fs
     for (int from : {100, 300}) {
         if (static_cast<int>(levels.size()) <= from) continue;
         const std::vector<LevelData> tail(levels.begin() + from, levels.end());
-        CurveBlock range = Curve(tail, static_cast<int>(tail.size()), shapesUsed).front();
-        range.firstLevel += from;
-        range.lastLevel += from;
-        ranges.push_back(range);
+        ranges.push_back(Curve(tail, static_cast<int>(tail.size()), shapesUsed, from).front());
     }
     table(ranges);
 

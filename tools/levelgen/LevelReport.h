@@ -32,13 +32,16 @@ struct CurveBlock {
     // Over levels.
     double stages = 0;
     double score = 0;
+    // The generator's target score (TargetScore) for the block's levels from 21 on, 0 before.
+    double target = 0;
     // Spearman of level number against score within the block.
     double spearman = 0;
 };
 
-// The curve per block of `blockSize` levels; `shapes`, when given, measures how planks cover each other.
+// The curve per block of `blockSize` levels, the first of which is level index `firstIndex` (0-based);
+// `shapes`, when given, measures how planks cover each other.
 std::vector<CurveBlock> Curve(const std::vector<LevelData>& levels, int blockSize,
-                              const PlankShapeDatabase* shapes = nullptr);
+                              const PlankShapeDatabase* shapes = nullptr, int firstIndex = 0);
 
 // Spearman's rank correlation of two equally long series (ties share their mean rank); 0 when either
 // series is constant or shorter than two.

@@ -99,7 +99,11 @@ int Generate(int first, int count, unsigned seed, const fs::path& out, const fs:
         [&](int i) {
             try {
                 levels[i] = levelgen::GenerateLevel(i, seed, shapes, stats[i]);
-                solver::FillAuthoringFields(levels[i], solver::CheckLevel(levels[i], shapes));
+                // Layered levels come with the checker's findings on every stage.
+                solver::FillAuthoringFields(levels[i],
+                                            stats[i].checks.size() == levels[i].stages.size()
+                                                ? solver::CombineStageChecks(std::move(stats[i].checks))
+                                                : solver::CheckLevel(levels[i], shapes));
                 stagesDone += static_cast<int>(levels[i].stages.size());
             } catch (const std::exception& error) {
                 std::lock_guard lock(failureMutex);
