@@ -63,12 +63,13 @@ V2 GridPoint(int cell) {
     return {GRID_LEFT + cell % COLUMNS, GRID_BOTTOM + cell / COLUMNS};
 }
 
-int CellAt(V2 p) {
+// Grid cell at `p` (within `tolerance`), or -1.
+int CellAt(V2 p, double tolerance = 1e-6) {
     const double cx = p.x - GRID_LEFT;
     const double cy = p.y - GRID_BOTTOM;
     const long ix = std::lround(cx);
     const long iy = std::lround(cy);
-    if (std::abs(cx - ix) > 1e-6 || std::abs(cy - iy) > 1e-6) return -1;
+    if (std::abs(cx - ix) > tolerance || std::abs(cy - iy) > tolerance) return -1;
     if (ix < 0 || ix >= COLUMNS || iy < 0 || iy >= ROWS) return -1;
     return static_cast<int>(iy * COLUMNS + ix);
 }
@@ -780,13 +781,7 @@ PlankLevelData ToLevelData(const Laid& plank) {
 
 // Grid cell within a little of `p` (turned planks land a few ten-thousandths off), or -1.
 int CellNear(V2 p) {
-    const double cx = p.x - GRID_LEFT;
-    const double cy = p.y - GRID_BOTTOM;
-    const long ix = std::lround(cx);
-    const long iy = std::lround(cy);
-    if (std::abs(cx - ix) > 2e-3 || std::abs(cy - iy) > 2e-3) return -1;
-    if (ix < 0 || ix >= COLUMNS || iy < 0 || iy >= ROWS) return -1;
-    return static_cast<int>(iy * COLUMNS + ix);
+    return CellAt(p, 2e-3);
 }
 
 class LayeredBuilder {
