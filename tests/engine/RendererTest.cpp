@@ -417,7 +417,9 @@ TEST_F(RetainedListTest, ManyChangesOverManyFramesGiveTheOrderOfAFreshSort) {
         // The digest, kept up as slots are written, tells every changed picture from the last.
         const std::uint64_t picture = WholePicture(engine.renderList()),
                             digest = engine.renderList().Digest();
-        if (picture != wasPicture) ASSERT_NE(digest, wasDigest) << "frame " << frame;
+        if (picture != wasPicture) {
+            ASSERT_NE(digest, wasDigest) << "frame " << frame;
+        }
         wasPicture = picture;
         wasDigest = digest;
         const Affine2 view = camera->WorldToPixels();
