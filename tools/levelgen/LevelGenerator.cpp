@@ -59,6 +59,18 @@ double Chance(Rng& rng) {
     return (rng() & 0xFFFFFF) / static_cast<double>(0x1000000);
 }
 
+// A plank type drawn by weight (the weights are positive).
+PlankType PickWeighted(Rng& rng, const std::vector<std::pair<PlankType, int>>& types) {
+    int total = 0;
+    for (auto [type, weight] : types) total += weight;
+    int roll = Pick(rng, total);
+    for (auto [type, weight] : types) {
+        roll -= weight;
+        if (roll < 0) return type;
+    }
+    return types.back().first;
+}
+
 V2 GridPoint(int cell) {
     return {GRID_LEFT + cell % COLUMNS, GRID_BOTTOM + cell / COLUMNS};
 }
@@ -201,16 +213,7 @@ public:
     }
 
 private:
-    PlankType PickType() {
-        int total = 0;
-        for (auto [type, weight] : recipe_.types) total += weight;
-        int roll = Pick(rng_, total);
-        for (auto [type, weight] : recipe_.types) {
-            roll -= weight;
-            if (roll < 0) return type;
-        }
-        return PlankType::Normal_size_2;
-    }
+    PlankType PickType() { return PickWeighted(rng_, recipe_.types); }
 
     // Which hole slots of a shape get screws: the two ends of a straight plank (now and then a middle
     // one too), two or three slots of a custom shape away from its centre of mass, the one slot of a dot.
@@ -798,16 +801,7 @@ public:
     }
 
 private:
-    PlankType PickType() {
-        int total = 0;
-        for (auto [type, weight] : recipe_.types) total += weight;
-        int roll = Pick(rng_, total);
-        for (auto [type, weight] : recipe_.types) {
-            roll -= weight;
-            if (roll < 0) return type;
-        }
-        return recipe_.types.front().first;
-    }
+    PlankType PickType() { return PickWeighted(rng_, recipe_.types); }
 
     // Holes and turn for a plank of `shape`: a straight plank gets a hole near each end, or (slanted)
     // two holes an integer step of the grid apart along it; a custom shape gets two or three of its slots
