@@ -16,30 +16,6 @@ void UILevelQuitPopUp::Awake() {
     if (confirmButton) confirmButton->AddListener([this] { ExitPopUpConfirmExitButton(); });
 }
 
-void UILevelQuitPopUp::OnDestroy() {
-    UIController::OnPopupWindowClosed(this);
-}
-
-bool UILevelQuitPopUp::IsOpened() const {
-    return gameObject() && gameObject()->activeSelf();
-}
-
-void UILevelQuitPopUp::Show() {
-    gameObject()->SetActive(true);
-    if (card) {
-        // A small pop so the question is noticed.
-        popTween_.Kill();
-        card->transform()->SetLocalScale({0.85f, 0.85f, 1});
-        popTween_ = Tween::DoScale(card->transform(), Vec3{1, 1, 1}, 0.2f).SetEasing(Ease::BackOut);
-    }
-    UIController::OnPopupWindowOpened(this);
-}
-
-void UILevelQuitPopUp::Hide() {
-    gameObject()->SetActive(false);
-    UIController::OnPopupWindowClosed(this);
-}
-
 void UILevelQuitPopUp::ExitPopCloseButton() {
     AudioService::PlayButtonClick();
     OnCancelExitEvent.Invoke();

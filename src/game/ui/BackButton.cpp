@@ -33,29 +33,6 @@ void UILeaveGamePopUp::Awake() {
     if (leaveButton) leaveButton->AddListener([this] { Leave(); });
 }
 
-void UILeaveGamePopUp::OnDestroy() {
-    UIController::OnPopupWindowClosed(this);
-}
-
-bool UILeaveGamePopUp::IsOpened() const {
-    return gameObject() && gameObject()->activeSelf();
-}
-
-void UILeaveGamePopUp::Show() {
-    gameObject()->SetActive(true);
-    if (card) {
-        popTween_.Kill();
-        card->transform()->SetLocalScale({0.85f, 0.85f, 1});
-        popTween_ = Tween::DoScale(card->transform(), Vec3{1, 1, 1}, 0.2f).SetEasing(Ease::BackOut);
-    }
-    UIController::OnPopupWindowOpened(this);
-}
-
-void UILeaveGamePopUp::Hide() {
-    gameObject()->SetActive(false);
-    UIController::OnPopupWindowClosed(this);
-}
-
 void UILeaveGamePopUp::Leave() {
     AudioService::PlayButtonClick();
     Hide();

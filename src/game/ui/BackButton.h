@@ -7,32 +7,24 @@
 // A result page waits for one of its own buttons, and a tutorial for its step: there the press does
 // nothing. The question's "leave" saves and hands the exit to the channel SDK.
 #include "engine/Object.h"
-#include "framework/pages/UIController.h"
-#include "framework/tween/Tween.h"
+#include "framework/pages/CardPopup.h"
 
 namespace pinfall {
 
 class Button;
-class RectTransform;
 
-class UILeaveGamePopUp : public Component, public IPopupWindow {
+class UILeaveGamePopUp : public CardPopup {
 public:
     Button* stayButton = nullptr;
     Button* leaveButton = nullptr;
-    RectTransform* card = nullptr;
 
-    void Show();
-    void Hide();
-    bool IsOpened() const override;
     Button* BackButton() const override { return stayButton; }
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void Leave();
-    TweenCase popTween_;
 };
 
 class BackButtonController : public Component {
