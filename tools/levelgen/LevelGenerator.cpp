@@ -86,6 +86,26 @@ int CellAt(V2 p, double tolerance = 1e-6) {
     return static_cast<int>(iy * COLUMNS + ix);
 }
 
+// Holes in reading order: top row first, left to right.
+std::vector<int> CellsInReadingOrder(const Cells& holes) {
+    std::vector<int> ordered;
+    for (int c = 0; c < CELLS; ++c) {
+        if (holes.test(c)) ordered.push_back(c);
+    }
+    std::sort(ordered.begin(), ordered.end(), [](int a, int b) {
+        return a / COLUMNS != b / COLUMNS ? a / COLUMNS > b / COLUMNS : a % COLUMNS < b % COLUMNS;
+    });
+    return ordered;
+}
+
+// Planks in layer order, as the stage loader lays them; planks of one layer keep their order.
+void AddPlanksByLayer(StageData& stage, std::vector<PlankLevelData> planks) {
+    std::stable_sort(planks.begin(), planks.end(), [](const PlankLevelData& a, const PlankLevelData& b) {
+        return a.PlankLayer() < b.PlankLayer();
+    });
+    for (PlankLevelData& plank : planks) stage.planksData.push_back(std::move(plank));
+}
+
 float Clean(double v) {
     return static_cast<float>(std::round(v * 10000) / 10000);
 }
@@ -695,28 +715,18 @@ private:
             holes.set(coveredCells[i]);
 
         StageData stage;
-        // Holes in reading order: top row first, left to right.
-        std::vector<int> ordered;
-        for (int c = 0; c < CELLS; ++c) {
-            if (holes.test(c)) ordered.push_back(c);
-        }
-        std::sort(ordered.begin(), ordered.end(), [](int a, int b) {
-            return a / COLUMNS != b / COLUMNS ? a / COLUMNS > b / COLUMNS : a % COLUMNS < b % COLUMNS;
-        });
+        const std::vector<int> ordered = CellsInReadingOrder(holes);
         std::array<int, CELLS> holeOf{};
         for (std::size_t i = 0; i < ordered.size(); ++i) {
             const V2 p = GridPoint(ordered[i]);
             holeOf[ordered[i]] = static_cast<int>(i);
             stage.holePositions.emplace_back(Float3{Clean(p.x), Clean(p.y), 0.0f}, screws_.test(ordered[i]));
         }
-        // Planks in layer order, as the stage loader lays them.
-        std::vector<const Placed*> sorted;
+        std::vector<PlankLevelData> planks;
         for (const auto* group : {&planks_, &companions_}) {
-            for (const Placed& plank : *group) sorted.push_back(&plank);
+            for (const Placed& plank : *group) planks.push_back(ToLevelData(plank));
         }
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const Placed* a, const Placed* b) { return a->layer < b->layer; });
-        for (const Placed* plank : sorted) stage.planksData.push_back(ToLevelData(*plank));
+        AddPlanksByLayer(stage, std::move(planks));
 
         // The whole solution once more on the finished board: the last plank put in goes first.
         std::string why;
@@ -1009,23 +1019,15 @@ private:
             loose.set(c);
         }
         StageData stage;
-        std::vector<int> ordered;
-        for (int c = 0; c < CELLS; ++c) {
-            if (holes.test(c)) ordered.push_back(c);
-        }
-        std::sort(ordered.begin(), ordered.end(), [](int a, int b) {
-            return a / COLUMNS != b / COLUMNS ? a / COLUMNS > b / COLUMNS : a % COLUMNS < b % COLUMNS;
-        });
+        const std::vector<int> ordered = CellsInReadingOrder(holes);
         for (int c : ordered) {
             const V2 p = GridPoint(c);
             stage.holePositions.emplace_back(Float3{Clean(p.x), Clean(p.y), 0.0f},
                                              screws.test(c) || loose.test(c));
         }
-        std::vector<const Laid*> sorted;
-        for (const Laid& plank : planks_) sorted.push_back(&plank);
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const Laid* a, const Laid* b) { return a->layer < b->layer; });
-        for (const Laid* plank : sorted) stage.planksData.push_back(ToLevelData(*plank));
+        std::vector<PlankLevelData> planks;
+        for (const Laid& plank : planks_) planks.push_back(ToLevelData(plank));
+        AddPlanksByLayer(stage, std::move(planks));
         // The board must stand still at the start.
         std::string why;
         auto model = solver::StageModel::Build(stage, shapes_, {}, why);
