@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Camera.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "framework/pages/UIController.h"
-#include "framework/services/AudioService.h"
-#include "framework/services/SkinController.h"
+#include "game/BoardScene.h"
 #include "game/data/ContentLoader.h"
-#include "game/data/LevelDatabase.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/RaycastController.h"
 #include "game/flow/StageLoader.h"
-#include "game/skins/BoardSkins.h"
 
 namespace pinfall::bench {
 
@@ -54,29 +48,11 @@ BenchBoard::BenchBoard(StageData stage) {
     levelData.stages.push_back(std::move(stage));
     std::vector<LevelData> levels;
     levels.push_back(std::move(levelData));
-    engine.scenes.Register("Board", [&](Scene& scene) {
-        physics = &PhysicsWorld::Create(scene);
-        GameObject* camObj = GameObject::Create("Main Camera");
-        camObj->transform()->SetPosition({0, 0, -10});
-        camObj->AddComponent<Camera>();
-        CreatePlanksCatcher(nullptr);
-        GameObject::Create("Input")->AddComponent<InputController>();
-        GameObject::Create("Audio")->AddComponent<AudioService>();
-
-        GameObject* root = GameObject::Create("Game");
-        root->SetActive(false);
-        auto* skinController = root->AddComponent<SkinController>();
-        skinController->AddDatabase(LoadPlanksSkinsDatabase(DefaultContentDir()));
-        skinController->Init();
-        GameObject* pools = GameObject::Create("Pools", root);
-        level = root->AddComponent<LevelController>();
-        level->database = std::make_shared<LevelDatabase>(std::move(levels));
-        level->poolContainer = pools;
-        game = root->AddComponent<GameController>();
-        game->uiController = GameObject::Create("UI")->AddComponent<UIController>();
-        root->SetActive(true);
-    });
+    RegisterBoardScene(engine, DefaultContentDir(), std::move(levels), nullptr, nullptr, scene_);
     engine.LoadSceneNow("Board");
+    physics = PhysicsWorld::Current();
+    level = scene_.level;
+    game = scene_.game;
     Frame();  // the controllers start (on the main menu)
     GameController::LoadLevel(0);
     Frames(15);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "game/BoardScene.h"
 #include "game/data/LevelData.h"
 #include "game/data/StageData.h"
 
@@ -15,7 +16,6 @@ namespace pinfall {
 class LevelController;
 class GameController;
 class StageLoader;
-class SkinController;
 class PhysicsWorld;
 }  // namespace pinfall
 
@@ -54,7 +54,7 @@ public:
     void RebuildStage();
 
 private:
-    std::unique_ptr<SkinController> skins_;
+    BoardScene scene_;  // filled when the scene loads
 };
 
 }  // namespace pinfall::bench
